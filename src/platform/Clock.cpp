@@ -20,8 +20,12 @@ SteadyClock steadyClock;
 Clock* installed = &steadyClock;
 }  // namespace
 
-Clock& TheClock() { return *installed; }
+Clock& TheClock() {
+    return *installed;
+}
 
-void SetClock(Clock* clock) { installed = clock ? clock : &steadyClock; }
+void SetClock(Clock* clock) {
+    installed = clock ? clock : &steadyClock;
+}
 
 }  // namespace koprana

@@ -1,0 +1,447 @@
+#include "toolkit/Controls.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "toolkit/Window.h"
+
+namespace koprana {
+
+namespace {
+
+int CompareNoCase(const std::string& a, const std::string& b) {
+    size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        int ca = std::tolower(static_cast<unsigned char>(a[i]));
+        int cb = std::tolower(static_cast<unsigned char>(b[i]));
+        if (ca != cb) return ca < cb ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() &&
+           CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+}
+
+}  // namespace
+
+// --- Control -------------------------------------------------------------------------------
+
+Control::Control(Window& owner, const ControlTemplate& t)
+    : owner_(owner), id_(t.id), kind_(t.kind), style_(t.style), hint_(t.hint), label_(t.label) {
+    enabled_ = (t.style & Style::kDisabled) == 0;
+    visible_ = (t.style & Style::kHidden) == 0;
+    // Buttons, group boxes and statics show their label as their text; fields start empty.
+    if (kind_ != ControlKind::Edit && kind_ != ControlKind::ComboBox &&
+        kind_ != ControlKind::ListBox && kind_ != ControlKind::IpAddress &&
+        kind_ != ControlKind::Progress)
+        text_ = t.label;
+}
+
+void Control::Changed() {
+    if (onChanged) onChanged();
+}
+
+void Control::Raise(Notify code) {
+    owner_.SendNotify(id_, code);
+}
+
+void Control::SetWindowText(const std::string& text) {
+    if (text_ == text) return;
+    text_ = text;
+    Changed();
+}
+
+void Control::SetLabel(const std::string& label) {
+    if (label_ == label) return;
+    label_ = label;
+    Changed();
+}
+
+void Control::EnableWindow(bool enable) {
+    if (enabled_ == enable) return;
+    enabled_ = enable;
+    Changed();
+}
+
+void Control::ShowWindow(int cmd) {
+    bool show = cmd != SW_HIDE;
+    if (visible_ == show) return;
+    visible_ = show;
+    Changed();
+}
+
+void Control::SetFocus() {
+    owner_.GotoDlgCtrl(id_);
+}
+
+void Control::UserFocus() {
+    owner_.FocusChanged(id_);
+}
+
+void Control::SetTextColor(std::optional<COLORREF> c) {
+    textColor_ = c;
+    Changed();
+}
+
+void Control::SetBackColor(std::optional<COLORREF> c) {
+    backColor_ = c;
+    Changed();
+}
+
+// --- static text ---------------------------------------------------------------------------
+
+void StaticText::SetBold(bool on) {
+    bold_ = on;
+    Changed();
+}
+
+void StaticText::SetUnderline(bool on) {
+    underline_ = on;
+    Changed();
+}
+
+void StaticText::UserClick() {
+    if (enabled_ && visible_ && (style_ & Style::kNotify)) Raise(Notify::Clicked);
+}
+
+// --- buttons -------------------------------------------------------------------------------
+
+void PushButton::UserClick() {
+    if (enabled_ && visible_) Raise(Notify::Clicked);
+}
+
+void CheckBox::SetCheck(int state) {
+    if (check_ == state) return;
+    check_ = state;
+    Changed();
+}
+
+void CheckBox::UserClick() {
+    if (!enabled_ || !visible_) return;
+    SetCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    Raise(Notify::Clicked);
+}
+
+void RadioButton::SetCheck(int state) {
+    if (check_ == state) return;
+    check_ = state;
+    Changed();
+}
+
+void RadioButton::UserClick() {
+    if (!enabled_ || !visible_) return;
+    owner_.RadioClicked(*this);
+    Raise(Notify::Clicked);
+}
+
+// --- edit ----------------------------------------------------------------------------------
+
+Edit::Edit(Window& owner, const ControlTemplate& t)
+    : Control(owner, t), limit_(t.limit), readOnly_((t.style & Style::kReadOnly) != 0) {}
+
+void Edit::SetWindowText(const std::string& text) {
+    // Setting the text by program raises the change notification even when nothing
+    // changed, as the window system does; the limit applies to typing only.
+    text_ = text;
+    Changed();
+    Raise(Notify::EditChange);
+}
+
+void Edit::SetLimitText(int chars) {
+    limit_ = chars;
+}
+
+void Edit::SetReadOnly(bool readOnly) {
+    readOnly_ = readOnly;
+    Changed();
+}
+
+void Edit::UserType(const std::string& text) {
+    if (!enabled_ || readOnly_) return;
+    std::string t = text;
+    if (IsNumberOnly())
+        std::erase_if(t, [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
+    if (limit_ > 0) {
+        // Count characters, not bytes: the text is UTF-8.
+        int chars = 0;
+        size_t cut = 0;
+        for (; cut < t.size(); ++cut) {
+            if ((static_cast<unsigned char>(t[cut]) & 0xC0) != 0x80) {
+                if (chars == limit_) break;
+                ++chars;
+            }
+        }
+        t.resize(cut);
+    }
+    if (t == text_) return;
+    text_ = t;
+    Changed();
+    Raise(Notify::EditChange);
+}
+
+// --- list controls -------------------------------------------------------------------------
+
+ListControl::ListControl(Window& owner, const ControlTemplate& t) : Control(owner, t) {}
+
+int ListControl::AddString(const std::string& text) {
+    int index = static_cast<int>(items_.size());
+    if (IsSorted()) {
+        auto it = std::upper_bound(items_.begin(), items_.end(), text,
+                                   [](const std::string& t, const ListItem& item) {
+                                       return CompareNoCase(t, item.text) < 0;
+                                   });
+        index = static_cast<int>(it - items_.begin());
+    }
+    return InsertString(index, text);
+}
+
+int ListControl::InsertString(int index, const std::string& text) {
+    if (index < 0 || index > GetCount()) index = GetCount();
+    items_.insert(items_.begin() + index, ListItem{text, 0});
+    if (auto* lb = dynamic_cast<ListBox*>(this)) {
+        lb->marks_.insert(lb->marks_.begin() + index, false);
+        if (lb->sel_ >= index) ++lb->sel_;
+    } else if (auto* cb = dynamic_cast<ComboBox*>(this)) {
+        if (cb->GetCurSel() >= index) cb->SetCurSel(cb->GetCurSel() + 1);
+    }
+    Changed();
+    return index;
+}
+
+int ListControl::DeleteString(int index) {
+    if (index < 0 || index >= GetCount()) return CB_ERR;
+    items_.erase(items_.begin() + index);
+    if (auto* lb = dynamic_cast<ListBox*>(this)) {
+        lb->marks_.erase(lb->marks_.begin() + index);
+        if (lb->sel_ == index)
+            lb->sel_ = -1;
+        else if (lb->sel_ > index)
+            --lb->sel_;
+    } else if (auto* cb = dynamic_cast<ComboBox*>(this)) {
+        int sel = cb->GetCurSel();
+        if (sel == index)
+            cb->SetCurSel(-1);
+        else if (sel > index)
+            cb->SetCurSel(sel - 1);
+    }
+    Changed();
+    return GetCount();
+}
+
+void ListControl::ResetContent() {
+    items_.clear();
+    if (auto* lb = dynamic_cast<ListBox*>(this)) {
+        lb->marks_.clear();
+        lb->sel_ = -1;
+    } else if (auto* cb = dynamic_cast<ComboBox*>(this)) {
+        cb->SetCurSel(-1);
+    }
+    Changed();
+}
+
+std::string ListControl::GetText(int index) const {
+    if (index < 0 || index >= GetCount()) return {};
+    return items_[index].text;
+}
+
+int ListControl::SetItemData(int index, uintptr_t data) {
+    if (index < 0 || index >= GetCount()) return CB_ERR;
+    items_[index].data = data;
+    return 0;
+}
+
+uintptr_t ListControl::GetItemData(int index) const {
+    if (index < 0 || index >= GetCount()) return static_cast<uintptr_t>(CB_ERR);
+    return items_[index].data;
+}
+
+int ListControl::FindStringExact(int start, const std::string& text) const {
+    int n = GetCount();
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        if (i < 0) i += n;
+        if (CompareNoCase(items_[i].text, text) == 0) return i;
+    }
+    return CB_ERR;
+}
+
+int ListControl::FindString(int start, const std::string& prefix) const {
+    int n = GetCount();
+    for (int k = 1; k <= n; ++k) {
+        int i = (start + k) % n;
+        if (i < 0) i += n;
+        if (StartsWithNoCase(items_[i].text, prefix)) return i;
+    }
+    return CB_ERR;
+}
+
+// --- combo box -----------------------------------------------------------------------------
+
+void ComboBox::SyncText() {
+    if (sel_ >= 0)
+        text_ = items_[sel_].text;
+    else if (!IsEditable())
+        text_.clear();
+}
+
+int ComboBox::SetCurSel(int index) {
+    if (index < -1 || index >= GetCount()) {
+        // An index out of range clears the selection and reports the error.
+        sel_ = -1;
+        text_.clear();
+        Changed();
+        return CB_ERR;
+    }
+    sel_ = index;
+    if (index == -1)
+        text_.clear();
+    else
+        SyncText();
+    Changed();
+    return index == -1 ? CB_ERR : index;
+}
+
+int ComboBox::SelectString(int start, const std::string& prefix) {
+    int i = FindString(start, prefix);
+    if (i == CB_ERR) return CB_ERR;
+    return SetCurSel(i);
+}
+
+const std::string& ComboBox::Text() const {
+    return text_;
+}
+
+void ComboBox::SetWindowText(const std::string& text) {
+    if (!IsEditable()) return;  // a drop-down list has no text of its own
+    text_ = text;
+    Changed();
+}
+
+void ComboBox::ShowDropDown(bool show) {
+    if (dropped_ == show) return;
+    dropped_ = show;
+    Changed();
+}
+
+void ComboBox::UserSelect(int index) {
+    if (!enabled_ || !visible_ || index < 0 || index >= GetCount()) return;
+    Raise(Notify::DropDown);
+    dropped_ = true;
+    bool changed = sel_ != index;
+    sel_ = index;
+    SyncText();
+    dropped_ = false;
+    Changed();
+    if (changed) Raise(Notify::SelChange);
+    Raise(Notify::CloseUp);
+}
+
+void ComboBox::UserType(const std::string& text) {
+    if (!enabled_ || !IsEditable()) return;
+    text_ = text;
+    sel_ = -1;
+    Changed();
+    Raise(Notify::EditChange);
+}
+
+// --- list box ------------------------------------------------------------------------------
+
+int ListBox::SetCurSel(int index) {
+    if (index < -1 || index >= GetCount()) return LB_ERR;
+    sel_ = index;
+    Changed();
+    return index == -1 ? LB_ERR : index;
+}
+
+int ListBox::SetSel(int index, bool select) {
+    if (index == -1) {
+        std::fill(marks_.begin(), marks_.end(), select);
+    } else {
+        if (index < 0 || index >= GetCount()) return LB_ERR;
+        marks_[index] = select;
+    }
+    Changed();
+    return 0;
+}
+
+int ListBox::GetSel(int index) const {
+    if (index < 0 || index >= GetCount()) return LB_ERR;
+    return IsMultiple() ? (marks_[index] ? 1 : 0) : (sel_ == index ? 1 : 0);
+}
+
+int ListBox::GetSelCount() const {
+    if (!IsMultiple()) return sel_ >= 0 ? 1 : 0;
+    return static_cast<int>(std::count(marks_.begin(), marks_.end(), true));
+}
+
+std::vector<int> ListBox::GetSelItems() const {
+    std::vector<int> out;
+    for (int i = 0; i < GetCount(); ++i)
+        if (GetSel(i) > 0) out.push_back(i);
+    return out;
+}
+
+void ListBox::UserSelect(int index) {
+    if (!enabled_ || index < 0 || index >= GetCount()) return;
+    if (IsMultiple()) marks_[index] = !marks_[index];
+    sel_ = index;
+    Changed();
+    Raise(Notify::SelChange);
+}
+
+void ListBox::UserDoubleClick(int index) {
+    if (!enabled_ || index < 0 || index >= GetCount()) return;
+    UserSelect(index);
+    Raise(Notify::DblClick);
+}
+
+// --- progress bar --------------------------------------------------------------------------
+
+void ProgressBar::SetRange(int lo, int hi) {
+    lo_ = lo;
+    hi_ = hi;
+    pos_ = std::clamp(pos_, std::min(lo, hi), std::max(lo, hi));
+    Changed();
+}
+
+void ProgressBar::SetPos(int pos) {
+    pos_ = std::clamp(pos, std::min(lo_, hi_), std::max(lo_, hi_));
+    Changed();
+}
+
+int ProgressBar::StepIt() {
+    int old = pos_;
+    pos_ += step_;
+    if (pos_ > hi_) pos_ = lo_ + (pos_ - hi_);  // wraps round like the classic control
+    Changed();
+    return old;
+}
+
+// --- IP address ----------------------------------------------------------------------------
+
+void IpAddressCtrl::ClearAddress() {
+    blank_ = true;
+    addr_ = {};
+    Changed();
+}
+
+void IpAddressCtrl::SetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    addr_ = {a, b, c, d};
+    blank_ = false;
+    Changed();
+}
+
+int IpAddressCtrl::GetAddress(uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d) const {
+    a = addr_[0], b = addr_[1], c = addr_[2], d = addr_[3];
+    return blank_ ? 0 : 4;
+}
+
+void IpAddressCtrl::UserSetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
+    if (!enabled_) return;
+    SetAddress(a, b, c, d);
+    Raise(Notify::EditChange);
+}
+
+}  // namespace koprana

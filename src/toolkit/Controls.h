@@ -1,0 +1,258 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/Notify.h"
+#include "toolkit/Template.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+class Window;
+
+// A control of a window, holding its whole state in the model. Setters by program raise no
+// notification, with one exception the window system has always had: setting an edit's text
+// raises its change notification. The User* members are what a person does (the Qt view and
+// the scripted test host call them); they raise the notifications a real click or key would.
+class Control {
+public:
+    Control(Window& owner, const ControlTemplate& t);
+    virtual ~Control() = default;
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    int Id() const { return id_; }
+    ControlKind Kind() const { return kind_; }
+    unsigned StyleBits() const { return style_; }
+    const LayoutHint& Hint() const { return hint_; }
+    Window& Owner() const { return owner_; }
+
+    // The caption of buttons, group boxes and statics; the text of edits.
+    virtual const std::string& Text() const { return text_; }
+    virtual void SetWindowText(const std::string& text);
+    // The label the renderer shows in front of a field (may change at run time).
+    const std::string& Label() const { return label_; }
+    void SetLabel(const std::string& label);
+
+    bool IsWindowEnabled() const { return enabled_; }
+    void EnableWindow(bool enable = true);
+    bool IsWindowVisible() const { return visible_; }
+    void ShowWindow(int cmd);
+    void SetFocus();
+
+    // Colours of colour labels and coloured fields; nullopt: the system's.
+    std::optional<COLORREF> TextColor() const { return textColor_; }
+    std::optional<COLORREF> BackColor() const { return backColor_; }
+    void SetTextColor(std::optional<COLORREF> c);
+    void SetBackColor(std::optional<COLORREF> c);
+
+    // What a person does.
+    void UserFocus();
+
+    // The view's hook: called after every change of state.
+    std::function<void()> onChanged;
+
+protected:
+    void Changed();
+    void Raise(Notify code);
+
+    Window& owner_;
+    int id_;
+    ControlKind kind_;
+    unsigned style_;
+    LayoutHint hint_;
+    std::string text_;
+    std::string label_;
+    bool enabled_ = true;
+    bool visible_ = true;
+    std::optional<COLORREF> textColor_;
+    std::optional<COLORREF> backColor_;
+};
+
+// Static text; with colours, bold and underline it is a colour label, and with Style::kNotify
+// it reports clicks.
+class StaticText : public Control {
+public:
+    using Control::Control;
+    bool IsBold() const { return bold_; }
+    bool IsUnderline() const { return underline_; }
+    void SetBold(bool on);
+    void SetUnderline(bool on);
+    void UserClick();
+
+private:
+    bool bold_ = false;
+    bool underline_ = false;
+};
+
+class GroupBox : public Control {
+public:
+    using Control::Control;
+};
+
+class PushButton : public Control {
+public:
+    using Control::Control;
+    void UserClick();
+};
+
+class CheckBox : public Control {
+public:
+    using Control::Control;
+    int GetCheck() const { return check_; }
+    void SetCheck(int state);
+    void UserClick();  // toggles, then raises Clicked
+
+private:
+    int check_ = BST_UNCHECKED;
+};
+
+class RadioButton : public Control {
+public:
+    RadioButton(Window& owner, const ControlTemplate& t)
+        : Control(owner, t), group_(t.radioGroup) {}
+    int GetCheck() const { return check_; }
+    void SetCheck(int state);
+    int Group() const { return group_; }
+    void UserClick();  // checks this one, clears the others of its group, raises Clicked
+
+private:
+    friend class Window;
+    int check_ = BST_UNCHECKED;
+    int group_;
+};
+
+class Edit : public Control {
+public:
+    Edit(Window& owner, const ControlTemplate& t);
+    // Raises EditChange, as setting an edit's text by program always has.
+    void SetWindowText(const std::string& text) override;
+    void SetLimitText(int chars);
+    int LimitText() const { return limit_; }
+    void SetReadOnly(bool readOnly);
+    bool IsReadOnly() const { return readOnly_; }
+    bool IsPassword() const { return (style_ & Style::kPassword) != 0; }
+    bool IsMultiline() const { return (style_ & Style::kMultiline) != 0; }
+    bool IsNumberOnly() const { return (style_ & Style::kNumber) != 0; }
+    // What a person types, after the field's rules (limit, digits only, read-only) are applied.
+    void UserType(const std::string& text);
+
+private:
+    int limit_;
+    bool readOnly_;
+};
+
+struct ListItem {
+    std::string text;
+    uintptr_t data = 0;
+};
+
+// Items, selection and (for editable combo boxes) an edit text, shared by combo and list boxes.
+class ListControl : public Control {
+public:
+    ListControl(Window& owner, const ControlTemplate& t);
+    bool IsSorted() const { return (style_ & Style::kSort) != 0; }
+    // Appends, or inserts in case-insensitive order when the control is sorted. Returns the
+    // index the item got.
+    int AddString(const std::string& text);
+    int InsertString(int index, const std::string& text);  // -1: at the end; never sorts
+    int DeleteString(int index);                           // the count left, or CB_ERR
+    void ResetContent();
+    int GetCount() const { return static_cast<int>(items_.size()); }
+    std::string GetText(int index) const;  // "" for a bad index
+    int SetItemData(int index, uintptr_t data);
+    uintptr_t GetItemData(int index) const;
+    // Case-insensitive searches starting after `start` (-1: from the top), wrapping round.
+    int FindStringExact(int start, const std::string& text) const;
+    int FindString(int start, const std::string& prefix) const;
+    const std::vector<ListItem>& Items() const { return items_; }
+
+protected:
+    std::vector<ListItem> items_;
+};
+
+class ComboBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    bool IsEditable() const { return (style_ & Style::kEditable) != 0; }
+    int GetCurSel() const { return sel_; }
+    // -1 clears the selection (and an editable combo box's text). Returns the index or CB_ERR.
+    int SetCurSel(int index);
+    int SelectString(int start, const std::string& prefix);
+    std::string GetLBText(int index) const { return GetText(index); }
+    // The selected item's text, or an editable combo box's edit text.
+    const std::string& Text() const override;
+    void SetWindowText(const std::string& text) override;
+    void ShowDropDown(bool show = true);
+    bool IsDroppedDown() const { return dropped_; }
+
+    // What a person does: choose an item from the open list (DropDown, SelChange, CloseUp),
+    // or type into the edit field of an editable combo box.
+    void UserSelect(int index);
+    void UserType(const std::string& text);
+
+private:
+    void SyncText();
+    int sel_ = -1;
+    bool dropped_ = false;
+};
+
+class ListBox : public ListControl {
+public:
+    using ListControl::ListControl;
+    bool IsMultiple() const { return (style_ & Style::kMultiple) != 0; }
+    int GetCurSel() const { return sel_; }
+    int SetCurSel(int index);
+    // Multiple selection.
+    int SetSel(int index, bool select = true);
+    int GetSel(int index) const;
+    int GetSelCount() const;
+    std::vector<int> GetSelItems() const;
+    void UserSelect(int index);  // single: selects; multiple: toggles; then SelChange
+    void UserDoubleClick(int index);
+
+private:
+    int sel_ = -1;
+    std::vector<bool> marks_;  // multiple selection, parallel to items_
+    friend class ListControl;
+};
+
+class ProgressBar : public Control {
+public:
+    using Control::Control;
+    void SetRange(int lo, int hi);
+    void SetPos(int pos);
+    int GetPos() const { return pos_; }
+    void SetStep(int step) { step_ = step; }
+    int StepIt();  // advances by the step, wrapping to the start past the end; returns the old pos
+    void GetRange(int& lo, int& hi) const {
+        lo = lo_;
+        hi = hi_;
+    }
+
+private:
+    int lo_ = 0, hi_ = 100, pos_ = 0, step_ = 10;
+};
+
+class IpAddressCtrl : public Control {
+public:
+    using Control::Control;
+    bool IsBlank() const { return blank_; }
+    void ClearAddress();
+    void SetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+    // Returns the number of non-blank fields (4, or 0 when blank).
+    int GetAddress(uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d) const;
+    std::array<uint8_t, 4> Address() const { return addr_; }
+    void UserSetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
+
+private:
+    std::array<uint8_t, 4> addr_{};
+    bool blank_ = true;
+};
+
+}  // namespace koprana

@@ -1,0 +1,182 @@
+#include "toolkit/Dialog.h"
+
+#include <cstdlib>
+
+#include "toolkit/UiHost.h"
+#include "toolkit/WindowView.h"
+
+namespace koprana {
+
+// --- data exchange -------------------------------------------------------------------------
+
+void DDX_Text(DataExchange& dx, int id, std::string& value) {
+    if (dx.saveAndValidate)
+        value = dx.window.GetDlgItemText(id);
+    else
+        dx.window.SetDlgItemText(id, value);
+}
+
+void DDX_Text(DataExchange& dx, int id, int& value) {
+    if (!dx.saveAndValidate) {
+        dx.window.SetDlgItemInt(id, value);
+        return;
+    }
+    bool ok = false;
+    int v = dx.window.GetDlgItemInt(id, &ok);
+    if (ok)
+        value = v;
+    else
+        dx.failed = true;
+}
+
+void DDX_Check(DataExchange& dx, int id, int& value) {
+    if (dx.saveAndValidate)
+        value = dx.window.IsDlgButtonChecked(id);
+    else
+        dx.window.CheckDlgButton(id, value);
+}
+
+void DDX_Radio(DataExchange& dx, int firstId, int& value) {
+    // The group is the run of radio buttons that follows firstId in the window's order.
+    const auto& order = dx.window.Controls();
+    auto* first = dynamic_cast<RadioButton*>(dx.window.GetDlgItem(firstId));
+    if (!first) return;
+    std::vector<RadioButton*> group;
+    for (Control* c : order) {
+        auto* rb = dynamic_cast<RadioButton*>(c);
+        if (rb && rb->Group() == first->Group()) group.push_back(rb);
+    }
+    if (dx.saveAndValidate) {
+        value = -1;
+        for (size_t i = 0; i < group.size(); ++i)
+            if (group[i]->GetCheck() == BST_CHECKED) value = static_cast<int>(i);
+    } else {
+        for (size_t i = 0; i < group.size(); ++i)
+            group[i]->SetCheck(static_cast<int>(i) == value ? BST_CHECKED : BST_UNCHECKED);
+    }
+}
+
+void DDX_CBIndex(DataExchange& dx, int id, int& value) {
+    auto& cb = dx.window.Ctrl<ComboBox>(id);
+    if (dx.saveAndValidate)
+        value = cb.GetCurSel();
+    else
+        cb.SetCurSel(value);
+}
+
+void DDX_CBString(DataExchange& dx, int id, std::string& value) {
+    auto& cb = dx.window.Ctrl<ComboBox>(id);
+    if (dx.saveAndValidate) {
+        value = cb.Text();
+    } else if (cb.IsEditable()) {
+        cb.SetWindowText(value);
+    } else {
+        cb.SelectString(-1, value);
+    }
+}
+
+void DDX_LBIndex(DataExchange& dx, int id, int& value) {
+    auto& lb = dx.window.Ctrl<ListBox>(id);
+    if (dx.saveAndValidate)
+        value = lb.GetCurSel();
+    else
+        lb.SetCurSel(value);
+}
+
+// --- dialog --------------------------------------------------------------------------------
+
+Dialog::Dialog(const DialogTemplate& t) : Window(&t) {}
+
+int Dialog::DoModal(Window* parent) {
+    if (HasHandle()) return -1;
+    ended_ = false;
+    modal_ = true;
+    result_ = IDCANCEL;
+    child_ = false;
+    Instantiate(parent);
+    OnCreate();
+    if (!ended_) Host().RunModal(*this);
+    OnDestroy();
+    Teardown();
+    modal_ = false;
+    return result_;
+}
+
+void Dialog::EndDialog(int result) {
+    result_ = result;
+    ended_ = true;
+    if (modal_) {
+        if (View()) View()->Ended();
+    } else {
+        DestroyWindow();
+    }
+}
+
+bool Dialog::UpdateData(bool save) {
+    DataExchange dx(*this, save);
+    DoDataExchange(dx);
+    return !dx.failed;
+}
+
+void Dialog::OnCreate() {
+    OnInitDialog();
+}
+
+bool Dialog::OnInitDialog() {
+    UpdateData(false);
+    return true;
+}
+
+void Dialog::OnOK() {
+    if (!UpdateData(true)) return;
+    EndDialog(IDOK);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(IDCANCEL);
+}
+
+bool Dialog::OnUnhandledNotify(int id, Notify code) {
+    if (code != Notify::Clicked) return false;
+    if (id == IDOK) {
+        OnOK();
+        return true;
+    }
+    if (id == IDCANCEL) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void Dialog::UserEscape() {
+    if (escapeAction_ == CloseAction::Cancel) SendNotify(IDCANCEL, Notify::Clicked);
+}
+
+void Dialog::UserCloseBox() {
+    if (closeBoxAction_ == CloseAction::Cancel) SendNotify(IDCANCEL, Notify::Clicked);
+}
+
+void Dialog::UserEnter() {
+    for (Control* c : Controls()) {
+        if (c->Kind() == ControlKind::Button && (c->StyleBits() & Style::kDefault)) {
+            if (c->IsWindowEnabled()) SendNotify(c->Id(), Notify::Clicked);
+            return;
+        }
+    }
+    SendNotify(IDOK, Notify::Clicked);
+}
+
+void Dialog::Press(int id) {
+    Control* c = GetDlgItem(id);
+    if (auto* b = dynamic_cast<PushButton*>(c))
+        b->UserClick();
+    else if (auto* cb = dynamic_cast<CheckBox*>(c))
+        cb->UserClick();
+    else if (auto* rb = dynamic_cast<RadioButton*>(c))
+        rb->UserClick();
+    else if (!c)
+        SendNotify(id, Notify::Clicked);  // a button the template does not show
+}
+
+}  // namespace koprana

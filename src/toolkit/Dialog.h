@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/Window.h"
+
+namespace koprana {
+
+// Moves values between a window's controls and the dialog's members, in either direction.
+struct DataExchange {
+    DataExchange(Window& w, bool save) : window(w), saveAndValidate(save) {}
+    Window& window;
+    bool saveAndValidate;  // true: controls -> members
+    bool failed = false;
+};
+
+void DDX_Text(DataExchange& dx, int id, std::string& value);
+void DDX_Text(DataExchange& dx, int id, int& value);  // a non-number fails the exchange
+void DDX_Check(DataExchange& dx, int id, int& value);
+void DDX_Radio(DataExchange& dx, int firstId, int& value);  // index in the group, -1 none
+void DDX_CBIndex(DataExchange& dx, int id, int& value);
+void DDX_CBString(DataExchange& dx, int id, std::string& value);
+void DDX_LBIndex(DataExchange& dx, int id, int& value);
+
+// A dialog built from a template: modal through DoModal, or modeless through Create.
+class Dialog : public Window {
+public:
+    explicit Dialog(const DialogTemplate& t);
+
+    // Creates the dialog, runs it until EndDialog and returns the code given there.
+    int DoModal(Window* parent = nullptr);
+    void EndDialog(int result);
+    bool IsEnded() const { return ended_; }
+    bool IsModal() const { return modal_; }
+    int Result() const { return result_; }
+
+    bool UpdateData(bool save = true);
+
+    // What Escape and the close box do: run OnCancel, or nothing.
+    enum class CloseAction { Cancel, Ignore };
+    void SetEscapeAction(CloseAction a) { escapeAction_ = a; }
+    void SetCloseBoxAction(CloseAction a) { closeBoxAction_ = a; }
+    // What a person does with the keyboard and the frame.
+    void UserEscape();
+    void UserCloseBox();
+    void UserEnter();  // presses the default push button, or OK
+    // Presses a push button by id, as a click would.
+    void Press(int id);
+
+    virtual bool OnInitDialog();
+    virtual void DoDataExchange(DataExchange& /*dx*/) {}
+    virtual void OnOK();
+    virtual void OnCancel();
+
+protected:
+    void OnCreate() override;
+    bool OnUnhandledNotify(int id, Notify code) override;
+
+private:
+    bool ended_ = false;
+    bool modal_ = false;
+    int result_ = 0;
+    CloseAction escapeAction_ = CloseAction::Cancel;
+    CloseAction closeBoxAction_ = CloseAction::Cancel;
+};
+
+}  // namespace koprana

@@ -1,0 +1,254 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include "support/UiTest.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/FrameWindow.h"
+
+namespace koprana {
+
+namespace {
+
+enum {
+    IDC_NAME = 100,
+    IDC_LIST = 101,
+    IDC_CHECK = 102,
+    IDC_RADIO1 = 103,
+    IDC_RADIO2 = 104,
+    IDC_COUNT = 105
+};
+
+const DialogTemplate kSample{
+    900,
+    "Sample",
+    {
+        {IDC_NAME, ControlKind::Edit, "Name:", 5},
+        {IDC_LIST, ControlKind::ComboBox, "Choice:", 0, Style::kSort},
+        {IDC_CHECK, ControlKind::CheckBox, "Enabled"},
+        {IDC_RADIO1, ControlKind::Radio, "One", 0, 0, {}, 1},
+        {IDC_RADIO2, ControlKind::Radio, "Two", 0, 0, {}, 1},
+        {IDC_COUNT, ControlKind::Edit, "Count:", 0, Style::kNumber},
+        {IDOK, ControlKind::Button, "OK", 0, Style::kDefault, {0, LayoutHint::kButtonRow}},
+        {IDCANCEL, ControlKind::Button, "Cancel", 0, 0, {0, LayoutHint::kButtonRow}},
+    }};
+
+// Records every notification it gets.
+class SampleDialog : public Dialog {
+public:
+    SampleDialog() : Dialog(kSample) {}
+    std::vector<std::string> log;
+    std::string name = "abc";
+    int check = 1;
+
+protected:
+    bool OnInitDialog() override {
+        for (int id : {IDC_NAME, IDC_LIST, IDC_CHECK, IDC_RADIO1, IDC_RADIO2}) {
+            for (Notify n : {Notify::Clicked, Notify::SelChange, Notify::CloseUp,
+                             Notify::EditChange, Notify::DropDown})
+                On(id, n, [this, id, n] {
+                    log.push_back(std::to_string(id) + ":" + std::to_string(static_cast<int>(n)));
+                });
+        }
+        Dialog::OnInitDialog();
+        return true;
+    }
+    void DoDataExchange(DataExchange& dx) override {
+        DDX_Text(dx, IDC_NAME, name);
+        DDX_Check(dx, IDC_CHECK, check);
+    }
+};
+
+std::string Note(int id, Notify n) {
+    return std::to_string(id) + ":" + std::to_string(static_cast<int>(n));
+}
+
+class WindowModel : public UiTest {};
+
+}  // namespace
+
+TEST_F(WindowModel, ProgramSettersRaiseNothingExceptTheEditChange) {
+    host.ExpectDialog(900, [](Dialog& d) {
+        auto& dlg = static_cast<SampleDialog&>(d);
+        // Loading the dialog set the edit by program: that raised its change notification.
+        ASSERT_EQ(std::vector<std::string>{Note(IDC_NAME, Notify::EditChange)}, dlg.log);
+        dlg.log.clear();
+
+        auto& combo = dlg.Ctrl<ComboBox>(IDC_LIST);
+        combo.AddString("b");
+        combo.SetCurSel(0);
+        dlg.CheckDlgButton(IDC_CHECK, BST_UNCHECKED);
+        dlg.CheckDlgButton(IDC_RADIO2, BST_CHECKED);
+        EXPECT_TRUE(dlg.log.empty()) << "selecting and checking by program is silent";
+
+        dlg.SetDlgItemText(IDC_NAME, "abc");  // even an unchanged text raises it
+        EXPECT_EQ(std::vector<std::string>{Note(IDC_NAME, Notify::EditChange)}, dlg.log);
+        dlg.log.clear();
+
+        // What a person does raises what a real click raises, in the real order.
+        combo.AddString("a");
+        combo.UserSelect(0);  // "a" sorted in front of the selected "b"
+        dlg.Ctrl<CheckBox>(IDC_CHECK).UserClick();
+        dlg.Ctrl<RadioButton>(IDC_RADIO1).UserClick();
+        EXPECT_EQ((std::vector<std::string>{
+                      Note(IDC_LIST, Notify::DropDown), Note(IDC_LIST, Notify::SelChange),
+                      Note(IDC_LIST, Notify::CloseUp), Note(IDC_CHECK, Notify::Clicked),
+                      Note(IDC_RADIO1, Notify::Clicked)}),
+                  dlg.log);
+        EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_CHECK));
+        EXPECT_EQ(BST_UNCHECKED, dlg.IsDlgButtonChecked(IDC_RADIO2)) << "radio group exclusive";
+
+        // Typing obeys the field's rules; the program's own text does not.
+        dlg.Ctrl<Edit>(IDC_NAME).UserType("abcdefgh");
+        EXPECT_EQ("abcde", dlg.GetDlgItemText(IDC_NAME));
+        dlg.Ctrl<Edit>(IDC_COUNT).UserType("1a2b");
+        EXPECT_EQ("12", dlg.GetDlgItemText(IDC_COUNT));
+        dlg.Press(IDOK);
+    });
+    SampleDialog dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ("abcde", dlg.name);
+    EXPECT_EQ(1, dlg.check);
+    EXPECT_FALSE(dlg.HasHandle()) << "controls go with the window";
+}
+
+TEST_F(WindowModel, EscapeFollowsTheDialogsChoice) {
+    host.ExpectDialog(900, [](Dialog& d) {
+        d.SetEscapeAction(Dialog::CloseAction::Ignore);
+        d.UserEscape();
+        EXPECT_FALSE(d.IsEnded());
+        d.UserCloseBox();
+        EXPECT_TRUE(d.IsEnded());
+    });
+    SampleDialog dlg;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+}
+
+TEST_F(WindowModel, ComboSortsFindsAndClearsLikeTheClassicControl) {
+    Window w(&kSample);
+    ASSERT_TRUE(w.Create());
+    auto& combo = w.Ctrl<ComboBox>(IDC_LIST);
+    for (const char* s : {"TQ 7", "tq 5", "Norm B,G", "alpha"}) combo.AddString(s);
+    EXPECT_EQ((std::vector<std::string>{"alpha", "Norm B,G", "tq 5", "TQ 7"}),
+              (std::vector<std::string>{combo.GetLBText(0), combo.GetLBText(1), combo.GetLBText(2),
+                                        combo.GetLBText(3)}));
+    EXPECT_EQ(2, combo.InsertString(2, "zzz")) << "InsertString never sorts";
+    EXPECT_EQ(4, combo.FindStringExact(-1, "tq 7")) << "case-insensitive";
+    EXPECT_EQ(CB_ERR, combo.FindStringExact(-1, "tq"));
+    EXPECT_EQ(3, combo.FindString(-1, "TQ"));
+    EXPECT_EQ(4, combo.FindString(3, "TQ")) << "searches after the start";
+    EXPECT_EQ(3, combo.FindString(4, "TQ")) << "and wraps round";
+    combo.SetItemData(4, 77);
+    EXPECT_EQ(4, combo.SetCurSel(4));
+    EXPECT_EQ("TQ 7", combo.Text());
+    EXPECT_EQ(77u, combo.GetItemData(combo.GetCurSel()));
+    combo.DeleteString(0);
+    EXPECT_EQ(3, combo.GetCurSel()) << "the selection follows its item";
+    EXPECT_EQ(CB_ERR, combo.SetCurSel(-1));
+    EXPECT_EQ(-1, combo.GetCurSel());
+    EXPECT_EQ("", combo.Text());
+    w.DestroyWindow();
+}
+
+namespace {
+
+class TickingFrame : public FrameWindow {
+public:
+    std::vector<std::pair<uint32_t, int>> ticks;
+    std::vector<uintptr_t> messages;
+    TickingFrame() {
+        OnMessage(WM_USER + 7, [this](uintptr_t w, intptr_t) { messages.push_back(w); });
+    }
+    void OnTimer(int id) override { ticks.emplace_back(TheClock().TickCount(), id); }
+};
+
+}  // namespace
+
+TEST_F(WindowModel, TimersAndPostedMessagesFireOnlyFromAMessageLoop) {
+    TickingFrame frame;
+    frame.Create();
+    uint32_t t0 = clock.TickCount();
+    frame.SetTimer(103, 1000);
+    frame.PostMessage(WM_USER + 7, 1);
+
+    // A long wait inside a handler delivers nothing, and the timer does not pile up.
+    clock.Sleep(3500);
+    EXPECT_TRUE(frame.ticks.empty());
+    EXPECT_TRUE(frame.messages.empty());
+
+    // The first loop delivers the posted message and the overdue tick once.
+    host.Pump();
+    EXPECT_EQ(std::vector<uintptr_t>{1}, frame.messages);
+    ASSERT_EQ(1u, frame.ticks.size());
+    EXPECT_EQ(t0 + 3500, frame.ticks[0].first);
+
+    // From then on, once a second of loop time.
+    host.RunFor(2500);
+    ASSERT_EQ(3u, frame.ticks.size());
+    EXPECT_EQ(t0 + 4500, frame.ticks[1].first);
+    EXPECT_EQ(t0 + 5500, frame.ticks[2].first);
+
+    // A message box's loop delivers too (another window's box keeps the frame ticking).
+    clock.Advance(1000);
+    host.Expect("Question", IDYES);
+    EXPECT_EQ(IDYES, MessageBox(nullptr, "Go on?", "Question", MB_YESNO));
+    EXPECT_EQ(4u, frame.ticks.size());
+
+    frame.KillTimer(103);
+    host.RunFor(5000);
+    EXPECT_EQ(4u, frame.ticks.size());
+    frame.DestroyWindow();
+}
+
+TEST_F(WindowModel, DestroyedWindowsGetNoMoreTimersOrMessages) {
+    TickingFrame frame;
+    frame.Create();
+    frame.SetTimer(1, 100);
+    frame.PostMessage(WM_USER + 7, 1);
+    frame.DestroyWindow();
+    host.RunFor(1000);
+    EXPECT_TRUE(frame.ticks.empty());
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(WindowModel, DisabledMenuCommandsAndAcceleratorsAreRefused) {
+    TickingFrame frame;
+    int runs = 0;
+    frame.GetMenu().Set({MenuItem::Popup("&File", {MenuItem::Command(32779, "&New")})});
+    frame.Accelerators().push_back({'N', KeyMod::kCtrl, 32779});
+    frame.OnCommand(32779, [&] { ++runs; });
+    frame.Create();
+    EXPECT_TRUE(frame.UserKey('N', KeyMod::kCtrl));
+    frame.GetMenu().EnableMenuItem(32779, false);
+    EXPECT_FALSE(frame.UserCommand(32779));
+    EXPECT_FALSE(frame.UserKey('N', 0));
+    EXPECT_EQ(1, runs);
+    frame.DestroyWindow();
+}
+
+TEST(ScriptedHostTest, UnexpectedOrMismatchedPromptsFailTheTestWithTheirText) {
+    VirtualClock clock;
+    ScopedClock c(clock);
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedHost host(clock);
+            ScopedHost h(host);
+            EXPECT_EQ(IDNO, MessageBox(nullptr, "Delete all?", "Careful", MB_YESNO));
+        },
+        "Delete all?");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedHost host(clock);
+            ScopedHost h(host);
+            host.Expect("Information!", IDOK);
+            EXPECT_EQ(IDCANCEL, MessageBox(nullptr, "Retry?", "Error!", MB_RETRYCANCEL));
+        },
+        "expected one matching \"Information!\"");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedHost host(clock);
+            host.Expect("never", IDOK);
+        },
+        "never shown");
+}
+
+}  // namespace koprana
