@@ -28,7 +28,10 @@ QWidget* ControlWidget(const Window& window, const Control& c);
 void TypeKey(QWidget* w, int qtKey, const QString& text = {});
 void TypeText(QWidget* w, const QString& text);
 
+// Writes a window's screenshot as <folder>/<name>.png; fails when it renders blank.
+bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
+
 // The checks on the real host's behaviour; run once the main frame exists.
-void RunHostChecks();
+void RunHostChecks(const QString& folder);
 
 }  // namespace koprana

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QToolBar>
 #include <cstdio>
 #include <map>
@@ -86,7 +88,9 @@ bool LooksBlank(const QImage& image) {
     return counts.size() < 3 || most > total * 995 / 1000;
 }
 
-bool Save(QWidget* w, const QString& folder, const QString& name) {
+}  // namespace
+
+bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name) {
     QImage image = w->grab().toImage();
     GUI_EXPECT(!image.isNull(), name.toStdString() + ": nothing to grab");
     GUI_EXPECT(!LooksBlank(image), name.toStdString() + ": renders blank");
@@ -94,6 +98,8 @@ bool Save(QWidget* w, const QString& folder, const QString& name) {
     GUI_EXPECT(saved, name.toStdString() + ": screenshot not written");
     return saved;
 }
+
+namespace {
 
 // The widget lies inside the window, has room, and is shown.
 void ExpectShown(QWidget* window, QWidget* w, const std::string& what) {
@@ -108,9 +114,10 @@ void ExpectShown(QWidget* window, QWidget* w, const std::string& what) {
     GUI_EXPECT(w->width() >= w->minimumSizeHint().width(), what + ": squeezed");
 }
 
-// Some items so that lists and combo boxes show what they look like.
+// Some content so that lists, combo boxes and progress bars show what they look like.
 void FillLists(Window& w) {
     for (Control* c : w.Controls()) {
+        if (auto* bar = dynamic_cast<ProgressBar*>(c)) bar->SetPos(40);
         auto* list = dynamic_cast<ListControl*>(c);
         if (!list) continue;
         for (const char* item : {"ARD", "ZDF", "Eurosport", "Arte", "3sat"}) list->AddString(item);
@@ -139,7 +146,7 @@ void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) 
         ControlBinding* b = view ? view->BindingOf(c) : nullptr;
         if (b && b->Label()) ExpectShown(window, b->Label(), name + ", label of " + Name(*c));
     }
-    Save(window, folder, QStringLiteral("template_%1").arg(t.id));
+    SaveScreenshot(window, folder, QStringLiteral("template_%1").arg(t.id));
     dialog.DestroyWindow();
 }
 
@@ -164,7 +171,46 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
             panes[i]->text().toStdString() == frame.GetStatusBar().PaneText(static_cast<int>(i)),
             what + " text");
     }
-    Save(view, folder, QStringLiteral("main_frame"));
+    SaveScreenshot(view, folder, QStringLiteral("main_frame"));
+
+    // Highlighting a menu entry shows its prompt; closing the menu shows "Ready" again.
+    QAction* newAction = nullptr;
+    QAction* exitAction = nullptr;
+    QMenu* fileMenu = nullptr;
+    for (QAction* popup : view->menuBar()->actions()) {
+        if (!popup->menu()) continue;
+        for (QAction* a : popup->menu()->actions()) {
+            if (a->text() == "&New...") {
+                newAction = a;
+                fileMenu = popup->menu();
+            }
+            if (a->text() == "&Exit") exitAction = a;
+        }
+    }
+    if (!newAction || !exitAction) {
+        Fail("main frame: New and Exit in the menu");
+        return;
+    }
+    GUI_EXPECT(!newAction->isEnabled() && exitAction->isEnabled(),
+               "main frame: only commands that exist are enabled");
+    newAction->hover();
+    GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",
+               "main frame: a highlighted entry's prompt");
+    emit fileMenu->aboutToHide();
+    GUI_EXPECT(panes[0]->text() == "Ready", "main frame: \"Ready\" when the menu closes");
+}
+
+// Exit closes the frame and its window.
+void CheckExit(MainFrameShell& frame) {
+    QPointer<QtFrameView> view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) return;
+    for (QAction* popup : view->menuBar()->actions())
+        if (popup->menu())
+            for (QAction* a : popup->menu()->actions())
+                if (a->text() == "&Exit") a->trigger();
+    GUI_EXPECT(!frame.HasHandle(), "main frame: Exit destroys the frame");
+    Settle();
+    GUI_EXPECT(!view || !view->isVisible(), "main frame: Exit closes its window");
 }
 
 }  // namespace
@@ -191,8 +237,8 @@ int main(int argc, char** argv) {
     frame.Create();
     CheckMainFrame(frame, folder);
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
-    RunHostChecks();
-    frame.DestroyWindow();
+    RunHostChecks(folder);
+    CheckExit(frame);
 
     if (Failures() != 0) {
         std::fprintf(stderr, "%d check(s) failed\n", Failures());

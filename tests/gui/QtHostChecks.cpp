@@ -4,16 +4,21 @@
 // pump.
 #include <QApplication>
 #include <QComboBox>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 
 #include "GuiCheck.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Dialog.h"
+#include "toolkit/FrameWindow.h"
 #include "toolkit/MessageLoop.h"
 #include "toolkit/UiHost.h"
+#include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtHost.h"
+#include "toolkit/qt/QtPrompts.h"
 
 namespace koprana {
 
@@ -143,13 +148,58 @@ void CheckMessageBoxLoop() {
     answerer.DestroyWindow();
 }
 
+// A frame whose client area draws one of each drawing step.
+class DrawingFrame : public FrameWindow {
+public:
+    int paints = 0;
+    void OnPaint(Canvas& c) override {
+        ++paints;
+        c.FillRect(10, 10, 110, 60, RGB(255, 255, 0));
+        c.Rectangle(10, 10, 110, 60, RGB(0, 0, 255), 2);
+        c.FilledRectangle(130, 10, 230, 60, RGB(0, 0, 0), RGB(0, 160, 0));
+        c.Line(10, 80, 230, 80, RGB(255, 0, 0), 3);
+        Font bold;
+        bold.weight = 700;
+        bold.height = 18;
+        c.TextOut(120, 100, "Centred text", RGB(0, 0, 255), bold, TextAlign::kCenter);
+        c.TextOut(230, 130, "Right \u00e4\u00f6\u00fc", RGB(200, 0, 0), Font(), TextAlign::kRight);
+        c.DrawBitmap("missing_bitmap", 10, 150, 120, 60);
+    }
+};
+
+void CheckCanvasPainting(const QString& folder) {
+    DrawingFrame frame;
+    frame.Create();
+    auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) {
+        Fail("drawing frame: no window");
+        return;
+    }
+    view->resize(320, 300);
+    Settle();
+    SaveScreenshot(view->Client(), folder, QStringLiteral("canvas"));
+    QImage image = view->Client()->grab().toImage();
+    GUI_EXPECT(image.pixelColor(50, 30) == QColor(255, 255, 0), "a filled rectangle is painted");
+    GUI_EXPECT(image.pixelColor(180, 35) == QColor(0, 160, 0), "a framed fill is painted");
+    GUI_EXPECT(image.pixelColor(100, 80) == QColor(255, 0, 0), "a line is painted");
+    // Painting at once paints without the event loop.
+    int before = frame.paints;
+    frame.UpdateWindow();
+    GUI_EXPECT(frame.paints == before + 1, "UpdateWindow paints at once");
+    frame.DestroyWindow();
+}
+
 }  // namespace
 
-void RunHostChecks() {
+void RunHostChecks(const QString& folder) {
     MessageLoop::Instance().Clear();
+    QStringList filters = NameFilters("Project (*.m24)|*.m24;*.M24|All files (*.*)|*.*||");
+    GUI_EXPECT(filters == QStringList({"Project (*.m24 *.M24)", "All files (*)"}),
+               "file filters in Qt's form");
     CheckTypingAndMirroring();
     CheckModalLoop();
     CheckMessageBoxLoop();
+    CheckCanvasPainting(folder);
 }
 
 }  // namespace koprana
