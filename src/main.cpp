@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QWidget>
 
 #include "app/MainFrameShell.h"
 #include "toolkit/qt/QtHost.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
     frame.Create();
     // Closing the main frame closes its window, the last one: that ends the loop.
     if (!frame.HasHandle()) return 1;
+    koprana::QtHost::WidgetOf(&frame)->showMaximized();
     return app.exec();
 }

@@ -35,10 +35,12 @@ MainFrameShell::MainFrameShell() {
 }
 
 void MainFrameShell::OnCreate() {
-    const std::set<int> available{ID_APP_EXIT};
+    const std::set<int> available{ID_APP_EXIT, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR};
     std::vector<MenuItem> bar = MainMenuBar();
     EnableOnly(bar, available);
     GetMenu().Set(std::move(bar));
+    GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, true);
+    GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, true);
 
     std::vector<ToolButton> buttons = MainToolBarButtons();
     for (ToolButton& b : buttons) b.enabled = available.count(b.id) != 0;
@@ -55,6 +57,14 @@ void MainFrameShell::OnCreate() {
     });
 
     OnCommand(ID_APP_EXIT, [this] { UserClose(); });
+    OnCommand(ID_VIEW_TOOLBAR, [this] {
+        GetToolBar().Show(!GetToolBar().IsVisible());
+        GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, GetToolBar().IsVisible());
+    });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] {
+        GetStatusBar().Show(!GetStatusBar().IsVisible());
+        GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, GetStatusBar().IsVisible());
+    });
 }
 
 void MainFrameShell::OnMenuSelect(int id) {

@@ -150,6 +150,14 @@ void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) 
     dialog.DestroyWindow();
 }
 
+QAction* FindMenuAction(QtFrameView& view, const QString& text) {
+    for (QAction* popup : view.menuBar()->actions())
+        if (popup->menu())
+            for (QAction* a : popup->menu()->actions())
+                if (a->text() == text) return a;
+    return nullptr;
+}
+
 void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
     auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) {
@@ -174,19 +182,8 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
     SaveScreenshot(view, folder, QStringLiteral("main_frame"));
 
     // Highlighting a menu entry shows its prompt; closing the menu shows "Ready" again.
-    QAction* newAction = nullptr;
-    QAction* exitAction = nullptr;
-    QMenu* fileMenu = nullptr;
-    for (QAction* popup : view->menuBar()->actions()) {
-        if (!popup->menu()) continue;
-        for (QAction* a : popup->menu()->actions()) {
-            if (a->text() == "&New...") {
-                newAction = a;
-                fileMenu = popup->menu();
-            }
-            if (a->text() == "&Exit") exitAction = a;
-        }
-    }
+    QAction* newAction = FindMenuAction(*view, "&New...");
+    QAction* exitAction = FindMenuAction(*view, "&Exit");
     if (!newAction || !exitAction) {
         Fail("main frame: New and Exit in the menu");
         return;
@@ -196,18 +193,29 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
     newAction->hover();
     GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",
                "main frame: a highlighted entry's prompt");
-    emit fileMenu->aboutToHide();
+    emit view->menuBar()->actions().front()->menu()->aboutToHide();
     GUI_EXPECT(panes[0]->text() == "Ready", "main frame: \"Ready\" when the menu closes");
+
+    // "&Symbol bar" switches the toolbar off and takes its check mark away.
+    QAction* symbolBar = FindMenuAction(*view, "&Symbol bar");
+    if (!symbolBar) {
+        Fail("main frame: no symbol bar entry");
+        return;
+    }
+    GUI_EXPECT(symbolBar->isChecked(), "main frame: the symbol bar entry is checked");
+    symbolBar->trigger();
+    GUI_EXPECT(!view->Tools()->isVisible() && !symbolBar->isChecked(),
+               "main frame: the symbol bar entry hides the toolbar");
+    symbolBar->trigger();
+    GUI_EXPECT(view->Tools()->isVisible() && symbolBar->isChecked(),
+               "main frame: the symbol bar entry shows the toolbar again");
 }
 
 // Exit closes the frame and its window.
 void CheckExit(MainFrameShell& frame) {
     QPointer<QtFrameView> view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) return;
-    for (QAction* popup : view->menuBar()->actions())
-        if (popup->menu())
-            for (QAction* a : popup->menu()->actions())
-                if (a->text() == "&Exit") a->trigger();
+    if (QAction* exit = FindMenuAction(*view, "&Exit")) exit->trigger();
     GUI_EXPECT(!frame.HasHandle(), "main frame: Exit destroys the frame");
     Settle();
     GUI_EXPECT(!view || !view->isVisible(), "main frame: Exit closes its window");

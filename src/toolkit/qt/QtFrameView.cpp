@@ -216,6 +216,7 @@ void QtFrameView::SyncToolBar() {
         ApplyItem(a, ToQ(buttons[i].text), buttons[i].enabled, buttons[i].checked);
         a.setToolTip(ToQ(buttons[i].tooltip.empty() ? buttons[i].text : buttons[i].tooltip));
     }
+    toolbar_->setVisible(frame_->GetToolBar().IsVisible());
     MarkChanged(toolbar_);
 }
 
@@ -247,6 +248,7 @@ void QtFrameView::SyncStatusBar() {
         if (i > 0) l->setMinimumWidth(panes[i].width);
         MarkChanged(l);
     }
+    statusBar()->setVisible(frame_->GetStatusBar().IsVisible());
 }
 
 void QtFrameView::MakeShortcuts() {
