@@ -186,6 +186,10 @@ void CheckCanvasPainting(const QString& folder) {
     int before = frame.paints;
     frame.UpdateWindow();
     GUI_EXPECT(frame.paints == before + 1, "UpdateWindow paints at once");
+    before = frame.paints;
+    frame.Invalidate();
+    PaintPump();
+    GUI_EXPECT(frame.paints > before, "the paint pump paints an invalidated window");
     frame.DestroyWindow();
 }
 

@@ -20,6 +20,8 @@ QtDialogView::QtDialogView(Window& window, QWidget* parent) : QDialog(parent), w
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Build();
+    // A window without controls is a drawing area: give it room to draw.
+    if (window.Controls().empty()) resize(400, 300);
     window.SetView(this);
     WindowChanged();
 }
@@ -84,10 +86,12 @@ void QtDialogView::ControlRemoved(Control&) {
 }
 
 void QtDialogView::Repaint(bool now) {
-    if (now)
+    if (now) {
         repaint();
-    else
+    } else {
         update();
+        MarkChanged(this);
+    }
 }
 
 void QtDialogView::Ended() {

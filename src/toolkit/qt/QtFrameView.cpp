@@ -277,10 +277,12 @@ void QtFrameView::WindowChanged() {
 }
 
 void QtFrameView::Repaint(bool now) {
-    if (now)
+    if (now) {
         client_->repaint();
-    else
+    } else {
         client_->update();
+        MarkChanged(client_);
+    }
 }
 
 void QtFrameView::closeEvent(QCloseEvent* e) {

@@ -26,6 +26,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:  // an accelerator's key never arrives as a press
                 if (int vk = VirtualKeyOf(static_cast<QKeyEvent*>(event)->key())) down_.insert(vk);
                 break;
             case QEvent::KeyRelease: {
