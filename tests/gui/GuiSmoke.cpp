@@ -180,6 +180,15 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
             what + " text");
     }
     SaveScreenshot(view, folder, QStringLiteral("main_frame"));
+    int index = 0;
+    for (QAction* popup : view->menuBar()->actions()) {
+        ++index;
+        if (popup->menu()) {
+            popup->menu()->ensurePolished();
+            popup->menu()->adjustSize();
+            SaveScreenshot(popup->menu(), folder, QStringLiteral("main_menu_%1").arg(index));
+        }
+    }
 
     // Highlighting a menu entry shows its prompt; closing the menu shows "Ready" again.
     QAction* newAction = FindMenuAction(*view, "&New...");
