@@ -498,8 +498,10 @@ std::unique_ptr<ControlBinding> NewBinding(Control& c) {
             return std::make_unique<ProgressBinding>(c);
         case ControlKind::IpAddress:
             return std::make_unique<IpBinding>(c);
+        default:
+            // Kinds without a widget of their own yet show as a plain label.
+            return std::make_unique<StaticBinding>(c);
     }
-    return std::make_unique<StaticBinding>(c);
 }
 
 }  // namespace
