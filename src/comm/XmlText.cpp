@@ -1,5 +1,7 @@
 #include "comm/XmlText.h"
 
+#include "project/Windows1252.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -10,30 +12,22 @@ namespace koprana {
 
 namespace {
 
-// Unicode of the Windows-1252 bytes 0x80-0x9F; the five unassigned bytes keep their own code.
-constexpr char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void AppendUtf8(std::string& out, unsigned cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
+unsigned NextCodePoint(std::string_view s, size_t& i);
 
 char AnsiOf(unsigned cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-    for (unsigned i = 0; i < 32; ++i)
-        if (kCp1252High[i] == cp) return static_cast<char>(0x80 + i);
+    // The code points of the bytes 0x80-0x9F, taken from the one forward table.
+    static const std::array<unsigned, 32> high = [] {
+        std::array<unsigned, 32> t{};
+        for (unsigned b = 0; b < 32; ++b) {
+            const std::string u = Cp1252ToUtf8(std::string(1, static_cast<char>(0x80 + b)));
+            size_t i = 0;
+            t[b] = NextCodePoint(u, i);
+        }
+        return t;
+    }();
+    for (unsigned b = 0; b < 32; ++b)
+        if (high[b] == cp) return static_cast<char>(0x80 + b);
     if (cp >= 0x80 && cp <= 0x9F) return static_cast<char>(cp);
     return '?';
 }
@@ -71,13 +65,7 @@ const char* SkipBlanks(const char* t) {
 }  // namespace
 
 std::string ToUtf8(std::string_view ansi) {
-    std::string out;
-    out.reserve(ansi.size());
-    for (char c : ansi) {
-        const auto b = static_cast<unsigned char>(c);
-        AppendUtf8(out, b >= 0x80 && b <= 0x9F ? kCp1252High[b - 0x80] : b);
-    }
-    return out;
+    return Cp1252ToUtf8(ansi);
 }
 
 std::string Utf8ToAnsi(std::string_view utf8) {
