@@ -1,0 +1,68 @@
+#include "project/CardHelpers.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/ValueSets.h"
+#include "project/Windows1252.h"
+
+namespace koprana {
+
+namespace {
+
+CardRecord& CurrentCardRecord() {
+    return Card(CurrentUnit, CurrentCard);
+}
+
+}  // namespace
+
+void DefaultTransportStreamName(int slot, int unit, uint8_t* name, int channel) {
+    const int type = Card(unit, slot).Type();
+    const bool namedByMode =
+        IsOneOf(type, {196, 249, 250, 251, 252}) && (CardData(unit, slot).InputKind(0) & 0x0F) == 5;
+    if (!IsOneOf(type, {122, 144, 145, 146, 147, 148, 154, 155, 156, 208}) && !namedByMode) return;
+    if (name[0] != 0) return;
+    char text[32];
+    std::snprintf(text, sizeof text, "TP_%d_%d_%X", Settings().UnitBusAddress(unit), slot + 1,
+                  10 + channel);
+    PutText(name, CardRecord::kNameWidth, text);
+}
+
+int NormaliseSoundCarrierText(std::string& text, int channel) {
+    if ((channel == 0 || channel == 1) && CurrentCardRecord().Flags(channel) != 0) return 1;
+    const long mhz = std::strtol(text.substr(0, 6).c_str(), nullptr, 10);
+    if (mhz < 5 || mhz > 9) return 0;
+    if (text.size() == 1) text += ',';
+    if (text.size() < 5) text.append(5 - text.size(), '0');
+    return 1;
+}
+
+std::vector<std::string> ChannelComboEntries(int first, int last, int channel, int secondName,
+                                             int withFrequency) {
+    const CardRecord& card = CurrentCardRecord();
+    const int type = card.Type();
+    if (IsOneOf(type, {109, 160, 161}) && (card.Flags(channel == 0 ? 0 : 1) & 0x20) == 0)
+        secondName = 1;
+    const int which = secondName ? 1 : 0;
+
+    std::vector<std::string> entries;
+    const ChannelTable& table = Project().channels;
+    first = std::max(first, 0);
+    last = std::min(last, ChannelTable::kMaxRows - 1);
+    for (int row = first; row <= last; ++row) {
+        const ChannelRow& r = table.rows[row];
+        const std::string name = r.Name(which);
+        if (name == "----") continue;
+        std::string entry = name;
+        if (withFrequency) entry += " / " + r.FrequencyText(which) + " MHz";
+        entries.push_back(Cp1252ToUtf8(entry));
+    }
+    const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
+    entries.push_back(fm ? "FM " : "free ");
+    return entries;
+}
+
+}  // namespace koprana

@@ -1,0 +1,43 @@
+#pragma once
+
+// Helpers that work on the card of a slot or on the current card (CurrentUnit,
+// CurrentCard): default transport-stream names, the channel-list filler of the output
+// combo boxes, the sound-carrier text check and the progress-bar step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace koprana {
+
+// Gives an empty 21-byte name field of channel 0 (A) or 1 (B) the name "TP_<bus address>_
+// <slot 1-8>_<A or B>" for the card types that carry a transport stream without a name.
+void DefaultTransportStreamName(int slot, int unit, uint8_t* name, int channel);
+
+// Checks and completes a sound-carrier text ("5" becomes "5,000", "5,5" becomes "5,500").
+// Channel 0 or 1 is checked only while that channel's flags byte of the current card is 0;
+// any other channel value is always checked. Returns 1 when accepted or not checked, 0 when
+// the whole-MHz part is outside 5-9 (four BCD digits of x.xxx MHz can't hold 10 MHz).
+int NormaliseSoundCarrierText(std::string& text, int channel);
+
+// The entries FillChannelCombo adds, as UTF-8 texts.
+std::vector<std::string> ChannelComboEntries(int first, int last, int channel, int secondName,
+                                             int withFrequency);
+
+// Adds one entry per ChannelTable row from first to last (rows named "----" left out),
+// with " / <frequency> MHz" when asked, then "FM " for the FM card types or "free ".
+template <class Combo>
+void FillChannelCombo(int first, int last, int channel, Combo& combo, int secondName,
+                      int withFrequency) {
+    for (const std::string& entry :
+         ChannelComboEntries(first, last, channel, secondName, withFrequency))
+        combo.AddString(entry);
+}
+
+// Steps the bar once when its position is below the limit; a missing bar is left alone.
+template <class ProgressBar>
+void StepProgressIfBelow(ProgressBar* bar, int limit) {
+    if (bar != nullptr && bar->GetPos() < limit) bar->StepIt();
+}
+
+}  // namespace koprana

@@ -1,0 +1,21 @@
+#pragma once
+
+// Finding section headers in the settings and project files and reading their text lines.
+
+#include <cstdio>
+#include <string_view>
+
+namespace koprana {
+
+// Searches the key forward from the file's current position. Found: returns 1 with the file
+// behind the key (and behind the two line-end bytes that follow it with skipLineEnd). With
+// preferRepeat a second copy of the key within 1000 bytes wins, unless that copy is an
+// empty section directly followed by the next header; the file is then two bytes behind
+// the copy. Not found: returns 0 and leaves the position unchanged.
+int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int skipLineEnd);
+
+// Reads one line of at most size - 1 characters and removes its line end (CR, LF).
+// Returns 0, or 2 at the end of the file.
+int ReadTextLine(char* buffer, int size, std::FILE* file);
+
+}  // namespace koprana

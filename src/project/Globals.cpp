@@ -1,0 +1,38 @@
+#include "project/Globals.h"
+
+namespace koprana {
+
+int32_t CurrentUnit = 0;
+int32_t CurrentCard = 0;
+std::string ProjectPath;
+int32_t ProjectUntitled = 0;
+int32_t ProjectModified = 0;
+std::string ProgramDir;
+std::string ProjectDir;
+char TvNormName[21] = {};
+uint8_t CardSetupFlags = 0;
+int32_t HexIdDisplay = 0;
+int32_t DebugInfoMode = 0;
+int32_t ReopenEditorFlag = 0;
+int32_t UnitSettingsPending = 0;
+int32_t ReplacementMode = 0;
+
+char InterfaceName[6] = "COM1";
+int32_t BusBaudRate = 19200;
+int32_t TraceMode = 0;
+int32_t SingleStepMode = 0;
+int32_t ProbeMode = 0;
+int32_t QuietDeviceStatus = 0;
+int32_t ModemOnline = 0;
+int32_t UsbDevicePresent = 0;
+
+int32_t BcProjectIdCheckPending = 0;
+int32_t BusControllerJustEnabled = 0;
+
+int32_t ImportedDatabaseActive = 0;
+int32_t ImportedDatabaseAvailable = 0;
+
+int32_t MissingNamesNoticeSuppressed = 0;
+int32_t ProjectPasswordGiven = 0;
+
+}  // namespace koprana

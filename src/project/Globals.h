@@ -1,0 +1,57 @@
+#pragma once
+
+// The program-wide single globals beside the project tables. They live for the whole run;
+// the new-project reset (ResetProjectData) sets those that belong to a project. Grouped by
+// the part of the program that sets them; every part may read them.
+
+#include <cstdint>
+#include <string>
+
+namespace koprana {
+
+// --- Project and windows -------------------------------------------------------------
+extern int32_t CurrentUnit;          // base unit the open window works on
+extern int32_t CurrentCard;          // slot 0-7 of the card the open card editor works on
+extern std::string ProjectPath;      // current project file; empty for an untitled project
+extern int32_t ProjectUntitled;      // 1 after New until the project has a file name
+extern int32_t ProjectModified;      // changed since loaded or saved
+extern std::string ProgramDir;       // data directory: settings, databases, channel files, trace
+extern std::string ProjectDir;       // folder of the last project file dialog
+extern char TvNormName[21];          // current TV norm; its channel file is <name>.TVN
+extern uint8_t CardSetupFlags;       // option byte of the card setup file; bit 3: output segments
+extern int32_t HexIdDisplay;         // identifiers shown and entered in hexadecimal
+extern int32_t DebugInfoMode;        // extended debug display (Ctrl+F7 on, F6 off)
+extern int32_t ReopenEditorFlag;     // the open card editor asks to be reopened for another type
+extern int32_t UnitSettingsPending;  // unit power settings go out before the next card
+extern int32_t ReplacementMode;      // spare-card replacement marks are applied
+
+// --- Device interface and requests ---------------------------------------------------
+extern char InterfaceName[6];      // "COM" and the port number 1-99, or "USB  "
+extern int32_t BusBaudRate;        // current COM port rate
+extern int32_t TraceMode;          // telegram trace on
+extern int32_t SingleStepMode;     // every telegram is shown for confirmation
+extern int32_t ProbeMode;          // requests probe for a device: short waits, no prompts
+extern int32_t QuietDeviceStatus;  // device status replies come back without prompts
+extern int32_t ModemOnline;        // requests go over the dialled modem line
+extern int32_t UsbDevicePresent;   // the USB programming interface is connected
+
+// --- Bus controller ------------------------------------------------------------------
+// The bus controller's project identity is still to be checked at the next login.
+extern int32_t BcProjectIdCheckPending;
+// The bus-controller switch was just turned on in the project data dialog; cleared when
+// the bus-address dialog ends with OK.
+extern int32_t BusControllerJustEnabled;
+
+// --- Satellite databases -------------------------------------------------------------
+extern int32_t ImportedDatabaseActive;  // databases come from the bus-controller import folder
+// An imported database set exists: the project was imported from the bus controller or
+// from a project archive; enables the commands on the imported set.
+extern int32_t ImportedDatabaseAvailable;
+
+// --- Base-unit window and card editors -----------------------------------------------
+// The notice about program names missing in the satellite databases is not due (1).
+extern int32_t MissingNamesNoticeSuppressed;
+// The write password was given since the program started or the last new project.
+extern int32_t ProjectPasswordGiven;
+
+}  // namespace koprana

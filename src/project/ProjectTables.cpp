@@ -1,0 +1,116 @@
+#include "project/ProjectTables.h"
+
+#include <cstring>
+#include <memory>
+
+#include "project/Globals.h"
+#include "project/ValueSets.h"
+
+namespace koprana {
+
+namespace {
+
+template <class T>
+void Zero(T& table) {
+    std::memset(static_cast<void*>(&table), 0, sizeof table);
+}
+
+}  // namespace
+
+ProjectTables& Project() {
+    static const std::unique_ptr<ProjectTables> tables = [] {
+        auto t = std::make_unique<ProjectTables>();  // value-initialised: every byte zero
+        LoadBuiltInCardTypes(t->cardTypes);
+        LoadBuiltInChannelTable(t->channels);
+        return t;
+    }();
+    return *tables;
+}
+
+void ResetProjectData() {
+    ProjectTables& t = Project();
+
+    for (TransponderList& list : t.transponders) list.Clear();
+
+    t.settings.Clear();
+    for (int unit = 0; unit < kUnitCount; ++unit)
+        t.settings.UnitBusAddress(unit) = kUnaddressedBusAddress;
+
+    ReplacementMode = 0;
+    BcProjectIdCheckPending = 1;
+    BusControllerJustEnabled = 0;
+    MissingNamesNoticeSuppressed = 1;
+    ImportedDatabaseAvailable = 0;
+    ImportedDatabaseActive = 0;
+    UnitSettingsPending = 0;
+
+    Zero(t.units);
+    for (BaseUnitRecord& unit : t.units) unit.UnitType() = 2;
+
+    Zero(t.cardData);
+
+    CurrentUnit = 0;
+    CurrentCard = 0;
+    ProjectPath.clear();
+
+    ProjectUntitled = 1;
+    ProjectModified = 0;
+    DebugInfoMode = 0;
+    ProbeMode = 0;
+    QuietDeviceStatus = 0;
+    ProjectPasswordGiven = 0;
+
+    Zero(t.splitters);
+    Zero(t.cardStatus);
+    Zero(t.unitInfo);
+    Zero(t.assignedPrograms);
+    Zero(t.busController);
+    Zero(t.segmentNames);
+    Zero(t.segmentAssignment);
+    t.busController.Generation() = 1;
+}
+
+int ResetCardRRecord(int slot, int unit) {
+    const int type = Card(unit, slot).Type();
+    CardDataArea& d = CardData(unit, slot);
+    const bool quadFamily = IsOneOf(type, {149, 150, 151, 192, 195});
+    const bool filterFamily = IsOneOf(type, {196, 249, 250, 251, 252});
+
+    if (!IsOneOf(type, {154, 155, 196, 249, 250, 251, 252})) d.U8(72) = d.U8(73) = 0;
+    if (!quadFamily) {
+        d.SetU16(82, 0);
+        d.SetU16(84, 0);
+    }
+    if (!IsOneOf(type, {192, 195, 249, 250, 251, 252})) {
+        d.SetI32(36, 0);
+        d.SetI32(44, 0);
+    }
+    if (!IsOneOf(type, {192, 195})) {
+        d.SetI32(52, 0);
+        d.SetI32(60, 0);
+    }
+    // The filter cards keep the hardware bits 6 and 7 that the card reported.
+    d.U8(74) = filterFamily ? d.U8(74) & 0xC0 : 0;
+    d.U8(75) = d.U8(76) = d.U8(77) = 0;
+    for (size_t off : {232, 256, 280, 304}) d.SetU16(off, 0);
+    if (!quadFamily && type != 196) {
+        d.SetU16(216, 0);
+        d.SetU16(224, 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        const size_t block = 330 + 44 * i;
+        for (size_t off : {0, 4, 12, 16, 24, 28, 34, 38}) d.SetU16(block + off, 0);
+        for (size_t off : {26, 30, 36, 40}) d.SetU16(block + off, 18);
+        d.SetU16(block + 32, static_cast<uint16_t>(i + 1));
+    }
+    std::memset(d.bytes + CardDataArea::kCaSelection, 0, CardDataArea::kCaSelectionSize);
+    for (int k = 0; k < 4; ++k) d.U8(CardDataArea::kCaSelection + CardDataArea::kCaStep * k) |= 1;
+    const struct {
+        size_t offset, size;
+    } blocks[] = {{304346, 198}, {304544, 66}, {304676, 132},
+                  {304808, 132}, {305006, 66}, {305072, 198}};
+    for (const auto& b : blocks) std::memset(d.bytes + b.offset, 0, b.size);
+    return 0;
+}
+
+}  // namespace koprana

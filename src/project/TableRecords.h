@@ -1,0 +1,134 @@
+#pragma once
+
+// The project's lookup tables, lists and transfer buffers beside the unit and card records.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "project/ByteFields.h"
+
+namespace koprana {
+
+// One card type: display name, type code, sub-code and whether it is offered in the lists.
+struct CardTypeRow : RawBytes<21> {
+    static constexpr size_t kName = 0, kNameWidth = 18, kType = 18, kSubCode = 19, kOffered = 20;
+    std::string Name() const { return Text(kName, kNameWidth); }
+    uint8_t& Type() { return bytes[kType]; }
+    uint8_t Type() const { return bytes[kType]; }
+    uint8_t& SubCode() { return bytes[kSubCode]; }
+    uint8_t SubCode() const { return bytes[kSubCode]; }
+    uint8_t& Offered() { return bytes[kOffered]; }
+};
+struct CardTypeTable {
+    static constexpr int kRows = 118;
+    CardTypeRow rows[kRows];
+};
+static_assert(sizeof(CardTypeTable) == 118 * 21);
+
+// One TV channel: two names, two frequency texts with a decimal comma and the two
+// frequencies in tenths of MHz as BCD words stored high byte first. The first pair is the
+// vision carrier, the second the channel's centre frequency.
+struct ChannelRow : RawBytes<28> {
+    static constexpr size_t kName1 = 0, kName2 = 6, kFrequencyText1 = 12, kFrequencyText2 = 18,
+                            kTextWidth = 6, kFrequency1 = 24, kFrequency2 = 26;
+    std::string Name(int which) const { return Text(which == 0 ? kName1 : kName2, kTextWidth); }
+    std::string FrequencyText(int which) const {
+        return Text(which == 0 ? kFrequencyText1 : kFrequencyText2, kTextWidth);
+    }
+    uint16_t Frequency(int which) const {
+        return GetU16Be(bytes + (which == 0 ? kFrequency1 : kFrequency2));
+    }
+};
+struct ChannelTable {
+    static constexpr int kMaxRows = 121;
+    ChannelRow rows[kMaxRows];
+    int32_t rowCount;  // by convention the rows before the last ("frei") row
+};
+static_assert(sizeof(ChannelRow) == 28);
+
+// One program assigned in the project, rebuilt on demand for the codecs and the NIT and LCN
+// dialogs. Several routines read the entry by its byte offsets.
+struct AssignedProgramEntry : RawBytes<44> {
+    static constexpr size_t kName = 0, kNameWidth = 21, kTransportStreamId = 24,
+                            kOriginalNetworkId = 28, kFrequencyHigh = 32, kFrequencyLow = 33,
+                            kHundredths = 34, kSymbolRateHigh = 35, kSymbolRateLow = 36,
+                            kModulation = 37, kBusAddress = 38, kOutputCode = 39, kCardType = 40;
+    std::string Name() const { return Text(kName, kNameWidth); }
+    int32_t TransportStreamId() const { return I32(kTransportStreamId); }
+    int32_t OriginalNetworkId() const { return I32(kOriginalNetworkId); }
+    // The whole-MHz BCD digits of the output frequency, as the NIT row codes hold them.
+    int32_t NitCode() const { return bytes[kFrequencyHigh] * 16 + bytes[kFrequencyLow] / 16; }
+};
+struct AssignedProgramList {
+    static constexpr int kEntries = 120;
+    AssignedProgramEntry entries[kEntries];
+};
+
+// One transponder or analog program loaded from a satellite database; fields in order.
+struct TransponderEntry : RawBytes<256> {
+    static constexpr size_t kSatInput = 0, kKind = 1, kName = 2, kNameWidth = 21, kBandLetter = 23,
+                            kIfFrequency = 24, kSoundCarrier1 = 29, kSoundCarrier2 = 35,
+                            kAudioLetters = 41, kProgramNames = 44, kSymbolRate = 233,
+                            kViterbiRate = 239, kTransportStreamId = 244, kOriginalNetworkId = 250;
+};
+static_assert(TransponderEntry::kOriginalNetworkId + 6 == sizeof(TransponderEntry));
+
+// A unit's transponders; the list owns its entries.
+struct TransponderList {
+    static constexpr int kMaxEntries = 600;
+    std::array<std::unique_ptr<TransponderEntry>, kMaxEntries> entries;
+    int32_t count = 0;
+
+    void Clear() {
+        for (auto& e : entries) e.reset();
+        count = 0;
+    }
+};
+
+// One planned logical channel number.
+struct LcnEntry : RawBytes<10> {
+    static constexpr size_t kType = 0, kOriginalNetworkId = 2, kTransportStreamId = 4,
+                            kServiceId = 6, kLcn = 8;
+};
+struct LcnTable {
+    static constexpr int kMaxEntries = 1000;
+    int32_t count;
+    uint8_t mode;  // 0 NorDig, 1 IEC 62216-1
+    uint8_t spare;
+    LcnEntry entries[kMaxEntries];
+};
+
+// The bus controller's settings ("[Buscontroller]").
+struct BusControllerSettings : RawBytes<510> {
+    static constexpr size_t kModemType = 0;   // 0 analog, 1 GSM
+    static constexpr size_t kGeneration = 1;  // 0-3: "TQ 4" to "TQ 7"
+    static constexpr size_t kPhoneNumbers = 50, kPhoneNumberStep = 21;
+    static constexpr size_t kChannelEntries = 118;
+    uint8_t& Generation() { return bytes[kGeneration]; }
+};
+
+// One SAT IF splitter ("[N455]").
+struct SplitterRecord : RawBytes<72> {};
+
+// Names of the output segments: a count and 24 names.
+struct SegmentNameTable : RawBytes<748> {
+    static constexpr size_t kCount = 0, kNames = 4, kNameWidth = 31, kMaxNames = 24;
+};
+static_assert(SegmentNameTable::kNames + SegmentNameTable::kMaxNames * 31 == 748);
+
+struct SegmentAssignment : RawBytes<6560> {};
+
+// Transfer buffer of the card table and XML sections of the project file.
+struct XmlTableBuffer {
+    static constexpr size_t kCapacity = 32000;
+    uint8_t data[kCapacity];
+    int32_t length;
+};
+
+// Stream information and PID data rates read from one card input.
+struct StreamInfoBuffer : RawBytes<502372> {};
+struct PidRateList : RawBytes<30732> {};
+
+}  // namespace koprana

@@ -1,0 +1,13 @@
+#pragma once
+
+// The records keep texts as single Windows-1252 bytes; controls hold UTF-8. Bytes that
+// Windows-1252 leaves undefined pass through as U+0081, U+008D, U+008F, U+0090, U+009D.
+
+#include <string>
+#include <string_view>
+
+namespace koprana {
+
+std::string Cp1252ToUtf8(std::string_view bytes);
+
+}  // namespace koprana
