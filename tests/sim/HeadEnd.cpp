@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Clock.h"
+
 namespace koprana::sim {
 
 namespace {
@@ -22,14 +24,10 @@ bool LongCardRecord(uint8_t type) {
 
 int BaseUnit::SlotCount() const {
     switch (unitType) {
-        case 0:
-            return 5;
-        case 3:
-            return 1;
-        case 4:
-            return 2;
-        default:
-            return 8;
+        case 0: return 5;
+        case 3: return 1;
+        case 4: return 2;
+        default: return 8;
     }
 }
 
@@ -110,6 +108,7 @@ std::vector<HeadEnd::Reply> HeadEnd::Feed(const uint8_t* data, size_t size) {
                 (telegram[2] == 3 || Negated(telegram, 2, telegram.size() - 2) == telegram.back());
             if (!sound) continue;
             received_.push_back(telegram);
+            receivedTicks_.push_back(TheClock().TickCount());
             replies.push_back(ApplyFaults(telegram, Respond(telegram)));
         }
     }
@@ -181,8 +180,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 card.config[i - 7] = t[i];
             return frame({});
         }
-        case 0x10:
-            return frame({unit.address});
+        case 0x10: return frame({unit.address});
         case 0x11: {
             std::vector<uint8_t> ack = frame({});
             BaseUnit moved = unit;
@@ -194,8 +192,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
         case 0x40:
             return frame({static_cast<uint8_t>(unit.deviceType >> 8),
                           static_cast<uint8_t>(unit.deviceType)});
-        case 0x42:
-            return frame({unit.info[0], unit.info[1]});
+        case 0x42: return frame({unit.info[0], unit.info[1]});
         case 0x50: {
             uint8_t index = payload(6);
             std::vector<uint8_t> data{index};
@@ -241,17 +238,11 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             if (card.type == 0) return frame({}, 0x01);
             ++card.restarts;
             return frame({});
-        case 0xF0:
-            return frame({unit.settings[0], unit.settings[1]});
-        case 0xF1:
-            unit.settings = {payload(6), payload(7)};
-            return frame({});
-        case 0xF2:
-            return frame(unit.unitStatus);
-        case 0xF4:
-            return frame(unit.temperature);
-        default:
-            return std::nullopt;
+        case 0xF0: return frame({unit.settings[0], unit.settings[1]});
+        case 0xF1: unit.settings = {payload(6), payload(7)}; return frame({});
+        case 0xF2: return frame(unit.unitStatus);
+        case 0xF4: return frame(unit.temperature);
+        default: return std::nullopt;
     }
 }
 

@@ -106,7 +106,12 @@ public:
 
     // Every well-formed telegram received, in order.
     const std::vector<std::vector<uint8_t>>& Received() const { return received_; }
-    void ClearReceived() { received_.clear(); }
+    // The program clock's tick at which each of them was complete.
+    const std::vector<uint32_t>& ReceivedTicks() const { return receivedTicks_; }
+    void ClearReceived() {
+        received_.clear();
+        receivedTicks_.clear();
+    }
 
     // An answer frame: 0xAA 0x55, LEN, address, command, status, data, checksum.
     static std::vector<uint8_t> Frame(uint8_t address, uint8_t command, uint8_t status,
@@ -122,6 +127,7 @@ private:
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> answers_;
     std::deque<Fault> faults_;
     std::vector<std::vector<uint8_t>> received_;
+    std::vector<uint32_t> receivedTicks_;
     std::vector<uint8_t> partial_;  // telegram being received
 };
 
