@@ -90,6 +90,22 @@ void Control::SetBackColor(std::optional<COLORREF> c) {
     Changed();
 }
 
+// --- static text ---------------------------------------------------------------------------
+
+void StaticText::SetBold(bool on) {
+    bold_ = on;
+    Changed();
+}
+
+void StaticText::SetUnderline(bool on) {
+    underline_ = on;
+    Changed();
+}
+
+void StaticText::UserClick() {
+    if (enabled_ && visible_ && (style_ & Style::kNotify)) Raise(Notify::Clicked);
+}
+
 // --- buttons -------------------------------------------------------------------------------
 
 void PushButton::UserClick() {

@@ -74,9 +74,20 @@ protected:
     std::optional<COLORREF> backColor_;
 };
 
+// Static text; with colours, bold and underline it is a colour label, and with Style::kNotify
+// it reports clicks.
 class StaticText : public Control {
 public:
     using Control::Control;
+    bool IsBold() const { return bold_; }
+    bool IsUnderline() const { return underline_; }
+    void SetBold(bool on);
+    void SetUnderline(bool on);
+    void UserClick();
+
+private:
+    bool bold_ = false;
+    bool underline_ = false;
 };
 
 class GroupBox : public Control {

@@ -92,6 +92,7 @@ int Dialog::DoModal(Window* parent) {
     ended_ = false;
     modal_ = true;
     result_ = IDCANCEL;
+    child_ = false;
     Instantiate(parent);
     OnCreate();
     if (!ended_) Host().RunModal(*this);

@@ -12,6 +12,14 @@ enum class Notify {
     SetFocus,
     KillFocus,
     DblClick,
+    KeyDown,     // tree, report list, owner-drawn area: a key was pressed (LastKey)
+    KeyUp,       // grid: a key was released (LastKey)
+    Expanded,    // tree: an item was expanded or collapsed by the user
+    MouseDown,   // grid: a mouse button went down over a cell
+    MouseMove,   // grid: the mouse moved over it (MouseRow/MouseCol tell where)
+    MouseWheel,  // grid, owner-drawn area: the wheel turned (LastWheelDelta)
+    Scroll,      // slider moved, scroll bar used (LastScrollCode)
+    DeltaPos,    // spin: the user pressed up or down (LastDelta)
 };
 
 }  // namespace koprana

@@ -16,23 +16,35 @@ enum class ControlKind {
     ComboBox,  // drop-down list, or drop-down with an edit field (Style::kEditable)
     ListBox,
     Progress,
-    IpAddress,  // four numbers 0-255, or blank
+    IpAddress,   // four numbers 0-255, or blank
+    ReportList,  // list with columns
+    Tree,        // tree with optional check boxes and per-item colours
+    Grid,        // rows and columns of cells with fixed heading rows/columns
+    Tab,         // a row of tabs
+    Spin,        // up-down buttons
+    Slider,
+    Picture,    // shows one of a set of bitmaps
+    OwnerDraw,  // an area the window paints itself, with an optional vertical scroll bar
 };
 
 // Style bits of a control in a template.
 namespace Style {
-constexpr unsigned kReadOnly = 1u << 0;    // edit
-constexpr unsigned kPassword = 1u << 1;    // edit
-constexpr unsigned kMultiline = 1u << 2;   // edit
-constexpr unsigned kNumber = 1u << 3;      // edit: the user can type digits only
-constexpr unsigned kSort = 1u << 4;        // combo box, list box
-constexpr unsigned kEditable = 1u << 5;    // combo box with an edit field
-constexpr unsigned kMultiple = 1u << 6;    // list box with multiple selection
-constexpr unsigned kDisabled = 1u << 7;    // starts disabled
-constexpr unsigned kHidden = 1u << 8;      // starts hidden
-constexpr unsigned kDefault = 1u << 9;     // the default push button (Enter)
-constexpr unsigned kAutoCheck = 1u << 10;  // check box: unused (check boxes always toggle)
-constexpr unsigned kCentered = 1u << 11;   // static text: centred
+constexpr unsigned kReadOnly = 1u << 0;     // edit
+constexpr unsigned kPassword = 1u << 1;     // edit
+constexpr unsigned kMultiline = 1u << 2;    // edit
+constexpr unsigned kNumber = 1u << 3;       // edit: the user can type digits only
+constexpr unsigned kSort = 1u << 4;         // combo box, list box
+constexpr unsigned kEditable = 1u << 5;     // combo box with an edit field
+constexpr unsigned kMultiple = 1u << 6;     // list box with multiple selection
+constexpr unsigned kDisabled = 1u << 7;     // starts disabled
+constexpr unsigned kHidden = 1u << 8;       // starts hidden
+constexpr unsigned kDefault = 1u << 9;      // the default push button (Enter)
+constexpr unsigned kAutoCheck = 1u << 10;   // check box: unused (check boxes always toggle)
+constexpr unsigned kCentered = 1u << 11;    // static text: centred
+constexpr unsigned kCheckBoxes = 1u << 12;  // tree: items have check boxes
+constexpr unsigned kVScroll = 1u << 13;     // owner-drawn area: vertical scroll bar
+constexpr unsigned kNotify = 1u << 14;      // static text: reports clicks
+constexpr unsigned kVertical = 1u << 15;    // slider
 }  // namespace Style
 
 // Where a control goes. The renderer lays out each group as a column of lines; controls of

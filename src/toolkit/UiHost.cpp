@@ -1,5 +1,7 @@
 #include "toolkit/UiHost.h"
 
+#include "toolkit/Printing.h"
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -37,6 +39,14 @@ MissingHost missingHost;
 UiHost* installed = &missingHost;
 
 }  // namespace
+
+bool UiHost::ChoosePrinter(Window*, PrintSettings&) {
+    return false;
+}
+
+std::unique_ptr<PrintTarget> UiHost::OpenPrinter(const PrintSettings&) {
+    return nullptr;
+}
 
 UiHost& Host() {
     return *installed;

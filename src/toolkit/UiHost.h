@@ -1,12 +1,15 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace koprana {
 
 class Dialog;
+class PrintTarget;
 class Window;
+struct PrintSettings;
 
 // A file chooser's request. The filter uses the classic "Text (*.txt)|*.txt|All (*.*)|*.*||"
 // form.
@@ -45,6 +48,10 @@ public:
     // Lets changed windows repaint during a long wait. Delivers no timer, posted message or
     // user input.
     virtual void PaintPump() = 0;
+    // The printer dialog: fills in the choice; false when cancelled.
+    virtual bool ChoosePrinter(Window* owner, PrintSettings& settings);
+    // Opens the chosen printer (or PDF file); nullptr when that fails.
+    virtual std::unique_ptr<PrintTarget> OpenPrinter(const PrintSettings& settings);
 };
 
 // The host in force. Without one installed every call is a programming error and aborts.

@@ -54,7 +54,11 @@ constexpr unsigned MB_DEFMASK = 0xF00;
 constexpr unsigned WM_USER = 0x0400;
 
 constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_MAXIMIZE = 3;
 constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_RESTORE = 9;
 
 constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;

@@ -1,9 +1,14 @@
 #include "toolkit/Window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "toolkit/Grid.h"
 #include "toolkit/MessageLoop.h"
+#include "toolkit/ReportList.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TreeCtrl.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WindowView.h"
 
@@ -11,26 +16,24 @@ namespace koprana {
 
 std::unique_ptr<Control> MakeControl(Window& owner, const ControlTemplate& t) {
     switch (t.kind) {
-        case ControlKind::Static:
-            return std::make_unique<StaticText>(owner, t);
-        case ControlKind::Edit:
-            return std::make_unique<Edit>(owner, t);
-        case ControlKind::Button:
-            return std::make_unique<PushButton>(owner, t);
-        case ControlKind::CheckBox:
-            return std::make_unique<CheckBox>(owner, t);
-        case ControlKind::Radio:
-            return std::make_unique<RadioButton>(owner, t);
-        case ControlKind::GroupBox:
-            return std::make_unique<GroupBox>(owner, t);
-        case ControlKind::ComboBox:
-            return std::make_unique<ComboBox>(owner, t);
-        case ControlKind::ListBox:
-            return std::make_unique<ListBox>(owner, t);
-        case ControlKind::Progress:
-            return std::make_unique<ProgressBar>(owner, t);
-        case ControlKind::IpAddress:
-            return std::make_unique<IpAddressCtrl>(owner, t);
+        case ControlKind::Static: return std::make_unique<StaticText>(owner, t);
+        case ControlKind::Edit: return std::make_unique<Edit>(owner, t);
+        case ControlKind::Button: return std::make_unique<PushButton>(owner, t);
+        case ControlKind::CheckBox: return std::make_unique<CheckBox>(owner, t);
+        case ControlKind::Radio: return std::make_unique<RadioButton>(owner, t);
+        case ControlKind::GroupBox: return std::make_unique<GroupBox>(owner, t);
+        case ControlKind::ComboBox: return std::make_unique<ComboBox>(owner, t);
+        case ControlKind::ListBox: return std::make_unique<ListBox>(owner, t);
+        case ControlKind::Progress: return std::make_unique<ProgressBar>(owner, t);
+        case ControlKind::IpAddress: return std::make_unique<IpAddressCtrl>(owner, t);
+        case ControlKind::ReportList: return std::make_unique<ReportList>(owner, t);
+        case ControlKind::Tree: return std::make_unique<TreeCtrl>(owner, t);
+        case ControlKind::Grid: return std::make_unique<Grid>(owner, t);
+        case ControlKind::Tab: return std::make_unique<TabCtrl>(owner, t);
+        case ControlKind::Spin: return std::make_unique<SpinButton>(owner, t);
+        case ControlKind::Slider: return std::make_unique<Slider>(owner, t);
+        case ControlKind::Picture: return std::make_unique<Picture>(owner, t);
+        case ControlKind::OwnerDraw: return std::make_unique<OwnerDrawArea>(owner, t);
     }
     return std::make_unique<StaticText>(owner, t);
 }
@@ -55,6 +58,7 @@ Window::~Window() {
 
 void Window::Instantiate(Window* parent) {
     parent_ = parent;
+    if (child_ && parent) parent->children_.push_back(this);
     controls_.clear();
     order_.clear();
     focused_ = 0;
@@ -66,6 +70,11 @@ void Window::Instantiate(Window* parent) {
 }
 
 void Window::Teardown() {
+    // Child windows go first, as they do when their parent is destroyed.
+    for (Window* c : std::vector<Window*>(children_)) c->DestroyWindow();
+    children_.clear();
+    if (child_ && parent_) std::erase(parent_->children_, this);
+    child_ = false;
     created_ = false;
     MessageLoop::Instance().Forget(this);
     order_.clear();
@@ -75,6 +84,18 @@ void Window::Teardown() {
 
 bool Window::Create(Window* parent) {
     if (created_) return false;
+    child_ = false;
+    Instantiate(parent);
+    OnCreate();
+    if (created_) Host().Attach(*this);  // OnCreate may have given up
+    return true;
+}
+
+bool Window::CreateChild(Window* parent, int x, int y) {
+    if (created_ || !parent) return false;
+    child_ = true;
+    childX_ = x;
+    childY_ = y;
     Instantiate(parent);
     OnCreate();
     if (created_) Host().Attach(*this);  // OnCreate may have given up
@@ -95,7 +116,19 @@ void Window::SetWindowText(const std::string& caption) {
 
 void Window::ShowWindow(int cmd) {
     visible_ = cmd != SW_HIDE;
+    if (cmd == SW_MINIMIZE) minimized_ = true;
+    if (cmd == SW_MAXIMIZE) maximized_ = true, minimized_ = false;
+    if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) minimized_ = maximized_ = false;
     if (view_) view_->WindowChanged();
+}
+
+void Window::MoveWindow(int x, int y, int width, int height) {
+    rect_ = {x, y, width, height};
+    if (view_) view_->WindowChanged();
+}
+
+void Window::UserMoved(int x, int y, int width, int height) {
+    rect_ = {x, y, width, height};
 }
 
 void Window::EnableWindow(bool enable) {

@@ -33,6 +33,13 @@ public:
     // Creates the window as a modeless window of `parent` and shows it. Returns false when it
     // exists already.
     bool Create(Window* parent = nullptr);
+    // Creates the window inside `parent`'s client area at (x, y) pixels: pages, sheets on a
+    // dialog, sheets nested in pages. It goes when the parent goes.
+    bool CreateChild(Window* parent, int x, int y);
+    bool IsChild() const { return child_; }
+    int ChildX() const { return childX_; }
+    int ChildY() const { return childY_; }
+    const std::vector<Window*>& ChildWindows() const { return children_; }
     void DestroyWindow();
     bool HasHandle() const { return created_; }  // the window exists
     Window* Parent() const { return parent_; }
@@ -43,6 +50,17 @@ public:
     void ShowWindow(int cmd);
     bool IsWindowEnabled() const { return enabled_; }
     void EnableWindow(bool enable = true);
+    bool IsIconic() const { return minimized_; }
+    bool IsZoomed() const { return maximized_; }
+
+    // Place and size of a modeless window (pixels; width 0: the host's choice).
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    void MoveWindow(int x, int y, int width, int height);
+    Rect GetWindowRect() const { return rect_; }
+    // What a person does with the frame of a modeless window.
+    void UserMoved(int x, int y, int width, int height);
 
     // --- controls ----------------------------------------------------------------------
     Control* GetDlgItem(int id) const;
@@ -101,6 +119,7 @@ protected:
     virtual void OnCreate() {}
     // Called just before the window and its controls go away.
     virtual void OnDestroy() {}
+    bool child_ = false;
     // A notification nobody registered for (dialogs route OK and Cancel here).
     virtual bool OnUnhandledNotify(int /*id*/, Notify /*code*/) { return false; }
     // Makes the template's controls (and marks the window as existing).
@@ -125,6 +144,11 @@ private:
     bool created_ = false;
     bool visible_ = true;
     bool enabled_ = true;
+    bool minimized_ = false;
+    bool maximized_ = false;
+    int childX_ = 0, childY_ = 0;
+    Rect rect_;
+    std::vector<Window*> children_;
     int focused_ = 0;
     WindowView* view_ = nullptr;
     std::map<int, std::unique_ptr<Control>> controls_;

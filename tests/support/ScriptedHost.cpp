@@ -13,14 +13,10 @@ int SafeAnswer(unsigned type) {
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL:
         case MB_RETRYCANCEL:
-        case MB_YESNOCANCEL:
-            return IDCANCEL;
-        case MB_YESNO:
-            return IDNO;
-        case MB_ABORTRETRYIGNORE:
-            return IDABORT;
-        default:
-            return IDOK;
+        case MB_YESNOCANCEL: return IDCANCEL;
+        case MB_YESNO: return IDNO;
+        case MB_ABORTRETRYIGNORE: return IDABORT;
+        default: return IDOK;
     }
 }
 
@@ -49,6 +45,9 @@ void ScriptedHost::VerifyAllUsed() {
     for (const DialogScript& d : dialogs_)
         ADD_FAILURE() << "expected dialog " << d.templateId << " never opened";
     if (!files_.empty()) ADD_FAILURE() << files_.size() << " expected file chooser(s) never shown";
+    if (!printers_.empty())
+        ADD_FAILURE() << printers_.size() << " expected printer dialog(s) never shown";
+    printers_.clear();
     answers_.clear();
     dialogs_.clear();
     files_.clear();
@@ -150,6 +149,55 @@ std::optional<std::string> ScriptedHost::ChooseFolder(Window*, const std::string
     auto f = files_.front();
     files_.pop_front();
     return f;
+}
+
+ScriptedHost& ScriptedHost::ExpectPrinter(std::optional<PrintSettings> settings) {
+    printers_.push_back(std::move(settings));
+    return *this;
+}
+
+bool ScriptedHost::ChoosePrinter(Window*, PrintSettings& settings) {
+    if (printers_.empty()) {
+        ADD_FAILURE() << "unexpected printer dialog";
+        return false;
+    }
+    auto choice = printers_.front();
+    printers_.pop_front();
+    if (!choice) return false;
+    settings = *choice;
+    return true;
+}
+
+// Keeps every page printed, in the host, for the test to read.
+class RecordingPrinter : public PrintTarget {
+public:
+    explicit RecordingPrinter(ScriptedHost& host) : host_(host) {}
+    int BeginDocument(const std::string& name) override {
+        if (host_.failNextDoc_) {
+            host_.failNextDoc_ = false;
+            return -1;
+        }
+        host_.printed_.push_back({name, {}, false, false});
+        index_ = host_.printed_.size() - 1;
+        return 1;
+    }
+    int PrintPage(const Canvas& page) override {
+        host_.printed_[index_].pages.push_back(page);
+        return 1;
+    }
+    int EndDocument() override {
+        host_.printed_[index_].ended = true;
+        return 1;
+    }
+    void Abort() override { host_.printed_[index_].aborted = true; }
+
+private:
+    ScriptedHost& host_;
+    size_t index_ = 0;
+};
+
+std::unique_ptr<PrintTarget> ScriptedHost::OpenPrinter(const PrintSettings&) {
+    return std::make_unique<RecordingPrinter>(*this);
 }
 
 bool ScriptedHost::IsKeyDown(int vk) {

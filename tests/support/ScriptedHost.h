@@ -9,6 +9,7 @@
 
 #include "platform/Clock.h"
 #include "toolkit/Dialog.h"
+#include "toolkit/Printing.h"
 #include "toolkit/UiHost.h"
 
 namespace koprana {
@@ -36,6 +37,19 @@ public:
     // The next file or folder chooser answers this (nothing: cancelled).
     ScriptedHost& ExpectFile(std::optional<std::string> path);
 
+    // The next printer dialog answers with these settings (nothing: cancelled).
+    ScriptedHost& ExpectPrinter(std::optional<PrintSettings> settings);
+    // Documents printed, each a name and its pages as display lists.
+    struct PrintedDocument {
+        std::string name;
+        std::vector<Canvas> pages;
+        bool ended = false;
+        bool aborted = false;
+    };
+    const std::vector<PrintedDocument>& Printed() const { return printed_; }
+    // Makes the next document's start fail, as a printer that is off line does.
+    void FailNextDocument() { failNextDoc_ = true; }
+
     void SetKeyDown(int vk, bool down) { keys_[vk] = down; }
 
     // Runs the message loop for `ms` virtual milliseconds: posted messages and every timer
@@ -61,6 +75,8 @@ public:
                                             const std::string& initialDir) override;
     bool IsKeyDown(int vk) override;
     void PaintPump() override { ++paintPumps_; }
+    bool ChoosePrinter(Window* owner, PrintSettings& settings) override;
+    std::unique_ptr<PrintTarget> OpenPrinter(const PrintSettings& settings) override;
 
     int PaintPumps() const { return paintPumps_; }
     const std::vector<Window*>& OpenWindows() const { return open_; }
@@ -79,6 +95,10 @@ private:
     std::deque<Answer> answers_;
     std::deque<DialogScript> dialogs_;
     std::deque<std::optional<std::string>> files_;
+    std::deque<std::optional<PrintSettings>> printers_;
+    std::vector<PrintedDocument> printed_;
+    bool failNextDoc_ = false;
+    friend class RecordingPrinter;
     std::map<int, bool> keys_;
     std::vector<Prompt> prompts_;
     std::vector<Window*> open_;

@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include "support/UiTest.h"
+#include "toolkit/Grid.h"
+#include "toolkit/Printing.h"
+#include "toolkit/PropertySheet.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/TreeCtrl.h"
+
+namespace koprana {
+
+namespace {
+
+enum { IDC_VALUE = 200, IDC_INNER_HOST = 201, IDC_TREE = 300, IDC_GRID = 301 };
+
+const DialogTemplate kPageA{501, "Input", {{IDC_VALUE, ControlKind::Edit, "Value:", 3}}};
+const DialogTemplate kPageB{502, "Output", {{IDC_VALUE, ControlKind::Edit, "Value:", 3}}};
+const DialogTemplate kPageC{503, "Routing", {}};
+
+// A page that refuses to be left while its value is empty, and counts its lives.
+class CheckedPage : public PropertyPage {
+public:
+    explicit CheckedPage(const DialogTemplate& t) : PropertyPage(t) {}
+    std::string value = "1";
+    int inits = 0, activations = 0, oks = 0;
+    bool OnInitDialog() override {
+        ++inits;
+        return PropertyPage::OnInitDialog();
+    }
+    bool OnSetActive() override {
+        ++activations;
+        return PropertyPage::OnSetActive();
+    }
+    bool OnKillActive() override {
+        if (!PropertyPage::OnKillActive()) return false;
+        if (value.empty()) {
+            MessageBox(this, "Please enter a value!", "Error!", MB_OK);
+            return false;
+        }
+        return true;
+    }
+    void OnOK() override { ++oks; }
+    void DoDataExchange(DataExchange& dx) override { DDX_Text(dx, IDC_VALUE, value); }
+};
+
+class SecondSet : public UiTest {};
+
+}  // namespace
+
+TEST_F(SecondSet, PagesAreMadeOnFirstVisitAndARefusedKillActiveKeepsThePage) {
+    CheckedPage a(kPageA), b(kPageB);
+    PropertySheet sheet("Card");
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    host.ExpectDialog(0, [&](Dialog&) {
+        EXPECT_TRUE(a.HasHandle());
+        EXPECT_FALSE(b.HasHandle()) << "not visited yet";
+
+        a.Ctrl<Edit>(IDC_VALUE).UserType("");
+        host.Expect("Error!", IDOK);
+        sheet.UserSelectTab(1);
+        EXPECT_EQ(0, sheet.GetActiveIndex());
+        EXPECT_EQ(0, sheet.Ctrl<TabCtrl>(PropertySheet::kTabControlId).GetCurSel())
+            << "the tab snaps back to the page that stayed";
+        EXPECT_FALSE(b.HasHandle());
+
+        a.Ctrl<Edit>(IDC_VALUE).UserType("42");
+        sheet.UserSelectTab(1);
+        EXPECT_EQ(1, sheet.GetActiveIndex());
+        EXPECT_EQ("42", a.value);
+        EXPECT_TRUE(b.HasHandle());
+        EXPECT_FALSE(a.IsWindowVisible());
+
+        sheet.SetTabText(1, "Output 2");
+        EXPECT_EQ("Output 2", sheet.Ctrl<TabCtrl>(PropertySheet::kTabControlId).GetItemText(1));
+        sheet.Press(IDOK);
+    });
+    EXPECT_EQ(IDOK, sheet.DoModal());
+    EXPECT_EQ(1, a.inits);
+    EXPECT_EQ(1, a.oks);
+    EXPECT_EQ(1, b.oks);
+    EXPECT_FALSE(a.HasHandle()) << "pages go with their sheet";
+}
+
+TEST_F(SecondSet, VisitingAllPagesCreatesEachOnceAndPagesCanComeAndGoWhileShown) {
+    CheckedPage a(kPageA), b(kPageB), c(kPageC);
+    PropertySheet sheet("Card");
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    host.ExpectDialog(0, [&](Dialog&) {
+        sheet.VisitAllPages();
+        EXPECT_EQ(1, a.inits);
+        EXPECT_EQ(1, b.inits);
+        EXPECT_EQ(0, sheet.GetActiveIndex());
+
+        sheet.AddPage(c);
+        auto& tabs = sheet.Ctrl<TabCtrl>(PropertySheet::kTabControlId);
+        EXPECT_EQ(3, tabs.GetItemCount());
+        EXPECT_TRUE(sheet.SetActivePage(c));
+        EXPECT_TRUE(sheet.RemovePage(2));
+        EXPECT_FALSE(c.HasHandle());
+        EXPECT_EQ(1, sheet.GetActiveIndex()) << "the neighbour takes over";
+        EXPECT_EQ("Output", tabs.GetItemText(1));
+        sheet.Press(IDCANCEL);
+    });
+    EXPECT_EQ(IDCANCEL, sheet.DoModal());
+}
+
+TEST_F(SecondSet, ASheetNestedInAPageGoesWithItsDialog) {
+    CheckedPage outer(kPageA), inner(kPageB);
+    PropertySheet outerSheet("Router");
+    outerSheet.AddPage(outer);
+    PropertySheet innerSheet("inner");
+    innerSheet.AddPage(inner);
+    host.ExpectDialog(0, [&](Dialog&) {
+        ASSERT_TRUE(innerSheet.CreateInside(&outer, 10, 40));
+        EXPECT_TRUE(inner.HasHandle());
+        EXPECT_FALSE(innerSheet.GetDlgItem(IDOK)->IsWindowVisible())
+            << "an embedded sheet has no buttons";
+        EXPECT_EQ(40, innerSheet.ChildY());
+        outerSheet.Press(IDOK);
+    });
+    outerSheet.DoModal();
+    EXPECT_FALSE(innerSheet.HasHandle());
+    EXPECT_FALSE(inner.HasHandle());
+}
+
+TEST_F(SecondSet, TreeHitTestsFindItemsAndTheirCheckBoxes) {
+    const DialogTemplate t{510, "Tree", {{IDC_TREE, ControlKind::Tree, "", 0, Style::kCheckBoxes}}};
+    Window w(&t);
+    w.Create();
+    auto& tree = w.Ctrl<TreeCtrl>(IDC_TREE);
+    HTREEITEM sat = tree.InsertItem("Astra 19.2E");
+    HTREEITEM tp = tree.InsertItem("11778 V", sat);
+    HTREEITEM other = tree.InsertItem("Hotbird 13E");
+    std::vector<std::pair<HTREEITEM, unsigned>> clicks;
+    w.On(IDC_TREE, Notify::Clicked, [&] {
+        unsigned flags = 0;
+        HTREEITEM h = tree.HitTest(tree.LastClickPoint(), &flags);
+        clicks.emplace_back(h, flags);
+    });
+
+    // Children of a collapsed item are hidden: the second row is the next root.
+    unsigned flags = 0;
+    EXPECT_EQ(other, tree.HitTest({60, TreeCtrl::kRowHeight + 2}, &flags));
+    EXPECT_EQ(TVHT_ONITEMLABEL, flags);
+    EXPECT_EQ(0, tree.HitTest({60, 3 * TreeCtrl::kRowHeight}, &flags));
+    EXPECT_EQ(TVHT_NOWHERE, flags);
+
+    tree.EnsureVisible(tp);
+    EXPECT_TRUE(tree.IsExpanded(sat));
+    EXPECT_EQ(tp, tree.HitTest(tree.CheckBoxPoint(tp), &flags));
+    EXPECT_EQ(TVHT_ONITEMSTATEICON, flags);
+
+    tree.UserClickItem(tp, true);
+    EXPECT_TRUE(tree.GetCheck(tp)) << "a click on the box toggles it";
+    EXPECT_EQ(0, tree.GetSelectedItem()) << "and does not select";
+    tree.UserClickItem(other);
+    EXPECT_FALSE(tree.GetCheck(other));
+    EXPECT_EQ(other, tree.GetSelectedItem());
+    ASSERT_EQ(2u, clicks.size());
+    EXPECT_EQ(std::make_pair(tp, TVHT_ONITEMSTATEICON), clicks[0]);
+    EXPECT_EQ(std::make_pair(other, TVHT_ONITEMLABEL), clicks[1]);
+
+    tree.SetCheckBoxes(false);
+    EXPECT_EQ(tp, tree.HitTest(tree.CheckBoxPoint(tp), &flags));
+    EXPECT_EQ(TVHT_ONITEMLABEL, flags) << "without boxes that place is label";
+    tree.DeleteItem(sat);
+    EXPECT_EQ(1, tree.GetCount()) << "children go with their parent";
+    w.DestroyWindow();
+}
+
+TEST_F(SecondSet, GridSortKeepsEachRowTogetherAndLeavesTheHeadingsAlone) {
+    const DialogTemplate t{511, "Grid", {{IDC_GRID, ControlKind::Grid, ""}}};
+    Window w(&t);
+    w.Create();
+    auto& g = w.Ctrl<Grid>(IDC_GRID);
+    g.SetCols(3);
+    g.SetRows(1);
+    g.SetTextMatrix(0, 1, "Street");
+    for (auto [street, city, data] : {std::tuple{"b street", "Bonn", 2},
+                                      {"A street", "Aalen", 1},
+                                      {"c street", "Celle", 3},
+                                      {"a street", "Augsburg", 4}}) {
+        g.AddItem(std::string("\t") + street + "\t" + city);
+        g.SetRowData(g.GetRows() - 1, data);
+    }
+    g.SetCellBackColor(2, 2, RGB(208, 208, 208));
+
+    g.Sort(1, flexSortStringNoCaseDescending);
+    std::vector<std::string> cities;
+    std::vector<intptr_t> data;
+    for (int r = 1; r < g.GetRows(); ++r) {
+        cities.push_back(g.GetTextMatrix(r, 2));
+        data.push_back(g.GetRowData(r));
+    }
+    EXPECT_EQ((std::vector<std::string>{"Celle", "Bonn", "Aalen", "Augsburg"}), cities)
+        << "descending, and equal keys keep their order";
+    EXPECT_EQ((std::vector<intptr_t>{3, 2, 1, 4}), data);
+    EXPECT_EQ("Street", g.GetTextMatrix(0, 1));
+    ASSERT_TRUE(g.CellAt(3, 2)->back.has_value()) << "looks travel with their row";
+    EXPECT_EQ(RGB(208, 208, 208), *g.CellAt(3, 2)->back);
+
+    g.SetTopRow(0);
+    EXPECT_EQ(1, g.GetTopRow()) << "the top row never goes above the fixed rows";
+    g.UserMouseDown(0, 1);
+    EXPECT_EQ(0, g.GetMouseRow());
+    EXPECT_NE(0, g.GetRow()) << "headings don't take the selection";
+    w.DestroyWindow();
+}
+
+TEST_F(SecondSet, PrintedPagesAreRecordedInTheTenthMillimetrePageModel) {
+    PrintDialog dlg;
+    host.ExpectPrinter(PrintSettings{"", 2, true, ""});
+    ASSERT_EQ(IDOK, dlg.DoModal(nullptr));
+    EXPECT_EQ(2, dlg.GetCopies());
+    EXPECT_TRUE(dlg.PrintCollate());
+    auto dc = dlg.CreatePrinterDC();
+    ASSERT_TRUE(dc);
+    ASSERT_GT(dc->StartDoc("Druck"), 0);
+    dc->StartPage();
+    dc->Page().TextOut(1000, -100, "Title", 0, Font{"Arial", 60, 900}, TextAlign::kCenter);
+    dc->EndPage();
+    dc->StartPage();
+    dc->Page().Line(150, -2800, 1880, -2800);
+    dc->EndDoc();  // closes the open page
+    ASSERT_EQ(1u, host.Printed().size());
+    const auto& doc = host.Printed()[0];
+    EXPECT_EQ("Druck", doc.name);
+    ASSERT_EQ(2u, doc.pages.size());
+    EXPECT_EQ(std::vector<std::string>{"Title"}, doc.pages[0].Texts());
+    EXPECT_TRUE(doc.ended);
+
+    // A4 at 600 dpi: the page model maps 0.1 mm with y upwards onto device pixels.
+    DevicePoint p = LometricToDevice(1000, -100, 600);
+    EXPECT_EQ(2362, p.x);
+    EXPECT_EQ(236, p.y);
+    DevicePoint bottom = LometricToDevice(1880, -2800, 600);
+    EXPECT_EQ(4441, bottom.x);
+    EXPECT_EQ(6614, bottom.y);
+
+    host.FailNextDocument();
+    auto dc2 = dlg.CreatePrinterDC();
+    EXPECT_LT(dc2->StartDoc("Druck"), 0);
+    EXPECT_LT(dc2->StartPage(), 0) << "no page without a document";
+}
+
+TEST_F(SecondSet, ModelessWindowsPostToTheirOwnerAndKeepTheirPlace) {
+    struct Owner : Window {
+        std::vector<uintptr_t> got;
+        Owner() {
+            OnMessage(WM_USER + 9, [this](uintptr_t w, intptr_t) { got.push_back(w); });
+        }
+    } owner;
+    owner.Create();
+    const DialogTemplate t{512, "Overview", {}};
+    Dialog overview(t);
+    ASSERT_TRUE(overview.Create(&owner));
+    EXPECT_FALSE(overview.Create(&owner)) << "exists already";
+    overview.MoveWindow(10, 20, 300, 200);
+    overview.ShowWindow(SW_MINIMIZE);
+    EXPECT_TRUE(overview.IsIconic());
+    overview.ShowWindow(SW_RESTORE);
+    EXPECT_FALSE(overview.IsIconic());
+    EXPECT_EQ(300, overview.GetWindowRect().width);
+    overview.Parent()->PostMessage(WM_USER + 9, 1);
+    overview.DestroyWindow();
+    EXPECT_TRUE(owner.got.empty()) << "delivered by the loop, not at once";
+    host.Pump();
+    EXPECT_EQ(std::vector<uintptr_t>{1}, owner.got);
+    owner.DestroyWindow();
+}
+
+}  // namespace koprana
