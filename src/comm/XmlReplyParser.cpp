@@ -471,9 +471,10 @@ int XmlReplyParser(int unit, int slot, int root, int section, int part, const ch
     if (IsEmptyElement(rootElement) && ElementName(top) == rootName) rootElement = top;
     if (IsEmptyElement(rootElement)) return kXmlRootMissing;
     const char* name = XmlSectionName(section);
-    if (name == nullptr || unit < 0 || unit >= kUnitCount || slot < 0 || slot >= kSlotCount ||
-        part < 0)
+    if (name == nullptr || unit < 0 || unit >= kUnitCount || slot < 0 || slot >= kSlotCount)
         return 0;
+    // The numbered sections need a part; the others are asked for with any.
+    if (section <= kXmlCam && part < 0) return 0;
     const std::string num = std::to_string(part + 1);
     const Node s = section <= kXmlCam
                        ? FindChildElementWithAttribute(rootElement, name, "num", num.c_str())
@@ -493,23 +494,16 @@ int XmlReplyParser(int unit, int slot, int root, int section, int part, const ch
         case kXmlModulator:
             if (partInRecords) ReadModulator(s, r, area, part);
             break;
-        case kXmlStreamInfo:
-            ReadStreamInfo(s, part);
-            break;
+        case kXmlStreamInfo: ReadStreamInfo(s, part); break;
         case kXmlInputQuality:
             if (partInRecords) ReadInputQuality(s, unit, slot, r.Type(), area, part);
             break;
         case kXmlDecoderInfo:
             if (partInRecords) ReadDecoderInfo(s, unit, slot, part);
             break;
-        case kXmlCamInfo:
-            ReadCamInfo(s, area);
-            break;
-        case kXmlHardwareInfo:
-            ReadHardwareInfo(s);
-            break;
-        default:
-            break;
+        case kXmlCamInfo: ReadCamInfo(s, area); break;
+        case kXmlHardwareInfo: ReadHardwareInfo(s); break;
+        default: break;
     }
     return 0;
 }
