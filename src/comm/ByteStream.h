@@ -92,6 +92,7 @@ public:
         : data_(data), capacity_(capacity), pos_(position), ok_(position <= capacity) {}
 
     bool Ok() const { return ok_; }
+    void Fail() { ok_ = false; }
     size_t Position() const { return pos_; }
 
     void U8(uint8_t v) {
