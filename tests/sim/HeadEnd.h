@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/TableCard.h"
+
 namespace koprana::sim {
 
 // A plug-in card in a slot of a simulated base unit. The card keeps its configuration the
@@ -27,6 +29,7 @@ struct Card {
     // A sub-command without an entry is answered "not supported".
     std::map<uint8_t, std::vector<uint8_t>> subReplies;
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
+    TableCard configTables;                         // request 0x04
     int restarts = 0;
 };
 
