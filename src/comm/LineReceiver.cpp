@@ -1,0 +1,78 @@
+#include "comm/LineReceiver.h"
+
+#include <cstring>
+
+#include "comm/BusTelegram.h"
+#include "comm/DeviceRequest.h"
+#include "platform/Clock.h"
+#include "toolkit/UiHost.h"
+
+namespace koprana {
+
+using namespace telegram;
+
+int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer,
+                      const LineReceiveSpec& spec) {
+    Clock& clock = TheClock();
+    uint32_t start = clock.TickCount();
+    auto expired = [&](uint32_t wait) { return clock.TickCount() - start >= wait; };
+    auto readByte = [&](uint8_t& b) { return line.Queued() > 0 && line.Read(&b, 1) == 1; };
+
+    // Start bytes: anything before 0xAA is noise; 0xAA 0xAA keeps the second as the start.
+    enum { kHunt, kAfterAA } phase = kHunt;
+    for (;;) {
+        if (phase == kHunt && spec.quitKeyAborts && IsKeyDown('Q')) return result::kNoAnswer;
+        uint8_t b = 0;
+        if (!readByte(b)) {
+            if (expired(spec.waitMs)) return result::kNoAnswer;
+            clock.Sleep(1);
+            continue;
+        }
+        if (phase == kHunt) {
+            if (b != kAnswerStart0) continue;
+            answer[0] = b;
+            phase = kAfterAA;
+            start = clock.TickCount();
+        } else if (b == kAnswerStart1) {
+            answer[1] = b;
+            break;
+        } else if (b == kAnswerStart0) {
+            start = clock.TickCount();
+        } else {
+            answer[0] = answer[1] = 0;
+            phase = kHunt;
+        }
+    }
+
+    start = clock.TickCount();
+    uint8_t len = 0;
+    while (!readByte(len)) {
+        if (expired(spec.waitMs)) return result::kNoAnswer;
+        clock.Sleep(1);
+    }
+    if (len > kMaxLineAnswerLen) len = kMaxLineAnswerLen;
+    answer[kLen] = len;
+
+    // The answer body: take what has arrived, up to what is still missing.
+    start = clock.TickCount();
+    size_t got = 0;
+    while (got < len) {
+        int queued = line.Queued();
+        if (queued > 0) {
+            size_t want = len - got;
+            if (static_cast<size_t>(queued) < want) want = static_cast<size_t>(queued);
+            got += line.Read(answer + 3 + got, want);
+            continue;
+        }
+        if (expired(spec.waitMs + spec.extraCollectMs)) return result::kFragmentary;
+        clock.Sleep(1);
+    }
+
+    size_t size = static_cast<size_t>(len) + 3;
+    if (size == FrameSize(telegram) && std::memcmp(answer, telegram, size) == 0)
+        return result::kSwitchedOff;
+    if (answer[0] != kAnswerStart0 || answer[1] != kAnswerStart1) return result::kInvalidAnswer;
+    return result::kOk;
+}
+
+}  // namespace koprana

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "platform/SerialPort.h"
+
+namespace koprana {
+
+// Collecting one answer from a byte line: hunt for 0xAA 0x55, take LEN (cut to 147) and then
+// LEN bytes into answer[3..]. Every phase has `waitMs`, the last `waitMs + extraCollectMs`;
+// the wait of the first phase counts from the write.
+struct LineReceiveSpec {
+    uint32_t waitMs = 3000;
+    uint32_t extraCollectMs = 0;
+    bool quitKeyAborts = false;  // the Q key held ends the hunt with 241
+};
+
+// The longest answer a serial line delivers, in LEN.
+inline constexpr uint8_t kMaxLineAnswerLen = 147;
+
+// 0 with a whole frame, 241 without a start or LEN in time (or while Q is held), 244
+// when fewer than LEN bytes came, 242 for an echo of the telegram, 243 without the start
+// bytes.
+int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer,
+                      const LineReceiveSpec& spec);
+
+}  // namespace koprana

@@ -1,0 +1,20 @@
+#include "comm/BusTelegram.h"
+#include "comm/DeviceRequest.h"
+#include "comm/LineReceiver.h"
+#include "comm/Transports.h"
+
+namespace koprana {
+
+SerialLine* ModemPortHandle = nullptr;
+
+int ModemTransfer(uint8_t* answer, const uint8_t* t) {
+    // Without the modem's port nothing can go out; an empty answer must not pass as done.
+    if (!ModemPortHandle) return result::kModemNoAnswer;
+    if (!ModemPortHandle->Write(t, telegram::FrameSize(t))) return result::kModemNoAnswer;
+    LineReceiveSpec spec;
+    spec.waitMs = AnswerWaitMs(t);
+    spec.extraCollectMs = 2000;
+    return ReceiveLineAnswer(*ModemPortHandle, t, answer, spec);
+}
+
+}  // namespace koprana

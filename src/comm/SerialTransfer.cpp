@@ -1,0 +1,101 @@
+#include <cstring>
+
+#include "comm/BusTelegram.h"
+#include "comm/DeviceRequest.h"
+#include "comm/LineReceiver.h"
+#include "comm/Transports.h"
+#include "project/Globals.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+int32_t InterfaceChecked = 0;
+int32_t ShortReplyWaitOnce = 0;
+
+namespace {
+
+SerialLineOpener& Opener() {
+    static SerialLineOpener opener;
+    return opener;
+}
+
+// The interface's port, open from the first request until an error or a close.
+std::unique_ptr<SerialLine>& OpenPort() {
+    static std::unique_ptr<SerialLine> port;
+    return port;
+}
+
+}  // namespace
+
+void SetSerialLineOpener(SerialLineOpener opener) {
+    CloseSerialPort();
+    Opener() = std::move(opener);
+}
+
+std::unique_ptr<SerialLine> OpenSerialLine(const std::string& portName) {
+    if (Opener()) return Opener()(portName);
+    auto port = std::make_unique<SerialPort>();
+    if (!port->Open(SerialPort::DevicePath(portName), BusBaudRate)) return nullptr;
+    return port;
+}
+
+void CloseSerialPort() {
+    OpenPort().reset();
+}
+
+uint32_t AnswerWaitMs(const uint8_t* t) {
+    if (ProbeMode) return 500;
+    return (t[telegram::kCommand] & 1) ? 5000 : 3000;
+}
+
+int CheckInterface(Window* window) {
+    if (ModemOnline) return 1;
+    if (InterfaceName[0] != 'U') {
+        std::string name(InterfaceName, strnlen(InterfaceName, sizeof InterfaceName));
+        if (!OpenSerialLine(name)) {
+            MessageBox(window, name + " cannot be opened!", "Interface Error!", MB_OK);
+            return 0;
+        }
+        InterfaceChecked = 1;
+        return 1;
+    }
+    if (!UsbDevicePresent) {
+        MessageBox(window, "No compatible USB device is connected!", "Information", MB_OK);
+        return 0;
+    }
+    return 1;
+}
+
+int SerialTransfer(const std::string& portName, const uint8_t* t, uint8_t* answer) {
+    std::unique_ptr<SerialLine>& port = OpenPort();
+    if (!port) {
+        port = OpenSerialLine(portName);
+        if (!port) return result::kComPortError;
+    }
+    if (!port->SetBaudRate(BusBaudRate)) {
+        port.reset();
+        return result::kComPortError;
+    }
+    // Bytes still queued belong to an earlier exchange, never to this answer.
+    uint8_t stale[64];
+    while (port->Queued() > 0 && port->Read(stale, sizeof stale) > 0) {
+    }
+    if (!port->Write(t, telegram::FrameSize(t))) {
+        port.reset();
+        return result::kComPortError;
+    }
+
+    LineReceiveSpec spec;
+    spec.waitMs = AnswerWaitMs(t);
+    if (ShortReplyWaitOnce) {
+        ShortReplyWaitOnce = 0;
+        spec.waitMs = 800;
+    }
+    spec.quitKeyAborts = true;
+    int r = ReceiveLineAnswer(*port, t, answer, spec);
+    if (r == result::kNoAnswer || r == result::kFragmentary) port.reset();
+    return r;
+}
+
+}  // namespace koprana

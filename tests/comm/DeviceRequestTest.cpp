@@ -1,0 +1,326 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "comm/CommFixture.h"
+#include "comm/DeviceRequest.h"
+#include "comm/Transports.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class DeviceRequestTest : public CommTest {};
+
+TEST_F(DeviceRequestTest, ShortTelegramsGoOutByteForByte) {
+    AddUnit(0, 5);
+    uint8_t data[160] = {};
+    EXPECT_EQ(Request(0, 0x10, 0, data), 0);
+    // LEN 3: header check, no payload, no checksum.
+    EXPECT_EQ(LastSent(), (Bytes{0x55, 0xAA, 0x03, 0x05, 0x10, 0xE8}));
+    EXPECT_EQ(data[0], 5);
+
+    headEnd.AddDevice(0xF2);
+    headEnd.SetAnswer(0xF2, 0xEC, {'0', '1', '2', '+', 0x7F, '9'});
+    EXPECT_EQ(DeviceRequest(0, data, nullptr, 0x9C, 0, 0xF2), 0);
+    // LEN 4: a checksum over bytes 2-5 and no payload.
+    EXPECT_EQ(LastSent(), (Bytes{0x55, 0xAA, 0x04, 0xF2, 0xEC, 0x1E, 0x00}));
+    EXPECT_STREQ(reinterpret_cast<char*>(data), "012+");
+}
+
+// The project's card record fields that travel with a type-120 card.
+constexpr size_t kTravelling[] = {27,  28,  29,  36,  37,  38,  40,  41,  42,  43,  44,  45, 833,
+                                  834, 835, 842, 843, 844, 845, 846, 847, 848, 849, 850, 851};
+
+TEST_F(DeviceRequestTest, CardRecordWrittenAndReadBack) {
+    AddUnit(0, 3);
+    PlaceCard(0, 2, 120);
+    uint8_t* r = Card(0, 2).Bytes();
+    for (size_t off : kTravelling) r[off] = static_cast<uint8_t>(off * 7 + 1);
+    r[29] &= ~0x08;
+    Bytes written(r, r + CardRecord::kSize);
+
+    ASSERT_EQ(Request(0, 0x03, 2), 0);
+    EXPECT_EQ(DeviceDataWritten, 1);
+    const Bytes& t = LastSent();
+    ASSERT_EQ(t.size(), 35u);
+    EXPECT_EQ(t[2], 32);
+    EXPECT_EQ(t[6], 3);  // CardNumber
+    EXPECT_EQ(t[7], 120);
+    EXPECT_EQ(t[11], r[40]);
+    EXPECT_EQ(t[20], 0);
+    EXPECT_EQ(t[24], r[842]);
+
+    for (size_t off : kTravelling) r[off] = 0;
+    ASSERT_EQ(Request(0, 0x00, 2), 0);
+    for (size_t off : kTravelling) EXPECT_EQ(r[off], written[off]) << "+" << off;
+    EXPECT_EQ(r[26], 120);
+}
+
+TEST_F(DeviceRequestTest, EmptySlotGives144AndLeavesTheRecordAlone) {
+    AddUnit(0, 3);
+    Card(0, 4).Type() = 120;
+    Card(0, 4).Bytes()[36] = 0x47;
+    Bytes before(Card(0, 4).Bytes(), Card(0, 4).Bytes() + CardRecord::kSize);
+    uint8_t data[900] = {};
+    for (uint8_t request : {0x00, 0xA0, 0xE6}) {
+        EXPECT_EQ(Request(0, request, 4, data), result::kCardNotPresent) << int(request);
+        EXPECT_EQ(Bytes(Card(0, 4).Bytes(), Card(0, 4).Bytes() + CardRecord::kSize), before);
+    }
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(DeviceRequestTest, InstalledCardReadsIntoTheCallersRecord) {
+    AddUnit(0, 3);
+    sim::Card& card = PlaceCard(0, 1, 120);
+    for (size_t i = 1; i < card.config.size(); ++i) card.config[i] = static_cast<uint8_t>(0x40 + i);
+    BaseUnitRecord scratch{};
+    Bytes project(Card(0, 1).Bytes(), Card(0, 1).Bytes() + CardRecord::kSize);
+    ASSERT_EQ(Request(0, 0xA0, 1, scratch.cards[1].Bytes() + 26), 0);
+    const uint8_t* s = scratch.cards[1].Bytes();
+    EXPECT_EQ(s[26], 120);
+    EXPECT_EQ(s[27], 0x41);
+    EXPECT_EQ(s[40], 0x44);  // answer byte 11
+    EXPECT_EQ(s[842], 0);    // channel B travels only into the project
+    EXPECT_EQ(Bytes(Card(0, 1).Bytes(), Card(0, 1).Bytes() + CardRecord::kSize), project);
+}
+
+TEST_F(DeviceRequestTest, ReadSkipsTheFieldsTheProjectTypeKeeps) {
+    AddUnit(0, 3);
+    struct Case {
+        uint8_t type;
+        size_t kept, changed;
+    };
+    for (Case c :
+         {Case{154, 40, 43}, Case{154, 842, 845}, Case{251, 43, 40}, Case{251, 845, 842}}) {
+        sim::Card& card = PlaceCard(0, 0, c.type);
+        card.config.fill(0x99);
+        card.config[0] = c.type;
+        uint8_t* r = Card(0, 0).Bytes();
+        r[c.kept] = 0x11;
+        r[c.changed] = 0x11;
+        ASSERT_EQ(Request(0, 0x00, 0), 0);
+        EXPECT_EQ(r[c.kept], 0x11) << int(c.type) << " +" << c.kept;
+        EXPECT_EQ(r[c.changed], 0x99) << int(c.type) << " +" << c.changed;
+    }
+}
+
+TEST_F(DeviceRequestTest, Type104SendsTheClassOfItsValue) {
+    AddUnit(0, 3);
+    PlaceCard(0, 0, 104, 20);
+    Card(0, 0).Bytes()[35] = 16;
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    EXPECT_EQ(LastSent()[16], 2);
+    // The record keeps the value, so writing again sends the same class.
+    EXPECT_EQ(Card(0, 0).Bytes()[35], 16);
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    EXPECT_EQ(LastSent()[16], 2);
+    ASSERT_EQ(Request(0, 0x00, 0), 0);
+    EXPECT_EQ(Card(0, 0).Bytes()[35], 17);
+
+    // From firmware 24 on the value itself travels.
+    Project().unitInfo[0].cards[0].SoftwareVersion() = 24;
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    EXPECT_EQ(LastSent()[16], 17);
+}
+
+TEST_F(DeviceRequestTest, LncPowerOffWhenFiveSlotsHoldPowerHungryCards) {
+    AddUnit(0, 3, 0);
+    Unit(0).PowerByte() = 'E';
+    for (int s = 0; s < 4; ++s) PlaceCard(0, s, 64);
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    EXPECT_EQ(Unit(0).PowerByte(), 'E');  // a free slot: the powering stays
+    EXPECT_EQ(LastSent()[10] & 0x08, 0x08);
+
+    PlaceCard(0, 4, 210);
+    host.Expect("Informations!", IDOK);
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    EXPECT_EQ(host.Prompts().back().text,
+              "The LNC-Power will be deactivated because of the installed card types!");
+    EXPECT_EQ(host.Prompts().back().type, MB_OK | MB_ICONINFORMATION);
+    EXPECT_EQ(Unit(0).PowerByte(), 'A');
+    EXPECT_EQ(LastSent()[10] & 0x08, 0);
+    EXPECT_EQ(Card(0, 0).Bytes()[29] & 0x08, 0);
+}
+
+TEST_F(DeviceRequestTest, CardReadSetsTheUnitsLncPowering) {
+    AddUnit(0, 3, 4);
+    sim::Card& card = PlaceCard(0, 0, 64);
+    card.config[3] = 0x08;  // answer byte 10 -> +29
+    ASSERT_EQ(Request(0, 0x00, 0), 0);
+    EXPECT_EQ(Unit(0).PowerByte(), 'E');
+    card.config[3] = 0;
+    ASSERT_EQ(Request(0, 0x00, 0), 0);
+    EXPECT_EQ(Unit(0).PowerByte(), 'A');
+}
+
+TEST_F(DeviceRequestTest, SatInputAndUnitNameTravelBothWays) {
+    sim::BaseUnit& unit = AddUnit(1, 7, 1);
+    SatInputEntry& entry = Unit(1).satInputs[3];
+    entry.SetText(0, 16, "Astra 19.2");
+    entry.U8(20) = 'V';
+    entry.SetText(21, 6, "10600");
+    uint8_t data[160] = {1};
+    ASSERT_EQ(Request(1, 0x51, 3, data), 0);
+    EXPECT_EQ(LastSent()[2], 26);
+    EXPECT_EQ(LastSent()[22], 'V');
+    EXPECT_EQ(std::memcmp(unit.satInputs[3].data() + 16, "10600", 5), 0);
+
+    entry.Clear();
+    ASSERT_EQ(Request(1, 0x50, 3, data), 0);
+    EXPECT_EQ(entry.Text(0, 15), "Astra 19.2");
+    EXPECT_EQ(entry.U8(20), 'V');
+    EXPECT_EQ(entry.Text(21, 5), "10600");
+
+    Unit(1).SetName("Keller links");
+    ASSERT_EQ(Request(1, 0x53, 0), 0);
+    Unit(1).SetName("");
+    Unit(1).U8(BaseUnitRecord::kNameReadMark) = 9;
+    ASSERT_EQ(Request(1, 0x52, 0), 0);
+    EXPECT_EQ(Unit(1).Name(), "Keller links");
+    EXPECT_EQ(Unit(1).U8(BaseUnitRecord::kNameReadMark), 0);
+}
+
+TEST_F(DeviceRequestTest, SubCommandAnswerLandsInTheBlock) {
+    AddUnit(0, 3);
+    sim::Card& card = PlaceCard(0, 0, 120);
+    card.subReplies[0x46] = {0x46, 0xDE, 0xAD};
+    uint8_t block[152] = {1, 0x46};
+    ASSERT_EQ(Request(0, 0xE7, 0, block), 0);
+    EXPECT_EQ(LastSent(), (Bytes{0x55, 0xAA, 0x07, 0x03, 0xE7, 0x0F, 0x01, 0x01, 0x46, 0xB8}));
+    EXPECT_EQ(block[0], 3);
+    EXPECT_EQ(block[1], 0x46);
+    EXPECT_EQ(block[2], 0xDE);
+    EXPECT_EQ(block[3], 0xAD);
+    EXPECT_EQ(DeviceDataWritten, 0);
+
+    card.subReplies[0x02] = {0x02};
+    uint8_t write[152] = {1, 0x02};
+    ASSERT_EQ(Request(0, 0xE7, 0, write), 0);
+    EXPECT_EQ(DeviceDataWritten, 1);
+}
+
+// Answers a device could send to overrun the program's records and buffers; each is
+// refused as invalid data (silent retries, then the prompt) and changes nothing.
+TEST_F(DeviceRequestTest, AnswerIndexesAndLengthsAreBounded) {
+    AddUnit(0, 3);
+    PlaceCard(0, 0, 120);
+    auto frame = [](uint8_t command, Bytes data) {
+        return sim::HeadEnd::Frame(3, command, 0, data);
+    };
+    Bytes satInput(22, 'x');
+    satInput[0] = 16;  // input index 16 does not exist
+    Bytes nit(10, 0);
+    nit[1] = 113;  // more NIT rows than the project holds
+    struct Case {
+        uint8_t request;
+        Bytes answer;
+    };
+    const Case cases[] = {
+        {0x50, frame(0x50, satInput)},
+        {0xD0, frame(0xD0, nit)},
+        {0xE7, frame(0xE7, {1, 40, 0x46, 1, 2})},  // block longer than the answer
+        {0x04, frame(0x04, {})},                   // no room for its length byte
+        {0x00, frame(0x00, {1, 120, 0, 0, 0})},    // too short for the installed type
+    };
+    for (const Case& c : cases) {
+        Bytes unitBefore(Unit(0).Bytes(), Unit(0).Bytes() + sizeof(BaseUnitRecord));
+        Bytes psBefore(Settings().Bytes(), Settings().Bytes() + ProjectSettings::kSize);
+        headEnd.Inject(sim::Fault::Raw(c.answer));
+        headEnd.Inject(sim::Fault::Raw(c.answer));
+        headEnd.Inject(sim::Fault::Raw(c.answer));
+        host.Expect("The received data are invalid!\n\nRetry?", IDNO);
+        uint8_t data[160] = {1, 0x46};
+        EXPECT_EQ(Request(0, c.request, 0, data), result::kInvalidAnswer) << int(c.request);
+        EXPECT_EQ(Bytes(Unit(0).Bytes(), Unit(0).Bytes() + sizeof(BaseUnitRecord)), unitBefore);
+        EXPECT_EQ(Bytes(Settings().Bytes(), Settings().Bytes() + ProjectSettings::kSize), psBefore);
+    }
+}
+
+TEST_F(DeviceRequestTest, TableIndexesBeyondTheProjectSendNothing) {
+    AddUnit(0, 3);
+    headEnd.AddDevice(0xF2);
+    for (auto [request, index] : {std::pair{0xD3, 14}, std::pair{0xCF, 100}, std::pair{0x99, 16}}) {
+        EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, static_cast<uint8_t>(request), index, 0xF2),
+                  result::kInvalidAnswer);
+    }
+    EXPECT_TRUE(headEnd.Received().empty());
+    // The last NIT row block still goes out and comes back into the project.
+    headEnd.SetAnswer(0xF2, 0xD2, {13, 0x04, 0x74, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x05, 0x06});
+    EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, 0xD2, 13, 0xF2), 0);
+    EXPECT_EQ(Settings().NitRowCode(104), 0x474);
+    EXPECT_EQ(Settings().NitRowCode(111), 0x506);
+}
+
+TEST_F(DeviceRequestTest, OversizedOutgoingBlocksAreCut) {
+    AddUnit(0, 3);
+    PlaceCard(0, 0, 120).subReplies[0] = {0};
+    headEnd.SetAnswer(3, 0x04, {1, 0});
+    uint8_t block[152] = {};
+    block[0] = 255;
+    Request(0, 0x04, 0, block);
+    EXPECT_EQ(LastSent()[2], 149 + 5);
+    block[0] = 255;
+    Request(0, 0xE7, 0, block);
+    EXPECT_EQ(LastSent()[2], 151 + 6);
+    EXPECT_EQ(LastSent()[7], 151);
+}
+
+TEST_F(DeviceRequestTest, TextAnswersAreTerminated) {
+    headEnd.AddDevice(0xF2);
+    headEnd.SetAnswer(0xF2, 0xE4, Bytes(40, 'T'));
+    uint8_t data[64];
+    std::memset(data, 0xEE, sizeof data);
+    ASSERT_EQ(DeviceRequest(0, data, nullptr, 0xE4, 0, 0xF2), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), std::string(30, 'T'));
+
+    headEnd.SetAnswer(0xF2, 0xE2, {1, '0', '0', '4', '9', '+', '1', 'x', '5'});
+    ASSERT_EQ(DeviceRequest(0, data, nullptr, 0xE2, 1, 0xF2), 0);
+    EXPECT_EQ(Project().busController.Text(BusControllerSettings::kPhoneNumbers + 21, 21),
+              "0049+1");
+}
+
+TEST_F(DeviceRequestTest, NitSettingsTravelHighByteFirst) {
+    headEnd.AddDevice(0xF2);
+    uint8_t* ps = Settings().Bytes();
+    ps[188] = 0x8B;
+    ps[290] = 12;
+    PutU16(ps + ProjectSettings::kNitPid, 0x0010);
+    Settings().SetI32(ProjectSettings::kNetworkId, 0x3201);
+    Project().lcn.count = 300;
+    Project().lcn.mode = 1;
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xD1, 0, 0xF2), 0);
+    EXPECT_EQ(Bytes(LastSent().begin() + 6, LastSent().end() - 1),
+              (Bytes{0x8B, 12, 0, 0, 0x00, 0x10, 0x32, 0x01, 300 & 0xFF, 1}));
+
+    headEnd.SetAnswer(0xF2, 0xD0, {0x81, 7, 5, 0x82, 0x01, 0x02, 0x12, 0x34, 44, 0});
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xD0, 0, 0xF2), 0);
+    EXPECT_EQ(ps[188], 0x81);
+    EXPECT_EQ(ps[290], 7);
+    EXPECT_EQ(GetU16(ps + ProjectSettings::kNitPid), 0x0102);
+    EXPECT_EQ(Settings().I32(ProjectSettings::kNetworkId), 0x1234);
+    EXPECT_EQ(Project().lcn.count, 44);
+    EXPECT_EQ(Project().lcn.mode, 0);
+}
+
+TEST_F(DeviceRequestTest, UnitAndSplitterAddressLists) {
+    Settings().SetUnitCount(3);
+    Settings().UnitBusAddress(0) = 4;
+    Settings().UnitBusAddress(1) = 9;
+    Settings().UnitBusAddress(2) = 11;
+    Unit(1).UnitType() = 16;
+    headEnd.AddDevice(0xF2);
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xE1, 0, 0xF2), 0);
+    EXPECT_EQ(LastSent()[2], 24);
+    EXPECT_EQ(Bytes(LastSent().begin() + 6, LastSent().begin() + 10), (Bytes{4, 255, 11, 255}));
+
+    Settings().SplitterCount() = 1;
+    Project().splitters[0].U8(0) = 31;
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xE9, 0, 0xF2), 0);
+    EXPECT_EQ(Bytes(LastSent().begin() + 6, LastSent().begin() + 8), (Bytes{31, 255}));
+}
+
+}  // namespace
+}  // namespace koprana

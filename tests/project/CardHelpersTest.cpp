@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "project/CardHelpers.h"
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "project/ProjectTables.h"
+
+namespace koprana {
+namespace {
+
+using CardHelpersTest = ProjectTest;
+
+TEST_F(CardHelpersTest, DefaultTransportStreamNames) {
+    struct Case {
+        int type;
+        uint8_t mode;  // low nibble of data area byte +72
+        int channel;
+        const char* before;
+        const char* after;
+    } const cases[] = {
+        {122, 0, 1, "", "TP_3_3_B"},    {144, 0, 0, "", "TP_3_3_A"},
+        {208, 0, 0, "Own", "Own"},      {112, 0, 0, "", ""},
+        {249, 5, 0, "", "TP_3_3_A"},    {249, 4, 0, "", ""},
+        {196, 0x35, 1, "", "TP_3_3_B"}, {192, 5, 0, "", ""},
+    };
+    Settings().UnitBusAddress(4) = 3;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.channel << " " << c.before);
+        Card(4, 2).Type() = static_cast<uint8_t>(c.type);
+        CardData(4, 2).InputKind(0) = c.mode;
+        uint8_t name[21] = {};
+        PutText(name, sizeof name, c.before);
+        DefaultTransportStreamName(2, 4, name, c.channel);
+        EXPECT_EQ(c.after, GetText(name, sizeof name));
+    }
+}
+
+TEST_F(CardHelpersTest, SoundCarrierTextsAreCompletedOrRefused) {
+    struct Case {
+        const char* in;
+        int result;
+        const char* out;
+    } const cases[] = {
+        {"5", 1, "5,000"},     {"5,5", 1, "5,500"},     {"7,02", 1, "7,020"},
+        {"9,999", 1, "9,999"}, {"6,5000", 1, "6,5000"}, {"4,5", 0, "4,5"},
+        {"10", 0, "10"},       {"10,5", 0, "10,5"},     {"", 0, ""},
+        {"x", 0, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        std::string text = c.in;
+        EXPECT_EQ(c.result, NormaliseSoundCarrierText(text, 2));
+        EXPECT_EQ(c.out, text);
+    }
+}
+
+TEST_F(CardHelpersTest, SoundCarrierOfAChannelIsCheckedOnlyWhileItsFlagsAreClear) {
+    CurrentUnit = 1, CurrentCard = 4;
+    CardRecord& card = Card(1, 4);
+    card.Flags(0) = 0x10;
+    std::string text = "3";
+    EXPECT_EQ(1, NormaliseSoundCarrierText(text, 0));
+    EXPECT_EQ("3", text);
+    EXPECT_EQ(0, NormaliseSoundCarrierText(text, 1));  // channel B's flags are clear
+    card.Flags(1) = 0x01;
+    EXPECT_EQ(1, NormaliseSoundCarrierText(text, 1));
+    card.Flags(0) = 0;
+    EXPECT_EQ(0, NormaliseSoundCarrierText(text, 0));
+}
+
+struct FakeCombo {
+    std::vector<std::string> items;
+    int AddString(const std::string& s) {
+        items.push_back(s);
+        return static_cast<int>(items.size()) - 1;
+    }
+};
+
+TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
+    ChannelTable& table = Project().channels;
+    table.rows[1].SetText(ChannelRow::kName1, 6, "----");
+    table.rows[2].SetText(ChannelRow::kName2, 6, "K3\xE4");  // Windows-1252 'a' umlaut
+    CurrentUnit = 0, CurrentCard = 1;
+    CardRecord& card = Card(0, 1);
+
+    struct Case {
+        int type, channel, flagsB, secondName, withFrequency;
+        std::vector<std::string> items;
+    } const cases[] = {
+        {112, 0, 0, 0, 1, {"K 2 / 48,2 MHz", "K 4 / 62,2 MHz", "free "}},
+        {112, 0, 0, 1, 1, {"K 2 / 50,5 MHz", "K 3 / 57,5 MHz", "K3\xC3\xA4 / 64,5 MHz", "free "}},
+        {81, 0, 0, 0, 0, {"K 2", "K 4", "FM "}},
+        // The terrestrial twin cards take the second names unless the channel is analog.
+        {109, 1, 0x00, 0, 0, {"K 2", "K 3", "K3\xC3\xA4", "free "}},
+        {109, 1, 0x20, 0, 0, {"K 2", "K 4", "free "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.secondName << " " << c.flagsB);
+        card.Type() = static_cast<uint8_t>(c.type);
+        card.Flags(1) = static_cast<uint8_t>(c.flagsB);
+        FakeCombo combo;
+        FillChannelCombo(0, 2, c.channel, combo, c.secondName, c.withFrequency);
+        EXPECT_EQ(c.items, combo.items);
+    }
+    FakeCombo all;
+    card.Type() = 112;
+    FillChannelCombo(0, 500, 0, all, 0, 0);  // rows past the table's 121 are not read
+    EXPECT_EQ(121u, all.items.size());
+}
+
+struct FakeBar {
+    int pos = 0;
+    int GetPos() const { return pos; }
+    int StepIt() { return pos++; }
+};
+
+TEST_F(CardHelpersTest, ProgressStepsOnlyBelowTheLimit) {
+    FakeBar bar;
+    bar.pos = 9;
+    StepProgressIfBelow(&bar, 10);
+    EXPECT_EQ(10, bar.pos);
+    StepProgressIfBelow(&bar, 10);
+    EXPECT_EQ(10, bar.pos);
+    StepProgressIfBelow(static_cast<FakeBar*>(nullptr), 10);
+}
+
+}  // namespace
+}  // namespace koprana

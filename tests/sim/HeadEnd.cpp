@@ -1,0 +1,260 @@
+#include "sim/HeadEnd.h"
+
+#include "sim/XmlCard.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/Clock.h"
+
+namespace koprana::sim {
+
+namespace {
+
+uint8_t Negated(const std::vector<uint8_t>& b, size_t from, size_t to) {
+    unsigned sum = 0;
+    for (size_t i = from; i <= to; ++i) sum += b[i];
+    return static_cast<uint8_t>(-sum);
+}
+
+// Card types whose record travels with channel B (27 configuration bytes, LEN 32).
+bool LongCardRecord(uint8_t type) {
+    return type >= 112 || (type >= 80 && type <= 88) || type == 91 || type == 92;
+}
+
+}  // namespace
+
+int BaseUnit::SlotCount() const {
+    switch (unitType) {
+        case 0: return 5;
+        case 3: return 1;
+        case 4: return 2;
+        default: return 8;
+    }
+}
+
+Card& BaseUnit::Insert(int slot, uint8_t type) {
+    Card& card = slots.at(static_cast<size_t>(slot));
+    card = Card{};
+    card.type = type;
+    card.config[0] = type;
+    return card;
+}
+
+BaseUnit& HeadEnd::AddBaseUnit(uint8_t address, uint8_t unitType) {
+    BaseUnit& unit = units_[address];
+    unit = BaseUnit{};
+    unit.unitType = unitType;
+    unit.address = address;
+    unit.deviceType = unitType;
+    for (auto& input : unit.satInputs) {
+        std::memcpy(input.data(), "open", 4);
+        input[15] = 'h';
+        std::memcpy(input.data() + 16, "9750", 4);
+    }
+    std::memcpy(unit.name.data(), "Unit", 4);
+    return unit;
+}
+
+BaseUnit* HeadEnd::UnitAt(uint8_t address) {
+    auto it = units_.find(address);
+    return it == units_.end() ? nullptr : &it->second;
+}
+
+void HeadEnd::AddDevice(uint8_t address) {
+    devices_[address] = true;
+}
+
+void HeadEnd::SetAnswer(uint8_t address, uint8_t command, std::vector<uint8_t> data) {
+    answers_[{address, command}] = std::move(data);
+}
+
+std::vector<uint8_t> HeadEnd::Frame(uint8_t address, uint8_t command, uint8_t status,
+                                    const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> f;
+    f.reserve(data.size() + 7);
+    for (uint8_t b : {uint8_t{0xAA}, uint8_t{0x55}, static_cast<uint8_t>(4 + data.size()), address,
+                      command, status})
+        f.push_back(b);
+    for (uint8_t b : data) f.push_back(b);
+    f.push_back(Negated(f, 2, f.size() - 1));
+    return f;
+}
+
+std::vector<HeadEnd::Reply> HeadEnd::Feed(const uint8_t* data, size_t size) {
+    std::vector<Reply> replies;
+    for (size_t i = 0; i < size; ++i) {
+        uint8_t b = data[i];
+        if (partial_.empty()) {
+            if (b == 0x55) partial_.push_back(b);
+            continue;
+        }
+        if (partial_.size() == 1) {
+            if (b == 0xAA)
+                partial_.push_back(b);
+            else if (b != 0x55)
+                partial_.clear();
+            continue;
+        }
+        partial_.push_back(b);
+        if (partial_.size() == 3 && b < 3) {
+            partial_.clear();
+            continue;
+        }
+        if (partial_.size() >= 3 && partial_.size() == static_cast<size_t>(partial_[2]) + 3) {
+            std::vector<uint8_t> telegram;
+            telegram.swap(partial_);
+            // A telegram with a wrong header check or checksum is not for anyone.
+            bool sound =
+                Negated(telegram, 2, 4) == telegram[5] &&
+                (telegram[2] == 3 || Negated(telegram, 2, telegram.size() - 2) == telegram.back());
+            if (!sound) continue;
+            received_.push_back(telegram);
+            receivedTicks_.push_back(TheClock().TickCount());
+            replies.push_back(ApplyFaults(telegram, Respond(telegram)));
+        }
+    }
+    return replies;
+}
+
+HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
+                                    std::optional<std::vector<uint8_t>> answer) {
+    Reply reply;
+    if (answer) reply.bytes = *answer;
+    if (faults_.empty()) return reply;
+    Fault& f = faults_.front();
+    if (f.echo) reply.bytes = telegram;
+    if (f.status && reply.bytes.size() > 6) {
+        reply.bytes[5] = *f.status;
+        reply.bytes.back() = Negated(reply.bytes, 2, reply.bytes.size() - 2);
+    }
+    if (f.badChecksum && !reply.bytes.empty()) reply.bytes.back() ^= 0x5A;
+    if (f.raw) reply.bytes = *f.raw;
+    if (f.keep && *f.keep < reply.bytes.size()) reply.bytes.resize(*f.keep);
+    if (f.noAnswer) reply.bytes.clear();
+    if (!reply.bytes.empty() || f.raw) {
+        reply.bytes.insert(reply.bytes.begin(), f.prefix.begin(), f.prefix.end());
+        reply.bytes.insert(reply.bytes.end(), f.suffix.begin(), f.suffix.end());
+    }
+    reply.delayMs = f.delayMs;
+    if (--f.times <= 0) faults_.pop_front();
+    return reply;
+}
+
+std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>& t) {
+    uint8_t address = t[3], command = t[4];
+    std::optional<std::vector<uint8_t>> answer;
+    if (BaseUnit* unit = UnitAt(address)) answer = UnitAnswer(*unit, t);
+    if (answer) return answer;
+    auto it = answers_.find({address, command});
+    if (it != answers_.end()) return Frame(address, command, 0, it->second);
+    if (UnitAt(address) || devices_.count(address)) return Frame(address, command, 0, {});
+    return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
+                                                        const std::vector<uint8_t>& t) {
+    const uint8_t address = t[3], command = t[4], len = t[2];
+    auto payload = [&](size_t i) -> uint8_t { return i < t.size() ? t[i] : 0; };
+    auto frame = [&](const std::vector<uint8_t>& data, uint8_t status = 0) {
+        return Frame(address, command, status, data);
+    };
+    // Card requests name the slot as CardNumber 1..8 in byte 6.
+    const int slot = payload(6) - 1;
+    Card empty{};
+    Card& card = (slot >= 0 && slot < unit.SlotCount()) ? unit.slots[slot] : empty;
+
+    switch (command) {
+        case 0x00: {  // card record
+            if (len != 5) return std::nullopt;
+            std::vector<uint8_t> data{payload(6)};
+            if (card.type == 0) {
+                data.push_back(0);
+            } else {
+                size_t n = LongCardRecord(card.type) ? 27 : 14;
+                data.insert(data.end(), card.config.begin(), card.config.begin() + n);
+            }
+            return frame(data);
+        }
+        case 0x03: {  // card record write: the installed type stays what is plugged in
+            if (card.type == 0) return frame({}, 0x01);
+            for (size_t i = 8; i + 1 < t.size() && i - 7 < card.config.size(); ++i)
+                card.config[i - 7] = t[i];
+            return frame({});
+        }
+        case 0x10: return frame({unit.address});
+        case 0x11: {
+            std::vector<uint8_t> ack = frame({});
+            BaseUnit moved = unit;
+            moved.address = payload(6);
+            units_.erase(address);
+            units_[moved.address] = moved;
+            return ack;
+        }
+        case 0x40:
+            return frame({static_cast<uint8_t>(unit.deviceType >> 8),
+                          static_cast<uint8_t>(unit.deviceType)});
+        case 0x42: return frame({unit.info[0], unit.info[1]});
+        case 0x50: {
+            uint8_t index = payload(6);
+            std::vector<uint8_t> data{index};
+            if (index < unit.satInputCount)
+                data.insert(data.end(), unit.satInputs[index].begin(), unit.satInputs[index].end());
+            else
+                data.push_back(0xFF);
+            return frame(data);
+        }
+        case 0x51: {
+            uint8_t index = payload(6);
+            if (index >= unit.satInputCount) return frame({}, 0x01);
+            for (size_t i = 0; i < 21; ++i) unit.satInputs[index][i] = payload(7 + i);
+            return frame({});
+        }
+        case 0x52: {
+            std::vector<uint8_t> data{payload(6)};
+            data.insert(data.end(), unit.name.begin(), unit.name.begin() + 16);
+            return frame(data);
+        }
+        case 0x53:
+            for (size_t i = 0; i < unit.name.size(); ++i) unit.name[i] = payload(7 + i);
+            return frame({});
+        case 0x05: {  // XML block: card number, then the sealed block without its length
+            if (!card.xml || len < 5) return std::nullopt;
+            std::vector<uint8_t> block{static_cast<uint8_t>(len - 5)};
+            block.insert(block.end(), t.begin() + 7, t.end() - 1);
+            const std::vector<uint8_t> answer = card.xml->Answer(block);
+            std::vector<uint8_t> data{payload(6)};
+            data.insert(data.end(), answer.begin() + 1, answer.end());
+            return frame(data);
+        }
+        case 0xE6:
+            return frame(
+                {payload(6), card.type, card.hardware, card.firmware, card.letter, card.spare});
+        case 0xE7: {
+            if (card.type == 0) return frame({payload(6), 1, 0xFF});
+            size_t blockLen = payload(7);
+            std::vector<uint8_t> block(t.begin() + 7,
+                                       t.begin() + std::min(t.size() - 1, 8 + blockLen));
+            card.subRequests.push_back(block);
+            auto it = card.subReplies.find(payload(8));
+            if (it == card.subReplies.end()) return frame({payload(6), 1, 0xFF});
+            std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(it->second.size())};
+            data.insert(data.end(), it->second.begin(), it->second.end());
+            return frame(data);
+        }
+        case 0xE8:
+            return frame(
+                {payload(6), card.status[0], card.status[1], card.status[2], card.status[3]});
+        case 0xEA:
+            if (card.type == 0) return frame({}, 0x01);
+            ++card.restarts;
+            return frame({});
+        case 0xF0: return frame({unit.settings[0], unit.settings[1]});
+        case 0xF1: unit.settings = {payload(6), payload(7)}; return frame({});
+        case 0xF2: return frame(unit.unitStatus);
+        case 0xF4: return frame(unit.temperature);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace koprana::sim

@@ -1,0 +1,139 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace koprana::sim {
+
+class XmlCard;
+
+// A plug-in card in a slot of a simulated base unit. The card keeps its configuration the
+// way the bus carries it (telegram bytes 7..33 of a card record write), not in the
+// program's record layout: what the program sends is what a later read returns.
+struct Card {
+    uint8_t type = 0;  // installed type; 0 is an empty slot
+    uint8_t hardware = 0x11;
+    uint8_t firmware = 0x30;
+    uint8_t letter = 'A';
+    uint8_t spare = 0;
+    std::array<uint8_t, 27> config{};  // [0] is the type
+    std::array<uint8_t, 4> status{};
+    // Sub-command replies: sub-command -> reply block (sub-command byte and its data).
+    // A sub-command without an entry is answered "not supported".
+    std::map<uint8_t, std::vector<uint8_t>> subReplies;
+    std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
+    int restarts = 0;
+    // The XML protocol of the transcoder cards (bus command 5); none for other cards.
+    std::shared_ptr<XmlCard> xml;
+};
+
+// A base unit on the bus with its cards, SAT inputs, name and settings.
+struct BaseUnit {
+    uint8_t unitType = 2;
+    uint8_t address = 1;
+    std::array<Card, 8> slots{};
+    uint16_t deviceType = 0;
+    std::array<uint8_t, 2> info{0x01, 0x20};
+    std::array<uint8_t, 2> settings{};
+    // The 21 bytes of a SAT input as carried by telegram bytes 7..27: name field (whose last
+    // byte is the band letter) and oscillator text.
+    std::array<std::array<uint8_t, 21>, 16> satInputs{};
+    int satInputCount = 16;
+    std::array<uint8_t, 18> name{};
+    std::vector<uint8_t> unitStatus{0x00, 0x00};
+    std::vector<uint8_t> temperature{0x28};
+
+    // Slots the unit type has: five for type 0, two for type 4, one for type 3, else eight.
+    int SlotCount() const;
+    // Plugs a card of `type` into `slot` with a blank configuration.
+    Card& Insert(int slot, uint8_t type);
+};
+
+// A fault applied to the answers of the next `times` telegrams (in order of injection).
+struct Fault {
+    int times = 1;
+    bool noAnswer = false;
+    bool echo = false;  // the telegram comes back unchanged
+    bool badChecksum = false;
+    std::optional<uint8_t> status;
+    std::optional<size_t> keep;               // only the first bytes of the answer arrive
+    std::vector<uint8_t> prefix;              // noise before the answer
+    std::vector<uint8_t> suffix;              // trailing bytes after it
+    std::optional<std::vector<uint8_t>> raw;  // these bytes instead of the answer
+    uint32_t delayMs = 0;
+
+    static Fault NoAnswer(int times = 1) { return Fault{.times = times, .noAnswer = true}; }
+    static Fault Echo(int times = 1) { return Fault{.times = times, .echo = true}; }
+    static Fault BadChecksum(int times = 1) { return Fault{.times = times, .badChecksum = true}; }
+    static Fault Status(uint8_t code, int times = 1) {
+        return Fault{.times = times, .status = code};
+    }
+    static Fault Fragment(size_t keep, int times = 1) {
+        return Fault{.times = times, .keep = keep};
+    }
+    static Fault Noise(std::vector<uint8_t> bytes) { return Fault{.prefix = std::move(bytes)}; }
+    static Fault Trailing(std::vector<uint8_t> bytes) { return Fault{.suffix = std::move(bytes)}; }
+    static Fault Raw(std::vector<uint8_t> bytes) { return Fault{.raw = std::move(bytes)}; }
+    static Fault Delay(uint32_t ms) { return Fault{.delayMs = ms}; }
+};
+
+// The simulated head-end: every device on one bus. Feed it the bytes the program writes;
+// it returns the bytes the devices answer.
+class HeadEnd {
+public:
+    struct Reply {
+        std::vector<uint8_t> bytes;
+        uint32_t delayMs = 0;
+    };
+
+    BaseUnit& AddBaseUnit(uint8_t address, uint8_t unitType);
+    BaseUnit* UnitAt(uint8_t address);
+    // A device that acknowledges every telegram (bus controller, splitter) and answers the
+    // commands given with SetAnswer.
+    void AddDevice(uint8_t address);
+    // The answer data (from byte 6) a device gives to a command.
+    void SetAnswer(uint8_t address, uint8_t command, std::vector<uint8_t> data);
+    void Inject(Fault fault) { faults_.push_back(std::move(fault)); }
+
+    // Bytes from the program; one reply for each telegram completed by them.
+    std::vector<Reply> Feed(const uint8_t* data, size_t size);
+    // The answer of the devices to one whole telegram, before any fault (none: no device
+    // answers it).
+    std::optional<std::vector<uint8_t>> Respond(const std::vector<uint8_t>& telegram);
+
+    // Every well-formed telegram received, in order.
+    const std::vector<std::vector<uint8_t>>& Received() const { return received_; }
+    // The program clock's tick at which each of them was complete.
+    const std::vector<uint32_t>& ReceivedTicks() const { return receivedTicks_; }
+    void ClearReceived() {
+        received_.clear();
+        receivedTicks_.clear();
+    }
+
+    // An answer frame: 0xAA 0x55, LEN, address, command, status, data, checksum.
+    static std::vector<uint8_t> Frame(uint8_t address, uint8_t command, uint8_t status,
+                                      const std::vector<uint8_t>& data);
+
+private:
+    std::optional<std::vector<uint8_t>> UnitAnswer(BaseUnit& unit, const std::vector<uint8_t>& t);
+    Reply ApplyFaults(const std::vector<uint8_t>& telegram,
+                      std::optional<std::vector<uint8_t>> answer);
+
+    std::map<uint8_t, BaseUnit> units_;
+    std::map<uint8_t, bool> devices_;
+    std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> answers_;
+    std::deque<Fault> faults_;
+    std::vector<std::vector<uint8_t>> received_;
+    std::vector<uint32_t> receivedTicks_;
+    std::vector<uint8_t> partial_;  // telegram being received
+};
+
+}  // namespace koprana::sim
