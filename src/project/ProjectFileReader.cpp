@@ -427,7 +427,8 @@ void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
         if (s.xml >= 0) {
             std::memcpy(buffer.data, data.data() + s.xml, s.xmlSize);
             buffer.length = static_cast<int32_t>(s.xmlSize);
-            const std::span<const uint8_t> doc(buffer.data, s.xmlSize);
+            // The buffer was cleared, and the document is shorter than it: a text.
+            const char* doc = reinterpret_cast<const char*>(buffer.data);
             for (const auto& [section, part] : XmlSectionsOf(type))
                 ParseCardXmlSection(unit, slot, section, part, doc);
         }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,15 @@ size_t BlockAt(const std::string& file, const std::string& key) {
     const size_t at = file.find(key);
     EXPECT_NE(std::string::npos, at) << key;
     return at + key.size() + 2;
+}
+
+// Two files of a megabyte: report the first difference rather than both files.
+void ExpectSameBytes(const std::string& expected, const std::string& actual) {
+    const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    EXPECT_TRUE(diff.first == expected.end() && diff.second == actual.end())
+        << "sizes " << expected.size() << " and " << actual.size() << ", first difference at "
+        << (diff.first - expected.begin()) << " near \""
+        << expected.substr(std::max<ptrdiff_t>(0, diff.first - expected.begin() - 40), 60) << "\"";
 }
 
 TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
@@ -43,7 +53,7 @@ TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
     EXPECT_EQ(0x08, CardSetupFlags & 0x08);
     EXPECT_EQ(1, HexIdDisplay);
 
-    EXPECT_EQ(first, Save("again.m24"));
+    ExpectSameBytes(first, Save("again.m24"));
 }
 
 TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
@@ -81,7 +91,7 @@ TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave)
 
     ASSERT_EQ(1, ReadProjectFile(dir.File("marks.m24")));
     EXPECT_EQ(0, ReplacementMarksApplied);
-    EXPECT_EQ(first, Save("marks2.m24"));
+    ExpectSameBytes(first, Save("marks2.m24"));
 }
 
 TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
@@ -226,6 +236,51 @@ TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
     Save("p.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
     EXPECT_FALSE(outcome.deviceParametersIncomplete);
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// The XML cards' sections through the program's own XML codec.
+TEST_F(ProjectFileTest, XmlCardsKeepTheirSettingsThroughTheirWriteDocument) {
+    const CardSectionCodec& program = ProgramCardSectionCodec();
+    const CardSectionCodec hybrid{StretchCodec::BuildTable, StretchCodec::DecodeTable,
+                                  program.buildXml, program.parseXml};
+    SetCardSectionCodec(&hybrid);
+    FillFullProject();
+    // The XML cards hold settings as a card reports them rather than random bytes.
+    const size_t serviceName = CardDataArea::DecoderRecordOffset(0) + 50;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            if (!HasXmlSection(card.Type())) continue;
+            const uint8_t type = card.Type();
+            card.Clear();
+            card.Type() = type;
+            card.SetName(0, "Program " + std::to_string(unit * 8 + slot));
+            CardDataArea& area = CardData(unit, slot);
+            std::memset(area.bytes, 0, CardDataArea::kHeaderSize);
+            std::memset(area.bytes + StretchCodec::kXmlStretch, 0, StretchCodec::kXmlSize);
+            area.SetInputName(2, "Astra 19.2");
+            area.SetText(serviceName, 21, "Das Erste");
+        }
+    }
+    ASSERT_EQ(198, Card(0, 6).Type());
+    // The first read gives the cards without an RF filter their "filter off" flag bit;
+    // from then on the file stays the same.
+    Save("fresh.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
+    EXPECT_EQ(0x40, Card(0, 6).Flags(0));
+    const std::string first = Save("xml.m24");
+    EXPECT_NE(std::string::npos, first.find("<write>"));
+
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("xml.m24")));
+    EXPECT_EQ("Das Erste", CardData(0, 6).Text(serviceName, 21));
+    ExpectSameBytes(first, Save("xml2.m24"));
 }
 
 }  // namespace
