@@ -1,5 +1,8 @@
 #include "project/CardSections.h"
 
+#include <cstring>
+
+#include "comm/ConfigTableCodec.h"
 #include "comm/XmlExchange.h"
 #include "comm/XmlReplyParser.h"
 #include "project/ProjectTables.h"
@@ -8,14 +11,21 @@ namespace koprana {
 
 namespace {
 
-// The configuration-table codec is not part of the program yet: until it is, the tables of
-// a card can be neither built nor read, and saving or loading a project with such a card
-// fails instead of losing the card's configuration.
+// Building all tables of a card in one buffer is the card configuration transfer's
+// build-only sequence, which the program does not have yet: until it has, a card with
+// configuration tables can't be saved, and the save fails instead of dropping the card's
+// configuration.
 int TablesUnavailable(int, int, std::vector<uint8_t>&) {
     return -1;
 }
-int DecodeUnavailable(int, int, std::span<const uint8_t>) {
-    return -1;
+
+int DecodeTables(int unit, int slot, std::span<const uint8_t> table) {
+    XmlTableBuffer& buffer = Project().xmlTable;
+    if (table.size() > sizeof buffer.data) return -1;
+    if (table.data() != buffer.data) std::memcpy(buffer.data, table.data(), table.size());
+    buffer.length = static_cast<int32_t>(table.size());
+    const int result = ConfigTableCodec(0, buffer, unit, slot, 0, 0, 0, 0, {}, 0);
+    return result == kConfigTableRefused ? -1 : 0;
 }
 
 int BuildXml(int unit, int slot, std::vector<uint8_t>& document) {
@@ -30,7 +40,7 @@ int ParseXml(int unit, int slot, int section, int part, const char* document) {
     return XmlReplyParser(unit, slot, 1, section, part, document);
 }
 
-const CardSectionCodec kProgramCodec{TablesUnavailable, DecodeUnavailable, BuildXml, ParseXml};
+const CardSectionCodec kProgramCodec{TablesUnavailable, DecodeTables, BuildXml, ParseXml};
 const CardSectionCodec* codec = &kProgramCodec;
 
 }  // namespace

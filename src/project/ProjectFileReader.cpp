@@ -32,6 +32,9 @@ constexpr const char* kNotProjectFileText =
     "This software version does not support\n\n!the selected configuration file!";
 constexpr const char* kUnsupportedLetterText =
     "This software version does not support\n\nthe selected configuration file!";
+constexpr const char* kCardSectionsRefusedText =
+    "The configuration of %d plug-in card(s) in the project file could not be read!\n\n"
+    "These cards keep their default settings.";
 constexpr const char* kDamagedText =
     "The selected configuration file is damaged!\n\nThe project was not loaded.";
 
@@ -406,8 +409,10 @@ void Zero(T& table) {
     std::memset(static_cast<void*>(&table), 0, sizeof table);
 }
 
-// Stores the card sections of one slot into its data area through the codecs.
-void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
+// Stores the card sections of one slot into its data area through the codecs; false when a
+// codec refused a section (the card keeps what the other sections gave it).
+bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
+    bool complete = true;
     CardDataArea& area = CardData(unit, slot);
     XmlTableBuffer& buffer = Project().xmlTable;
     const int type = Card(unit, slot).Type();
@@ -417,7 +422,9 @@ void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
     if (s.table >= 0) {
         std::memcpy(buffer.data, data.data() + s.table, s.tableSize);
         buffer.length = static_cast<int32_t>(s.tableSize);
-        DecodeCardTableSection(unit, slot, std::span<const uint8_t>(buffer.data, s.tableSize));
+        if (DecodeCardTableSection(unit, slot,
+                                   std::span<const uint8_t>(buffer.data, s.tableSize)) != 0)
+            complete = false;
     }
     if (s.camInfo >= 0)
         std::memcpy(area.bytes + CardDataArea::kCamInfo, data.data() + s.camInfo,
@@ -430,13 +437,15 @@ void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
             // The buffer was cleared, and the document is shorter than it: a text.
             const char* doc = reinterpret_cast<const char*>(buffer.data);
             for (const auto& [section, part] : XmlSectionsOf(type))
-                ParseCardXmlSection(unit, slot, section, part, doc);
+                if (ParseCardXmlSection(unit, slot, section, part, doc) != 0) complete = false;
         }
     }
+    return complete;
 }
 
-void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::string& path,
-            ProjectReadOutcome& outcome) {
+// Returns the number of cards whose sections a codec refused.
+int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::string& path,
+           ProjectReadOutcome& outcome) {
     ProjectTables& t = Project();
     Zero(t.units);
     Zero(t.cardStatus);
@@ -465,10 +474,11 @@ void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::st
         LoadTvNorm(0);
     }
 
+    int refused = 0;
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
-            LoadCardSections(data, unit, slot, p.cards[unit][slot]);
+            if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;
         }
     }
 
@@ -491,6 +501,7 @@ void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::st
     outcome.deviceParametersIncomplete = DeviceParametersIncomplete();
     if (ProjectUnitCount() > 0) UnitSettingsPending = 1;
     outcome.loaded = true;
+    return refused;
 }
 
 }  // namespace
@@ -528,7 +539,11 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     if (!ParseUnits(cursor, *parsed) || !ParseTail(cursor, *parsed)) return refuse(kDamagedText);
     RenameOldTexts(*parsed);
 
-    Commit(data, *parsed, path, result);
+    if (const int refused = Commit(data, *parsed, path, result); refused > 0) {
+        char text[200];
+        std::snprintf(text, sizeof text, kCardSectionsRefusedText, refused);
+        MessageBox(nullptr, text, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
     return 1;
 }
 

@@ -285,3 +285,57 @@ TEST_F(ProjectFileTest, XmlCardsKeepTheirSettingsThroughTheirWriteDocument) {
 
 }  // namespace
 }  // namespace koprana
+
+#include "comm/ConfigTableCodec.h"
+
+namespace koprana {
+namespace {
+
+// A few of a card's tables built with the configuration-table codec, as the card
+// configuration transfer builds them for the project file.
+int BuildSomeTables(int unit, int slot, std::vector<uint8_t>& table) {
+    XmlTableBuffer& buffer = Project().xmlTable;
+    buffer.data[0] = 3;
+    ConfigTableCodec(2, buffer, unit, slot, 1, 4, 0, 0, {}, 0);
+    for (int id : {69, 70, 76}) ConfigTableCodec(1, buffer, unit, slot, 1, id, 1, 0, {}, 0);
+    table.assign(buffer.data, buffer.data + buffer.length);
+    return 0;
+}
+
+TEST_F(ProjectFileTest, CardTablesAreDecodedByTheConfigurationTableCodec) {
+    const CardSectionCodec& program = ProgramCardSectionCodec();
+    const CardSectionCodec tables{BuildSomeTables, program.decodeTable, StretchCodec::BuildXml,
+                                  StretchCodec::ParseXml};
+    SetCardSectionCodec(&tables);
+    Settings().SetUnitCount(1);
+    CardRecord& card = Card(0, 0);
+    card.Type() = 110;
+    card.SetOutputFrequency(0, 0x4740);  // 474,0 MHz
+    card.SetOutputSymbolRate(0, 0x6900);
+    CardData(0, 0).InputKind(0) = 0x04;
+    Card(0, 1).Type() = 111;
+    Save("tables.m24");
+
+    card.SetOutputFrequency(0, 0);
+    CardData(0, 0).InputKind(0) = 0;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("tables.m24")));
+    EXPECT_EQ(0x4740, Card(0, 0).OutputFrequency(0));
+    EXPECT_EQ(0x6900, Card(0, 0).OutputSymbolRate(0));
+    EXPECT_EQ(0x04, CardData(0, 0).InputKind(0));
+    EXPECT_EQ(1, Card(0, 0).U8(CardRecord::kReadMark));  // item 69 marks the card as read
+
+    // A table the codec refuses is reported; the other cards are loaded.
+    std::string file = dir.Read("tables.m24");
+    const size_t table = file.find("[1. Einheit / 1. Karte-R_Tab]\r\n") + 31;
+    ASSERT_EQ(4, static_cast<uint8_t>(file[table + 4]));
+    // Item 4 with three bytes of its six, and an unknown item in the rest of its room.
+    file.replace(table + 5, 7, "\x03\x04\x00\x00\xEE\x01\x00"s);
+    dir.Write("refused.m24", file);
+    host.Expect("The configuration of 1 plug-in card(s)", IDOK);
+    ASSERT_EQ(1, ReadProjectFile(dir.File("refused.m24")));
+    EXPECT_EQ(dir.File("refused.m24"), ProjectPath);
+    EXPECT_EQ(111, Card(0, 1).Type());
+}
+
+}  // namespace
+}  // namespace koprana
