@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comm/ConfigTableCodec.h"
+#include "comm/XmlDocument.h"
 #include "comm/XmlExchange.h"
 #include "comm/XmlReplyParser.h"
 #include "project/ProjectTables.h"
@@ -36,8 +37,13 @@ int BuildXml(int unit, int slot, std::vector<uint8_t>& document) {
     return 0;
 }
 
-int ParseXml(int unit, int slot, int section, int part, const char* document) {
-    return XmlReplyParser(unit, slot, 1, section, part, document);
+// The document is parsed once for all its sections.
+int ParseXml(int unit, int slot, std::span<const XmlSectionPart> sections, const char* document) {
+    const XmlElementHandle top = ParseXmlText(document);
+    int result = 0;
+    for (const XmlSectionPart& s : sections)
+        if (XmlReplyParser(unit, slot, 1, s.section, s.part, top) != 0) result = -1;
+    return result;
 }
 
 const CardSectionCodec kProgramCodec{TablesUnavailable, DecodeTables, BuildXml, ParseXml};
@@ -65,8 +71,9 @@ int BuildCardXmlSection(int unit, int slot, std::vector<uint8_t>& document) {
     return codec->buildXml(unit, slot, document);
 }
 
-int ParseCardXmlSection(int unit, int slot, int section, int part, const char* document) {
-    return codec->parseXml(unit, slot, section, part, document);
+int ParseCardXmlSections(int unit, int slot, std::span<const XmlSectionPart> sections,
+                         const char* document) {
+    return codec->parseXml(unit, slot, sections, document);
 }
 
 }  // namespace koprana

@@ -391,10 +391,10 @@ bool DeviceParametersIncomplete() {
 }
 
 // The (section, part) pairs of a card's XML document, in the order they are taken.
-std::vector<std::pair<int, int>> XmlSectionsOf(int type) {
+std::vector<XmlSectionPart> XmlSectionsOf(int type) {
     const bool fourInputs = type == 200 || type == 201;
     const bool fourOutputs = IsOneOf(type, {198, 199, 200, 201, 206});
-    std::vector<std::pair<int, int>> list{{2, 0}, {2, 1}};
+    std::vector<XmlSectionPart> list{{2, 0}, {2, 1}};
     if (fourInputs) list.insert(list.end(), {{2, 2}, {2, 3}});
     list.insert(list.end(), {{3, 0}, {3, 1}});
     if (fourOutputs) list.insert(list.end(), {{3, 2}, {3, 3}});
@@ -436,8 +436,7 @@ bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
             buffer.length = static_cast<int32_t>(s.xmlSize);
             // The buffer was cleared, and the document is shorter than it: a text.
             const char* doc = reinterpret_cast<const char*>(buffer.data);
-            for (const auto& [section, part] : XmlSectionsOf(type))
-                if (ParseCardXmlSection(unit, slot, section, part, doc) != 0) complete = false;
+            if (ParseCardXmlSections(unit, slot, XmlSectionsOf(type), doc) != 0) complete = false;
         }
     }
     return complete;

@@ -45,8 +45,9 @@ struct StretchCodec {
         }
         return 0;
     }
-    static int ParseXml(int unit, int slot, int section, int part, const char* doc) {
-        if (section != 2 || part != 0) return 0;
+    static int ParseXml(int unit, int slot, std::span<const XmlSectionPart> sections,
+                        const char* doc) {
+        if (sections.empty() || sections[0].section != 2 || sections[0].part != 0) return 1;
         if (std::strlen(doc) != 8 + 2 * kXmlSize) return 1;
         for (size_t i = 0; i < kXmlSize; ++i) {
             const std::string hex(doc + 8 + 2 * i, 2);
