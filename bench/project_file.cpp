@@ -13,9 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "comm/ConfigTableCodec.h"
 #include "platform/LocalTime.h"
-#include "project/CardSections.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
@@ -23,23 +21,6 @@
 
 namespace koprana {
 namespace {
-
-// The tables of a card's inputs, outputs and settings, built with the configuration-table
-// codec as the card configuration transfer builds them for the project file.
-int BuildCardTables(int unit, int slot, std::vector<uint8_t>& table) {
-    XmlTableBuffer& buffer = Project().xmlTable;
-    buffer.data[0] = 3;
-    ConfigTableCodec(2, buffer, unit, slot, 1, 4, 0, 0, {}, 0);
-    for (int n = 1; n <= 4; ++n) {
-        for (int id : {69, 70, 71, 76}) ConfigTableCodec(1, buffer, unit, slot, 1, id, n, 0, {}, 0);
-        ConfigTableCodec(1, buffer, unit, slot, 1, 72, 0, n, {}, 0);
-    }
-    for (int id = 130; id <= 134; ++id)
-        for (int n = 1; n <= 4; ++n) ConfigTableCodec(1, buffer, unit, slot, 1, id, n, 0, {}, 0);
-    ConfigTableCodec(1, buffer, unit, slot, 1, 32, 0, 0, {}, 0);
-    table.assign(buffer.data, buffer.data + buffer.length);
-    return 0;
-}
 
 void FillProject() {
     ResetProjectData();
@@ -84,10 +65,6 @@ void FillProject() {
 
 void BM_SaveAndLoadProject(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    const CardSectionCodec& program = ProgramCardSectionCodec();
-    const CardSectionCodec codec{BuildCardTables, program.decodeTable, program.buildXml,
-                                 program.parseXml};
-    SetCardSectionCodec(&codec);
     SetLocalTimeOverride(LocalTime{});
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("koprana-bench-" + std::to_string(::getpid()));
@@ -128,7 +105,6 @@ void BM_SaveAndLoadProject(benchmark::State& state) {
     state.counters["ratio_to_copy"] = copySeconds > 0 ? projectSeconds / copySeconds : 0;
 
     std::filesystem::remove_all(dir);
-    SetCardSectionCodec(nullptr);
     SetLocalTimeOverride(std::nullopt);
 }
 BENCHMARK(BM_SaveAndLoadProject)->UseManualTime()->Unit(benchmark::kMillisecond);

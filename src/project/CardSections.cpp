@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "comm/ConfigTableCodec.h"
+#include "comm/ConfigTableTransfer.h"
 #include "comm/XmlDocument.h"
 #include "comm/XmlExchange.h"
 #include "comm/XmlReplyParser.h"
@@ -12,12 +13,13 @@ namespace koprana {
 
 namespace {
 
-// Building all tables of a card in one buffer is the card configuration transfer's
-// build-only sequence, which the program does not have yet: until it has, a card with
-// configuration tables can't be saved, and the save fails instead of dropping the card's
-// configuration.
-int TablesUnavailable(int, int, std::vector<uint8_t>&) {
-    return -1;
+int BuildTables(int unit, int slot, std::vector<uint8_t>& table) {
+    XmlTableBuffer* built = nullptr;
+    if (TransferCardConfig(nullptr, nullptr, 0, unit, slot, 0, &built) != 0 || built == nullptr)
+        return -1;
+    if (built->length < 0 || static_cast<size_t>(built->length) > sizeof built->data) return -1;
+    table.assign(built->data, built->data + built->length);
+    return 0;
 }
 
 int DecodeTables(int unit, int slot, std::span<const uint8_t> table) {
@@ -46,7 +48,7 @@ int ParseXml(int unit, int slot, std::span<const XmlSectionPart> sections, const
     return result;
 }
 
-const CardSectionCodec kProgramCodec{TablesUnavailable, DecodeTables, BuildXml, ParseXml};
+const CardSectionCodec kProgramCodec{BuildTables, DecodeTables, BuildXml, ParseXml};
 const CardSectionCodec* codec = &kProgramCodec;
 
 }  // namespace

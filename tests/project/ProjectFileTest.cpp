@@ -339,3 +339,50 @@ TEST_F(ProjectFileTest, CardTablesAreDecodedByTheConfigurationTableCodec) {
 
 }  // namespace
 }  // namespace koprana
+
+#include "project/RoutingTables.h"
+
+namespace koprana {
+namespace {
+
+// Every card type with sections of its own, filled as cards report their settings, through
+// the program's own codecs.
+TEST_F(ProjectFileTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameFile) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(kUnitCount);
+    const int types[] = {110, 111, 149, 150, 151, 152, 153, 154, 155, 156, 192, 193, 194, 195, 196,
+                         198, 199, 200, 201, 202, 203, 204, 205, 206, 248, 249, 250, 251, 252};
+    const uint16_t pids[] = {0x100, 0x101, 0x102};
+    const RemapPair remaps[] = {{0x200, 0x300}, {0x201, 0x301}};
+    int next = 0;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        Settings().UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            card.Type() = static_cast<uint8_t>(types[next++ % std::size(types)]);
+            card.SetName(0, "Program " + std::to_string(next));
+            card.SetOutputFrequency(0, 0x4740);
+            CardDataArea& area = CardData(unit, slot);
+            area.SetInputName(2, "Astra 19.2");
+            for (int o = 0; o < 4; ++o) {
+                for (int i = 0; i < 4; ++i) {
+                    StorePidList(area, o, i, pids);
+                    StorePidRemapList(area, o, i, remaps);
+                }
+            }
+        }
+    }
+    // The first read brings the records into the form the codecs keep them in (defaults of
+    // the card types, the RF filter bit of the XML cards); from then on the file stays.
+    Save("fresh.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
+    const std::string first = Save("codecs.m24");
+    EXPECT_NE(std::string::npos, first.find("<write>"));
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("codecs.m24")));
+    EXPECT_EQ("Astra 19.2", CardData(0, 0).InputName(2));
+    ExpectSameBytes(first, Save("codecs2.m24"));
+}
+
+}  // namespace
+}  // namespace koprana
