@@ -1,6 +1,7 @@
 // The second set of window kinds on the real host: property sheets with pages and a nested
 // sheet, trees, grids, drawing areas, small controls and colour labels driven through their
 // widgets, modeless windows, and a printed sample page.
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QDir>
@@ -262,6 +263,42 @@ void CheckPropertySheet(const QString& folder) {
     Settle();
 }
 
+// A modal sheet: from a page's timer, the person switches tabs and presses OK.
+class TimedPage : public PropertyPage {
+public:
+    TimedPage() : PropertyPage(kSamplePageInput) {}
+    PropertySheet* sheet = nullptr;
+    bool shownInside = false;
+    bool OnInitDialog() override {
+        SetTimer(1, 20);
+        return PropertyPage::OnInitDialog();
+    }
+    void OnTimer(int id) override {
+        KillTimer(id);
+        QWidget* self = QtHost::WidgetOf(this);
+        QWidget* window = QtHost::WidgetOf(sheet);
+        shownInside = self && window && self->isVisible() && window->isAncestorOf(self);
+        if (QTabBar* tabs = TabsOf(*sheet)) tabs->setCurrentIndex(1);
+        if (auto* ok =
+                qobject_cast<QAbstractButton*>(ControlWidget(*sheet, *sheet->GetDlgItem(IDOK))))
+            ok->click();
+    }
+};
+
+void CheckModalSheet() {
+    TimedPage first;
+    PropertyPage second(kSamplePageCam);
+    PropertySheet sheet("Modal sheet");
+    first.sheet = &sheet;
+    sheet.AddPage(first);
+    sheet.AddPage(second);
+    GUI_EXPECT(sheet.DoModal() == IDOK, "modal sheet: OK ends it");
+    GUI_EXPECT(first.shownInside, "modal sheet: the first page is shown inside the sheet");
+    GUI_EXPECT(sheet.GetActiveIndex() == 1, "modal sheet: the clicked tab's page was active");
+    GUI_EXPECT(!first.HasHandle() && !second.HasHandle() && !first.View() && !second.View(),
+               "modal sheet: the pages and their views go with the sheet");
+}
+
 // --- tree, grid ----------------------------------------------------------------------------------
 
 void Send(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons = Qt::LeftButton) {
@@ -519,6 +556,15 @@ void CheckPrinting(const QString& folder) {
     GUI_EXPECT(!QFileInfo::exists(aborted) && !QFileInfo::exists(aborted + ".part"),
                "printing: an aborted job leaves no file");
 
+    // A file that cannot be written fails at the start of the document.
+    dlg.Settings().outputFile = (folder + "/no such folder/x.pdf").toStdString();
+    auto dc3 = dlg.CreatePrinterDC();
+    GUI_EXPECT(!dc3 || dc3->StartDoc("Nowhere") <= 0, "printing: an unwritable file fails");
+    dlg.Settings().outputFile.clear();
+    dlg.Settings().printer = "No such printer";
+    auto dc4 = dlg.CreatePrinterDC();
+    GUI_EXPECT(!dc4 || dc4->StartDoc("Nowhere") <= 0, "printing: a missing printer fails");
+
     QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
     if (pdftoppm.isEmpty()) {
         std::printf("pdftoppm not found: print_sample.png not made\n");
@@ -535,6 +581,7 @@ void CheckPrinting(const QString& folder) {
 
 void RunSecondSetChecks(const QString& folder) {
     CheckPropertySheet(folder);
+    CheckModalSheet();
     CheckTreeAndGrid();
     CheckSmallControls();
     CheckModeless();
