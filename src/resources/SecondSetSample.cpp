@@ -46,7 +46,7 @@ const DialogTemplate kControlsSampleTemplate{
         {IDC_COUNT_LABEL, ControlKind::Static, "12 Services", 0, 0, {kGroupState, 4}},
         {IDC_LINK_LABEL, ControlKind::Static, "Details ...", 0, Style::kNotify, {kGroupState, 4}},
         {kGroupDrawing, ControlKind::GroupBox, "Spectrum"},
-        {IDC_SPECTRUM, ControlKind::OwnerDraw, "", 0, Style::kVScroll, {kGroupDrawing, -1, 44, 9}},
+        {IDC_SPECTRUM, ControlKind::OwnerDraw, "", 0, Style::kVScroll, {kGroupDrawing, -1, 44, 12}},
         {IDOK, ControlKind::Button, "OK", 0, Style::kDefault, {0, kButtons}},
         {IDCANCEL, ControlKind::Button, "Cancel", 0, 0, {0, kButtons}},
     }};
@@ -70,7 +70,7 @@ const DialogTemplate kSamplePageCam{
     IDD_SAMPLE_PAGE_CAM,
     "CAM",
     {
-        {IDC_SERVICES, ControlKind::Tree, "Services:", 0, Style::kCheckBoxes, {0, -1, 30, 5}},
+        {IDC_SERVICES, ControlKind::Tree, "Services:", 0, Style::kCheckBoxes, {0, -1, 36, 5}},
     }};
 
 }  // namespace koprana
