@@ -1,12 +1,14 @@
 #include "resources/Templates.h"
 
 #include "resources/LayoutSample.h"
+#include "resources/SecondSetSample.h"
 
 namespace koprana {
 
 const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
-        &kLayoutSampleTemplate,
+        &kLayoutSampleTemplate, &kListsSampleTemplate, &kControlsSampleTemplate,
+        &kSamplePageInput,      &kSamplePageRouting,   &kSamplePageCam,
     };
     return all;
 }
