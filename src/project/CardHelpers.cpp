@@ -40,15 +40,14 @@ int NormaliseSoundCarrierText(std::string& text, int channel) {
     return 1;
 }
 
-std::vector<std::string> ChannelComboEntries(int first, int last, int channel, int secondName,
-                                             int withFrequency) {
+void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int secondName,
+                      int withFrequency) {
     const CardRecord& card = CurrentCardRecord();
     const int type = card.Type();
     if (IsOneOf(type, {109, 160, 161}) && (card.Flags(channel == 0 ? 0 : 1) & 0x20) == 0)
         secondName = 1;
     const int which = secondName ? 1 : 0;
 
-    std::vector<std::string> entries;
     const ChannelTable& table = Project().channels;
     first = std::max(first, 0);
     last = std::min(last, ChannelTable::kMaxRows - 1);
@@ -58,11 +57,14 @@ std::vector<std::string> ChannelComboEntries(int first, int last, int channel, i
         if (name == "----") continue;
         std::string entry = name;
         if (withFrequency) entry += " / " + r.FrequencyText(which) + " MHz";
-        entries.push_back(Cp1252ToUtf8(entry));
+        combo.AddString(Cp1252ToUtf8(entry));
     }
     const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
-    entries.push_back(fm ? "FM " : "free ");
-    return entries;
+    combo.AddString(fm ? "FM " : "free ");
+}
+
+void StepProgressIfBelow(ProgressBar* bar, int limit) {
+    if (bar != nullptr && bar->GetPos() < limit) bar->StepIt();
 }
 
 }  // namespace koprana

@@ -6,7 +6,8 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+
+#include "toolkit/Controls.h"
 
 namespace koprana {
 
@@ -20,24 +21,12 @@ void DefaultTransportStreamName(int slot, int unit, uint8_t* name, int channel);
 // the whole-MHz part is outside 5-9 (four BCD digits of x.xxx MHz can't hold 10 MHz).
 int NormaliseSoundCarrierText(std::string& text, int channel);
 
-// The entries FillChannelCombo adds, as UTF-8 texts.
-std::vector<std::string> ChannelComboEntries(int first, int last, int channel, int secondName,
-                                             int withFrequency);
-
 // Adds one entry per ChannelTable row from first to last (rows named "----" left out),
 // with " / <frequency> MHz" when asked, then "FM " for the FM card types or "free ".
-template <class Combo>
-void FillChannelCombo(int first, int last, int channel, Combo& combo, int secondName,
-                      int withFrequency) {
-    for (const std::string& entry :
-         ChannelComboEntries(first, last, channel, secondName, withFrequency))
-        combo.AddString(entry);
-}
+void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int secondName,
+                      int withFrequency);
 
 // Steps the bar once when its position is below the limit; a missing bar is left alone.
-template <class ProgressBar>
-void StepProgressIfBelow(ProgressBar* bar, int limit) {
-    if (bar != nullptr && bar->GetPos() < limit) bar->StepIt();
-}
+void StepProgressIfBelow(ProgressBar* bar, int limit);
 
 }  // namespace koprana

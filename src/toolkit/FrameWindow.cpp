@@ -87,6 +87,16 @@ void ToolBar::CheckButton(int id, bool check) {
     if (onChanged) onChanged();
 }
 
+void ToolBar::Show(bool show) {
+    visible_ = show;
+    if (onChanged) onChanged();
+}
+
+void StatusBar::Show(bool show) {
+    visible_ = show;
+    if (onChanged) onChanged();
+}
+
 void StatusBar::SetPanes(std::vector<StatusPane> panes) {
     panes_ = std::move(panes);
     if (onChanged) onChanged();

@@ -74,10 +74,14 @@ public:
     const std::vector<ToolButton>& Buttons() const { return buttons_; }
     void EnableButton(int id, bool enable);
     void CheckButton(int id, bool check);
+    // The person may switch the bar off and on again.
+    void Show(bool show);
+    bool IsVisible() const { return visible_; }
     std::function<void()> onChanged;
 
 private:
     std::vector<ToolButton> buttons_;
+    bool visible_ = true;
 };
 
 struct StatusPane {
@@ -92,10 +96,13 @@ public:
     void SetPaneText(int index, const std::string& text);
     void SetPaneWidth(int index, int width);
     std::string PaneText(int index) const;
+    void Show(bool show);
+    bool IsVisible() const { return visible_; }
     std::function<void()> onChanged;
 
 private:
     std::vector<StatusPane> panes_;
+    bool visible_ = true;
 };
 
 namespace KeyMod {

@@ -7,11 +7,35 @@
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
 #include "project/ProjectTables.h"
+#include "support/UiTest.h"
+#include "toolkit/Window.h"
 
 namespace koprana {
 namespace {
 
-using CardHelpersTest = ProjectTest;
+enum { IDC_CHANNELS = 100, IDC_PROGRESS = 101 };
+
+const DialogTemplate kControls{900,
+                               "Controls",
+                               {
+                                   {IDC_CHANNELS, ControlKind::ComboBox, "Channel:"},
+                                   {IDC_PROGRESS, ControlKind::Progress, ""},
+                               }};
+
+class CardHelpersTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        ASSERT_TRUE(window.Create());
+    }
+    std::vector<std::string> Items() {
+        std::vector<std::string> items;
+        for (const ListItem& item : window.Ctrl<ComboBox>(IDC_CHANNELS).Items())
+            items.push_back(item.text);
+        return items;
+    }
+    Window window{&kControls};
+};
 
 TEST_F(CardHelpersTest, DefaultTransportStreamNames) {
     struct Case {
@@ -71,14 +95,6 @@ TEST_F(CardHelpersTest, SoundCarrierOfAChannelIsCheckedOnlyWhileItsFlagsAreClear
     EXPECT_EQ(0, NormaliseSoundCarrierText(text, 0));
 }
 
-struct FakeCombo {
-    std::vector<std::string> items;
-    int AddString(const std::string& s) {
-        items.push_back(s);
-        return static_cast<int>(items.size()) - 1;
-    }
-};
-
 TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
     ChannelTable& table = Project().channels;
     table.rows[1].SetText(ChannelRow::kName1, 6, "----");
@@ -101,30 +117,28 @@ TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.secondName << " " << c.flagsB);
         card.Type() = static_cast<uint8_t>(c.type);
         card.Flags(1) = static_cast<uint8_t>(c.flagsB);
-        FakeCombo combo;
+        ComboBox& combo = window.Ctrl<ComboBox>(IDC_CHANNELS);
+        combo.ResetContent();
         FillChannelCombo(0, 2, c.channel, combo, c.secondName, c.withFrequency);
-        EXPECT_EQ(c.items, combo.items);
+        EXPECT_EQ(c.items, Items());
     }
-    FakeCombo all;
+    ComboBox& combo = window.Ctrl<ComboBox>(IDC_CHANNELS);
+    combo.ResetContent();
     card.Type() = 112;
-    FillChannelCombo(0, 500, 0, all, 0, 0);  // rows past the table's 121 are not read
-    EXPECT_EQ(121u, all.items.size());
+    FillChannelCombo(0, 500, 0, combo, 0, 0);  // rows past the table's 121 are not read
+    EXPECT_EQ(121, combo.GetCount());
 }
 
-struct FakeBar {
-    int pos = 0;
-    int GetPos() const { return pos; }
-    int StepIt() { return pos++; }
-};
-
 TEST_F(CardHelpersTest, ProgressStepsOnlyBelowTheLimit) {
-    FakeBar bar;
-    bar.pos = 9;
+    ProgressBar& bar = window.Ctrl<ProgressBar>(IDC_PROGRESS);
+    bar.SetRange(0, 100);
+    bar.SetStep(5);
+    bar.SetPos(8);
     StepProgressIfBelow(&bar, 10);
-    EXPECT_EQ(10, bar.pos);
-    StepProgressIfBelow(&bar, 10);
-    EXPECT_EQ(10, bar.pos);
-    StepProgressIfBelow(static_cast<FakeBar*>(nullptr), 10);
+    EXPECT_EQ(13, bar.GetPos());
+    StepProgressIfBelow(&bar, 13);
+    EXPECT_EQ(13, bar.GetPos());
+    StepProgressIfBelow(nullptr, 10);
 }
 
 }  // namespace

@@ -6,15 +6,17 @@
 
 namespace koprana {
 
-// Starts every test with a new, untitled project and the built-in card-type and channel
-// tables, whatever an earlier test left behind.
+// A new, untitled project with the built-in card-type and channel tables, whatever an
+// earlier test left behind.
+inline void StartNewProject() {
+    LoadBuiltInCardTypes(Project().cardTypes);
+    LoadBuiltInChannelTable(Project().channels);
+    ResetProjectData();
+}
+
 class ProjectTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        LoadBuiltInCardTypes(Project().cardTypes);
-        LoadBuiltInChannelTable(Project().channels);
-        ResetProjectData();
-    }
+    void SetUp() override { StartNewProject(); }
 };
 
 }  // namespace koprana

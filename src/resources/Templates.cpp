@@ -1,0 +1,20 @@
+#include "resources/Templates.h"
+
+#include "resources/LayoutSample.h"
+
+namespace koprana {
+
+const std::vector<const DialogTemplate*>& AllTemplates() {
+    static const std::vector<const DialogTemplate*> all{
+        &kLayoutSampleTemplate,
+    };
+    return all;
+}
+
+const DialogTemplate* FindTemplate(int id) {
+    for (const DialogTemplate* t : AllTemplates())
+        if (t->id == id) return t;
+    return nullptr;
+}
+
+}  // namespace koprana

@@ -1,0 +1,104 @@
+#include "toolkit/qt/QtHost.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <set>
+
+#include "toolkit/Dialog.h"
+#include "toolkit/FrameWindow.h"
+#include "toolkit/qt/QtDialogView.h"
+#include "toolkit/qt/QtFrameView.h"
+#include "toolkit/qt/QtKeys.h"
+#include "toolkit/qt/QtPrompts.h"
+#include "toolkit/qt/QtSupport.h"
+
+namespace koprana {
+
+// Keys held down, as far as the application has seen them pressed and released.
+class KeyTracker final : public QObject {
+public:
+    KeyTracker() { qApp->installEventFilter(this); }
+    ~KeyTracker() override { qApp->removeEventFilter(this); }
+    bool IsDown(int vk) const { return down_.count(vk) != 0; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::ShortcutOverride:  // an accelerator's key never arrives as a press
+                if (int vk = VirtualKeyOf(static_cast<QKeyEvent*>(event)->key())) down_.insert(vk);
+                break;
+            case QEvent::KeyRelease: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                if (!key->isAutoRepeat()) down_.erase(VirtualKeyOf(key->key()));
+                break;
+            }
+            case QEvent::ApplicationDeactivate:
+                down_.clear();  // releases elsewhere are not seen
+                break;
+            default:
+                break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::set<int> down_;
+};
+
+QtHost::QtHost() : keys_(std::make_unique<KeyTracker>()), pump_(std::make_unique<LoopPump>()) {}
+
+QtHost::~QtHost() = default;
+
+QWidget* QtHost::WidgetOf(const Window* window) {
+    if (!window) return nullptr;
+    auto* view = dynamic_cast<QtWindowView*>(window->View());
+    return view ? view->Widget() : nullptr;
+}
+
+QWidget* QtHost::OwnerWidget(const Window* owner) {
+    if (QWidget* w = WidgetOf(owner)) return w;
+    return QApplication::activeWindow();
+}
+
+int QtHost::MessageBox(Window* owner, const std::string& text, const std::string& caption,
+                       unsigned type) {
+    return ShowMessageBox(OwnerWidget(owner), text, caption, type);
+}
+
+void QtHost::RunModal(Dialog& dialog) {
+    QtDialogView view(dialog, OwnerWidget(dialog.Parent()));
+    view.RunModal();
+}
+
+void QtHost::Attach(Window& window) {
+    if (auto* frame = dynamic_cast<FrameWindow*>(&window)) {
+        new QtFrameView(*frame);  // deletes itself when released
+        return;
+    }
+    new QtDialogView(window, WidgetOf(window.Parent()));
+}
+
+void QtHost::Detach(Window& window) {
+    if (auto* view = dynamic_cast<QtWindowView*>(window.View())) view->Release();
+}
+
+std::optional<std::string> QtHost::ChooseFile(Window* owner, const FileDialogSpec& spec) {
+    return ShowFileChooser(OwnerWidget(owner), spec);
+}
+
+std::optional<std::string> QtHost::ChooseFolder(Window* owner, const std::string& title,
+                                                const std::string& initialDir) {
+    return ShowFolderChooser(OwnerWidget(owner), title, initialDir);
+}
+
+bool QtHost::IsKeyDown(int vk) {
+    return keys_->IsDown(vk);
+}
+
+void QtHost::PaintPump() {
+    RepaintChanged();
+}
+
+}  // namespace koprana

@@ -1,0 +1,156 @@
+#include "toolkit/qt/QtPrompts.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <utility>
+#include <vector>
+
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+#include "toolkit/qt/QtSupport.h"
+
+namespace koprana {
+
+namespace {
+
+struct ButtonSpec {
+    QMessageBox::StandardButton button;
+    int answer;
+};
+
+std::vector<ButtonSpec> ButtonsOf(unsigned type) {
+    switch (type & MB_TYPEMASK) {
+        case MB_OKCANCEL:
+            return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_ABORTRETRYIGNORE:
+            return {{QMessageBox::Abort, IDABORT},
+                    {QMessageBox::Retry, IDRETRY},
+                    {QMessageBox::Ignore, IDIGNORE}};
+        case MB_YESNOCANCEL:
+            return {{QMessageBox::Yes, IDYES},
+                    {QMessageBox::No, IDNO},
+                    {QMessageBox::Cancel, IDCANCEL}};
+        case MB_YESNO:
+            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        case MB_RETRYCANCEL:
+            return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
+        default:
+            return {{QMessageBox::Ok, IDOK}};
+    }
+}
+
+QMessageBox::Icon IconOf(unsigned type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            return QMessageBox::Critical;
+        case MB_ICONQUESTION:
+            return QMessageBox::Question;
+        case MB_ICONEXCLAMATION:
+            return QMessageBox::Warning;
+        case MB_ICONINFORMATION:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+size_t DefaultIndex(unsigned type) {
+    switch (type & MB_DEFMASK) {
+        case MB_DEFBUTTON2:
+            return 1;
+        case MB_DEFBUTTON3:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
+                   unsigned type) {
+    QMessageBox box(owner);
+    box.setTextFormat(Qt::PlainText);  // a '<' in a message is just a character
+    box.setText(ToQ(text));
+    box.setWindowTitle(ToQ(caption));
+    box.setIcon(IconOf(type));
+    std::vector<ButtonSpec> buttons = ButtonsOf(type);
+    std::vector<std::pair<QAbstractButton*, int>> answers;
+    for (const ButtonSpec& b : buttons) answers.emplace_back(box.addButton(b.button), b.answer);
+    size_t def = std::min(DefaultIndex(type), buttons.size() - 1);
+    box.setDefaultButton(static_cast<QPushButton*>(answers[def].first));
+    // Escape answers Cancel where there is one, OK in a box with OK alone.
+    for (auto [button, answer] : answers)
+        if (answer == IDCANCEL || buttons.size() == 1) box.setEscapeButton(button);
+
+    LoopPump pump;
+    box.exec();
+    for (auto [button, answer] : answers)
+        if (box.clickedButton() == button) return answer;
+    // Closed without a button: the answer Escape would give, else the safest one offered.
+    return answers.back().second;
+}
+
+QStringList NameFilters(const std::string& filter) {
+    QStringList parts = ToQ(filter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString desc = parts[i].trimmed();
+        QString patterns = parts[i + 1].trimmed();
+        if (desc.isEmpty() && patterns.isEmpty()) break;  // the "||" at the end
+        // "*.*" means every file; Qt reads it as names with a dot only.
+        QStringList pats;
+        for (QString p : patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            p = p.trimmed();
+            pats << (p == QStringLiteral("*.*") ? QStringLiteral("*") : p);
+        }
+        // Qt takes the patterns from the parentheses; the pattern field is authoritative.
+        qsizetype paren = desc.lastIndexOf(QLatin1Char('('));
+        if (paren > 0 && desc.endsWith(QLatin1Char(')'))) desc = desc.left(paren).trimmed();
+        out << desc + QStringLiteral(" (") + pats.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+std::optional<std::string> ShowFileChooser(QWidget* owner, const FileDialogSpec& spec) {
+    QFileDialog dialog(owner, ToQ(spec.title));
+    dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(spec.save || !spec.mustExist ? QFileDialog::AnyFile
+                                                    : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
+    QStringList filters = NameFilters(spec.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    QString ext = ToQ(spec.defaultExt);
+    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
+    if (!spec.initialDir.empty()) dialog.setDirectory(ToQ(spec.initialDir));
+    if (!spec.initialName.empty()) {
+        // A name with wildcards is a pattern to list, not a name to propose.
+        QString name = ToQ(spec.initialName);
+        if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+            QFileInfo info(name);
+            if (!info.path().isEmpty() && info.path() != QStringLiteral("."))
+                dialog.setDirectory(info.path());
+        } else {
+            dialog.selectFile(name);
+        }
+    }
+    LoopPump pump;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FromQ(dialog.selectedFiles().front());
+}
+
+std::optional<std::string> ShowFolderChooser(QWidget* owner, const std::string& title,
+                                             const std::string& initialDir) {
+    QFileDialog dialog(owner, ToQ(title));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    if (!initialDir.empty()) dialog.setDirectory(ToQ(initialDir));
+    LoopPump pump;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return FromQ(dialog.selectedFiles().front());
+}
+
+}  // namespace koprana

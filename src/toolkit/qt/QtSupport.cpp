@@ -1,0 +1,72 @@
+#include "toolkit/qt/QtSupport.h"
+
+#include <QFontMetrics>
+#include <vector>
+
+#include "toolkit/MessageLoop.h"
+
+namespace koprana {
+
+namespace {
+
+// How often a loop looks at the model's queue. Window timers are at least this coarse.
+constexpr int kPumpIntervalMs = 10;
+
+std::vector<QPointer<QWidget>>& Changed() {
+    static std::vector<QPointer<QWidget>> changed;
+    return changed;
+}
+
+}  // namespace
+
+QString WithoutMnemonic(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('&')) {
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('&')) {
+                out += QLatin1Char('&');
+                ++i;
+            }
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
+int CharsWidth(const QWidget& w, int chars) {
+    return QFontMetrics(w.font()).averageCharWidth() * chars + 12;
+}
+
+void MarkChanged(QWidget* w) {
+    if (!w) return;
+    for (const auto& p : Changed())
+        if (p == w) return;
+    Changed().emplace_back(w);
+}
+
+void RepaintChanged() {
+    // Copy: painting may mark again.
+    std::vector<QPointer<QWidget>> list;
+    list.swap(Changed());
+    for (const auto& w : list)
+        if (w && w->isVisible()) w->repaint();
+}
+
+void ForgetChanged() {
+    Changed().clear();
+}
+
+LoopPump::LoopPump() {
+    QObject::connect(&timer_, &QTimer::timeout, [] {
+        // The event loop runs, so queued paints happen anyway.
+        ForgetChanged();
+        MessageLoop::Instance().DispatchPending();
+    });
+    timer_.start(kPumpIntervalMs);
+}
+
+LoopPump::~LoopPump() = default;
+
+}  // namespace koprana

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <string>
+
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+// Texts in the model are UTF-8.
+inline QString ToQ(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline std::string FromQ(const QString& s) {
+    QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+inline QColor ToQColor(COLORREF c) {
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+}
+
+// A caption with its '&' mnemonic markers removed ("&&" stays one '&'), for places that
+// show the text without a keyboard shortcut.
+QString WithoutMnemonic(const QString& text);
+
+// Width of `chars` average characters of the widget's font, plus its frame.
+int CharsWidth(const QWidget& w, int chars);
+
+// Widgets whose content the model changed since the event loop last ran. The paint pump
+// repaints exactly these, without running the event loop.
+void MarkChanged(QWidget* w);
+void RepaintChanged();
+void ForgetChanged();
+
+// Delivers the model's posted messages and due timers from whatever Qt event loop runs while
+// it exists. Qt never fires one timer again while its own handler still runs, so every loop
+// that a handler may open (a modal dialog, a message box, a chooser) brings a pump of its
+// own; the top-level loop has the host's.
+class LoopPump {
+public:
+    LoopPump();
+    ~LoopPump();
+    LoopPump(const LoopPump&) = delete;
+    LoopPump& operator=(const LoopPump&) = delete;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace koprana

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+#include <string>
+
+namespace koprana {
+
+class Control;
+class Window;
+
+// Small helpers shared by the GUI smoke test's parts. Failures are printed and counted.
+int& Failures();
+void Fail(const std::string& what);
+#define GUI_EXPECT(cond, what)              \
+    do {                                    \
+        if (!(cond)) ::koprana::Fail(what); \
+    } while (0)
+
+// Lets Qt lay out and paint what is pending (the real event loop, briefly).
+void Settle();
+// Runs the event loop until `done` holds, at most `limitMs` milliseconds of loop time.
+bool RunLoopUntil(const std::function<bool()>& done, int limitMs = 5000);
+
+// The widget that shows a control of a window (nullptr when none).
+QWidget* ControlWidget(const Window& window, const Control& c);
+// Sends a key press and release to a widget, as typing would.
+void TypeKey(QWidget* w, int qtKey, const QString& text = {});
+void TypeText(QWidget* w, const QString& text);
+
+// Writes a window's screenshot as <folder>/<name>.png; fails when it renders blank.
+bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
+
+// The checks on the real host's behaviour; run once the main frame exists.
+void RunHostChecks(const QString& folder);
+
+}  // namespace koprana

@@ -1,0 +1,266 @@
+// Starts the real Qt front end offscreen, opens the main window and every dialog template,
+// writes a screenshot of each into the folder given as the first argument, and fails when a
+// window renders blank or a labelled control is not visible.
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QToolBar>
+#include <cstdio>
+#include <map>
+
+#include "GuiCheck.h"
+#include "app/MainFrameShell.h"
+#include "resources/Templates.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/qt/QtControls.h"
+#include "toolkit/qt/QtDialogView.h"
+#include "toolkit/qt/QtFrameView.h"
+#include "toolkit/qt/QtHost.h"
+
+namespace koprana {
+
+int& Failures() {
+    static int failures = 0;
+    return failures;
+}
+
+void Fail(const std::string& what) {
+    std::fprintf(stderr, "FAILED: %s\n", what.c_str());
+    ++Failures();
+}
+
+void Settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
+bool RunLoopUntil(const std::function<bool()>& done, int limitMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > limitMs) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+    return true;
+}
+
+QWidget* ControlWidget(const Window& window, const Control& c) {
+    auto* view = dynamic_cast<QtDialogView*>(QtHost::WidgetOf(&window));
+    ControlBinding* b = view ? view->BindingOf(&c) : nullptr;
+    return b ? b->Widget() : nullptr;
+}
+
+void TypeKey(QWidget* w, int qtKey, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar ch : text) TypeKey(w, ch.toUpper().unicode(), QString(ch));
+}
+
+namespace {
+
+std::string Name(const Control& c) {
+    return "control " + std::to_string(c.Id()) + " \"" + c.Label() + "\"";
+}
+
+// A window is blank when nearly every pixel has the background's colour.
+bool LooksBlank(const QImage& image) {
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) ++counts[image.pixel(x, y)];
+    int most = 0, total = 0;
+    for (auto [rgb, n] : counts) {
+        most = std::max(most, n);
+        total += n;
+    }
+    return counts.size() < 3 || most > total * 995 / 1000;
+}
+
+}  // namespace
+
+bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name) {
+    QImage image = w->grab().toImage();
+    GUI_EXPECT(!image.isNull(), name.toStdString() + ": nothing to grab");
+    GUI_EXPECT(!LooksBlank(image), name.toStdString() + ": renders blank");
+    bool saved = image.save(folder + "/" + name + ".png");
+    GUI_EXPECT(saved, name.toStdString() + ": screenshot not written");
+    return saved;
+}
+
+namespace {
+
+// The widget lies inside the window, has room, and is shown.
+void ExpectShown(QWidget* window, QWidget* w, const std::string& what) {
+    if (!w) {
+        Fail(what + ": no widget");
+        return;
+    }
+    GUI_EXPECT(w->isVisible(), what + ": not visible");
+    QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+    GUI_EXPECT(r.width() > 4 && r.height() > 4, what + ": no room");
+    GUI_EXPECT(window->rect().contains(r), what + ": outside its window");
+    GUI_EXPECT(w->width() >= w->minimumSizeHint().width(), what + ": squeezed");
+}
+
+// Some content so that lists, combo boxes and progress bars show what they look like.
+void FillLists(Window& w) {
+    for (Control* c : w.Controls()) {
+        if (auto* bar = dynamic_cast<ProgressBar*>(c)) bar->SetPos(40);
+        auto* list = dynamic_cast<ListControl*>(c);
+        if (!list) continue;
+        for (const char* item : {"ARD", "ZDF", "Eurosport", "Arte", "3sat"}) list->AddString(item);
+        if (auto* combo = dynamic_cast<ComboBox*>(c)) combo->SetCurSel(0);
+        if (auto* lb = dynamic_cast<ListBox*>(c)) lb->SetCurSel(1);
+    }
+}
+
+void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) {
+    Dialog dialog(t);
+    dialog.Create(owner);
+    FillLists(dialog);
+    QWidget* window = QtHost::WidgetOf(&dialog);
+    std::string name = "template " + std::to_string(t.id) + " \"" + t.caption + "\"";
+    if (!window) {
+        Fail(name + ": no window");
+        return;
+    }
+    Settle();
+    for (Control* c : dialog.Controls()) {
+        if (!c->IsWindowVisible()) continue;
+        bool labelled = !c->Label().empty();
+        if (!labelled) continue;
+        ExpectShown(window, ControlWidget(dialog, *c), name + ", " + Name(*c));
+        auto* view = dynamic_cast<QtDialogView*>(window);
+        ControlBinding* b = view ? view->BindingOf(c) : nullptr;
+        if (b && b->Label()) ExpectShown(window, b->Label(), name + ", label of " + Name(*c));
+    }
+    SaveScreenshot(window, folder, QStringLiteral("template_%1").arg(t.id));
+    dialog.DestroyWindow();
+}
+
+QAction* FindMenuAction(QtFrameView& view, const QString& text) {
+    for (QAction* popup : view.menuBar()->actions())
+        if (popup->menu())
+            for (QAction* a : popup->menu()->actions())
+                if (a->text() == text) return a;
+    return nullptr;
+}
+
+void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
+    auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) {
+        Fail("main frame: no window");
+        return;
+    }
+    view->resize(1280, 720);
+    Settle();
+    GUI_EXPECT(
+        view->menuBar()->actions().size() == static_cast<qsizetype>(frame.GetMenu().Bar().size()),
+        "main frame: menu bar entries");
+    ExpectShown(view, view->Tools(), "main frame: toolbar");
+    const auto& panes = view->PaneLabels();
+    GUI_EXPECT(panes.size() == 5, "main frame: five status panes");
+    for (size_t i = 0; i < panes.size(); ++i) {
+        std::string what = "main frame: status pane " + std::to_string(i);
+        ExpectShown(view, panes[i], what);
+        GUI_EXPECT(
+            panes[i]->text().toStdString() == frame.GetStatusBar().PaneText(static_cast<int>(i)),
+            what + " text");
+    }
+    SaveScreenshot(view, folder, QStringLiteral("main_frame"));
+    int index = 0;
+    for (QAction* popup : view->menuBar()->actions()) {
+        ++index;
+        if (popup->menu()) {
+            popup->menu()->ensurePolished();
+            popup->menu()->adjustSize();
+            SaveScreenshot(popup->menu(), folder, QStringLiteral("main_menu_%1").arg(index));
+        }
+    }
+
+    // Highlighting a menu entry shows its prompt; closing the menu shows "Ready" again.
+    QAction* newAction = FindMenuAction(*view, "&New...");
+    QAction* exitAction = FindMenuAction(*view, "&Exit");
+    if (!newAction || !exitAction) {
+        Fail("main frame: New and Exit in the menu");
+        return;
+    }
+    GUI_EXPECT(!newAction->isEnabled() && exitAction->isEnabled(),
+               "main frame: only commands that exist are enabled");
+    newAction->hover();
+    GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",
+               "main frame: a highlighted entry's prompt");
+    emit view->menuBar()->actions().front()->menu()->aboutToHide();
+    GUI_EXPECT(panes[0]->text() == "Ready", "main frame: \"Ready\" when the menu closes");
+
+    // "&Symbol bar" switches the toolbar off and takes its check mark away.
+    QAction* symbolBar = FindMenuAction(*view, "&Symbol bar");
+    if (!symbolBar) {
+        Fail("main frame: no symbol bar entry");
+        return;
+    }
+    GUI_EXPECT(symbolBar->isChecked(), "main frame: the symbol bar entry is checked");
+    symbolBar->trigger();
+    GUI_EXPECT(!view->Tools()->isVisible() && !symbolBar->isChecked(),
+               "main frame: the symbol bar entry hides the toolbar");
+    symbolBar->trigger();
+    GUI_EXPECT(view->Tools()->isVisible() && symbolBar->isChecked(),
+               "main frame: the symbol bar entry shows the toolbar again");
+}
+
+// Exit closes the frame and its window.
+void CheckExit(MainFrameShell& frame) {
+    QPointer<QtFrameView> view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) return;
+    if (QAction* exit = FindMenuAction(*view, "&Exit")) exit->trigger();
+    GUI_EXPECT(!frame.HasHandle(), "main frame: Exit destroys the frame");
+    Settle();
+    GUI_EXPECT(!view || !view->isVisible(), "main frame: Exit closes its window");
+}
+
+}  // namespace
+
+}  // namespace koprana
+
+int main(int argc, char** argv) {
+    using namespace koprana;
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: gui_smoke <screenshot folder>\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    QString folder = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(folder)) {
+        std::fprintf(stderr, "cannot create %s\n", argv[1]);
+        return 2;
+    }
+    QtHost host;
+    ScopedHost installed(host);
+
+    MainFrameShell frame;
+    frame.Create();
+    CheckMainFrame(frame, folder);
+    for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
+    RunHostChecks(folder);
+    CheckExit(frame);
+
+    if (Failures() != 0) {
+        std::fprintf(stderr, "%d check(s) failed\n", Failures());
+        return 1;
+    }
+    std::printf("GUI smoke test passed; screenshots in %s\n", argv[1]);
+    return 0;
+}

@@ -1,0 +1,209 @@
+// The real host's promises: typing obeys the model's rules, program changes reach the
+// widgets without coming back as user actions, and timers and posted messages are delivered
+// by Qt's loops (the top-level one, a modal dialog's, a message box's) but not by the paint
+// pump.
+#include <QApplication>
+#include <QComboBox>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "GuiCheck.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Dialog.h"
+#include "toolkit/FrameWindow.h"
+#include "toolkit/MessageLoop.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/qt/QtFrameView.h"
+#include "toolkit/qt/QtHost.h"
+#include "toolkit/qt/QtPrompts.h"
+
+namespace koprana {
+
+namespace {
+
+enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE };
+constexpr unsigned WM_PING = WM_USER + 1;
+
+const DialogTemplate kChecked{9901,
+                              "Host check",
+                              {
+                                  {IDC_NAME, ControlKind::Edit, "Name:", 5},
+                                  {IDC_COUNT, ControlKind::Edit, "Count:", 0, Style::kNumber},
+                                  {IDC_CHOICE, ControlKind::ComboBox, "Choice:"},
+                                  {IDOK, ControlKind::Button, "OK", 0, Style::kDefault},
+                                  {IDCANCEL, ControlKind::Button, "Cancel"},
+                              }};
+
+// Counts its notifications; as a modal dialog it types into its name field from a timer and
+// presses Enter.
+class CheckedDialog : public Dialog {
+public:
+    CheckedDialog() : Dialog(kChecked) {}
+    int editChanges = 0;
+    int selChanges = 0;
+    int pings = 0;
+    std::string name;
+    bool typeFromTimer = false;
+
+protected:
+    bool OnInitDialog() override {
+        On(IDC_NAME, Notify::EditChange, [this] { ++editChanges; });
+        On(IDC_CHOICE, Notify::SelChange, [this] { ++selChanges; });
+        OnMessage(WM_PING, [this](uintptr_t, intptr_t) { ++pings; });
+        if (typeFromTimer) SetTimer(1, 20);
+        return Dialog::OnInitDialog();
+    }
+    void DoDataExchange(DataExchange& dx) override { DDX_Text(dx, IDC_NAME, name); }
+    void OnTimer(int id) override {
+        KillTimer(id);
+        QWidget* field = ControlWidget(*this, *GetDlgItem(IDC_NAME));
+        TypeText(field, "keyboard");
+        TypeKey(field, Qt::Key_Return);
+    }
+};
+
+void CheckTypingAndMirroring() {
+    CheckedDialog d;
+    d.Create();
+    Settle();
+    auto* name = qobject_cast<QLineEdit*>(ControlWidget(d, *d.GetDlgItem(IDC_NAME)));
+    auto* count = qobject_cast<QLineEdit*>(ControlWidget(d, *d.GetDlgItem(IDC_COUNT)));
+    auto* choice = qobject_cast<QComboBox*>(ControlWidget(d, *d.GetDlgItem(IDC_CHOICE)));
+    if (!name || !count || !choice) {
+        Fail("host check: widgets of the checked dialog");
+        return;
+    }
+    TypeText(name, "abcdefgh");
+    GUI_EXPECT(d.GetDlgItemText(IDC_NAME) == "abcde", "typing stops at the field's limit");
+    GUI_EXPECT(name->text() == "abcde", "the widget shows the limited text");
+    TypeText(count, "1a2");
+    GUI_EXPECT(d.GetDlgItemText(IDC_COUNT) == "12", "a number field takes digits only");
+    GUI_EXPECT(count->text() == "12", "the number field's widget shows digits only");
+
+    d.editChanges = 0;
+    d.SetDlgItemText(IDC_NAME, "xy");
+    GUI_EXPECT(name->text() == "xy", "a text set by program reaches the widget");
+    GUI_EXPECT(d.editChanges == 1, "a text set by program raises one change, no echo");
+
+    auto& combo = d.Ctrl<ComboBox>(IDC_CHOICE);
+    combo.AddString("one");
+    combo.AddString("two");
+    combo.SetCurSel(1);
+    GUI_EXPECT(choice->currentText() == "two", "a selection by program reaches the widget");
+    GUI_EXPECT(d.selChanges == 0, "a selection by program raises no notification");
+    emit choice->activated(0);  // what a person's choice from the list sends
+    GUI_EXPECT(combo.GetCurSel() == 0 && d.selChanges == 1, "a person's choice reaches the model");
+
+    GUI_EXPECT(!IsKeyDown('Q'), "no key is held at first");
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
+    QApplication::sendEvent(name, &press);
+    GUI_EXPECT(IsKeyDown('Q'), "a pressed key is held");
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Q, Qt::NoModifier, "q");
+    QApplication::sendEvent(name, &release);
+    GUI_EXPECT(!IsKeyDown('Q'), "a released key is no longer held");
+
+    // Posted messages wait for a loop: the paint pump is none.
+    d.PostMessage(WM_PING);
+    PaintPump();
+    GUI_EXPECT(d.pings == 0, "the paint pump delivers no posted message");
+    GUI_EXPECT(RunLoopUntil([&] { return d.pings == 1; }), "the Qt loop delivers a posted message");
+    d.DestroyWindow();
+}
+
+void CheckModalLoop() {
+    CheckedDialog d;
+    d.typeFromTimer = true;
+    int result = d.DoModal();
+    GUI_EXPECT(result == IDOK, "Enter in a modal dialog ends it with OK");
+    GUI_EXPECT(d.name == "keybo", "the modal dialog's timer typed into the limited field");
+}
+
+// A timer of a window fires inside a message box's loop and answers the box.
+class BoxAnswerer : public Window {
+public:
+    std::string defaultText;
+
+protected:
+    void OnTimer(int id) override {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;  // not open yet: try again on the next tick
+        KillTimer(id);
+        if (box->defaultButton()) defaultText = box->defaultButton()->text().toStdString();
+        box->button(QMessageBox::No)->click();
+    }
+};
+
+void CheckMessageBoxLoop() {
+    BoxAnswerer answerer;
+    answerer.Create();
+    answerer.ShowWindow(SW_HIDE);
+    answerer.SetTimer(1, 20);
+    int answer = MessageBox(nullptr, "Overwrite <file>?", "Question",
+                            MB_YESNOCANCEL | MB_ICONQUESTION | MB_DEFBUTTON2);
+    GUI_EXPECT(answer == IDNO, "the message box answers IDNO for No");
+    GUI_EXPECT(answerer.defaultText == "&No", "the second button is the default");
+    answerer.DestroyWindow();
+}
+
+// A frame whose client area draws one of each drawing step.
+class DrawingFrame : public FrameWindow {
+public:
+    int paints = 0;
+    void OnPaint(Canvas& c) override {
+        ++paints;
+        c.FillRect(10, 10, 110, 60, RGB(255, 255, 0));
+        c.Rectangle(10, 10, 110, 60, RGB(0, 0, 255), 2);
+        c.FilledRectangle(130, 10, 230, 60, RGB(0, 0, 0), RGB(0, 160, 0));
+        c.Line(10, 80, 230, 80, RGB(255, 0, 0), 3);
+        Font bold;
+        bold.weight = 700;
+        bold.height = 18;
+        c.TextOut(120, 100, "Centred text", RGB(0, 0, 255), bold, TextAlign::kCenter);
+        c.TextOut(230, 130, "Right \u00e4\u00f6\u00fc", RGB(200, 0, 0), Font(), TextAlign::kRight);
+        c.DrawBitmap("missing_bitmap", 10, 150, 120, 60);
+    }
+};
+
+void CheckCanvasPainting(const QString& folder) {
+    DrawingFrame frame;
+    frame.Create();
+    auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) {
+        Fail("drawing frame: no window");
+        return;
+    }
+    view->resize(320, 300);
+    Settle();
+    SaveScreenshot(view->Client(), folder, QStringLiteral("canvas"));
+    QImage image = view->Client()->grab().toImage();
+    GUI_EXPECT(image.pixelColor(50, 30) == QColor(255, 255, 0), "a filled rectangle is painted");
+    GUI_EXPECT(image.pixelColor(180, 35) == QColor(0, 160, 0), "a framed fill is painted");
+    GUI_EXPECT(image.pixelColor(100, 80) == QColor(255, 0, 0), "a line is painted");
+    // Painting at once paints without the event loop.
+    int before = frame.paints;
+    frame.UpdateWindow();
+    GUI_EXPECT(frame.paints == before + 1, "UpdateWindow paints at once");
+    before = frame.paints;
+    frame.Invalidate();
+    PaintPump();
+    GUI_EXPECT(frame.paints > before, "the paint pump paints an invalidated window");
+    frame.DestroyWindow();
+}
+
+}  // namespace
+
+void RunHostChecks(const QString& folder) {
+    MessageLoop::Instance().Clear();
+    QStringList filters = NameFilters("Project (*.m24)|*.m24;*.M24|All files (*.*)|*.*||");
+    GUI_EXPECT(filters == QStringList({"Project (*.m24 *.M24)", "All files (*)"}),
+               "file filters in Qt's form");
+    CheckTypingAndMirroring();
+    CheckModalLoop();
+    CheckMessageBoxLoop();
+    CheckCanvasPainting(folder);
+}
+
+}  // namespace koprana
