@@ -1,5 +1,6 @@
 #include "resources/Templates.h"
 
+#include "resources/BcLoginTemplate.h"
 #include "resources/LayoutSample.h"
 
 namespace koprana {
@@ -7,6 +8,7 @@ namespace koprana {
 const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
         &kLayoutSampleTemplate,
+        &kBcLoginTemplate,
     };
     return all;
 }
