@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "sim/TableCard.h"
+
 namespace koprana::sim {
+
+class XmlCard;
 
 // A plug-in card in a slot of a simulated base unit. The card keeps its configuration the
 // way the bus carries it (telegram bytes 7..33 of a card record write), not in the
@@ -27,7 +32,10 @@ struct Card {
     // A sub-command without an entry is answered "not supported".
     std::map<uint8_t, std::vector<uint8_t>> subReplies;
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
+    TableCard configTables;                         // request 0x04
     int restarts = 0;
+    // The XML protocol of the transcoder cards (bus command 5); none for other cards.
+    std::shared_ptr<XmlCard> xml;
 };
 
 // A base unit on the bus with its cards, SAT inputs, name and settings.
