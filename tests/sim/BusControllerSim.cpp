@@ -117,8 +117,8 @@ void BusControllerSim::Poll() {
     const uint32_t now = TheClock().TickCount();
     while (client_ && !out_.empty() && static_cast<int32_t>(now - out_.front().first) >= 0) {
         std::vector<uint8_t>& bytes = out_.front().second;
-        size_t piece = chunk == 0 ? bytes.size() : std::min(chunk, bytes.size());
-        long sent = client_->Send(bytes.data(), piece);
+        size_t count = chunk == 0 ? bytes.size() : std::min(chunk, bytes.size());
+        long sent = client_->Send(bytes.data(), count);
         if (sent < 0) {
             Drop();
             return;

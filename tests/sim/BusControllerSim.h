@@ -48,7 +48,7 @@ public:
     std::map<std::string, std::vector<uint8_t>> files;
 
     // --- faults ----------------------------------------------------------------------------
-    size_t chunk = 0;  // answers leave in pieces of this size, one piece per poll (0: whole)
+    size_t chunk = 0;  // answers leave in chunks of this size, one per poll (0: whole)
     std::optional<size_t> dropAtReadOffset;  // the read of this offset drops the connection
 
     // --- what happened ---------------------------------------------------------------------
