@@ -99,8 +99,10 @@ int Transfer(Window* window, const uint8_t* t, uint8_t* a, bool& immediate) {
     if (ModemOnline) return ModemTransfer(a, t);
     if (Settings().I32(ProjectSettings::kBusController) == 1 &&
         Settings().I32(ProjectSettings::kTcpControl) == 1) {
+        // The link has spoken for itself about every result of its own; none of them is
+        // worth a silent retry over a link that did not log in.
         int r = BcTunnel(t, a);
-        immediate = r >= result::kFirstLoginResult && r <= result::kLastLoginResult;
+        immediate = r >= result::kFirstLoginResult;
         return r;
     }
     if (!InterfaceChecked && !CheckInterface(window)) {

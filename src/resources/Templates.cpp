@@ -1,5 +1,6 @@
 #include "resources/Templates.h"
 
+#include "resources/BcLoginTemplate.h"
 #include "resources/LayoutSample.h"
 #include "resources/SecondSetSample.h"
 
@@ -7,8 +8,14 @@ namespace koprana {
 
 const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
-        &kLayoutSampleTemplate, &kListsSampleTemplate, &kControlsSampleTemplate,
-        &kSamplePageInput,      &kSamplePageRouting,   &kSamplePageCam,
+        // One template a line: every dialog adds its own.
+        &kLayoutSampleTemplate,
+        &kListsSampleTemplate,
+        &kControlsSampleTemplate,
+        &kSamplePageInput,
+        &kSamplePageRouting,
+        &kSamplePageCam,
+        &kBcLoginTemplate,
     };
     return all;
 }

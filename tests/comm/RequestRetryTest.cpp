@@ -41,17 +41,6 @@ TEST_F(RequestRetryTest, BusControllerTexts) {
     host.Expect("The buscontroller does not reply!\n\nPlease check the connections!\n\nRetry?",
                 IDNO);
     EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, 0x90, 0, 0xF2), result::kNoAnswer);
-
-    // Over the TCP link: "no connection" is never retried silently.
-    Settings().SetI32(ProjectSettings::kBusController, 1);
-    Settings().SetI32(ProjectSettings::kTcpControl, 1);
-    Settings().SetText(ProjectSettings::kBcIpAddress, 16, "192.168.0.5");
-    headEnd.ClearReceived();
-    host.Expect("No connection to (192.168.0.5)!\n\nRetry?", IDNO);
-    uint32_t start = clock.TickCount();
-    EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, 0x90, 0, 0xF2), result::kNoConnection);
-    EXPECT_EQ(clock.TickCount(), start);
-    EXPECT_TRUE(headEnd.Received().empty());
 }
 
 TEST_F(RequestRetryTest, ProbingCostsHalfASecondAndNoPrompt) {

@@ -46,7 +46,14 @@ BaseUnit& HeadEnd::AddBaseUnit(uint8_t address, uint8_t unitType) {
     unit = BaseUnit{};
     unit.unitType = unitType;
     unit.address = address;
-    unit.deviceType = unitType;
+    // The device type word each unit type reports.
+    switch (unitType) {
+        case 0: unit.deviceType = 0x6001; break;
+        case 1: unit.deviceType = 0x6004; break;
+        case 3: unit.deviceType = 0x6008; break;
+        case 4: unit.deviceType = 0x6006; break;
+        default: unit.deviceType = 0x6005; break;
+    }
     for (auto& input : unit.satInputs) {
         std::memcpy(input.data(), "open", 4);
         input[15] = 'h';

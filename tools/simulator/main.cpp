@@ -1,14 +1,18 @@
 // Serves a small simulated head-end on a pseudo-terminal until interrupted. Point the
-// program's COM port at the printed path, e.g. KOPRANA_COM1=/dev/pts/5.
+// program's COM port at the printed path, e.g. KOPRANA_COM1=/dev/pts/5. The same head-end
+// is also behind a simulated bus controller on 127.0.0.1, port 2001 (or the port given as
+// the first argument): log in as "admin" with password "tq7".
 
 #include <cstdio>
+#include <cstdlib>
 
+#include "sim/BusControllerSim.h"
 #include "sim/HeadEnd.h"
 #include "sim/PtyHeadEnd.h"
 
 using namespace koprana::sim;
 
-int main() {
+int main(int argc, char** argv) {
     HeadEnd headEnd;
     BaseUnit& r6 = headEnd.AddBaseUnit(1, 2);
     r6.Insert(0, 120);
@@ -32,6 +36,16 @@ int main() {
     std::printf(
         "Base units at bus addresses 1 (R-6), 2 (R-3 Serie), 3 (R-1 twin); bus controller "
         "at 242.\n");
+    BusControllerSim busController(headEnd);
+    const int port = argc > 1 ? std::atoi(argv[1]) : 2001;
+    if (port > 0 && port < 65536 && busController.Listen(static_cast<uint16_t>(port)))
+        std::printf("Bus controller on 127.0.0.1 port %d (user \"admin\", password \"tq7\").\n",
+                    port);
+    else
+        std::printf("Port %d is not available: no bus controller.\n", port);
     std::fflush(stdout);
-    for (;;) pty.Serve(-1);
+    for (;;) {
+        pty.Serve(5);
+        busController.Poll();
+    }
 }
