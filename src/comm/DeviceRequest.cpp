@@ -126,6 +126,9 @@ int CheckFrame(const uint8_t* t, const uint8_t* a) {
 DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, uint8_t request, int slot,
                            uint8_t busAddress) {
     LastRequestTick = TheClock().TickCount();
+    // Requests that carry nothing in or out may be given no buffer.
+    uint8_t scratch[CardRecord::kSize] = {};
+    if (!data) data = scratch;
     uint8_t t[kBufferSize] = {};
     uint8_t a[kBufferSize] = {};
     if (int r = BuildRequest(unit, data, window, request, slot, busAddress, t); r != 0) return r;
