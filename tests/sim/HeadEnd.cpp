@@ -1,5 +1,7 @@
 #include "sim/HeadEnd.h"
 
+#include "sim/XmlCard.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -216,6 +218,15 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
         case 0x53:
             for (size_t i = 0; i < unit.name.size(); ++i) unit.name[i] = payload(7 + i);
             return frame({});
+        case 0x05: {  // XML block: card number, then the sealed block without its length
+            if (!card.xml || len < 5) return std::nullopt;
+            std::vector<uint8_t> block{static_cast<uint8_t>(len - 5)};
+            block.insert(block.end(), t.begin() + 7, t.end() - 1);
+            const std::vector<uint8_t> answer = card.xml->Answer(block);
+            std::vector<uint8_t> data{payload(6)};
+            data.insert(data.end(), answer.begin() + 1, answer.end());
+            return frame(data);
+        }
         case 0xE6:
             return frame(
                 {payload(6), card.type, card.hardware, card.firmware, card.letter, card.spare});

@@ -5,12 +5,15 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace koprana::sim {
+
+class XmlCard;
 
 // A plug-in card in a slot of a simulated base unit. The card keeps its configuration the
 // way the bus carries it (telegram bytes 7..33 of a card record write), not in the
@@ -28,6 +31,8 @@ struct Card {
     std::map<uint8_t, std::vector<uint8_t>> subReplies;
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
     int restarts = 0;
+    // The XML protocol of the transcoder cards (bus command 5); none for other cards.
+    std::shared_ptr<XmlCard> xml;
 };
 
 // A base unit on the bus with its cards, SAT inputs, name and settings.

@@ -1,0 +1,472 @@
+#include "comm/XmlDocument.h"
+
+#include <cstring>
+
+namespace koprana {
+
+namespace {
+
+const std::shared_ptr<XmlNode>& EmptyNode() {
+    static const std::shared_ptr<XmlNode> node = std::make_shared<XmlNode>();
+    return node;
+}
+
+XmlElementHandle EmptyHandle() {
+    return XmlElementHandle(EmptyNode());
+}
+
+char Lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualsNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
+}
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+std::string_view Trim(std::string_view t) {
+    while (!t.empty() && IsSpace(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
+    return t;
+}
+
+// Appends the UTF-8 form of a code point 1-255.
+void AppendLatin1(std::string& out, unsigned code) {
+    if (code < 0x80) {
+        out += static_cast<char>(code);
+    } else {
+        out += static_cast<char>(0xC0 | (code >> 6));
+        out += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+struct Entity {
+    const char* name;  // including '&' and ';'
+    char value;
+};
+constexpr Entity kEntities[] = {
+    {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''},
+};
+
+struct ClearSectionKind {
+    const char* open;
+    const char* close;
+};
+constexpr ClearSectionKind kClearSections[] = {
+    {"<![CDATA[", "]]>"},
+    {"<!DOCTYPE", ">"},
+    {"<!--", "-->"},
+    {"<PRE>", "</PRE>"},
+};
+constexpr const char* kCommentOpen = "<!--";
+
+// Decodes entities and character references. Returns 0 or the error code.
+int DecodeText(std::string_view in, std::string& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < in.size()) {
+        const char c = in[i];
+        if (c != '&') {
+            out += c;
+            ++i;
+            continue;
+        }
+        if (i + 1 < in.size() && in[i + 1] == '#') {
+            size_t j = i + 2;
+            const bool hex = j < in.size() && (in[j] == 'x' || in[j] == 'X');
+            if (hex) ++j;
+            unsigned code = 0;
+            size_t digits = 0;
+            bool tooLarge = false;
+            for (; j < in.size() && in[j] != ';'; ++j) {
+                const char d = in[j];
+                unsigned v;
+                if (d >= '0' && d <= '9') {
+                    v = static_cast<unsigned>(d - '0');
+                } else if (hex && Lower(d) >= 'a' && Lower(d) <= 'f') {
+                    v = static_cast<unsigned>(Lower(d) - 'a' + 10);
+                } else {
+                    return kXmlBadEntity;
+                }
+                code = code * (hex ? 16 : 10) + v;
+                if (code > 255) tooLarge = true, code = 256;
+                ++digits;
+            }
+            if (j >= in.size() || digits == 0) return kXmlBadEntity;
+            if (tooLarge) return kXmlReferenceTooLarge;
+            // A NUL would cut every text that is later read as a C string.
+            if (code == 0) return kXmlBadEntity;
+            AppendLatin1(out, code);
+            i = j + 1;
+            continue;
+        }
+        bool found = false;
+        for (const Entity& e : kEntities) {
+            const size_t len = std::strlen(e.name);
+            if (EqualsNoCase(in.substr(i, len), e.name)) {
+                out += e.value;
+                i += len;
+                found = true;
+                break;
+            }
+        }
+        if (!found) return kXmlBadEntity;
+    }
+    return 0;
+}
+
+class Parser {
+public:
+    Parser(const char* text, size_t size) : s_(text), n_(size) {}
+
+    enum class Outcome { kClosed, kPendingEndTag, kEndOfText, kStop };
+
+    Outcome Content(XmlNode* node, int depth) {
+        while (true) {
+            const size_t start = pos_;
+            while (pos_ < n_ && s_[pos_] != '<') Step();
+            if (!AddText(node, std::string_view(s_ + start, pos_ - start))) return Outcome::kStop;
+            if (pos_ >= n_) {
+                if (depth > 0) implicitClose_ = true;
+                return Outcome::kEndOfText;
+            }
+            const int clear = ClearSectionAt();
+            if (clear >= 0) {
+                if (!ReadClearSection(node, kClearSections[clear])) return Outcome::kStop;
+                continue;
+            }
+            if (StartsWith("</")) {
+                pos_ += 2;
+                const std::string name = ReadWord(false);
+                SkipSpace();
+                if (name.empty() || pos_ >= n_ || s_[pos_] != '>') return Stop(kXmlBadEndTag);
+                ++pos_;
+                if (depth > 0 && EqualsNoCase(name, node->name)) return Outcome::kClosed;
+                if (depth == 0 || !OpenAncestorNamed(node, name)) return Stop(kXmlUnmatchedEndTag);
+                implicitClose_ = true;
+                pendingEndTag_ = name;
+                return Outcome::kPendingEndTag;
+            }
+            const Outcome o = Element(node, depth);
+            if (o == Outcome::kStop || o == Outcome::kEndOfText) return o;
+            if (o == Outcome::kPendingEndTag) {
+                if (depth > 0 && EqualsNoCase(pendingEndTag_, node->name)) return Outcome::kClosed;
+                return Outcome::kPendingEndTag;
+            }
+        }
+    }
+
+    int error() const { return error_; }
+    bool implicitClose() const { return implicitClose_; }
+
+    void Position(int& line, int& column) const {
+        line = 1;
+        column = 1;
+        for (size_t i = 0; i < pos_ && i < n_; i += CharLength(i)) {
+            if (s_[i] == '\n') {
+                ++line;
+                column = 1;
+            } else {
+                ++column;
+            }
+        }
+    }
+
+private:
+    // A child element at "<" or "<?"; returns kClosed when it is complete.
+    Outcome Element(XmlNode* node, int depth) {
+        const bool pi = StartsWith("<?");
+        pos_ += pi ? 2 : 1;
+        std::string name = ReadWord(pi);
+        if (name.empty()) return Stop(kXmlTagWithoutName);
+        if (depth + 1 > kXmlMaxDepth) return Stop(kXmlTooDeep);
+        auto child = std::make_shared<XmlNode>();
+        child->name = std::move(name);
+        child->declaration = pi;
+        child->parent = node;
+        node->order.push_back({XmlItemKind::kElement, node->children.size()});
+        node->children.emplace_back(child);
+        while (true) {
+            SkipSpace();
+            if (pos_ >= n_) return Stop(kXmlMisplacedToken);
+            if (pi && StartsWith("?>")) {
+                pos_ += 2;
+                return Outcome::kClosed;
+            }
+            if (StartsWith("/>")) {
+                pos_ += 2;
+                return Outcome::kClosed;
+            }
+            if (s_[pos_] == '>') {
+                ++pos_;
+                if (pi) return Outcome::kClosed;
+                return Content(child.get(), depth + 1);
+            }
+            if (s_[pos_] == '<' || s_[pos_] == '=') return Stop(kXmlMisplacedToken);
+            XmlAttribute attribute;
+            attribute.name = ReadWord(pi);
+            SkipSpace();
+            if (pos_ < n_ && s_[pos_] == '=') {
+                ++pos_;
+                SkipSpace();
+                if (pos_ >= n_ || s_[pos_] == '<' || s_[pos_] == '>' || s_[pos_] == '=' ||
+                    StartsWith("/>"))
+                    return Stop(kXmlMisplacedToken);
+                std::string raw = ReadValue(pi);
+                std::string decoded;
+                if (const int e = DecodeText(raw, decoded)) return Stop(e);
+                attribute.value = std::move(decoded);
+            }
+            child->attributes.push_back(std::move(attribute));
+        }
+    }
+
+    bool AddText(XmlNode* node, std::string_view raw) {
+        const std::string_view trimmed = Trim(raw);
+        if (trimmed.empty()) return true;
+        std::string text;
+        if (const int e = DecodeText(trimmed, text)) {
+            Stop(e);
+            return false;
+        }
+        if (text.empty()) return true;
+        auto& order = node->order;
+        const size_t n = order.size();
+        if (n >= 2 && order[n - 1].kind == XmlItemKind::kClearSection &&
+            node->clearSections[order[n - 1].index].openTag == kCommentOpen &&
+            order[n - 2].kind == XmlItemKind::kText) {
+            node->clearSections.erase(node->clearSections.begin() +
+                                      static_cast<std::ptrdiff_t>(order[n - 1].index));
+            order.pop_back();
+            node->texts[order.back().index] += text;
+            return true;
+        }
+        order.push_back({XmlItemKind::kText, node->texts.size()});
+        node->texts.push_back(std::move(text));
+        return true;
+    }
+
+    int ClearSectionAt() const {
+        for (size_t i = 0; i < std::size(kClearSections); ++i)
+            if (StartsWith(kClearSections[i].open)) return static_cast<int>(i);
+        return -1;
+    }
+
+    bool ReadClearSection(XmlNode* node, const ClearSectionKind& kind) {
+        const size_t begin = pos_ + std::strlen(kind.open);
+        std::string_view rest(s_ + begin, n_ - begin);
+        std::string_view close = kind.close;
+        if (std::strcmp(kind.close, ">") == 0) {
+            // A DOCTYPE with an internal subset ends at "]>".
+            const size_t lt = rest.find('<'), gt = rest.find('>');
+            if (lt != std::string_view::npos && (gt == std::string_view::npos || lt < gt))
+                close = "]>";
+        }
+        const size_t end = rest.find(close);
+        if (end == std::string_view::npos) {
+            pos_ = n_;
+            Stop(kXmlOpenClearSection);
+            return false;
+        }
+        node->order.push_back({XmlItemKind::kClearSection, node->clearSections.size()});
+        node->clearSections.push_back(
+            {std::string(rest.substr(0, end)), kind.open, std::string(close)});
+        pos_ = begin + end + close.size();
+        return true;
+    }
+
+    static bool OpenAncestorNamed(const XmlNode* node, std::string_view name) {
+        for (const XmlNode* p = node->parent; p != nullptr && p->parent != nullptr; p = p->parent)
+            if (EqualsNoCase(p->name, name)) return true;
+        return false;
+    }
+
+    // A plain word: ends at white space, "/>", "<", ">", "=" and, in a processing
+    // instruction, "?>".
+    std::string ReadWord(bool pi) {
+        const size_t start = pos_;
+        while (pos_ < n_) {
+            const char c = s_[pos_];
+            if (IsSpace(c) || c == '<' || c == '>' || c == '=' || StartsWith("/>")) break;
+            if (pi && StartsWith("?>")) break;
+            Step();
+        }
+        return std::string(s_ + start, pos_ - start);
+    }
+
+    // A quoted string, or a plain word when a "<" comes before the closing quote.
+    std::string ReadValue(bool pi) {
+        if (pos_ < n_ && (s_[pos_] == '"' || s_[pos_] == '\'')) {
+            const char quote = s_[pos_];
+            size_t i = pos_ + 1;
+            while (i < n_ && s_[i] != quote && s_[i] != '<') i += CharLength(i);
+            if (i < n_ && s_[i] == quote) {
+                std::string value(s_ + pos_ + 1, i - pos_ - 1);
+                pos_ = i + 1;
+                return value;
+            }
+        }
+        return ReadWord(pi);
+    }
+
+    size_t CharLength(size_t i) const {
+        const auto b = static_cast<unsigned char>(s_[i]);
+        size_t len = 1;
+        if (b >= 0xC0 && b <= 0xDF)
+            len = 2;
+        else if (b >= 0xE0 && b <= 0xEF)
+            len = 3;
+        else if (b >= 0xF0 && b <= 0xF4)
+            len = 4;
+        return i + len <= n_ ? len : n_ - i;
+    }
+    void Step() { pos_ += CharLength(pos_); }
+    void SkipSpace() {
+        while (pos_ < n_ && IsSpace(s_[pos_])) ++pos_;
+    }
+    bool StartsWith(const char* t) const {
+        const size_t len = std::strlen(t);
+        return n_ - pos_ >= len && std::memcmp(s_ + pos_, t, len) == 0;
+    }
+    Outcome Stop(int code) {
+        if (error_ == 0) error_ = code;
+        return Outcome::kStop;
+    }
+
+    const char* s_;
+    size_t n_;
+    size_t pos_ = 0;
+    int error_ = 0;
+    bool implicitClose_ = false;
+    std::string pendingEndTag_;
+};
+
+}  // namespace
+
+XmlElementHandle::XmlElementHandle() = default;
+
+XmlElementHandle ParseXmlText(const char* text, const char* expectedName, XmlParseResult* result) {
+    XmlParseResult local;
+    XmlParseResult& r = result ? *result : local;
+    r = XmlParseResult{};
+    if (text == nullptr) {
+        r.error = kXmlNoText;
+        return EmptyHandle();
+    }
+    auto top = std::make_shared<XmlNode>();
+    Parser parser(text, std::strlen(text));
+    parser.Content(top.get(), 0);
+    r.error = parser.error();
+    if (r.error == 0 && parser.implicitClose()) r.error = kXmlEndTagMissing;
+    if (r.error == 0 && top->children.empty()) r.error = kXmlNoElement;
+    parser.Position(r.line, r.column);
+
+    XmlElementHandle result_handle(top);
+    if (expectedName != nullptr) {
+        result_handle = FindChildElement(result_handle, expectedName);
+        if (IsEmptyElement(result_handle)) {
+            if (r.error == 0) r.error = kXmlExpectedNotFound;
+            return EmptyHandle();
+        }
+    } else if (top->order.size() == 1 && top->order[0].kind == XmlItemKind::kElement) {
+        result_handle = top->children[0];
+    }
+    // The top node goes away with this function unless it is the result.
+    for (auto& child : top->children) child->parent = nullptr;
+    return result_handle;
+}
+
+XmlElementHandle FindChildElement(const XmlElementHandle& element, std::string_view name,
+                                  int* position) {
+    return FindChildElementWithAttribute(element, name, {}, nullptr, position);
+}
+
+XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
+                                               std::string_view name,
+                                               std::string_view attributeName,
+                                               const char* attributeValue, int* position) {
+    if (IsEmptyElement(element)) return EmptyHandle();
+    const auto& children = element->children;
+    int start = position ? *position : 0;
+    if (start < 0) start = 0;
+    for (size_t i = static_cast<size_t>(start); i < children.size(); ++i) {
+        const XmlNode& child = *children[i].get();
+        if (!EqualsNoCase(child.name, name)) continue;
+        if (!attributeName.empty()) {
+            bool match = false;
+            for (const XmlAttribute& a : child.attributes) {
+                if (!EqualsNoCase(a.name, attributeName)) continue;
+                if (attributeValue == nullptr ||
+                    (a.value && EqualsNoCase(*a.value, attributeValue))) {
+                    match = true;
+                    break;
+                }
+            }
+            if (!match) continue;
+        }
+        if (position) *position = static_cast<int>(i + 1);
+        return children[i];
+    }
+    return EmptyHandle();
+}
+
+XmlElementHandle ChildElementAt(const XmlElementHandle& element, int i) {
+    if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->children.size())
+        return EmptyHandle();
+    return element->children[static_cast<size_t>(i)];
+}
+
+int ChildElementCount(const XmlElementHandle& element) {
+    return IsEmptyElement(element) ? 0 : static_cast<int>(element->children.size());
+}
+
+const char* ElementText(const XmlElementHandle& element, int i) {
+    if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->texts.size())
+        return nullptr;
+    return element->texts[static_cast<size_t>(i)].c_str();
+}
+
+const char* ElementAttribute(const XmlElementHandle& element, std::string_view name,
+                             int* iterator) {
+    if (IsEmptyElement(element)) return nullptr;
+    const auto& attributes = element->attributes;
+    int start = iterator ? *iterator : 0;
+    if (start < 0) start = 0;
+    for (size_t i = static_cast<size_t>(start); i < attributes.size(); ++i) {
+        if (!EqualsNoCase(attributes[i].name, name)) continue;
+        if (iterator) *iterator = static_cast<int>(i + 1);
+        return attributes[i].value ? attributes[i].value->c_str() : nullptr;
+    }
+    return nullptr;
+}
+
+const char* ElementAttributeAt(const XmlElementHandle& element, int i) {
+    if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->attributes.size())
+        return nullptr;
+    const auto& value = element->attributes[static_cast<size_t>(i)].value;
+    return value ? value->c_str() : nullptr;
+}
+
+bool ElementHasAttribute(const XmlElementHandle& element, std::string_view name) {
+    if (IsEmptyElement(element)) return false;
+    for (const XmlAttribute& a : element->attributes)
+        if (EqualsNoCase(a.name, name)) return true;
+    return false;
+}
+
+const std::string& ElementName(const XmlElementHandle& element) {
+    static const std::string none;
+    return IsEmptyElement(element) ? none : element->name;
+}
+
+bool IsEmptyElement(const XmlElementHandle& handle) {
+    return handle.get() == nullptr || handle.get() == EmptyNode().get();
+}
+
+}  // namespace koprana

@@ -1,0 +1,121 @@
+#pragma once
+
+// A small, tolerant XML reader for the card documents: it turns a zero-terminated UTF-8 text
+// into a tree of elements and answers lookups by name, by name and attribute, and by index.
+// Processing instructions, comments, CDATA, DOCTYPE and <PRE> sections are kept as raw
+// items; entities and character references are decoded; elements whose end tag is missing
+// are closed. It never writes XML and never throws: errors end the parse and leave the tree
+// built so far.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace koprana {
+
+// Error codes of a parse (the first error that stopped it, or 1).
+enum XmlParseError {
+    kXmlOk = 0,
+    kXmlEndTagMissing = 1,       // an element was closed by an outer end tag or the text's end
+    kXmlNoElement = 2,           // the text holds no element
+    kXmlTagWithoutName = 4,      // "<" or "<?" not followed by a name
+    kXmlBadEndTag = 5,           // "</" not followed by a name and ">"
+    kXmlUnmatchedEndTag = 6,     // an end tag that matches no open element
+    kXmlOpenClearSection = 7,    // a CDATA, comment, DOCTYPE or PRE section without its end
+    kXmlMisplacedToken = 8,      // a token where it cannot stand
+    kXmlNoText = 9,              // no text was given
+    kXmlExpectedNotFound = 11,   // the expected top element was not found
+    kXmlBadEntity = 12,          // an unknown entity or a malformed character reference
+    kXmlReferenceTooLarge = 13,  // a character reference above 255
+    kXmlTooDeep = 14,            // elements nested deeper than kXmlMaxDepth
+};
+
+// Deeper nesting than this stops the parse; the card documents use five levels.
+inline constexpr int kXmlMaxDepth = 64;
+
+struct XmlParseResult {
+    int error = kXmlOk;
+    int line = 0;    // where parsing stopped, counted from 1
+    int column = 0;  // counted from 1 in characters
+};
+
+struct XmlNode;
+
+// A shared reference to an element node. Copies share the node; the last one frees it with
+// its subtree. Failed lookups return the empty element.
+class XmlElementHandle {
+public:
+    XmlElementHandle();
+    explicit XmlElementHandle(std::shared_ptr<XmlNode> node) : node_(std::move(node)) {}
+
+    XmlNode* operator->() const { return node_.get(); }
+    XmlNode* get() const { return node_.get(); }
+    const std::shared_ptr<XmlNode>& shared() const { return node_; }
+
+private:
+    std::shared_ptr<XmlNode> node_;
+};
+
+struct XmlClearSection {
+    std::string content;
+    std::string openTag;
+    std::string closeTag;
+};
+
+struct XmlAttribute {
+    std::string name;
+    std::optional<std::string> value;  // none for an attribute written with its name only
+};
+
+enum class XmlItemKind { kElement, kText, kClearSection };
+
+struct XmlItem {
+    XmlItemKind kind;
+    size_t index;  // into the matching array of the node
+};
+
+struct XmlNode {
+    std::string name;          // empty for the top node of a document
+    bool declaration = false;  // opened by "<?"
+    XmlNode* parent = nullptr;
+    std::vector<XmlElementHandle> children;
+    std::vector<std::string> texts;
+    std::vector<XmlClearSection> clearSections;
+    std::vector<XmlAttribute> attributes;
+    std::vector<XmlItem> order;  // every child element, text and clear section in document order
+};
+
+// Parses the text. The result is the document's top node, or the document's single element
+// when it holds nothing else. With expectedName the child of that name is returned instead
+// (error 11 and the empty element when there is none).
+XmlElementHandle ParseXmlText(const char* text, const char* expectedName = nullptr,
+                              XmlParseResult* result = nullptr);
+
+// The next child element named `name` (case-insensitive) from *position on; *position is left
+// after the found one.
+XmlElementHandle FindChildElement(const XmlElementHandle& element, std::string_view name,
+                                  int* position = nullptr);
+// Likewise, with an attribute `attributeName` whose value equals attributeValue
+// (case-insensitive); any value when attributeValue is null.
+XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
+                                               std::string_view name,
+                                               std::string_view attributeName,
+                                               const char* attributeValue, int* position = nullptr);
+XmlElementHandle ChildElementAt(const XmlElementHandle& element, int i);
+int ChildElementCount(const XmlElementHandle& element);
+
+// The i-th text of the element, or null.
+const char* ElementText(const XmlElementHandle& element, int i = 0);
+// The value of the first (with an iterator: the next) attribute of that name, or null.
+const char* ElementAttribute(const XmlElementHandle& element, std::string_view name,
+                             int* iterator = nullptr);
+const char* ElementAttributeAt(const XmlElementHandle& element, int i);
+bool ElementHasAttribute(const XmlElementHandle& element, std::string_view name);
+const std::string& ElementName(const XmlElementHandle& element);
+
+// True for a handle that refers to no node or to the empty element.
+bool IsEmptyElement(const XmlElementHandle& handle);
+
+}  // namespace koprana

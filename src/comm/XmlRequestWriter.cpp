@@ -1,0 +1,330 @@
+#include "comm/XmlRequestWriter.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "comm/QuadTcRecords.h"
+#include "comm/XmlText.h"
+#include "comm/XmlWords.h"
+#include "project/BcdText.h"
+#include "project/ProjectTables.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr const char* kDeclaration =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n";
+
+class Document {
+public:
+    explicit Document(std::string& out) : out_(out) {}
+
+    void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
+        char buf[512];
+        va_list args;
+        va_start(args, format);
+        const int n = std::vsnprintf(buf, sizeof buf, format, args);
+        va_end(args);
+        if (n > 0) out_.append(buf, static_cast<size_t>(n) < sizeof buf ? n : sizeof buf - 1);
+    }
+    // <tag>value</tag> with a value that is already document text.
+    void Element(const char* tag, const std::string& value) {
+        out_ += '<';
+        out_ += tag;
+        out_ += '>';
+        out_ += value;
+        out_ += "</";
+        out_ += tag;
+        out_ += ">\n";
+    }
+    // <tag>text</tag> with a record text (Windows-1252), escaped.
+    void TextElement(const char* tag, const std::string& text) { Element(tag, XmlEscape(text)); }
+    void Int(const char* tag, long value) { Element(tag, std::to_string(value)); }
+    void OnOff(const char* tag, bool on) { Element(tag, on ? "on" : "off"); }
+
+private:
+    std::string& out_;
+};
+
+const char* AudioModeText(int mode) {
+    static const char* const kTexts[] = {"mono", "stereo",     "dual",     "dual",
+                                         "auto", "2pid_fixed", "2pid_auto"};
+    return mode >= 0 && mode < 7 ? kTexts[mode] : "";
+}
+
+int BcdWordNumber(uint16_t word) {
+    return BcdToNumber(word);
+}
+
+std::string OsdColour(const QuadTcDecoderRecord& d, int kind) {
+    const int colour = d.ColourIndex(kind) < 9 ? d.ColourIndex(kind) : 0;
+    const int alpha = d.TransparencyIndex(kind) < 5 ? d.TransparencyIndex(kind) : 0;
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%06x%02x", static_cast<unsigned>(kOsdColours[colour]),
+                  static_cast<unsigned>(kOsdAlphas[kind][alpha]));
+    return buf;
+}
+
+void WriteAudio(Document& doc, const QuadTcDecoderRecord& d, int i, const QuadTcOutputRecord& p) {
+    if (d.AudioLanguage(i) == QuadTcDecoderRecord::kNoAudio) return;
+    const bool pidMode = (d.Flags() & QuadTcDecoderRecord::kPidMode) != 0;
+    doc.Line("<audio num=\"%d\">\n", i + 1);
+    if (i == 1) {
+        doc.OnOff("ena", p.AudioMode() == QuadTcOutputRecord::kTwoPidsFixed ||
+                             p.AudioMode() == QuadTcOutputRecord::kTwoPidsAuto);
+    }
+    doc.TextElement("lang", d.AudioLanguage(i));
+    const std::string type = d.Text(d.AudioTypeOffset(i), QuadTcDecoderRecord::kCodeWidth);
+    doc.TextElement("type", type);
+    doc.Element("lang_2", "");
+    doc.Int("pid", d.U16(d.AudioPidOffset(i)) & 0x1FFF);
+    doc.TextElement(
+        "pid_type",
+        pidMode ? d.Text(d.AudioPidTypeOffset(i), QuadTcDecoderRecord::kCodeWidth) : type);
+    doc.Line("</audio>\n");
+}
+
+void WriteDecoder(Document& doc, CardDataArea& area, int k) {
+    using D = QuadTcDecoderRecord;
+    const D d = DecoderRecordOf(area, k);
+    const QuadTcOutputRecord p = OutputRecordOf(area, k);
+    const uint32_t f = d.Flags();
+    const bool pidMode = (f & D::kPidMode) != 0;
+    doc.Int("input_sel", (f >> D::kInputShift) & 7);
+    doc.Int("cam_sel", (f >> D::kCamShift) & 3);
+    doc.Element("mode", pidMode ? "pid" : "auto");
+    doc.Int("tsid", 0);
+    doc.Int("onid", 0);
+    doc.Element("audio_mode", AudioModeText(p.AudioMode()));
+    doc.TextElement("serv_name", d.Text(D::kServiceName, D::kServiceNameWidth));
+    // In PID mode the card selects no service; the stored id is cleared when the document
+    // goes to the card, not when the project keeps its copy.
+    doc.Int("sid", pidMode ? 0 : d.ServiceId());
+    doc.Int("pcr", d.U16(D::kPcrPid) & 0x1FFF);
+    doc.Line("<video>\n");
+    doc.Element("norm", p.Norm() != 0 ? "secam" : "pal");
+    doc.Int("pid", d.U16(D::kVideoPid) & 0x1FFF);
+    doc.TextElement("pid_type", d.Text(D::kVideoType, D::kVideoTypeWidth));
+    doc.Line("</video>\n");
+    WriteAudio(doc, d, 0, p);
+    WriteAudio(doc, d, 1, p);
+    doc.Line("<teletext>\n");
+    doc.OnOff("ena", f & D::kTeletextOn);
+    doc.Int("pid", d.U16(D::kTeletextPid) & 0x1FFF);
+    doc.Line("</teletext>\n");
+    doc.Line("<subtitle>\n");
+    doc.OnOff("ena", f & D::kSubtitleOn);
+    doc.Int("pid", 0);
+    doc.TextElement("lang", d.Text(D::kSubtitleLanguage, D::kCodeWidth));
+    doc.Element("lang_2", "");
+    doc.Line("</subtitle>\n");
+    doc.Line("<wss>\n");
+    doc.Element("mode", kXmlWssModes[d.WssMode() < 5 ? d.WssMode() : 0]);
+    doc.Line("</wss>\n");
+    doc.Line("<vps>\n");
+    doc.Element("mode", (f & D::kCniFixed) ? "man" : "auto");
+    doc.OnOff("ena", f & D::kVpsOn);
+    doc.Int("cni", d.Cni());
+    doc.Line("</vps>\n");
+    doc.Line("<testlines>\n");
+    for (int t = 0; t < 6; ++t)
+        doc.Int(kXmlTestLines[t], (f & (1u << (D::kTestLineBit + t))) ? d.TestLine(t) : 0);
+    doc.Line("</testlines>\n");
+    doc.Line("<osd>\n");
+    const bool osd = (f & D::kOsdOn) != 0;
+    doc.Element("ena", osd && (f & D::kOsdTimer) ? "timer" : osd ? "on" : "off");
+    doc.Int("time_sync_source", OsdClockSource(area));
+    doc.Int("period", d.U16(D::kPeriod));
+    doc.Int("duration", d.U16(D::kDuration));
+    const auto date = [&](const char* tag, size_t at) {
+        doc.Line("<%s>%02d.%02d.%d</%s>\n", tag, d.U8(at + D::kDay), d.U8(at + D::kMonth),
+                 d.U16(at + D::kYear), tag);
+    };
+    const auto time = [&](const char* tag, size_t at) {
+        doc.Line("<%s>%02d:%02d</%s>\n", tag, d.U8(at + D::kHour), d.U8(at + D::kMinute), tag);
+    };
+    date("date_on", D::kStart);
+    time("time_on", D::kStart);
+    date("date_off", D::kEnd);
+    time("time_off", D::kEnd);
+    doc.TextElement("text", d.Text(D::kOsdText, D::kOsdTextWidth));
+    doc.Int("dir", d.U8(D::kDirection));
+    doc.OnOff("error_text_ena", f & D::kErrorTextOn);
+    doc.Int("error_time", d.U16(D::kErrorTime));
+    doc.TextElement("error_text", d.Text(D::kErrorText, D::kOsdTextWidth));
+    const int position = kOsdPositions[d.U8(D::kPosition) < 5 ? d.U8(D::kPosition) : 0];
+    doc.Int("y_pos_4_3", position);
+    doc.Int("y_pos_16_9", OsdPosition16To9(position));
+    doc.Element("txt_color", OsdColour(d, D::kText));
+    doc.Element("bkg_color", OsdColour(d, D::kBackground));
+    doc.Element("brd_color", OsdColour(d, D::kBorder));
+    doc.Int("brd_thickn", d.U8(D::kBorderThickness));
+    doc.Int("speed", d.U8(D::kSpeed));
+    doc.Line("</osd>\n");
+}
+
+bool IsTerrestrialXmlCard(int type) {
+    return type == 204 || type == 205;
+}
+
+void WriteInput(Document& doc, const CardRecord& r, CardDataArea& area, int k) {
+    const int type = r.Type();
+    const uint16_t flags = area.InputFlags(k);
+    const uint8_t mode = area.InputKind(k);
+    doc.OnOff("in_on", flags & 1);
+    if (type == 200 || type == 201) {
+        const size_t rec = CardDataArea::InputRecordOffset(k);
+        doc.Int("card_connect_info", area.U16(rec + CardDataArea::kInputRecordCode) & 0x1F);
+        doc.Int("card_in_sel", ((flags >> 8) & 3) + 1);
+    }
+    const bool channel = k < 2;
+    if (channel) {
+        const ChannelFields& c = CardRecord::Channel(k);
+        doc.Int("in_num", r.bytes[c.satInput] + 1);
+        doc.TextElement("tp_name", r.NameText(k));
+        doc.Int("freq", BcdWordNumber(r.InputFrequency(k)));
+        if (!IsTerrestrialXmlCard(type))
+            doc.Int("symrate", BcdWordNumber(r.InputSymbolRate(k)) * 10);
+        if (IsTerrestrialXmlCard(type) && (mode & 0x30) != 0) {
+            static const int kBandwidths[8] = {8, 8, 8, 7, 6, 5, 8, 8};
+            doc.Int("bandwidth", kBandwidths[(r.bytes[c.inputSymbolRate + 1] >> 3) & 7]);
+            doc.OnOff("remotepower", flags & 4);
+        }
+    } else {
+        doc.TextElement("tp_name", area.InputName(k));
+        const size_t tuning = CardDataArea::InputTuningOffset(k);
+        doc.Int("freq", BcdWordNumber(area.U16(tuning)));
+        if (!IsTerrestrialXmlCard(type))
+            doc.Int("symrate", BcdWordNumber(area.U16(tuning + 2)) * 10);
+    }
+    const int search = IsTerrestrialXmlCard(type) ? (mode >> 4) & 3 : (flags >> 2) & 3;
+    if (search < 3)
+        doc.Element("search_mode", IsTerrestrialXmlCard(type) ? kXmlTerrestrialSearch[search]
+                                                              : kXmlSatelliteSearch[search]);
+    if (channel) {
+        doc.Int("ts_id", r.TransportStreamId(k));
+        doc.Int("on_id", r.OriginalNetworkId(k));
+    } else {
+        const size_t rec = CardDataArea::InputRecordOffset(k);
+        doc.Int("ts_id", area.U16(rec + CardDataArea::kInputRecordTsId));
+        doc.Int("on_id", area.U16(rec + CardDataArea::kInputRecordOnId));
+    }
+}
+
+void WriteModulator(Document& doc, const CardRecord& r, CardDataArea& area, int k) {
+    const QuadTcOutputRecord p = OutputRecordOf(area, k);
+    const int type = r.Type();
+    bool rfOn = true;
+    if (k < 2)
+        rfOn = (r.Flags(k) & kChannelRfOff) == 0;
+    else if (k < 4)
+        rfOn = (area.OutputFlags(k) & 1) != 0;
+    doc.OnOff("rf_on", rfOn);
+    for (int i = 0; i < 2; ++i) {
+        const std::string a = "audio" + std::to_string(i + 1);
+        doc.Int((a + "_modulation").c_str(), p.SoundStandard());
+        doc.Element((a + "_carrier_frequency").c_str(), FormatFixed(p.CarrierFrequency(i), 7));
+        doc.Element((a + "_carrier_level").c_str(), FormatFixed(p.CarrierLevel(i) * 0.1, 1));
+        doc.Element((a + "_deviation").c_str(), std::to_string(p.Deviation(i) - 20) + ".0");
+    }
+    doc.Element("audio_dual_mode",
+                p.AudioMode() == QuadTcOutputRecord::kDualSwitched ? "switched" : "normal");
+    const int frequency = BcdWordNumber(k < 2 ? r.OutputFrequency(k) : p.Frequency());
+    doc.Element("picture_carrier_frequency", FormatFixed(frequency / 10.0 + 0.05, 6));
+    doc.Element("picture_carrier_level", FormatFixed(-0.5 * r.bytes[kQuadTcRfLevelOffsets[k]], 1));
+    bool filter = false;
+    if (HasRfFilter(type)) {
+        if (k < 2)
+            filter = (r.Flags(k) & kChannelRfFilterOff) == 0;
+        else if (k < 4)
+            filter = (area.OutputFlags(k) & 4) != 0;
+    }
+    doc.OnOff("rf_filter", filter);
+    if (k < 2)
+        doc.TextElement("rf_chan", r.Label(k));
+    else if (k < 4)
+        doc.TextElement("rf_chan", area.OutputLabel(k));
+    doc.Element("modulation", "on");
+}
+
+void WriteCam(Document& doc, CardDataArea& area, int k) {
+    using D = QuadTcDecoderRecord;
+    doc.Line("<services>\n");
+    for (int n = 0; n < 2; ++n) {
+        const D d = DecoderRecordOf(area, n);
+        if (static_cast<int>((d.Flags() >> D::kCamShift) & 3) != k + 1) continue;
+        doc.Line("<service sid=\"%d\">\n", d.ServiceId());
+        doc.Int("selective", 1);
+        doc.Line("<element>\n");
+        doc.Int("method", 1);
+        doc.Int("content", 0);
+        doc.Line("</element>\n");
+        for (int i = 0; i < 2; ++i) {
+            doc.Line("<element>\n");
+            doc.Int("method", 1);
+            doc.Int("content", 1);
+            const std::string lang = d.AudioLanguage(i);
+            doc.TextElement("lang1", lang == "???" ? "all" : lang);
+            doc.Element("lang2", "");
+            doc.Line("</element>\n");
+        }
+        doc.Line("<element>\n");
+        doc.Int("method", 1);
+        doc.Int("content", 3);
+        doc.TextElement("lang1", d.Text(D::kSubtitleLanguage, D::kCodeWidth));
+        doc.Element("lang2", "");
+        doc.Line("</element>\n");
+        doc.Line("</service>\n");
+    }
+    doc.Line("</services>\n");
+}
+
+}  // namespace
+
+const char* XmlSectionName(int section) {
+    static const char* const kNames[] = {"decoder",    "input",         "modulator",
+                                         "streaminfo", "input_quality", "decoder_info",
+                                         "cam",        "cam_info",      "hardware_info"};
+    return section >= 1 && section <= 9 ? kNames[section - 1] : nullptr;
+}
+
+int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsigned char section,
+                     unsigned char part, std::span<char> buffer, int close) {
+    if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return -1;
+    std::string text(buffer.data(), static_cast<size_t>(length));
+    Document doc(text);
+    const char* root = write != 0 ? "write" : "read";
+    if (length == 0) {
+        text += kDeclaration;
+        doc.Line("<%s>\n", root);
+    }
+    if (const char* name = XmlSectionName(section)) {
+        if (section <= kXmlCam)
+            doc.Line("<%s num=\"%d\">\n", name, part + 1);
+        else
+            doc.Line("<%s>\n", name);
+        if (write == 1 && unit >= 0 && unit < kUnitCount && slot >= 0 && slot < kSlotCount) {
+            CardRecord& r = Card(unit, slot);
+            CardDataArea& area = CardData(unit, slot);
+            if (section == kXmlDecoder && part < 4) WriteDecoder(doc, area, part);
+            if (section == kXmlInput && part < 4) WriteInput(doc, r, area, part);
+            if (section == kXmlModulator && part < 4) WriteModulator(doc, r, area, part);
+            if (section == kXmlCam) WriteCam(doc, area, part);
+        }
+        doc.Line("</%s>\n", name);
+    }
+    if (close != 0) doc.Line("</%s>\n", root);
+    if (text.size() + 1 > buffer.size()) return -1;
+    std::memcpy(buffer.data(), text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return static_cast<int>(text.size());
+}
+
+int BcdPairToNumber(uint8_t first, uint8_t second) {
+    return BcdToNumber(static_cast<uint16_t>((first << 8) | second));
+}
+
+}  // namespace koprana

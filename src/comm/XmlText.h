@@ -1,0 +1,44 @@
+#pragma once
+
+// Text conversions and checks of the XML card protocol: the Windows-1252 texts of the
+// project records against the UTF-8 of the documents, escaping and unescaping, numbers in the
+// C locale whatever the desktop's locale, and the CRC-32 that protects every block.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace koprana {
+
+// Windows-1252 text to UTF-8.
+std::string ToUtf8(std::string_view ansi);
+// UTF-8 text to Windows-1252; characters the code page lacks and broken sequences become '?'.
+std::string Utf8ToAnsi(std::string_view utf8);
+// Utf8ToAnsi into a field of `length` bytes: at most length - 1 bytes and a terminating zero.
+void Utf8ToAnsi(char* destination, std::string_view utf8, size_t length);
+
+// A record text made ready for a document: the five markup characters become "&#x%0.4x;"
+// references and the text is converted to UTF-8. Texts of 1024 characters or more give an
+// empty value.
+std::string XmlEscape(std::string_view ansi);
+
+// The named entities of a text replaced ("&apos;" by the acute accent 0xB4, as the cards
+// use it) and the text converted to Windows-1252. Texts of 256 characters or more give an
+// empty result.
+std::string XmlUnescape(std::string_view utf8);
+
+// CRC-32 of IEEE 802.3 (zlib's): initial value all ones, final complement.
+uint32_t Crc32Update(const uint8_t* bytes, size_t count);
+
+// A number in fixed notation with `decimals` digits after a point, never a comma.
+std::string FormatFixed(double value, int decimals);
+
+// Numbers read the way the card documents are read: leading blanks skipped, the longest
+// valid start taken, 0 when there is none.
+int ParseXmlInt(const char* text);
+unsigned ParseXmlHex(const char* text);
+double ParseXmlDouble(const char* text);
+float ParseXmlFloat(const char* text);
+
+}  // namespace koprana

@@ -1,0 +1,170 @@
+#include "comm/XmlDocument.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace koprana {
+namespace {
+
+XmlElementHandle Parse(const std::string& text, XmlParseResult& r) {
+    return ParseXmlText(text.c_str(), nullptr, &r);
+}
+
+TEST(XmlDocumentTest, MissingEndTagIsClosedByTheOuterOneAndKeepsItsText) {
+    XmlParseResult r;
+    XmlElementHandle a = Parse("<a><b>inner</a>", r);
+    EXPECT_EQ(r.error, kXmlEndTagMissing);
+    EXPECT_EQ(ElementName(a), "a");
+    XmlElementHandle b = FindChildElement(a, "b");
+    ASSERT_FALSE(IsEmptyElement(b));
+    EXPECT_STREQ(ElementText(b), "inner");
+    EXPECT_EQ(ChildElementCount(b), 0);
+}
+
+TEST(XmlDocumentTest, EndOfTextClosesAllOpenElements) {
+    XmlParseResult r;
+    XmlElementHandle a = Parse("<a><b><c>x", r);
+    EXPECT_EQ(r.error, kXmlEndTagMissing);
+    EXPECT_STREQ(ElementText(FindChildElement(FindChildElement(a, "b"), "c")), "x");
+}
+
+TEST(XmlDocumentTest, TextAroundACommentIsJoined) {
+    XmlParseResult r;
+    XmlElementHandle a = Parse("<a> x <!-- note --> y </a>", r);
+    EXPECT_EQ(r.error, kXmlOk);
+    EXPECT_STREQ(ElementText(a, 0), "xy");
+    EXPECT_EQ(ElementText(a, 1), nullptr);
+    EXPECT_TRUE(a->clearSections.empty());
+}
+
+TEST(XmlDocumentTest, ClearSectionsAreKeptRaw) {
+    XmlParseResult r;
+    XmlElementHandle top =
+        Parse("<!DOCTYPE r [<!ENTITY e \"v\">]><r><![CDATA[a<b>&c]]><PRE> <x> </PRE></r>", r);
+    EXPECT_EQ(r.error, kXmlOk);
+    ASSERT_EQ(top->clearSections.size(), 1u);
+    EXPECT_EQ(top->clearSections[0].closeTag, "]>");
+    XmlElementHandle root = FindChildElement(top, "r");
+    ASSERT_EQ(root->clearSections.size(), 2u);
+    EXPECT_EQ(root->clearSections[0].content, "a<b>&c");
+    EXPECT_EQ(root->clearSections[1].content, " <x> ");
+    EXPECT_EQ(ChildElementCount(root), 0);
+}
+
+TEST(XmlDocumentTest, AttributeWithoutValueIsFoundAndHasNoValue) {
+    XmlParseResult r;
+    XmlElementHandle a = Parse("<a flag num='2' x=\"&lt;\"/>", r);
+    EXPECT_EQ(r.error, kXmlOk);
+    EXPECT_TRUE(ElementHasAttribute(a, "flag"));
+    EXPECT_EQ(ElementAttribute(a, "flag"), nullptr);
+    EXPECT_STREQ(ElementAttribute(a, "NUM"), "2");
+    EXPECT_STREQ(ElementAttributeAt(a, 2), "<");
+}
+
+TEST(XmlDocumentTest, ReferencesAndEntities) {
+    struct Case {
+        const char* text;
+        int error;
+        const char* decoded;
+    };
+    const Case cases[] = {
+        {"<a>&#65;&#x42;&amp;</a>", kXmlOk, "AB&"},
+        {"<a>&LT;&Gt;&quot;&apos;</a>", kXmlOk, "<>\"'"},
+        {"<a>&#233;</a>", kXmlOk, "\xC3\xA9"},  // UTF-8, not the raw byte
+        {"<a>&#xff;</a>", kXmlOk, "\xC3\xBF"},
+        {"<a>&#300;</a>", kXmlReferenceTooLarge, nullptr},
+        {"<a>&#x100;</a>", kXmlReferenceTooLarge, nullptr},
+        {"<a>&nbsp;</a>", kXmlBadEntity, nullptr},
+        {"<a>&#6z;</a>", kXmlBadEntity, nullptr},
+        {"<a>&#65</a>", kXmlBadEntity, nullptr},
+        {"<a>&#;</a>", kXmlBadEntity, nullptr},
+        {"<a>&#0;</a>", kXmlBadEntity, nullptr},
+        {"<a v='&bad;'/>", kXmlBadEntity, nullptr},
+    };
+    for (const Case& c : cases) {
+        XmlParseResult r;
+        XmlElementHandle top = ParseXmlText(c.text, nullptr, &r);
+        EXPECT_EQ(r.error, c.error) << c.text;
+        if (c.decoded) {
+            EXPECT_STREQ(ElementText(top), c.decoded) << c.text;
+        }
+    }
+}
+
+TEST(XmlDocumentTest, StructuralErrors) {
+    struct Case {
+        const char* text;
+        int error;
+    };
+    const Case cases[] = {
+        {"just text", kXmlNoElement},         {"", kXmlNoElement},
+        {"<a>< b/></a>", kXmlTagWithoutName}, {"<a></ >", kXmlBadEndTag},
+        {"<a></a x>", kXmlBadEndTag},         {"<a></b>", kXmlUnmatchedEndTag},
+        {"</a>", kXmlUnmatchedEndTag},        {"<a><!-- open", kXmlOpenClearSection},
+        {"<a x=>", kXmlMisplacedToken},       {"<a", kXmlMisplacedToken},
+    };
+    for (const Case& c : cases) {
+        XmlParseResult r;
+        ParseXmlText(c.text, nullptr, &r);
+        EXPECT_EQ(r.error, c.error) << c.text;
+    }
+    XmlParseResult r;
+    EXPECT_TRUE(IsEmptyElement(ParseXmlText(nullptr, nullptr, &r)));
+    EXPECT_EQ(r.error, kXmlNoText);
+}
+
+TEST(XmlDocumentTest, ErrorPositionCountsLinesAndCharacters) {
+    XmlParseResult r;
+    ParseXmlText("<a>\n\xC3\xA9\xC3\xA9 &x;</a>", nullptr, &r);
+    EXPECT_EQ(r.error, kXmlBadEntity);
+    EXPECT_EQ(r.line, 2);
+    EXPECT_GE(r.column, 4);
+}
+
+TEST(XmlDocumentTest, DeepNestingStopsInsteadOfExhaustingTheStack) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += "<a>";
+    XmlParseResult r;
+    XmlElementHandle top = ParseXmlText(text.c_str(), nullptr, &r);
+    EXPECT_EQ(r.error, kXmlTooDeep);
+    EXPECT_FALSE(IsEmptyElement(top));
+}
+
+TEST(XmlDocumentTest, LookupsIgnoreCaseAndFollowAttributes) {
+    XmlParseResult r;
+    XmlElementHandle top = Parse(
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+        "<read>\n<DECODER NUM=\"1\"/>\n<decoder num=\"2\">t</decoder>\n</read>\n",
+        r);
+    EXPECT_EQ(r.error, kXmlOk);
+    ASSERT_EQ(ChildElementCount(top), 2);
+    XmlElementHandle decl = ChildElementAt(top, 0);
+    EXPECT_TRUE(decl->declaration);
+    EXPECT_STREQ(ElementAttribute(decl, "standalone"), "yes");
+    XmlElementHandle read = FindChildElement(top, "read");
+    EXPECT_FALSE(IsEmptyElement(FindChildElementWithAttribute(read, "decoder", "num", "1")));
+    EXPECT_STREQ(ElementText(FindChildElementWithAttribute(read, "decoder", "num", "2")), "t");
+    EXPECT_TRUE(IsEmptyElement(FindChildElementWithAttribute(read, "decoder", "num", "3")));
+    int pos = 0;
+    EXPECT_FALSE(IsEmptyElement(FindChildElement(read, "decoder", &pos)));
+    EXPECT_FALSE(IsEmptyElement(FindChildElement(read, "decoder", &pos)));
+    EXPECT_TRUE(IsEmptyElement(FindChildElement(read, "decoder", &pos)));
+    EXPECT_TRUE(IsEmptyElement(ChildElementAt(read, 5)));
+    EXPECT_EQ(ElementText(FindChildElement(read, "none")), nullptr);
+
+    XmlElementHandle expected = ParseXmlText("<?xml version='1.0'?><write/>", "write", &r);
+    EXPECT_EQ(ElementName(expected), "write");
+    EXPECT_TRUE(IsEmptyElement(ParseXmlText("<read/>", "write", &r)));
+    EXPECT_EQ(r.error, kXmlExpectedNotFound);
+}
+
+TEST(XmlDocumentTest, MultiByteCharactersAreNeverTakenForMarkup) {
+    XmlParseResult r;
+    // A two-byte lead followed by '<' swallows the '<' as part of its character.
+    XmlElementHandle a = Parse("<a>\xC3<b/></a>", r);
+    EXPECT_EQ(ChildElementCount(a), 0);
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,237 @@
+#include "comm/XmlExchange.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "CommFixture.h"
+#include "comm/QuadTcRecords.h"
+#include "comm/XmlReplyParser.h"
+#include "comm/XmlRequestWriter.h"
+#include "comm/XmlText.h"
+#include "sim/XmlCard.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Window.h"
+
+namespace koprana {
+namespace {
+
+using Dc = QuadTcDecoderRecord;
+
+class XmlExchangeTest : public CommTest {
+protected:
+    static constexpr int kUnit = 0, kSlot = 3;
+
+    XmlExchangeTest() {
+        AddUnit(kUnit, 5);
+        card = &PlaceCard(kUnit, kSlot, 200);
+        card->xml = std::make_shared<sim::XmlCard>();
+        XmlTestFilePath.clear();
+    }
+
+    std::string WriteFile(const std::string& name, const std::string& text) {
+        const std::string path = ProgramDir + "/" + name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // The XML blocks on the bus: each telegram's LEN and its document bytes.
+    std::vector<std::string> SentBlocks() const {
+        std::vector<std::string> blocks;
+        for (const auto& t : headEnd.Received())
+            if (t[4] == 0x05) blocks.emplace_back(t.begin() + 7, t.end() - 5);
+        return blocks;
+    }
+    std::vector<uint8_t> Lens() const {
+        std::vector<uint8_t> lens;
+        for (const auto& t : headEnd.Received())
+            if (t[4] == 0x05) lens.push_back(t[2]);
+        return lens;
+    }
+
+    sim::Card* card = nullptr;
+};
+
+TEST_F(XmlExchangeTest, DocumentsGoOutIn128ByteBlocks) {
+    const std::string doc128(128, 'a'), doc129(129, 'b');
+    host.ExpectFile(WriteFile("a.xml", doc128));
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlTestFile, 1), kXmlExchangeDone);
+    EXPECT_EQ(Lens(), (std::vector<uint8_t>{132 + 5}));
+    const auto& t = headEnd.Received().back();
+    EXPECT_EQ(t[6], kSlot + 1);
+    const uint32_t crc = Crc32Update(reinterpret_cast<const uint8_t*>(doc128.data()), 128);
+    EXPECT_EQ(t[7 + 128], crc >> 24);
+    EXPECT_EQ(t[7 + 131], crc & 0xFF);
+
+    headEnd.ClearReceived();
+    host.ExpectFile(WriteFile("b.xml", doc129));
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlTestFile, 1), kXmlExchangeDone);
+    EXPECT_EQ(Lens(), (std::vector<uint8_t>{137, 5 + 5}));
+    EXPECT_EQ(SentBlocks(), (std::vector<std::string>{std::string(128, 'b'), "b"}));
+}
+
+TEST_F(XmlExchangeTest, TestFileChoice) {
+    host.ExpectFile(std::nullopt);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlTestFile, 1), kXmlExchangeCancelled);
+    EXPECT_TRUE(headEnd.Received().empty());
+
+    // A file that cannot be opened is a failure, not a success.
+    const std::string missing = ProgramDir + "/missing.xml";
+    host.ExpectFile(missing).Expect("Dateifehler!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlTestFile, 1), kXmlExchangeFailed);
+    EXPECT_NE(host.Prompts().back().text.find("\"" + missing + "\""), std::string::npos);
+    EXPECT_EQ(XmlTestFilePath, missing);
+
+    host.ExpectFile(WriteFile("big.xml", std::string(40000, 'x'))).Expect("Dateifehler!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlTestFile, 1), kXmlExchangeFailed);
+    EXPECT_TRUE(headEnd.Received().empty());
+}
+
+TEST_F(XmlExchangeTest, ReadAnswerIsParsedIntoTheCard) {
+    card->xml->sections["input 1"] =
+        "<in_on>on</in_on>\n<tp_name>Astra &amp; Co</tp_name>\n<freq>1234</freq>\n";
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeDone);
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "Astra & Co");
+    EXPECT_EQ(Card(kUnit, kSlot).InputFrequency(0), 0x1234);
+    ASSERT_EQ(card->xml->documents.size(), 1u);
+    EXPECT_EQ(card->xml->documents[0],
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+              "<read>\n<input num=\"1\">\n</input>\n</read>\n");
+}
+
+TEST_F(XmlExchangeTest, CrcErrorAnsweredNoParsesNothing) {
+    card->xml->sections["input 1"] = "<tp_name>New</tp_name>\n";
+    Card(kUnit, kSlot).SetName(0, "Old");
+    card->xml->corruptAnswers = 1;
+    host.Expect("CRC-Error!", IDNO);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "Old");
+
+    // Yes starts the exchange again from the document.
+    card->xml->corruptAnswers = 1;
+    host.Expect("CRC-Error!", IDYES);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeDone);
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "New");
+}
+
+TEST_F(XmlExchangeTest, LongAnswerIsFetchedWithContinuations) {
+    std::string content;
+    for (int i = 0; i < 40; ++i) content += "<unused>" + std::to_string(i) + "</unused>\n";
+    card->xml->sections["input 2"] = content + "<tp_name>Far away</tp_name>\n";
+    card->xml->blockSize = 100;
+    // The first continuation's answer arrives damaged: Yes asks for that block again.
+    card->xml->sparedAnswers = 1;
+    card->xml->corruptAnswers = 1;
+    host.Expect("CRC-Error!", IDYES);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 2), kXmlExchangeDone);
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(1), "Far away");
+    const std::vector<std::string> blocks = SentBlocks();
+    ASSERT_GE(blocks.size(), 5u);
+    EXPECT_EQ(blocks[1], std::string(1, '\0'));  // next block
+    EXPECT_EQ(blocks[2], std::string(1, '\1'));  // the damaged one again
+    EXPECT_EQ(blocks[3], std::string(1, '\0'));
+
+    card->xml->sparedAnswers = 2;
+    card->xml->corruptAnswers = 1;
+    host.Expect("CRC-Error!", IDNO);
+    Card(kUnit, kSlot).SetName(1, "");
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 2), kXmlExchangeFailed);
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(1), "");
+}
+
+TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
+    card->xml->sections["input 1"] = std::string("<tp_name>a\0b</tp_name>\n", 23);
+    host.Expect("Communication error!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+
+    // An answer that never ends is stopped at the transfer buffer's size.
+    card->xml->sections["input 1"] = std::string(40000, ' ');
+    host.Expect("Communication error!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_LT(headEnd.Received().size(), 300u);
+
+    // A refused block is sent again when the user asks for it.
+    headEnd.ClearReceived();
+    card->xml->refuseBlocks = 1;
+    host.Expect("Card answer != 0x00", IDYES);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeDone);
+    const std::vector<std::string> blocks = SentBlocks();
+    ASSERT_GE(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], blocks[1]);
+    card->xml->refuseBlocks = 1;
+    host.Expect("Card answer != 0x00", IDNO);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed);
+}
+
+TEST_F(XmlExchangeTest, WholeCardWrittenAndReadBack) {
+    CardRecord& r = Card(kUnit, kSlot);
+    CardDataArea& area = CardData(kUnit, kSlot);
+    r.SetName(0, "Hot & Bird");
+    r.Flags(0) = r.Flags(1) = 0x40;  // no RF filter on type 200
+    r.SetInputFrequency(1, 0x1185);
+    r.SetOutputFrequency(0, 0x4712);
+    OutputRecordOf(area, 3).SetCarrierLevel(1, -131);
+    OutputRecordOf(area, 1).AudioMode() = 3;
+    const Dc d = DecoderRecordOf(area, 3);
+    d.SetText(Dc::kOsdText, Dc::kOsdTextWidth, std::string(127, '<'));
+    d.SetServiceId(4711);
+    d.SetFlags(Dc::kPidMode | Dc::kOsdOn);
+    for (int k = 0; k < 4; ++k)
+        DecoderRecordOf(area, k).SetText(DecoderRecordOf(area, k).AudioLanguageOffset(1),
+                                         Dc::kCodeWidth, "eng");
+
+    // Building the project's copy leaves the service id alone.
+    ASSERT_EQ(WriteXmlCardConfig(nullptr, nullptr, 0, kUnit, kSlot, 0), 0);
+    EXPECT_EQ(d.ServiceId(), 4711);
+    const XmlTableBuffer& table = Project().xmlTable;
+    const std::string saved(reinterpret_cast<const char*>(table.data),
+                            static_cast<size_t>(table.length));
+    EXPECT_NE(saved.find("<decoder num=\"4\">"), std::string::npos);
+    EXPECT_EQ(saved.find("<cam "), std::string::npos);
+
+    Window owner;
+    ProgressBar bar(owner, ControlTemplate{.id = 1, .kind = ControlKind::Progress});
+    bar.SetRange(0, 100);
+    bar.SetStep(1);
+    ASSERT_EQ(WriteXmlCardConfig(nullptr, &bar, 80, kUnit, kSlot, 1), 0);
+    EXPECT_EQ(bar.GetPos(), 11);  // twelve sections, stepped after all but the last
+    EXPECT_EQ(d.ServiceId(), 0);  // programming a PID-mode decoder clears it
+    EXPECT_EQ(card->xml->documents.size(), 12u);
+    EXPECT_EQ(headEnd.Received().front()[4], 0xE6);
+
+    const std::vector<uint8_t> record(r.bytes, r.bytes + CardRecord::kSize);
+    const std::vector<uint8_t> settings(area.bytes + CardDataArea::PartRecordOffset(0),
+                                        area.bytes + CardDataArea::DecoderRecordOffset(4));
+    std::memset(r.bytes + 27, 0, CardRecord::kSize - 27);
+    std::memset(area.bytes + CardDataArea::PartRecordOffset(0), 0, settings.size());
+    ASSERT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 0);
+    EXPECT_EQ(r.NameText(0), "Hot & Bird");
+    EXPECT_EQ(OutputRecordOf(area, 3).CarrierLevel(1), -131);
+    EXPECT_EQ(OutputRecordOf(area, 1).AudioMode(), 3);
+    EXPECT_EQ(d.Text(Dc::kOsdText, Dc::kOsdTextWidth), std::string(127, '<'));
+    EXPECT_EQ(std::vector<uint8_t>(area.bytes + CardDataArea::PartRecordOffset(0),
+                                   area.bytes + CardDataArea::DecoderRecordOffset(4)),
+              settings);
+    EXPECT_EQ(std::vector<uint8_t>(r.bytes, r.bytes + CardRecord::kSize), record);
+}
+
+TEST_F(XmlExchangeTest, WholeCardStopsAtTheFirstFailure) {
+    card->xml->refuseBlocks = 1;
+    host.Expect("Card answer != 0x00", IDNO);
+    EXPECT_EQ(WriteXmlCardConfig(nullptr, nullptr, 0, kUnit, kSlot, 1), 255);
+    EXPECT_TRUE(card->xml->documents.empty());
+
+    Card(kUnit, kSlot).Type() = 150;  // not an XML card: nothing to do
+    EXPECT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 0);
+
+    // Types 202-205 have two outputs and send their CAM sections.
+    Card(kUnit, kSlot).Type() = 203;
+    headEnd.ClearReceived();
+    ASSERT_EQ(WriteXmlCardConfig(nullptr, nullptr, 0, kUnit, kSlot, 1), 0);
+    ASSERT_EQ(card->xml->documents.size(), 8u);
+    EXPECT_NE(card->xml->documents.back().find("<cam num=\"2\">"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,289 @@
+#include "comm/XmlReplyParser.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "XmlCardFixture.h"
+#include "comm/SignalQuality.h"
+#include "comm/XmlCardState.h"
+
+namespace koprana {
+namespace {
+
+using Dc = QuadTcDecoderRecord;
+
+std::string Doc(const char* root, const std::string& body) {
+    return std::string("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<") + root +
+           ">\n" + body + "</" + root + ">\n";
+}
+
+class XmlReplyParserTest : public XmlCardTest {
+protected:
+    int Parse(int section, int part, const std::string& body, int root = 0) {
+        const std::string doc = Doc(root == 0 ? "read" : "write", body);
+        return XmlReplyParser(kUnit, kSlot, root, section, part, doc.c_str());
+    }
+};
+
+TEST_F(XmlReplyParserTest, WrongRootChangesNothing) {
+    FillFullCard(200);
+    const std::vector<uint8_t> before(R().bytes, R().bytes + CardRecord::kSize);
+    const std::string doc = Doc("write", "<input num=\"1\"></input>\n");
+    EXPECT_EQ(XmlReplyParser(kUnit, kSlot, 0, kXmlInput, 0, doc.c_str()), kXmlRootMissing);
+    EXPECT_EQ(XmlReplyParser(kUnit, kSlot, 0, kXmlInput, 0, "garbage"), kXmlRootMissing);
+    EXPECT_EQ(Parse(kXmlInput, 1, "<input num=\"1\"></input>\n"), 0);  // no section 2
+    EXPECT_EQ(std::vector<uint8_t>(R().bytes, R().bytes + CardRecord::kSize), before);
+}
+
+TEST_F(XmlReplyParserTest, InputDefaultsForAbsentElements) {
+    FillFullCard(200);
+    R().bytes[43] = 0x55;  // beside the input symbol rate: kept
+    ASSERT_EQ(Parse(kXmlInput, 0, "<input num=\"1\"><in_on>on</in_on><in_num>0</in_num></input>"),
+              0);
+    EXPECT_EQ(R().NameText(0), "");
+    EXPECT_EQ(R().InputFrequency(0), 0);
+    EXPECT_EQ(R().InputSymbolRate(0), 0);
+    EXPECT_EQ(R().TransportStreamId(0), 0);
+    EXPECT_EQ(R().SatInput(0), 0);
+    EXPECT_EQ(A().InputFlags(0) & 0x0D, 0x01);  // on, search mode auto
+    EXPECT_EQ(R().bytes[43], 0x55);
+
+    // A number beyond the sixteen SAT inputs is held at the last one.
+    Parse(kXmlInput, 1, "<input num=\"2\"><in_num>200</in_num><freq>99999</freq></input>");
+    EXPECT_EQ(R().SatInput(1), 15);
+    EXPECT_EQ(R().InputFrequency(1), 0x9999);
+
+    R().Type() = 204;
+    A().InputKind(0) = 0xD3;
+    R().bytes[41] = 0x2F;
+    Parse(kXmlInput, 0,
+          "<input num=\"1\"><search_mode>dvbt2</search_mode><bandwidth>7</bandwidth>"
+          "<remotepower>on</remotepower></input>");
+    EXPECT_EQ(A().InputKind(0), 0x23);
+    EXPECT_EQ(R().bytes[41], 0x1F);  // bits 3-5: code 3
+    EXPECT_EQ(A().InputFlags(0) & 0x04, 0x04);
+    Parse(kXmlInput, 0, "<input num=\"1\"></input>");
+    EXPECT_EQ(R().bytes[41], 0x1F);  // no bandwidth: kept
+}
+
+TEST_F(XmlReplyParserTest, TextsAreDecodedOnceAndConvertedToTheCodePage) {
+    FillFullCard(200);
+    Parse(kXmlDecoder, 0,
+          "<decoder num=\"1\"><serv_name>&quot;A&amp;lt;B&quot; &apos;x&apos; "
+          "\xC3\xA9\xE2\x82\xAC</serv_name>"
+          "<osd><text>" +
+              std::string(300, 'y') + "</text></osd></decoder>");
+    EXPECT_EQ(D(0).Text(Dc::kServiceName, Dc::kServiceNameWidth), "\"A&lt;B\" 'x' \xE9\x80");
+    EXPECT_EQ(D(0).Text(Dc::kOsdText, Dc::kOsdTextWidth), std::string(127, 'y'));
+}
+
+TEST_F(XmlReplyParserTest, DualSwitchedNeedsTheModulatorFirst) {
+    const std::string modulator =
+        "<modulator num=\"1\"><audio_dual_mode>switched</audio_dual_mode></modulator>";
+    const std::string decoder = "<decoder num=\"1\"><audio_mode>dual</audio_mode></decoder>";
+    // Another decoder's modulator does not count.
+    Parse(kXmlModulator, 1,
+          "<modulator num=\"2\"><audio_dual_mode>switched</audio_dual_mode></modulator>");
+    Parse(kXmlDecoder, 0, decoder);
+    EXPECT_EQ(P(0).AudioMode(), 2);
+    Parse(kXmlModulator, 0, modulator);
+    Parse(kXmlDecoder, 0, decoder);
+    EXPECT_EQ(P(0).AudioMode(), 3);
+    Parse(kXmlDecoder, 0, decoder);
+    Parse(kXmlModulator, 0, modulator);
+    EXPECT_EQ(P(0).AudioMode(), 2);
+    Parse(kXmlDecoder, 0, "<decoder num=\"1\"></decoder>");  // consumes the mark
+    // The mode is reset even without the element.
+    Parse(kXmlDecoder, 1, "<decoder num=\"2\"></decoder>");
+    EXPECT_EQ(P(1).AudioMode(), 0);
+}
+
+TEST_F(XmlReplyParserTest, OsdColoursPositionsAndModulatorValues) {
+    R().Type() = 201;
+    Parse(kXmlDecoder, 0,
+          "<decoder num=\"1\"><osd><txt_color>ff000080</txt_color>"
+          "<bkg_color>cccccc7e</bkg_color><y_pos_4_3>385</y_pos_4_3>"
+          "<date_on>3.4.2026</date_on><time_off>12:30</time_off><ena>timer</ena></osd>"
+          "<testlines><ccir18>0</ccir18><ramp>22</ramp></testlines>"
+          "<wss><mode>16_9</mode></wss></decoder>");
+    EXPECT_EQ(D(0).ColourIndex(Dc::kText), 0);
+    EXPECT_EQ(D(0).TransparencyIndex(Dc::kText), 2);
+    EXPECT_EQ(D(0).ColourIndex(Dc::kBackground), 2);
+    EXPECT_EQ(D(0).TransparencyIndex(Dc::kBackground), 2);
+    EXPECT_EQ(D(0).U8(Dc::kPosition), 3);
+    EXPECT_EQ(D(0).U8(Dc::kStart + Dc::kMonth), 4);
+    EXPECT_EQ(D(0).U16(Dc::kStart + Dc::kYear), 2026);
+    EXPECT_EQ(D(0).U8(Dc::kEnd + Dc::kMinute), 30);
+    EXPECT_EQ(D(0).Flags(), Dc::kOsdOn | Dc::kOsdTimer | (1u << (Dc::kTestLineBit + 4)));
+    EXPECT_EQ(D(0).TestLine(4), 22);
+    EXPECT_EQ(D(0).WssMode(), 3);
+
+    Parse(kXmlModulator, 0,
+          "<modulator num=\"1\"><picture_carrier_frequency>471.25</picture_carrier_frequency>"
+          "<audio1_carrier_level>4.1</audio1_carrier_level>"
+          "<audio2_carrier_level>-13.1</audio2_carrier_level>"
+          "<picture_carrier_level>-4.5</picture_carrier_level>"
+          "<rf_on>off</rf_on><rf_filter>on</rf_filter><rf_chan>K &amp;5</rf_chan></modulator>");
+    EXPECT_EQ(R().OutputFrequency(0), 0x4712);
+    // Rounded, not truncated: 4.1 in single precision is 4.0999999.
+    EXPECT_EQ(P(0).CarrierLevel(0), 41);
+    EXPECT_EQ(P(0).CarrierLevel(1), -131);
+    EXPECT_EQ(R().bytes[kQuadTcRfLevelOffsets[0]], 9);
+    EXPECT_EQ(R().Flags(0), kChannelRfOff);
+    EXPECT_EQ(R().Label(0), "K &5");
+
+    R().Type() = 200;  // no RF filter on this type
+    Parse(kXmlModulator, 2,
+          "<modulator num=\"3\"><rf_on>on</rf_on><rf_filter>on</rf_filter>"
+          "<picture_carrier_frequency>175.65</picture_carrier_frequency>"
+          "</modulator>");
+    EXPECT_EQ(A().OutputFlags(2), 1);
+    EXPECT_EQ(P(2).Frequency(), 0x1756);
+}
+
+TEST_F(XmlReplyParserTest, WriterToParserRoundTripKeepsAFullCard) {
+    FillFullCard(200);
+    const std::vector<uint8_t> record(R().bytes, R().bytes + CardRecord::kSize);
+    const uint8_t* area = A().bytes;
+    const std::vector<uint8_t> header(area, area + 504);
+    const size_t xmlBegin = CardDataArea::PartRecordOffset(0);
+    const size_t xmlEnd = CardDataArea::DecoderRecordOffset(4);
+    const std::vector<uint8_t> settings(area + xmlBegin, area + xmlEnd);
+    const std::vector<uint8_t> tuning(area + CardDataArea::InputTuningOffset(0),
+                                      area + CardDataArea::OutputLabelOffset(4));
+    const int pairs[][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
+                            {3, 2}, {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
+    for (int cycle = 0; cycle < 10; ++cycle) {
+        std::vector<char> buf(kXmlTransferBufferSize);
+        int n = 0;
+        for (size_t i = 0; i < std::size(pairs); ++i)
+            n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
+                                 static_cast<unsigned char>(pairs[i][1]), buf,
+                                 i + 1 == std::size(pairs));
+        ASSERT_GT(n, 0);
+        for (const auto& p : pairs)
+            ASSERT_EQ(XmlReplyParser(kUnit, kSlot, 1, p[0], p[1], buf.data()), 0);
+    }
+    EXPECT_EQ(std::vector<uint8_t>(R().bytes, R().bytes + CardRecord::kSize), record);
+    EXPECT_EQ(std::vector<uint8_t>(area, area + 504), header);
+    EXPECT_EQ(std::vector<uint8_t>(area + xmlBegin, area + xmlEnd), settings);
+    EXPECT_EQ(std::vector<uint8_t>(area + CardDataArea::InputTuningOffset(0),
+                                   area + CardDataArea::OutputLabelOffset(4)),
+              tuning);
+    EXPECT_EQ(P(0).CarrierLevel(0), 41);
+    EXPECT_EQ(P(0).CarrierLevel(1), -131);
+}
+
+TEST_F(XmlReplyParserTest, StreamInfoGoesOnlyIntoTheDesignatedArea) {
+    const std::string body =
+        "<streaminfo num=\"2\"><ts_id>1077h</ts_id><on_id>1</on_id>"
+        "<serv num=\"1\"><serv_id>28006</serv_id><serv_name>Das &amp; Erste</serv_name>"
+        "<serv_type>tv</serv_type><serv_scrambled>yes</serv_scrambled>"
+        "<audio num=\"1\"><aud_type>mpg</aud_type><aud_pid>65535</aud_pid></audio>"
+        "<audio num=\"2\"><aud_lang>eng</aud_lang></audio>"
+        "<subtitle num=\"1\"><sub_lang>deu</sub_lang></subtitle></serv>"
+        "<serv num=\"2\"><serv_id>2</serv_id></serv><serv num=\"4\"/></streaminfo>";
+    using L = StreamInfoLayout;
+    XmlStreamInfoTarget = {};
+    EXPECT_EQ(Parse(kXmlStreamInfo, 1, body), 0);  // nowhere to go: skipped
+
+    // Room for the header and one service only.
+    std::vector<uint8_t> area(L::kServices + L::kServiceSize + 100, 0xEE);
+    XmlStreamInfoTarget = std::span<uint8_t>(area.data(), L::kServices + L::kServiceSize);
+    EXPECT_EQ(Parse(kXmlStreamInfo, 1, body), 0);
+    XmlStreamInfoTarget = {};
+    EXPECT_EQ(GetU16(&area[L::kTsId]), 1077);
+    EXPECT_EQ(GetU32(&area[L::kServiceCount]), 1u);
+    const uint8_t* s = &area[L::kServices];
+    EXPECT_EQ(GetU16(s + L::kServiceId), 28006);
+    EXPECT_EQ(GetU16(s + L::kFlags), 2 | L::kTvService | L::kScrambled);
+    EXPECT_EQ(GetText(s + L::kName, L::kNameWidth), "Das & Erste");
+    EXPECT_EQ(s[L::kAudioCount], 2);
+    EXPECT_EQ(GetText(s + L::kAudios + L::kAudioLanguage, 4), "???");
+    EXPECT_EQ(GetU16(s + L::kAudios + L::kAudioPid), 0x1FFF);
+    EXPECT_EQ(GetText(s + L::kAudios + L::kAudioSize, 4), "eng");
+    EXPECT_EQ(s[L::kSubtitleCount], 1);
+    EXPECT_EQ(area[L::kServices + L::kServiceSize], 0xEE);  // nothing beyond the area
+
+    std::vector<uint8_t> full(L::kServices + L::kMaxServices * L::kServiceSize);
+    XmlStreamInfoTarget = full;
+    std::string fourth = body;
+    fourth.replace(fourth.find("num=\"2\""), 7, "num=\"4\"");
+    Parse(kXmlStreamInfo, 3, fourth);
+    XmlStreamInfoTarget = {};
+    EXPECT_EQ(GetU32(&full[L::kServiceCount]), 2u);             // stops at the missing third
+    EXPECT_EQ(GetU16(&full[L::kServices + L::kFlags]) & 3, 0);  // input 4 is stored as 0
+}
+
+TEST_F(XmlReplyParserTest, MeasurementSections) {
+    R().Type() = 204;
+    A().InputKind(1) = 0x10;  // DVB-T
+    SignalQualityValues = {};
+    Parse(kXmlInputQuality, 1,
+          "<input_quality num=\"2\"><status>3</status><s_n>28.5</s_n><ber>1.5e-7</ber>"
+          "<temperature>41.5</temperature><up_time>12d 03:04</up_time><level>77</level>"
+          "<per>12</per><transmission>8K</transmission><mod>64QAM</mod>"
+          "<guard_iv>1/8</guard_iv></input_quality>");
+    EXPECT_EQ(SignalQualityValues.inputStatus, 3);
+    EXPECT_EQ(SignalQualityValues.signalToNoise, 285);
+    EXPECT_DOUBLE_EQ(SignalQualityValues.bitErrorRatio, 1.5e-7);
+    EXPECT_STREQ(SignalQualityValues.upTime, "12d 03:04");
+    EXPECT_EQ(SignalQualityValues.level, 77);
+    EXPECT_EQ(SignalQualityValues.packetErrors, 12u);
+    EXPECT_EQ(SignalQualityValues.modeByte, 0x10 | 3 * 64 | 3);
+    CardStatusArea& status = Project().cardStatus[kUnit];
+    EXPECT_EQ(status.ValidMark(kSlot, 1), 1);
+    EXPECT_EQ(status.StatusByte(kSlot, 1), 0x02);
+
+    A().InputKind(1) = 0x00;  // DVB-C
+    Parse(kXmlInputQuality, 1,
+          "<input_quality num=\"2\"><sb_rate>6900</sb_rate><mod>256QAM</mod></input_quality>");
+    EXPECT_EQ(SignalQualityValues.symbolRate, 6900);
+    EXPECT_EQ(SignalQualityValues.modeByte, 5 * 16);
+
+    Parse(kXmlDecoderInfo, 2, "<decoder_info num=\"3\"><status>9</status></decoder_info>");
+    EXPECT_EQ(status.I32(CardStatusArea::DecoderStatusOffset(kSlot, 2)), 9);
+    EXPECT_EQ(status.Text(CardStatusArea::kDecoderDate, 12), "??.??.????");
+    EXPECT_EQ(status.Text(CardStatusArea::kDecoderTime, 6), "??:??");
+    Parse(kXmlDecoderInfo, 2,
+          "<decoder_info num=\"3\"><date_act>01.02.2025</date_act><time_act>10:11</time_act>"
+          "<date_last_sync>31.01.2025</date_last_sync></decoder_info>");
+    EXPECT_EQ(status.Text(CardStatusArea::kDecoderDate, 12), "01.02.2025");
+    EXPECT_EQ(status.Text(CardStatusArea::kSyncDate, 12), "31.01.2025");
+
+    XmlTunerType = 0;
+    XmlHardwareInfo = 0;
+    Parse(kXmlHardwareInfo, 0,
+          "<hardware_info><tuner_type>dvb_ct2</tuner_type><ci_interface>yes</ci_interface>"
+          "<decoder>h61_ac3</decoder></hardware_info>");
+    EXPECT_EQ(XmlTunerType, kTunerDvbCT2);
+    EXPECT_EQ(XmlHardwareInfo, kHardwareCommonInterface | kHardwareAc3);
+}
+
+TEST_F(XmlReplyParserTest, CamInfoMarksModulesAndServiceErrors) {
+    D(0).SetServiceId(100);
+    D(1).SetServiceId(200);
+    CamStateBlocks[0].Clear();
+    CamStateBlocks[1].Clear();
+    CamStateBlocks[1].SetText(CamStateBlock::kModuleName, 260, "old");
+    CamStateBlocks[1].U8(0) = CamStateBlock::kServiceErrors;
+    Parse(kXmlCamInfo, 0,
+          "<cam_info><status>"
+          "<cam num=\"1\"><module_name>AlphaCrypt</module_name><installed>1</installed>"
+          "<status>running</status>"
+          "<service sid=\"100\"><errors flag=\"1\"/></service>"
+          "<service sid=\"200\"><errors flag=\"0\"/></service></cam>"
+          "<cam num=\"2\"><installed>0</installed></cam>"
+          "</status></cam_info>");
+    EXPECT_EQ(CamStateBlocks[0].U8(0),
+              CamStateBlock::kInstalled | CamStateBlock::kRunning | CamStateBlock::kServiceErrors);
+    EXPECT_EQ(CamStateBlocks[0].Text(CamStateBlock::kModuleName, 260), "AlphaCrypt");
+    // No service of the decoders: the module name is cleared, the error mark kept.
+    EXPECT_EQ(CamStateBlocks[1].U8(0), CamStateBlock::kServiceErrors);
+    EXPECT_EQ(CamStateBlocks[1].Text(CamStateBlock::kModuleName, 260), "");
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,175 @@
+#include "comm/XmlRequestWriter.h"
+
+#include <gtest/gtest.h>
+
+#include "XmlCardFixture.h"
+
+namespace koprana {
+namespace {
+
+using Dc = QuadTcDecoderRecord;
+
+bool Has(const std::string& doc, const std::string& line) {
+    return doc.find(line) != std::string::npos;
+}
+
+TEST_F(XmlCardTest, ReadDocumentNamesTheSection) {
+    EXPECT_EQ(Section(0, kXmlDecoder, 1),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+              "<read>\n<decoder num=\"2\">\n</decoder>\n</read>\n");
+    EXPECT_EQ(Section(0, kXmlHardwareInfo, 0),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+              "<read>\n<hardware_info>\n</hardware_info>\n</read>\n");
+    // Another write value opens a write root without content.
+    FillFullCard(200);
+    EXPECT_EQ(Section(2, kXmlInput, 0),
+              "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n"
+              "<write>\n<input num=\"1\">\n</input>\n</write>\n");
+}
+
+TEST_F(XmlCardTest, DecoderSectionCarriesEscapedTextsAndOsdValues) {
+    FillFullCard(200);
+    D(0).SetText(Dc::kServiceName, Dc::kServiceNameWidth, "R&B");
+    D(0).ColourIndex(Dc::kText) = 3;
+    D(0).TransparencyIndex(Dc::kText) = 1;
+    D(0).ColourIndex(Dc::kBackground) = 2;
+    D(0).TransparencyIndex(Dc::kBackground) = 2;
+    D(0).U8(Dc::kPosition) = 2;
+    const std::string doc = Section(1, kXmlDecoder, 0);
+    EXPECT_TRUE(Has(doc, "<serv_name>R&#x0026;B</serv_name>\n"));
+    EXPECT_TRUE(Has(doc, "<txt_color>cc000040</txt_color>\n"));
+    EXPECT_TRUE(Has(doc, "<bkg_color>cccccc7e</bkg_color>\n"));
+    EXPECT_TRUE(Has(doc, "<y_pos_4_3>268</y_pos_4_3>\n<y_pos_16_9>273</y_pos_16_9>\n"));
+    EXPECT_TRUE(Has(doc, "<ena>timer</ena>\n<time_sync_source>3</time_sync_source>\n"));
+    EXPECT_TRUE(Has(doc, "<date_on>01.12.2024</date_on>\n<time_on>07:05</time_on>\n"));
+    EXPECT_TRUE(Has(doc, "<sid>28006</sid>\n<pcr>257</pcr>\n"));
+    EXPECT_TRUE(Has(doc, "<audio num=\"2\">\n<ena>off</ena>\n<lang>eng</lang>\n"));
+    EXPECT_TRUE(Has(doc, "<wss>\n<mode>decoder</mode>\n</wss>\n"));
+    EXPECT_TRUE(Has(doc, "<cni>64961</cni>\n"));
+
+    D(0).SetFlag(Dc::kOsdTimer, false);
+    D(0).SetText(D(0).AudioLanguageOffset(0), Dc::kCodeWidth, "   ");
+    const std::string doc2 = Section(1, kXmlDecoder, 0);
+    EXPECT_TRUE(Has(doc2, "<osd>\n<ena>on</ena>\n"));
+    EXPECT_FALSE(Has(doc2, "<audio num=\"1\">"));
+}
+
+TEST_F(XmlCardTest, PidModeSendsServiceZeroWithoutTouchingTheRecord) {
+    FillFullCard(200);
+    D(1).SetFlag(Dc::kPidMode, true);
+    const std::string doc = Section(1, kXmlDecoder, 1);
+    EXPECT_TRUE(Has(doc, "<mode>pid</mode>\n"));
+    EXPECT_TRUE(Has(doc, "<sid>0</sid>\n"));
+    EXPECT_TRUE(Has(doc, "<pid_type>mpg</pid_type>\n"));  // the audio-1 PID type
+    EXPECT_EQ(D(1).ServiceId(), 28007);
+}
+
+TEST_F(XmlCardTest, InputSectionFollowsTheCardType) {
+    FillFullCard(200);
+    const std::string sat = Section(1, kXmlInput, 0);
+    EXPECT_TRUE(Has(sat,
+                    "<in_on>off</in_on>\n<card_connect_info>17</card_connect_info>\n"
+                    "<card_in_sel>1</card_in_sel>\n<in_num>4</in_num>\n"));
+    EXPECT_TRUE(Has(sat, "<tp_name>Astra &#x0026; &#x003c;Hot Bird&#x003e; 1</tp_name>\n"));
+    EXPECT_TRUE(Has(sat,
+                    "<freq>1234</freq>\n<symrate>27500</symrate>\n"
+                    "<search_mode>auto</search_mode>\n<ts_id>1077</ts_id>\n"));
+    const std::string third = Section(1, kXmlInput, 2);
+    EXPECT_FALSE(Has(third, "<in_num>"));
+    EXPECT_TRUE(Has(third, "<freq>1102</freq>\n<symrate>30020</symrate>\n"));
+
+    R().Type() = 204;
+    A().InputKind(0) = 0x00;  // DVB-C
+    const std::string cable = Section(1, kXmlInput, 0);
+    EXPECT_FALSE(Has(cable, "<bandwidth>"));
+    EXPECT_FALSE(Has(cable, "<remotepower>"));
+    EXPECT_FALSE(Has(cable, "<symrate>"));
+    EXPECT_FALSE(Has(cable, "<card_connect_info>"));
+    EXPECT_TRUE(Has(cable, "<search_mode>dvbc</search_mode>\n"));
+    A().InputKind(0) = 0x10;  // DVB-T, 7 MHz
+    R().bytes[41] = 3 << 3;
+    const std::string terrestrial = Section(1, kXmlInput, 0);
+    EXPECT_TRUE(Has(terrestrial,
+                    "<bandwidth>7</bandwidth>\n<remotepower>off</remotepower>\n"
+                    "<search_mode>dvbt</search_mode>\n"));
+}
+
+TEST_F(XmlCardTest, ModulatorSectionWritesNumbersWithAPoint) {
+    FillFullCard(201);
+    const std::string doc = Section(1, kXmlModulator, 0);
+    EXPECT_TRUE(Has(doc,
+                    "<rf_on>on</rf_on>\n<audio1_modulation>1</audio1_modulation>\n"
+                    "<audio1_carrier_frequency>5.5000000</audio1_carrier_frequency>\n"
+                    "<audio1_carrier_level>4.1</audio1_carrier_level>\n"
+                    "<audio1_deviation>6.0</audio1_deviation>\n"));
+    EXPECT_TRUE(Has(doc,
+                    "<audio2_carrier_level>-13.1</audio2_carrier_level>\n"
+                    "<audio2_deviation>-20.0</audio2_deviation>\n"));
+    EXPECT_TRUE(Has(doc,
+                    "<picture_carrier_frequency>471.250000</picture_carrier_frequency>\n"
+                    "<picture_carrier_level>-3.5</picture_carrier_level>\n"
+                    "<rf_filter>off</rf_filter>\n<rf_chan>S 21</rf_chan>\n"
+                    "<modulation>on</modulation>\n</modulator>\n"));
+    const std::string third = Section(1, kXmlModulator, 2);
+    EXPECT_TRUE(Has(third, "<picture_carrier_frequency>175.650000</picture_carrier_frequency>\n"));
+    EXPECT_TRUE(Has(third, "<rf_chan>K 12</rf_chan>\n"));
+}
+
+TEST_F(XmlCardTest, CamSectionListsTheDecodersOfThatCam) {
+    FillFullCard(202);
+    // Decoder 0 has no CAM, decoder 1 CAM 1.
+    const std::string cam1 = Section(1, kXmlCam, 0);
+    EXPECT_TRUE(Has(cam1,
+                    "<cam num=\"1\">\n<services>\n<service sid=\"28007\">\n"
+                    "<selective>1</selective>\n"));
+    EXPECT_TRUE(Has(cam1, "<content>3</content>\n<lang1>fra</lang1>\n<lang2></lang2>\n"));
+    D(1).SetText(D(1).AudioLanguageOffset(0), Dc::kCodeWidth, "???");
+    EXPECT_TRUE(Has(Section(1, kXmlCam, 0), "<lang1>all</lang1>\n"));
+    EXPECT_EQ(Section(1, kXmlCam, 1).find("<service "), std::string::npos);
+}
+
+TEST_F(XmlCardTest, FullCardDocumentFitsTheBufferAndIsWellFormed) {
+    FillFullCard(200);
+    std::vector<char> buf(kXmlTransferBufferSize);
+    const int pairs[][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
+                            {3, 2}, {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
+    int n = 0;
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
+                             static_cast<unsigned char>(pairs[i][1]), buf,
+                             i + 1 == std::size(pairs));
+        ASSERT_GT(n, 0);
+    }
+    // Far beyond the 10000 bytes that would cut off the last decoders.
+    EXPECT_GT(n, 10000);
+    EXPECT_LT(n, 32000);
+    const std::string doc(buf.data(), static_cast<size_t>(n));
+    std::string why;
+    EXPECT_TRUE(WellFormed(doc, why)) << why;
+    for (int section = 1; section <= 9; ++section) {
+        for (int write = 0; write <= 1; ++write) {
+            EXPECT_TRUE(WellFormed(Section(write, section, 0), why)) << why;
+        }
+    }
+    for (int type : {202, 204}) {
+        FillFullCard(type);
+        EXPECT_TRUE(WellFormed(Section(1, kXmlCam, 0), why)) << why;
+        EXPECT_TRUE(WellFormed(Section(1, kXmlInput, 1), why)) << why;
+    }
+}
+
+TEST_F(XmlCardTest, DocumentThatDoesNotFitIsRefusedWhole) {
+    FillFullCard(200);
+    std::vector<char> small(2000, 'x');
+    const int n = XmlRequestWriter(0, kUnit, kSlot, 1, kXmlInput, 0, small, 0);
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(XmlRequestWriter(n, kUnit, kSlot, 1, kXmlDecoder, 0, small, 1), -1);
+    EXPECT_EQ(small[static_cast<size_t>(n)], '\0');  // the document so far is intact
+}
+
+TEST(XmlBcdTest, PairToNumber) {
+    EXPECT_EQ(BcdPairToNumber(0x12, 0x34), 1234);
+}
+
+}  // namespace
+}  // namespace koprana

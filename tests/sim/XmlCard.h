@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace koprana::sim {
+
+// The XML side of a simulated transcoder card. It takes request documents in CRC-32 sealed
+// blocks (bus command 5), keeps the sections of every write document, and answers a read
+// document from what it keeps, in blocks fetched with continuation requests.
+class XmlCard {
+public:
+    // A block as telegram bytes 7.. carry it: n + 4, n bytes, CRC-32 (high byte first).
+    // Returns the answer block in the same form.
+    std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
+
+    // Section contents by "name num" ("decoder 1", "hardware_info"): the lines between the
+    // section's opening and closing line. Tests preset measurement sections here.
+    std::map<std::string, std::string> sections;
+    // Every complete request document received.
+    std::vector<std::string> documents;
+    // Answer document block size.
+    size_t blockSize = 128;
+    // Faults: corrupt the CRC of the next answers, refuse the next blocks with a status.
+    int corruptAnswers = 0;
+    int sparedAnswers = 0;  // answers that pass before the corruption starts
+    int refuseBlocks = 0;
+
+    static std::vector<uint8_t> Seal(const std::vector<uint8_t>& bytes);
+
+private:
+    std::vector<uint8_t> Status(uint8_t code) { return Seal({code}); }
+    void TakeDocument(const std::string& document);
+
+    std::string receiving_;
+    std::deque<std::vector<uint8_t>> outgoing_;  // answer blocks not yet fetched
+    std::vector<uint8_t> last_;                  // the answer block last sent
+    bool answering_ = false;                     // continuation requests may come
+};
+
+}  // namespace koprana::sim
