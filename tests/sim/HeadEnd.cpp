@@ -182,6 +182,16 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 card.config[i - 7] = t[i];
             return frame({});
         }
+        case 0x04: {  // configuration-table block: control, data, CRC after the CardNumber
+            if (card.type == 0 || len < 8) return std::nullopt;
+            const size_t n = len - 5u;  // counted by the CRC, not sent
+            std::vector<uint8_t> block{static_cast<uint8_t>(n)};
+            for (size_t i = 0; i < n; ++i) block.push_back(payload(7 + i));
+            std::vector<uint8_t> answer = card.configTables.Answer(block);
+            if (answer.empty()) return std::nullopt;  // not a table block
+            answer[0] = payload(6);  // the answer's byte 6 holds the CardNumber
+            return frame(answer);
+        }
         case 0x10: return frame({unit.address});
         case 0x11: {
             std::vector<uint8_t> ack = frame({});

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "sim/TableCard.h"
+
 namespace koprana::sim {
 
 class XmlCard;
@@ -30,6 +32,7 @@ struct Card {
     // A sub-command without an entry is answered "not supported".
     std::map<uint8_t, std::vector<uint8_t>> subReplies;
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
+    TableCard configTables;                         // request 0x04
     int restarts = 0;
     // The XML protocol of the transcoder cards (bus command 5); none for other cards.
     std::shared_ptr<XmlCard> xml;
