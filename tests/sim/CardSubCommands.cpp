@@ -116,6 +116,7 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
             std::vector<uint8_t> extended(d.begin(), d.begin() + 8);
             extended.resize(16, 0);
             extended.insert(extended.end(), d.begin() + 8, d.end());
+            extended.resize(21, 0);
             d = extended;
         }
         return answer(d);
