@@ -22,7 +22,7 @@ bool ValidCard(int unit, int slot) {
     return unit >= 0 && unit < kUnitCount && slot >= 0 && slot < kSlotCount;
 }
 
-void Begin(uint8_t subCommand) {
+void Begin(CardSubCommand subCommand) {
     std::memset(CardRequestBuffer, 0, sizeof CardRequestBuffer);
     CardRequestBuffer[0] = 1;
     CardRequestBuffer[1] = subCommand;

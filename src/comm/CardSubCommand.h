@@ -11,6 +11,9 @@ namespace koprana {
 
 class Window;
 
+// The code of a card-level command; what it means depends on the card family.
+using CardSubCommand = uint8_t;
+
 // The staging buffer of request 0xE7, shared by everyone who sends a sub-command: the caller
 // fills it, sends it and reads the answer from it before the next request.
 //   0       length: the bytes that follow it (the sub-command byte and the data bytes)
@@ -53,7 +56,7 @@ namespace subcmd {
 bool ValidCard(int unit, int slot);
 
 // Clears the buffer and starts a request for `subCommand` with no data.
-void Begin(uint8_t subCommand);
+void Begin(CardSubCommand subCommand);
 // Appends data bytes and grows the length; bytes beyond the buffer are dropped.
 void Put(uint8_t b);
 void PutWord(uint16_t w);
