@@ -196,7 +196,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             for (size_t i = 0; i < n; ++i) block.push_back(payload(7 + i));
             std::vector<uint8_t> answer = card.configTables.Answer(block);
             if (answer.empty()) return std::nullopt;  // not a table block
-            answer[0] = payload(6);  // the answer's byte 6 holds the CardNumber
+            answer[0] = payload(6);                   // the answer's byte 6 holds the CardNumber
             return frame(answer);
         }
         case 0x10: return frame({unit.address});
@@ -253,10 +253,16 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             std::vector<uint8_t> block(t.begin() + 7,
                                        t.begin() + std::min(t.size() - 1, 8 + blockLen));
             card.subRequests.push_back(block);
+            // A preset reply wins over what the card's sub-command model answers.
+            std::optional<std::vector<uint8_t>> reply;
             auto it = card.subReplies.find(payload(8));
-            if (it == card.subReplies.end()) return frame({payload(6), 1, 0xFF});
-            std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(it->second.size())};
-            data.insert(data.end(), it->second.begin(), it->second.end());
+            if (it != card.subReplies.end())
+                reply = it->second;
+            else
+                reply = card.subCommands.Answer(card.type, block);
+            if (!reply) return frame({payload(6), 1, 0xFF});
+            std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(reply->size())};
+            data.insert(data.end(), reply->begin(), reply->end());
             return frame(data);
         }
         case 0xE8:
