@@ -4,6 +4,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "comm/CardParameters.h"
 #include "comm/ConfigTableCodec.h"
 #include "comm/ConfigTableTransfer.h"
 #include "project/CardHelpers.h"
@@ -196,6 +197,12 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
 
     if (type == 110 || type == 111 || InRange(type, 149, 156)) {
         const bool four = InRange(type, 149, 151);
+        // The card carries the network's transport-stream list in its NIT: when the
+        // head-end generates the NIT itself, the entries go out before the tables.
+        const uint8_t nit = Settings().NitFlags();
+        if (program && (nit & 0x01) && !(nit & 0x08) &&
+            SendNitTransportEntries(window, unit, slot) == 255)
+            return 255;
         if (program && neverRead)
             s.ReadEach(69, type <= 111 ? std::initializer_list<int>{1} : four ? kAll : kAB);
         s.EachAlone(program);

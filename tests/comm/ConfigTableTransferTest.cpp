@@ -201,3 +201,47 @@ TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {
 
 }  // namespace
 }  // namespace koprana
+
+namespace koprana {
+namespace {
+
+TEST_F(ConfigTableTransferTest,
+       TwinCardsGetTheNitEntriesBeforeTheirTablesWhenTheHeadEndMakesTheNit) {
+    // One program on air in slot 0, the twin card to program in slot 3.
+    PlaceCard(0, 0, 118);
+    CardRecord& on = Card(0, 0);
+    on.SetName(0, "Erstes");
+    on.SetTransportStreamId(0, 0x0101);
+    on.SetOriginalNetworkId(0, 0x0202);
+    on.SetOutputFrequency(0, 0x4742);
+    on.SetOutputSymbolRate(0, 0x6900);
+    on.SetModulation(0, 3);
+    on.Flags(1) = CardRecord::kFlagOutputOff;
+    PlaceCard(0, 3, 110);
+    Card(0, 3).U8(CardRecord::kReadMark) = 1;
+
+    auto commands = [&] {
+        std::vector<int> seen;
+        for (const Bytes& t : headEnd.Received())
+            if (t[3] == 5 && t[6] == 4) seen.push_back(t[4] == 0xE7 ? t[8] : -t[4]);
+        headEnd.ClearReceived();
+        return seen;
+    };
+
+    for (uint8_t flags : {0x00, 0x09}) {  // NIT off, or made by the bus controller
+        Settings().NitFlags() = flags;
+        ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 3, 1, nullptr), 0);
+        std::vector<int> seen = commands();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(-0x04, seen.front()) << "flags " << int(flags) << ": tables only";
+    }
+    Settings().NitFlags() = 0x01;
+    ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 3, 1, nullptr), 0);
+    std::vector<int> seen = commands();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(0x37, seen[0]) << "the entry goes out first";
+    EXPECT_EQ(-0x04, seen[1]);
+}
+
+}  // namespace
+}  // namespace koprana
