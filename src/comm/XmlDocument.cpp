@@ -1,5 +1,6 @@
 #include "comm/XmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace koprana {
@@ -71,10 +72,10 @@ int DecodeText(std::string_view in, std::string& out) {
     out.clear();
     size_t i = 0;
     while (i < in.size()) {
-        const char c = in[i];
-        if (c != '&') {
-            out += c;
-            ++i;
+        if (in[i] != '&') {
+            const size_t amp = std::min(in.find('&', i), in.size());
+            out.append(in.data() + i, amp - i);
+            i = amp;
             continue;
         }
         if (i + 1 < in.size() && in[i + 1] == '#') {
@@ -253,6 +254,8 @@ private:
     }
 
     int ClearSectionAt() const {
+        // Every clear section opens with "<!" or "<P".
+        if (n_ - pos_ < 2 || (s_[pos_ + 1] != '!' && s_[pos_ + 1] != 'P')) return -1;
         for (size_t i = 0; i < std::size(kClearSections); ++i)
             if (StartsWith(kClearSections[i].open)) return static_cast<int>(i);
         return -1;
@@ -293,8 +296,8 @@ private:
         const size_t start = pos_;
         while (pos_ < n_) {
             const char c = s_[pos_];
-            if (IsSpace(c) || c == '<' || c == '>' || c == '=' || StartsWith("/>")) break;
-            if (pi && StartsWith("?>")) break;
+            if (IsSpace(c) || c == '<' || c == '>' || c == '=') break;
+            if ((c == '/' || (pi && c == '?')) && pos_ + 1 < n_ && s_[pos_ + 1] == '>') break;
             Step();
         }
         return std::string(s_ + start, pos_ - start);
@@ -317,6 +320,7 @@ private:
 
     size_t CharLength(size_t i) const {
         const auto b = static_cast<unsigned char>(s_[i]);
+        if (b < 0x80) return 1;
         size_t len = 1;
         if (b >= 0xC0 && b <= 0xDF)
             len = 2;
@@ -365,7 +369,8 @@ XmlElementHandle ParseXmlText(const char* text, const char* expectedName, XmlPar
     r.error = parser.error();
     if (r.error == 0 && parser.implicitClose()) r.error = kXmlEndTagMissing;
     if (r.error == 0 && top->children.empty()) r.error = kXmlNoElement;
-    parser.Position(r.line, r.column);
+    // Counting lines and columns walks the text again; only a caller who asked pays for it.
+    if (result != nullptr) parser.Position(r.line, r.column);
 
     XmlElementHandle result_handle(top);
     if (expectedName != nullptr) {
