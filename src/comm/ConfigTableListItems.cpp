@@ -24,6 +24,14 @@ std::vector<uint8_t>& Scratch(size_t size) {
     return scratch;
 }
 
+// Where the checking pass over a list puts what it reads; the readers only write to it, so
+// it needs no clearing.
+uint8_t* CheckScratch(size_t size) {
+    static std::vector<uint8_t> scratch;
+    if (scratch.size() < size) scratch.resize(size);
+    return scratch.data();
+}
+
 // ---- Stream information and PID lists --------------------------------------------------
 
 // The name bytes a service name keeps: printable ASCII and the upper half above 0x9F.
@@ -343,8 +351,13 @@ bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
     const int s = tag == 137 ? 1 : r.U8();
     if (!r.Ok() || !ValidIndex(n) || !ValidIndex(s)) return false;
     const ListBlock target = BlockOf(c, tag, n, s);
-    std::vector<uint8_t>& scratch = Scratch(target.size);
-    uint8_t* b = scratch.data();
+    // The checking pass reads the list into scratch; the storing pass, which meets the same
+    // bytes and so cannot fail, clears the block and reads the list straight into it.
+    uint8_t* b = target.at;
+    if (commit)
+        std::memset(b, 0, target.size);
+    else
+        b = CheckScratch(target.size);
     if (!r.AtEnd()) {
         bool ok;
         if (tag == 129)
@@ -357,7 +370,6 @@ bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
             ok = ReadWordList(r, b, WordShapeOf(tag));
         if (!ok) return false;
     }
-    if (commit) std::memcpy(target.at, b, target.size);
     return true;
 }
 

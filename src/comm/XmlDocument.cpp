@@ -1,10 +1,40 @@
 #include "comm/XmlDocument.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace koprana {
 
 namespace {
+
+// Where the nodes of one document and everything they hold are allocated. The nodes are
+// destroyed with it; their memory goes back in one piece.
+class DocumentArena {
+public:
+    DocumentArena() = default;
+    DocumentArena(const DocumentArena&) = delete;
+    DocumentArena& operator=(const DocumentArena&) = delete;
+    ~DocumentArena() {
+        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) (*it)->~XmlNode();
+    }
+
+    XmlNode* NewNode() {
+        XmlNode* node = std::pmr::polymorphic_allocator<XmlNode>(&memory_).allocate(1);
+        new (node) XmlNode(&memory_);
+        nodes_.push_back(node);
+        return node;
+    }
+    std::pmr::memory_resource* Memory() { return &memory_; }
+
+private:
+    std::pmr::monotonic_buffer_resource memory_{32768};
+    std::pmr::vector<XmlNode*> nodes_{&memory_};
+};
+
+// A handle to a node of the document that `owner` shares.
+XmlElementHandle HandleTo(const std::shared_ptr<XmlNode>& owner, XmlNode* node) {
+    return XmlElementHandle(std::shared_ptr<XmlNode>(owner, node));
+}
 
 const std::shared_ptr<XmlNode>& EmptyNode() {
     static const std::shared_ptr<XmlNode> node = std::make_shared<XmlNode>();
@@ -37,7 +67,7 @@ std::string_view Trim(std::string_view t) {
 }
 
 // Appends the UTF-8 form of a code point 1-255.
-void AppendLatin1(std::string& out, unsigned code) {
+void AppendLatin1(std::pmr::string& out, unsigned code) {
     if (code < 0x80) {
         out += static_cast<char>(code);
     } else {
@@ -67,14 +97,14 @@ constexpr ClearSectionKind kClearSections[] = {
 constexpr const char* kCommentOpen = "<!--";
 
 // Decodes entities and character references. Returns 0 or the error code.
-int DecodeText(std::string_view in, std::string& out) {
+int DecodeText(std::string_view in, std::pmr::string& out) {
     out.clear();
     size_t i = 0;
     while (i < in.size()) {
-        const char c = in[i];
-        if (c != '&') {
-            out += c;
-            ++i;
+        if (in[i] != '&') {
+            const size_t amp = std::min(in.find('&', i), in.size());
+            out.append(in.data() + i, amp - i);
+            i = amp;
             continue;
         }
         if (i + 1 < in.size() && in[i + 1] == '#') {
@@ -123,7 +153,8 @@ int DecodeText(std::string_view in, std::string& out) {
 
 class Parser {
 public:
-    Parser(const char* text, size_t size) : s_(text), n_(size) {}
+    Parser(const char* text, size_t size, DocumentArena& arena)
+        : s_(text), n_(size), arena_(arena) {}
 
     enum class Outcome { kClosed, kPendingEndTag, kEndOfText, kStop };
 
@@ -143,14 +174,14 @@ public:
             }
             if (StartsWith("</")) {
                 pos_ += 2;
-                const std::string name = ReadWord(false);
+                const std::string_view name = ReadWord(false);
                 SkipSpace();
                 if (name.empty() || pos_ >= n_ || s_[pos_] != '>') return Stop(kXmlBadEndTag);
                 ++pos_;
                 if (depth > 0 && EqualsNoCase(name, node->name)) return Outcome::kClosed;
                 if (depth == 0 || !OpenAncestorNamed(node, name)) return Stop(kXmlUnmatchedEndTag);
                 implicitClose_ = true;
-                pendingEndTag_ = name;
+                pendingEndTag_.assign(name);
                 return Outcome::kPendingEndTag;
             }
             const Outcome o = Element(node, depth);
@@ -183,15 +214,15 @@ private:
     Outcome Element(XmlNode* node, int depth) {
         const bool pi = StartsWith("<?");
         pos_ += pi ? 2 : 1;
-        std::string name = ReadWord(pi);
+        const std::string_view name = ReadWord(pi);
         if (name.empty()) return Stop(kXmlTagWithoutName);
         if (depth + 1 > kXmlMaxDepth) return Stop(kXmlTooDeep);
-        auto child = std::make_shared<XmlNode>();
-        child->name = std::move(name);
+        XmlNode* child = arena_.NewNode();
+        child->name.assign(name);
         child->declaration = pi;
         child->parent = node;
         node->order.push_back({XmlItemKind::kElement, node->children.size()});
-        node->children.emplace_back(child);
+        node->children.push_back(child);
         while (true) {
             SkipSpace();
             if (pos_ >= n_) return Stop(kXmlMisplacedToken);
@@ -206,11 +237,10 @@ private:
             if (s_[pos_] == '>') {
                 ++pos_;
                 if (pi) return Outcome::kClosed;
-                return Content(child.get(), depth + 1);
+                return Content(child, depth + 1);
             }
             if (s_[pos_] == '<' || s_[pos_] == '=') return Stop(kXmlMisplacedToken);
-            XmlAttribute attribute;
-            attribute.name = ReadWord(pi);
+            XmlAttribute attribute{std::pmr::string(ReadWord(pi), arena_.Memory()), std::nullopt};
             SkipSpace();
             if (pos_ < n_ && s_[pos_] == '=') {
                 ++pos_;
@@ -218,8 +248,8 @@ private:
                 if (pos_ >= n_ || s_[pos_] == '<' || s_[pos_] == '>' || s_[pos_] == '=' ||
                     StartsWith("/>"))
                     return Stop(kXmlMisplacedToken);
-                std::string raw = ReadValue(pi);
-                std::string decoded;
+                const std::string_view raw = ReadValue(pi);
+                std::pmr::string decoded(arena_.Memory());
                 if (const int e = DecodeText(raw, decoded)) return Stop(e);
                 attribute.value = std::move(decoded);
             }
@@ -230,7 +260,7 @@ private:
     bool AddText(XmlNode* node, std::string_view raw) {
         const std::string_view trimmed = Trim(raw);
         if (trimmed.empty()) return true;
-        std::string text;
+        std::pmr::string text(arena_.Memory());
         if (const int e = DecodeText(trimmed, text)) {
             Stop(e);
             return false;
@@ -253,6 +283,8 @@ private:
     }
 
     int ClearSectionAt() const {
+        // Every clear section opens with "<!" or "<P".
+        if (n_ - pos_ < 2 || (s_[pos_ + 1] != '!' && s_[pos_ + 1] != 'P')) return -1;
         for (size_t i = 0; i < std::size(kClearSections); ++i)
             if (StartsWith(kClearSections[i].open)) return static_cast<int>(i);
         return -1;
@@ -275,8 +307,10 @@ private:
             return false;
         }
         node->order.push_back({XmlItemKind::kClearSection, node->clearSections.size()});
-        node->clearSections.push_back(
-            {std::string(rest.substr(0, end)), kind.open, std::string(close)});
+        std::pmr::memory_resource* memory = arena_.Memory();
+        node->clearSections.push_back({std::pmr::string(rest.substr(0, end), memory),
+                                       std::pmr::string(kind.open, memory),
+                                       std::pmr::string(close, memory)});
         pos_ = begin + end + close.size();
         return true;
     }
@@ -289,25 +323,25 @@ private:
 
     // A plain word: ends at white space, "/>", "<", ">", "=" and, in a processing
     // instruction, "?>".
-    std::string ReadWord(bool pi) {
+    std::string_view ReadWord(bool pi) {
         const size_t start = pos_;
         while (pos_ < n_) {
             const char c = s_[pos_];
-            if (IsSpace(c) || c == '<' || c == '>' || c == '=' || StartsWith("/>")) break;
-            if (pi && StartsWith("?>")) break;
+            if (IsSpace(c) || c == '<' || c == '>' || c == '=') break;
+            if ((c == '/' || (pi && c == '?')) && pos_ + 1 < n_ && s_[pos_ + 1] == '>') break;
             Step();
         }
-        return std::string(s_ + start, pos_ - start);
+        return std::string_view(s_ + start, pos_ - start);
     }
 
     // A quoted string, or a plain word when a "<" comes before the closing quote.
-    std::string ReadValue(bool pi) {
+    std::string_view ReadValue(bool pi) {
         if (pos_ < n_ && (s_[pos_] == '"' || s_[pos_] == '\'')) {
             const char quote = s_[pos_];
             size_t i = pos_ + 1;
             while (i < n_ && s_[i] != quote && s_[i] != '<') i += CharLength(i);
             if (i < n_ && s_[i] == quote) {
-                std::string value(s_ + pos_ + 1, i - pos_ - 1);
+                const std::string_view value(s_ + pos_ + 1, i - pos_ - 1);
                 pos_ = i + 1;
                 return value;
             }
@@ -317,6 +351,7 @@ private:
 
     size_t CharLength(size_t i) const {
         const auto b = static_cast<unsigned char>(s_[i]);
+        if (b < 0x80) return 1;
         size_t len = 1;
         if (b >= 0xC0 && b <= 0xDF)
             len = 2;
@@ -341,6 +376,7 @@ private:
 
     const char* s_;
     size_t n_;
+    DocumentArena& arena_;
     size_t pos_ = 0;
     int error_ = 0;
     bool implicitClose_ = false;
@@ -359,13 +395,16 @@ XmlElementHandle ParseXmlText(const char* text, const char* expectedName, XmlPar
         r.error = kXmlNoText;
         return EmptyHandle();
     }
-    auto top = std::make_shared<XmlNode>();
-    Parser parser(text, std::strlen(text));
-    parser.Content(top.get(), 0);
+    auto arena = std::make_shared<DocumentArena>();
+    XmlNode* topNode = arena->NewNode();
+    const std::shared_ptr<XmlNode> top(arena, topNode);
+    Parser parser(text, std::strlen(text), *arena);
+    parser.Content(topNode, 0);
     r.error = parser.error();
     if (r.error == 0 && parser.implicitClose()) r.error = kXmlEndTagMissing;
     if (r.error == 0 && top->children.empty()) r.error = kXmlNoElement;
-    parser.Position(r.line, r.column);
+    // Counting lines and columns walks the text again; only a caller who asked pays for it.
+    if (result != nullptr) parser.Position(r.line, r.column);
 
     XmlElementHandle result_handle(top);
     if (expectedName != nullptr) {
@@ -375,9 +414,9 @@ XmlElementHandle ParseXmlText(const char* text, const char* expectedName, XmlPar
             return EmptyHandle();
         }
     } else if (top->order.size() == 1 && top->order[0].kind == XmlItemKind::kElement) {
-        result_handle = top->children[0];
+        result_handle = HandleTo(top, top->children[0]);
     }
-    // The top node goes away with this function unless it is the result.
+    // The elements at the top have no parent element.
     for (auto& child : top->children) child->parent = nullptr;
     return result_handle;
 }
@@ -396,7 +435,7 @@ XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
     int start = position ? *position : 0;
     if (start < 0) start = 0;
     for (size_t i = static_cast<size_t>(start); i < children.size(); ++i) {
-        const XmlNode& child = *children[i].get();
+        const XmlNode& child = *children[i];
         if (!EqualsNoCase(child.name, name)) continue;
         if (!attributeName.empty()) {
             bool match = false;
@@ -411,7 +450,7 @@ XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
             if (!match) continue;
         }
         if (position) *position = static_cast<int>(i + 1);
-        return children[i];
+        return HandleTo(element.shared(), children[i]);
     }
     return EmptyHandle();
 }
@@ -419,7 +458,7 @@ XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
 XmlElementHandle ChildElementAt(const XmlElementHandle& element, int i) {
     if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->children.size())
         return EmptyHandle();
-    return element->children[static_cast<size_t>(i)];
+    return HandleTo(element.shared(), element->children[static_cast<size_t>(i)]);
 }
 
 int ChildElementCount(const XmlElementHandle& element) {
@@ -460,9 +499,8 @@ bool ElementHasAttribute(const XmlElementHandle& element, std::string_view name)
     return false;
 }
 
-const std::string& ElementName(const XmlElementHandle& element) {
-    static const std::string none;
-    return IsEmptyElement(element) ? none : element->name;
+std::string_view ElementName(const XmlElementHandle& element) {
+    return IsEmptyElement(element) ? std::string_view() : std::string_view(element->name);
 }
 
 bool IsEmptyElement(const XmlElementHandle& handle) {

@@ -8,6 +8,7 @@
 // built so far.
 
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,15 +59,17 @@ private:
     std::shared_ptr<XmlNode> node_;
 };
 
+// The nodes of one parsed document live in one memory arena that the handles share; the
+// arena goes away with the last handle into the document.
 struct XmlClearSection {
-    std::string content;
-    std::string openTag;
-    std::string closeTag;
+    std::pmr::string content;
+    std::pmr::string openTag;
+    std::pmr::string closeTag;
 };
 
 struct XmlAttribute {
-    std::string name;
-    std::optional<std::string> value;  // none for an attribute written with its name only
+    std::pmr::string name;
+    std::optional<std::pmr::string> value;  // none for an attribute written with its name only
 };
 
 enum class XmlItemKind { kElement, kText, kClearSection };
@@ -77,14 +80,23 @@ struct XmlItem {
 };
 
 struct XmlNode {
-    std::string name;          // empty for the top node of a document
+    XmlNode() : XmlNode(std::pmr::get_default_resource()) {}
+    explicit XmlNode(std::pmr::memory_resource* arena)
+        : name(arena),
+          children(arena),
+          texts(arena),
+          clearSections(arena),
+          attributes(arena),
+          order(arena) {}
+
+    std::pmr::string name;     // empty for the top node of a document
     bool declaration = false;  // opened by "<?"
     XmlNode* parent = nullptr;
-    std::vector<XmlElementHandle> children;
-    std::vector<std::string> texts;
-    std::vector<XmlClearSection> clearSections;
-    std::vector<XmlAttribute> attributes;
-    std::vector<XmlItem> order;  // every child element, text and clear section in document order
+    std::pmr::vector<XmlNode*> children;  // owned by the document
+    std::pmr::vector<std::pmr::string> texts;
+    std::pmr::vector<XmlClearSection> clearSections;
+    std::pmr::vector<XmlAttribute> attributes;
+    std::pmr::vector<XmlItem> order;  // every child element, text and clear section in order
 };
 
 // Parses the text. The result is the document's top node, or the document's single element
@@ -113,7 +125,7 @@ const char* ElementAttribute(const XmlElementHandle& element, std::string_view n
                              int* iterator = nullptr);
 const char* ElementAttributeAt(const XmlElementHandle& element, int i);
 bool ElementHasAttribute(const XmlElementHandle& element, std::string_view name);
-const std::string& ElementName(const XmlElementHandle& element);
+std::string_view ElementName(const XmlElementHandle& element);
 
 // True for a handle that refers to no node or to the empty element.
 bool IsEmptyElement(const XmlElementHandle& handle);

@@ -166,5 +166,22 @@ TEST(XmlDocumentTest, MultiByteCharactersAreNeverTakenForMarkup) {
     EXPECT_EQ(ChildElementCount(a), 0);
 }
 
+TEST(XmlDocumentTest, AnElementOutlivesTheHandlesItWasFoundThrough) {
+    XmlElementHandle input;
+    {
+        XmlParseResult r;
+        XmlElementHandle top = Parse(
+            "<?xml version=\"1.0\"?><write><input num=\"2\"><tp_name>Das Erste</tp_name>"
+            "<freq>11836</freq></input></write>",
+            r);
+        ASSERT_EQ(r.error, kXmlOk);
+        input = FindChildElementWithAttribute(FindChildElement(top, "write"), "input", "num", "2");
+    }
+    ASSERT_FALSE(IsEmptyElement(input));
+    EXPECT_STREQ(ElementAttribute(input, "num"), "2");
+    EXPECT_STREQ(ElementText(FindChildElement(input, "tp_name")), "Das Erste");
+    EXPECT_STREQ(ElementText(ChildElementAt(input, 1)), "11836");
+}
+
 }  // namespace
 }  // namespace koprana
