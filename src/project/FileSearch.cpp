@@ -1,5 +1,6 @@
 #include "project/FileSearch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -9,7 +10,44 @@ namespace {
 
 constexpr long kRepeatWindow = 1000;
 
+// The first position from `from` on where the key starts and ends at or before `end`.
+long FindFrom(std::span<const uint8_t> data, long from, long end, std::string_view key) {
+    const long length = static_cast<long>(key.size());
+    const uint8_t first = static_cast<uint8_t>(key[0]);
+    for (long pos = from; pos + length <= end;) {
+        const void* hit =
+            std::memchr(data.data() + pos, first, static_cast<size_t>(end - length - pos + 1));
+        if (hit == nullptr) return -1;
+        pos = static_cast<const uint8_t*>(hit) - data.data();
+        if (std::memcmp(data.data() + pos, key.data(), key.size()) == 0) return pos;
+        ++pos;
+    }
+    return -1;
+}
+
 }  // namespace
+
+long FindKey(std::span<const uint8_t> data, long start, std::string_view key, int preferRepeat,
+             int skipLineEnd) {
+    const long end = static_cast<long>(data.size());
+    const long length = static_cast<long>(key.size());
+    if (key.empty() || start < 0 || start > end) return -1;
+    const long found = FindFrom(data, start, end, key);
+    if (found < 0) return -1;
+    const long behind = found + length + (skipLineEnd ? 2 : 0);
+
+    if (preferRepeat) {
+        const long windowEnd = std::min(end, behind + kRepeatWindow + length);
+        for (long pos = FindFrom(data, behind + 1, windowEnd, key); pos >= 0;
+             pos = FindFrom(data, pos + 1, windowEnd, key)) {
+            // CR LF CR LF '[': the copy is an empty section directly followed by a header.
+            const long next = pos + length + 4;
+            if (next < end && data[static_cast<size_t>(next)] == '[') continue;
+            return pos + length + 2;
+        }
+    }
+    return behind;
+}
 
 int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int skipLineEnd) {
     const long start = std::ftell(file);
@@ -20,41 +58,12 @@ int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int s
     if (size < start) return 0;
 
     // The rest of the file; the files searched are at most a few megabytes.
-    std::vector<char> rest(static_cast<size_t>(size - start));
+    std::vector<uint8_t> rest(static_cast<size_t>(size - start));
     const size_t got = rest.empty() ? 0 : std::fread(rest.data(), 1, rest.size(), file);
     rest.resize(got);
-    const long length = static_cast<long>(key.size());
-    const long end = start + static_cast<long>(got);
-    auto matchesAt = [&](long pos) {
-        return pos >= start && pos + length <= end &&
-               std::memcmp(rest.data() + (pos - start), key.data(), key.size()) == 0;
-    };
-    auto byteAt = [&](long pos) { return pos < end ? rest[static_cast<size_t>(pos - start)] : 0; };
-
-    long found = -1;
-    for (long pos = start; pos + length <= end; ++pos) {
-        if (matchesAt(pos)) {
-            found = pos;
-            break;
-        }
-    }
-    if (found < 0) {
-        std::fseek(file, start, SEEK_SET);
-        return 0;
-    }
-    long behind = found + length + (skipLineEnd ? 2 : 0);
-
-    if (preferRepeat) {
-        for (long pos = behind + 1; pos <= behind + kRepeatWindow && pos + length <= end; ++pos) {
-            if (!matchesAt(pos)) continue;
-            // CR LF CR LF '[': the copy is an empty section directly followed by a header.
-            if (byteAt(pos + length + 4) == '[') continue;
-            std::fseek(file, pos + length + 2, SEEK_SET);
-            return 1;
-        }
-    }
-    std::fseek(file, behind, SEEK_SET);
-    return 1;
+    const long found = FindKey(rest, 0, key, preferRepeat, skipLineEnd);
+    std::fseek(file, found < 0 ? start : start + found, SEEK_SET);
+    return found < 0 ? 0 : 1;
 }
 
 int ReadTextLine(char* buffer, int size, std::FILE* file) {

@@ -2,7 +2,10 @@
 
 // Finding section headers in the settings and project files and reading their text lines.
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string_view>
 
 namespace koprana {
@@ -13,6 +16,11 @@ namespace koprana {
 // empty section directly followed by the next header; the file is then two bytes behind
 // the copy. Not found: returns 0 and leaves the position unchanged.
 int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int skipLineEnd);
+
+// The same search over bytes in memory, from `start`: the position the file would be left
+// at, or -1 when the key does not occur.
+long FindKey(std::span<const uint8_t> data, long start, std::string_view key, int preferRepeat,
+             int skipLineEnd);
 
 // Reads one line of at most size - 1 characters and removes its line end (CR, LF).
 // Returns 0, or 2 at the end of the file.

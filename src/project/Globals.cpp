@@ -16,6 +16,10 @@ int32_t DebugInfoMode = 0;
 int32_t ReopenEditorFlag = 0;
 int32_t UnitSettingsPending = 0;
 int32_t ReplacementMode = 0;
+int32_t ReplacementMarksApplied = 0;
+std::array<std::string, 10> RecentProjects;
+int32_t ChannelSpacing[3] = {};
+int32_t R6MarkerPresent = 0;
 
 char InterfaceName[6] = "COM1";
 int32_t BusBaudRate = 19200;

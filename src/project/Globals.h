@@ -4,6 +4,7 @@
 // the new-project reset (ResetProjectData) sets those that belong to a project. Grouped by
 // the part of the program that sets them; every part may read them.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
@@ -24,6 +25,14 @@ extern int32_t DebugInfoMode;        // extended debug display (Ctrl+F7 on, F6 o
 extern int32_t ReopenEditorFlag;     // the open card editor asks to be reopened for another type
 extern int32_t UnitSettingsPending;  // unit power settings go out before the next card
 extern int32_t ReplacementMode;      // spare-card replacement marks are applied
+extern int32_t ReplacementMarksApplied;  // the marks are applied to the card records now
+// The ten most recently used project files, newest first; an empty entry holds none.
+extern std::array<std::string, 10> RecentProjects;
+// The TV norm's channel spacing in tenths of MHz: below the limit, the limit frequency,
+// from the limit on.
+extern int32_t ChannelSpacing[3];
+// The marker file that offers further card types in units of type 2 exists.
+extern int32_t R6MarkerPresent;
 
 // --- Device interface and requests ---------------------------------------------------
 extern char InterfaceName[6];      // "COM" and the port number 1-99, or "USB  "

@@ -1,0 +1,119 @@
+#include "platform/Files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+
+namespace koprana {
+
+namespace {
+
+std::optional<size_t> failAfter;
+
+std::optional<std::string> FindEntryIgnoringCase(const std::string& dir, const std::string& name) {
+    const std::string exact = JoinPath(dir, name);
+    struct stat st;
+    if (::stat(exact.c_str(), &st) == 0) return exact;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return std::nullopt;
+    std::optional<std::string> found;
+    while (dirent* e = ::readdir(d)) {
+        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+            found = JoinPath(dir, e->d_name);
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
+
+bool WriteAll(int fd, const uint8_t* p, size_t n) {
+    while (n > 0) {
+        const ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        p += w;
+        n -= static_cast<size_t>(w);
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    if (dir.empty()) return name;
+    if (dir.back() == '/') return dir + name;
+    return dir + "/" + name;
+}
+
+std::optional<std::string> FindPathIgnoringCase(const std::string& dir,
+                                                const std::string& relative) {
+    std::string path = dir;
+    size_t start = 0;
+    while (start <= relative.size()) {
+        size_t slash = relative.find('/', start);
+        if (slash == std::string::npos) slash = relative.size();
+        const std::string part = relative.substr(start, slash - start);
+        if (!part.empty()) {
+            std::optional<std::string> next = FindEntryIgnoringCase(path, part);
+            if (!next) return std::nullopt;
+            path = *next;
+        }
+        start = slash + 1;
+    }
+    return path;
+}
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return kReadCannotOpen;
+    int result = kReadOk;
+    struct stat st;
+    if (::fstat(::fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        result = kReadFailed;
+    } else if (static_cast<uint64_t>(st.st_size) > maxSize) {
+        result = kReadTooLarge;
+    } else {
+        out.resize(static_cast<size_t>(st.st_size));
+        if (!out.empty() && std::fread(out.data(), 1, out.size(), f) != out.size())
+            result = kReadFailed;
+    }
+    std::fclose(f);
+    if (result != kReadOk) out.clear();
+    return result;
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+
+    size_t count = bytes.size();
+    bool ok = true;
+    if (failAfter) {
+        count = std::min(count, *failAfter);
+        ok = false;
+        failAfter.reset();
+    }
+    ok = WriteAll(fd, bytes.data(), count) && ok;
+    // Keep the permissions an existing file had; a new file gets the usual ones.
+    struct stat st;
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    ok = ::fchmod(fd, mode) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
+void FailNextAtomicWriteAfter(size_t bytes) {
+    failAfter = bytes;
+}
+
+}  // namespace koprana

@@ -1,0 +1,41 @@
+#pragma once
+
+// Files as the program sees them. The settings and data files were named on a file system
+// that ignores case ("NORM_TV.CFG", "Karten.cfg", ".TVN"), so names are looked up ignoring
+// case and the disk's own spelling is kept. Every file the program writes goes to a
+// temporary name beside the target and is renamed into place only when every byte is out,
+// so an interrupted or failed write leaves the old file as it was.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace koprana {
+
+// dir + "/" + name (no separator added when dir is empty or already ends with one).
+std::string JoinPath(const std::string& dir, const std::string& name);
+
+// The path of `relative` below `dir` ("BC_Import/tmp/replace_status.txt"), each component
+// matched ignoring case; an exact match wins over others. Nothing when a component is
+// missing.
+std::optional<std::string> FindPathIgnoringCase(const std::string& dir,
+                                                const std::string& relative);
+
+enum ReadFileResult { kReadOk = 0, kReadCannotOpen = 1, kReadTooLarge = 2, kReadFailed = 3 };
+
+// Reads a whole file; files larger than maxSize are refused without reading them.
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
+
+// Writes the bytes to a temporary file beside `path`, checks every write and the close, and
+// renames it over `path`. Returns true when the file is in place; on false the target is
+// unchanged and the temporary file is removed.
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+
+// Tests: makes the next atomic write stop after `bytes` bytes as a full disk would, before
+// the rename.
+void FailNextAtomicWriteAfter(size_t bytes);
+
+}  // namespace koprana

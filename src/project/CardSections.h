@@ -1,0 +1,40 @@
+#pragma once
+
+// The project file keeps the configuration of the table- and XML-configured cards in the
+// form the cards themselves take it: the card's configuration tables ("-R_Tab") and its XML
+// write document ("-XML_Tab"). These four routines are the project file's only door to the
+// card codecs; they build a card's section from the project and store a section read back
+// into the project.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace koprana {
+
+// All of the card's configuration tables in one table: kind byte, 24-bit big-endian length
+// L, L bytes of items. Returns 0, non-zero when the tables could not be built.
+int BuildCardTableSection(int unit, int slot, std::vector<uint8_t>& table);
+
+// Decodes such a table into the card's data. Returns 0, non-zero on failure.
+int DecodeCardTableSection(int unit, int slot, std::span<const uint8_t> table);
+
+// The card's complete XML write document. Returns 0, non-zero when it could not be built.
+int BuildCardXmlSection(int unit, int slot, std::vector<uint8_t>& document);
+
+// Takes one (section, part) of a write document into the card's data. Returns 0, non-zero
+// on failure.
+int ParseCardXmlSection(int unit, int slot, int section, int part,
+                        std::span<const uint8_t> document);
+
+// The codecs behind the four routines. Tests install their own to exercise the file format
+// apart from the codecs; nullptr restores the program's codecs.
+struct CardSectionCodec {
+    int (*buildTable)(int unit, int slot, std::vector<uint8_t>& table);
+    int (*decodeTable)(int unit, int slot, std::span<const uint8_t> table);
+    int (*buildXml)(int unit, int slot, std::vector<uint8_t>& document);
+    int (*parseXml)(int unit, int slot, int section, int part, std::span<const uint8_t> document);
+};
+void SetCardSectionCodec(const CardSectionCodec* codec);
+
+}  // namespace koprana

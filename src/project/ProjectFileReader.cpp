@@ -1,0 +1,534 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/VersionText.h"
+#include "platform/Files.h"
+#include "project/CardSections.h"
+#include "project/FileSearch.h"
+#include "project/Globals.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectFileFormat.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFiles.h"
+#include "project/ValueSets.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+// A full project of 20 units with every card's sections in use stays far below this.
+constexpr size_t kMaxProjectFileSize = 64u << 20;
+constexpr size_t kVersionLineMax = 255;
+
+constexpr const char* kFileErrorCaption = "File Error!";
+constexpr const char* kCannotOpenText = "Cannot open project file!";
+constexpr const char* kNotProjectFileText =
+    "This software version does not support\n\n!the selected configuration file!";
+constexpr const char* kUnsupportedLetterText =
+    "This software version does not support\n\nthe selected configuration file!";
+constexpr const char* kDamagedText =
+    "The selected configuration file is damaged!\n\nThe project was not loaded.";
+
+enum class Check { kOk, kNotProjectFile, kUnsupportedLetter, kDamaged };
+
+// Where a card's own sections lie in the file (-1: not in the file).
+struct CardSections {
+    long header = -1;  // "-R": the first bytes of the data area
+    long table = -1;   // "-R_Tab": the whole table with its head
+    size_t tableSize = 0;
+    long camInfo = -1;  // "-R_CAM_Info"
+    long xml = -1;      // "-XML_Tab": the document behind its length
+    size_t xmlSize = 0;
+};
+
+// Everything of a file but the card data areas, read and converted before the tables change.
+struct ParsedProject {
+    uint8_t letter = 0;
+    ProjectSettings settings{};
+    BaseUnitRecord units[kUnitCount]{};
+    BusControllerSettings busController{};
+    SplitterRecord splitters[kUnitCount]{};
+    bool segmentsFound = false;
+    SegmentNameTable segmentNames{};
+    SegmentAssignment segmentAssignment{};
+    UnitInfoBlock unitInfo[kUnitCount]{};
+    CardSections cards[kUnitCount][kSlotCount];
+};
+
+// A read position in the file's bytes with the reader's moves: search forward for a header,
+// read a block, step back.
+class Cursor {
+public:
+    explicit Cursor(std::span<const uint8_t> data) : data_(data) {}
+
+    long Pos() const { return pos_; }
+    void Rewind() { pos_ = 0; }
+    void Back(long n) { pos_ = std::max(0L, pos_ - n); }
+    size_t Available() const { return data_.size() - static_cast<size_t>(pos_); }
+    const uint8_t* Here() const { return data_.data() + pos_; }
+
+    bool Seek(const std::string& key, int preferRepeat = 0) {
+        const long found = FindKey(data_, pos_, key, preferRepeat, 1);
+        if (found < 0) return false;
+        pos_ = std::min(found, static_cast<long>(data_.size()));
+        return true;
+    }
+
+    // Reads up to `want` bytes into dst; at least `need` must be there. Blocks of the older
+    // formats are read wider than they are, so their end may lie past the end of the file;
+    // what is missing of them stays as it was (cleared).
+    bool Read(void* dst, size_t want, size_t need) {
+        if (Available() < need) return false;
+        const size_t n = std::min(want, Available());
+        std::memcpy(dst, Here(), n);
+        pos_ += static_cast<long>(n);
+        return true;
+    }
+
+    bool Skip(size_t n) {
+        if (Available() < n) return false;
+        pos_ += static_cast<long>(n);
+        return true;
+    }
+
+private:
+    std::span<const uint8_t> data_;
+    long pos_ = 0;
+};
+
+bool IsSupportedLetter(uint8_t f) {
+    return f == kPlanningUnitFormatLetter || InRange(f, 0x40, 0x7F);
+}
+
+bool IsEarlyCardFormat(uint8_t f) {
+    return InRange(f, 0x40, 'F');
+}
+
+// The item framing of a configuration table: every item's tag and BER length inside it.
+bool TableWellFormed(const uint8_t* table, size_t size) {
+    size_t pos = kTableHeadSize;
+    while (pos < size) {
+        if (size - pos < 2) return false;
+        ++pos;  // tag
+        const uint8_t first = table[pos++];
+        size_t length = first;
+        if (first & 0x80) {
+            const size_t n = first & 0x7F;
+            if (n > 4 || size - pos < n) return false;
+            length = 0;
+            for (size_t i = 0; i < n; ++i) length = (length << 8) | table[pos++];
+        }
+        if (length > size - pos) return false;
+        pos += length;
+    }
+    return true;
+}
+
+Check CheckHeader(std::span<const uint8_t> data, ParsedProject& p) {
+    if (data.empty() || data[0] != '[') return Check::kNotProjectFile;
+    Cursor c(data);
+    if (!c.Seek("[Projektdaten]")) return Check::kNotProjectFile;
+    if (!c.Read(p.settings.bytes, sizeof p.settings.bytes, sizeof p.settings.bytes))
+        return Check::kDamaged;
+    p.letter = p.settings.U8(ProjectSettings::kFormatLetter);
+    if (!IsSupportedLetter(p.letter)) return Check::kUnsupportedLetter;
+    const int32_t units = p.settings.UnitCount();
+    if (units < 0 || units > kUnitCount) return Check::kDamaged;
+    return Check::kOk;
+}
+
+struct VersionNumber {
+    int major = 0, minor = 0;
+    char letter = 0;
+};
+
+bool ParseVersion(const char* text, const char* format, bool withLetter, VersionNumber& v) {
+    char letters[16] = {};
+    const int got = withLetter ? std::sscanf(text, format, &v.major, &v.minor, letters)
+                               : std::sscanf(text, format, &v.major, &v.minor);
+    if (got < 2) return false;
+    v.letter = letters[0];
+    return true;
+}
+
+// Asks before a file of a newer program version is loaded; false when the user declines.
+bool AcceptFileVersion(std::span<const uint8_t> data) {
+    long pos = FindKey(data, 0, "[Store information]", 0, 1);
+    if (pos < 0) return true;
+    std::string line;
+    while (pos < static_cast<long>(data.size()) && line.size() < kVersionLineMax) {
+        const char ch = static_cast<char>(data[static_cast<size_t>(pos++)]);
+        if (ch == '\n') break;
+        line.push_back(ch);
+    }
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+
+    VersionNumber own, file;
+    if (!ParseVersion(ProgramVersion, "Version %d.%d%15s", true, own)) return true;
+    const bool withLetter = line.size() > 15;
+    if (!ParseVersion(line.c_str(), withLetter ? "Version: %d.%d%15s" : "Version: %d.%d",
+                      withLetter, file))
+        return true;
+    const int ownNumber = own.major * 100 + own.minor;
+    const int fileNumber = file.major * 100 + file.minor;
+    const bool newer = fileNumber > ownNumber ||
+                       (fileNumber == ownNumber &&
+                        static_cast<uint8_t>(file.letter) > static_cast<uint8_t>(own.letter));
+    if (!newer) return true;
+    char letterText[2] = {file.letter, 0};
+    char text[400];
+    std::snprintf(text, sizeof text,
+                  "The selected configuration file was store with a newer\nversion of the "
+                  "Koprana Software (Ver. %d.%02d%s)!\n\nAttention, configuration parameter can "
+                  "go lost!\n\nLoad configuration file nevertheless?",
+                  file.major, file.minor, letterText);
+    return MessageBox(nullptr, text, "Version conflict!", MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+void ConvertSettings(ParsedProject& p) {
+    ProjectSettings& s = p.settings;
+    if (p.letter == kPlanningUnitFormatLetter) {
+        std::memmove(s.bytes + 247, s.bytes + 227, 63);
+        for (int unit = 10; unit < kUnitCount; ++unit)
+            s.UnitBusAddress(unit) = kUnaddressedBusAddress;
+        s.SetI16(ProjectSettings::kUnitWindowRect + 4,
+                 static_cast<int16_t>(s.I16(ProjectSettings::kUnitWindowRect + 4) + 16));
+    }
+    if (p.letter == 'S') {
+        std::memset(s.bytes + ProjectSettings::kBcUserName, 0, 16);
+        std::memset(s.bytes + ProjectSettings::kBcPassword, 0, 16);
+    }
+    if (s.I32(ProjectSettings::kSaveBcPassword) > 1) s.SetI32(ProjectSettings::kSaveBcPassword, 0);
+}
+
+// Moves the channel-B half of an older card record to where the current format keeps it.
+void ConvertCardRecord(uint8_t f, CardRecord& card) {
+    uint8_t* b = card.bytes;
+    if (f == kPlanningUnitFormatLetter) {
+        std::memmove(b + 806, b + 257, 471);
+        std::memset(b + 257, 0, 319);
+        std::memset(b + 1054, 0, 334);
+    } else if (IsEarlyCardFormat(f)) {
+        uint8_t moved[452];
+        std::memcpy(moved, b + 489, sizeof moved);
+        std::memcpy(b + 806, moved, 235);
+        std::memcpy(b + 1042, moved + 235, 217);
+        std::memset(b + 554, 0, 252);
+        std::memset(b + 1364, 0, 252);
+    }
+}
+
+// The bytes the card record of format f really has in the file.
+long CardRecordStepBack(uint8_t f) {
+    if (f == kPlanningUnitFormatLetter) return 900;
+    if (IsEarlyCardFormat(f)) return 1200;
+    return 0;
+}
+
+size_t UnitHeaderSize(uint8_t f) {
+    if (f >= 'U') return kUnitHeaderSize;
+    if (f == kPlanningUnitFormatLetter) return 520;
+    return 456;
+}
+
+bool ParseCardSections(Cursor& c, int unit, int slot, int type, CardSections& s) {
+    const int n = unit + 1, k = slot + 1;
+    if (HasCardDataSections(type)) {
+        if (c.Seek(CardSectionKey(n, k, "-R"))) {
+            if (c.Available() < CardDataArea::kHeaderSize) return false;
+            s.header = c.Pos();  // the position stays behind the header
+        }
+        if (c.Seek(CardSectionKey(n, k, "-R_Tab"))) {
+            if (c.Available() < kTableHeadSize) return false;
+            const uint8_t* head = c.Here();
+            const size_t size =
+                kTableHeadSize + ((size_t{head[1]} << 16) | (head[2] << 8) | head[3]);
+            if (size > XmlTableBuffer::kCapacity || c.Available() < size) return false;
+            if (!TableWellFormed(head, size)) return false;
+            s.table = c.Pos();
+            s.tableSize = size;
+            c.Skip(size);
+        }
+        if (HasCamInfoSection(type) && c.Seek(CardSectionKey(n, k, "-R_CAM_Info"))) {
+            s.camInfo = c.Pos();
+            if (!c.Skip(CardDataArea::kCamInfoSize)) return false;
+        }
+    }
+    if (HasXmlSection(type) && c.Seek(CardSectionKey(n, k, "-XML_Tab"))) {
+        if (c.Available() < 4) return false;
+        const int32_t length = GetI32(c.Here());
+        // The document must fit the transfer buffer with its terminating zero.
+        if (length < 0 || static_cast<size_t>(length) >= XmlTableBuffer::kCapacity) return false;
+        c.Skip(4);
+        s.xml = c.Pos();
+        s.xmlSize = static_cast<size_t>(length);
+        if (!c.Skip(s.xmlSize)) return false;
+    }
+    return true;
+}
+
+bool ParseUnits(Cursor& c, ParsedProject& p) {
+    const uint8_t f = p.letter;
+    char key[64];
+    c.Rewind();
+    for (int unit = 0; unit < p.settings.UnitCount(); ++unit) {
+        BaseUnitRecord& record = p.units[unit];
+        std::snprintf(key, sizeof key, "[%d. Einheit]", unit + 1);
+        if (!c.Seek(key, 1)) return false;
+        const size_t headerSize = UnitHeaderSize(f);
+        if (!c.Read(record.Bytes(), headerSize, headerSize)) return false;
+
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = record.cards[slot];
+            if (!c.Seek(CardSectionKey(unit + 1, slot + 1, ""))) return false;
+            const long stepBack = CardRecordStepBack(f);
+            if (!c.Read(card.bytes, sizeof card.bytes, sizeof card.bytes - stepBack)) return false;
+            if (!ParseCardSections(c, unit, slot, card.Type(), p.cards[unit][slot])) return false;
+            ConvertCardRecord(f, card);
+            c.Back(stepBack);
+        }
+
+        if (f >= '4') {
+            std::snprintf(key, sizeof key, "[%d. Einheit / Multischalterdaten]", unit + 1);
+            const size_t size = sizeof record.multiswitch.bytes;
+            if (c.Seek(key) && !c.Read(record.multiswitch.bytes, size, size)) return false;
+        }
+        if (f >= '6' && c.Seek("[Buscontroller]")) {
+            uint8_t* bc = p.busController.bytes;
+            const size_t full = sizeof p.busController.bytes;
+            if (f < 'C') {
+                if (!c.Read(bc, 71, 71)) return false;
+            } else if (f <= 'F') {
+                if (!c.Read(bc, 366, 366)) return false;
+                std::memset(bc + 214, 0, 144);
+            } else if (f <= 'H') {
+                if (!c.Read(bc, full, full - 160)) return false;
+                std::memset(bc + 358, 0, 151);
+                c.Back(160);
+            } else if (!c.Read(bc, full, full)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool ParseTail(Cursor& c, ParsedProject& p) {
+    const uint8_t f = p.letter;
+    c.Back(1000);
+    if (f >= 'E') {
+        if (c.Seek("[N455]") && !c.Read(p.splitters, sizeof p.splitters, sizeof p.splitters))
+            return false;
+        if (c.Seek("[Netzsegmentnamen]")) {
+            p.segmentsFound = true;
+            if (c.Available() < 4) return false;
+            const int32_t count = GetI32(c.Here());
+            if (count < 0 || count > static_cast<int32_t>(SegmentNameTable::kMaxNames))
+                return false;
+            c.Skip(4);
+            p.segmentNames.SetI32(SegmentNameTable::kCount, count);
+            for (int32_t i = 0; i < count; ++i) {
+                uint8_t* name = p.segmentNames.bytes + SegmentNameTable::kNames +
+                                static_cast<size_t>(i) * SegmentNameTable::kNameWidth;
+                if (!c.Skip(kSegmentNameFiller) ||
+                    !c.Read(name, SegmentNameTable::kNameWidth, SegmentNameTable::kNameWidth))
+                    return false;
+            }
+        }
+        c.Back(100);
+        const size_t size = sizeof p.segmentAssignment.bytes;
+        if (c.Seek("[Netzsegmentzuordnung]") && !c.Read(p.segmentAssignment.bytes, size, size))
+            return false;
+    }
+    if (f >= 'U') {
+        c.Back(2000);
+        if (c.Seek("[SW-Informationen]") &&
+            !c.Read(p.unitInfo, sizeof p.unitInfo, sizeof p.unitInfo))
+            return false;
+    }
+    return true;
+}
+
+// Names that older files kept in German.
+void RenameOldTexts(ParsedProject& p) {
+    for (BaseUnitRecord& unit : p.units) {
+        for (SatInputEntry& input : unit.satInputs)
+            if (input.Text(SatInputEntry::kName, SatInputEntry::kNameWidth) == "unbelegt")
+                input.SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "open");
+        for (CardRecord& card : unit.cards)
+            for (int ch = 0; ch < 2; ++ch)
+                if (card.Label(ch) == "frei") card.SetLabel(ch, "free");
+    }
+}
+
+bool NeedsDeviceParameters(int type) {
+    return IsOneOf(type, {87, 88, 98, 108, 113, 128, 242}) || InRange(type, 120, 123) ||
+           InRange(type, 130, 132) || InRange(type, 144, 148) || InRange(type, 208, 216) ||
+           InRange(type, 218, 221) || InRange(type, 224, 231) || InRange(type, 244, 247);
+}
+
+bool DeviceParametersIncomplete() {
+    constexpr size_t kReadMark = CardRecord::kReadMark;
+    for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
+        const BaseUnitRecord& record = Unit(unit);
+        if (record.UnitType() == 16) continue;
+        const int slots = SlotsOfferedByUnitType(record.UnitType());
+        for (int slot = 0; slot < slots; ++slot) {
+            const CardRecord& card = record.cards[slot];
+            if (NeedsDeviceParameters(card.Type()) && card.U8(kReadMark) != 1) return true;
+        }
+    }
+    return false;
+}
+
+// The (section, part) pairs of a card's XML document, in the order they are taken.
+std::vector<std::pair<int, int>> XmlSectionsOf(int type) {
+    const bool fourInputs = type == 200 || type == 201;
+    const bool fourOutputs = IsOneOf(type, {198, 199, 200, 201, 206});
+    std::vector<std::pair<int, int>> list{{2, 0}, {2, 1}};
+    if (fourInputs) list.insert(list.end(), {{2, 2}, {2, 3}});
+    list.insert(list.end(), {{3, 0}, {3, 1}});
+    if (fourOutputs) list.insert(list.end(), {{3, 2}, {3, 3}});
+    list.insert(list.end(), {{1, 0}, {1, 1}});
+    if (fourOutputs) list.insert(list.end(), {{1, 2}, {1, 3}});
+    if (InRange(type, 202, 205)) list.insert(list.end(), {{7, 0}, {7, 1}});
+    return list;
+}
+
+template <class T>
+void Zero(T& table) {
+    std::memset(static_cast<void*>(&table), 0, sizeof table);
+}
+
+// Stores the card sections of one slot into its data area through the codecs.
+void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
+    CardDataArea& area = CardData(unit, slot);
+    XmlTableBuffer& buffer = Project().xmlTable;
+    const int type = Card(unit, slot).Type();
+    if (s.header >= 0)
+        std::memcpy(area.bytes + CardDataArea::kHeader, data.data() + s.header,
+                    CardDataArea::kHeaderSize);
+    if (s.table >= 0) {
+        std::memcpy(buffer.data, data.data() + s.table, s.tableSize);
+        buffer.length = static_cast<int32_t>(s.tableSize);
+        DecodeCardTableSection(unit, slot, std::span<const uint8_t>(buffer.data, s.tableSize));
+    }
+    if (s.camInfo >= 0)
+        std::memcpy(area.bytes + CardDataArea::kCamInfo, data.data() + s.camInfo,
+                    CardDataArea::kCamInfoSize);
+    if (HasXmlSection(type)) {
+        Zero(buffer);
+        if (s.xml >= 0) {
+            std::memcpy(buffer.data, data.data() + s.xml, s.xmlSize);
+            buffer.length = static_cast<int32_t>(s.xmlSize);
+            const std::span<const uint8_t> doc(buffer.data, s.xmlSize);
+            for (const auto& [section, part] : XmlSectionsOf(type))
+                ParseCardXmlSection(unit, slot, section, part, doc);
+        }
+    }
+}
+
+void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::string& path,
+            ProjectReadOutcome& outcome) {
+    ProjectTables& t = Project();
+    Zero(t.units);
+    Zero(t.cardStatus);
+    Zero(t.unitInfo);
+    Zero(t.assignedPrograms);
+    Zero(t.cardData);
+    Zero(t.segmentNames);
+    Zero(t.segmentAssignment);
+    MissingNamesNoticeSuppressed = 0;
+
+    t.settings = p.settings;
+    std::memcpy(static_cast<void*>(t.units), p.units, sizeof t.units);
+    t.busController = p.busController;
+    std::memcpy(static_cast<void*>(t.splitters), p.splitters, sizeof t.splitters);
+    std::memcpy(static_cast<void*>(t.unitInfo), p.unitInfo, sizeof t.unitInfo);
+    if (p.segmentsFound) {
+        CardSetupFlags |= kOutputSegmentsFlag;
+        t.segmentNames = p.segmentNames;
+    }
+    t.segmentAssignment = p.segmentAssignment;
+
+    const std::string norm = t.settings.Text(ProjectSettings::kTvNormName, sizeof TvNormName - 1);
+    if (!norm.empty()) {
+        std::memset(TvNormName, 0, sizeof TvNormName);
+        std::memcpy(TvNormName, norm.data(), norm.size());
+        LoadTvNorm(0);
+    }
+
+    for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
+            LoadCardSections(data, unit, slot, p.cards[unit][slot]);
+        }
+    }
+
+    ProjectPath = path;
+    if (p.letter == kPlanningUnitFormatLetter && ProjectPath.size() >= 3)
+        ProjectPath.replace(ProjectPath.size() - 3, 3, "m24");
+    ProjectModified = 0;
+    ProjectUntitled = 0;
+
+    // Live status and replacement marks belong to the project that was open before.
+    Zero(t.cardStatus);
+    ReplacementMarksApplied = 0;
+
+    const uint8_t placement = t.settings.U8(ProjectSettings::kUnitWindowPlacement);
+    CurrentUnit = 0;
+    if (placement & 0x80) {
+        const int shown = placement & 0x7F;
+        CurrentUnit = shown < kUnitCount ? shown : 0;
+    }
+    outcome.deviceParametersIncomplete = DeviceParametersIncomplete();
+    if (ProjectUnitCount() > 0) UnitSettingsPending = 1;
+    outcome.loaded = true;
+}
+
+}  // namespace
+
+int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
+    ProjectReadOutcome local;
+    ProjectReadOutcome& result = outcome != nullptr ? *outcome : local;
+    result = ProjectReadOutcome{};
+
+    std::vector<uint8_t> bytes;
+    const int read = ReadWholeFile(path, bytes, kMaxProjectFileSize);
+    if (read == kReadCannotOpen || read == kReadFailed) {
+        MessageBox(nullptr, kCannotOpenText, kFileErrorCaption, MB_OK);
+        return 0;
+    }
+    auto refuse = [](const char* text) {
+        MessageBox(nullptr, text, kFileErrorCaption, MB_OK);
+        return 0;
+    };
+    if (read == kReadTooLarge) return refuse(kDamagedText);
+
+    const std::span<const uint8_t> data(bytes);
+    auto parsed = std::make_unique<ParsedProject>();
+    switch (CheckHeader(data, *parsed)) {
+        case Check::kOk: break;
+        case Check::kNotProjectFile: return refuse(kNotProjectFileText);
+        case Check::kUnsupportedLetter: return refuse(kUnsupportedLetterText);
+        case Check::kDamaged: return refuse(kDamagedText);
+    }
+    if (!AcceptFileVersion(data)) return 0;
+
+    ConvertSettings(*parsed);
+    parsed->busController.Generation() = 1;  // a file without the section gets the defaults
+    Cursor cursor(data);
+    if (!ParseUnits(cursor, *parsed) || !ParseTail(cursor, *parsed)) return refuse(kDamagedText);
+    RenameOldTexts(*parsed);
+
+    Commit(data, *parsed, path, result);
+    return 1;
+}
+
+}  // namespace koprana

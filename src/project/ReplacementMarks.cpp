@@ -1,0 +1,167 @@
+#include <array>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+#include "project/Globals.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectFileFormat.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFileText.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr const char* kReplaceList = "BC_Import/tmp/replace_status.txt";
+constexpr int kMultiProgramFmType = 128;
+constexpr size_t kAudioA = 34, kAudioB = 840;  // FM cards: bit 7 = channel off
+constexpr size_t kSpareLevel = 396;
+constexpr uint8_t kFlagActiveSpare = 0x40;
+constexpr uint8_t kProgramOff = 0x80;
+constexpr size_t kLineMax = 255, kFieldMax = 10, kFieldCount = 5;
+
+// The audio bytes of a replaced card of type 128 before the marks set their bit 7; the
+// status area keeps no room for them.
+std::array<std::array<std::array<uint8_t, 2>, kSlotCount>, kUnitCount> savedAudioBytes{};
+
+uint8_t& FmProgram(CardRecord& card, int j) {
+    return card.U8(CardRecord::kFmPrograms + 4 * j);
+}
+
+void SetFmOffBits(CardRecord& card, bool on) {
+    auto apply = [on](uint8_t& b) {
+        b = static_cast<uint8_t>(on ? b | kProgramOff : b & ~kProgramOff);
+    };
+    apply(card.U8(kAudioA));
+    apply(card.U8(kAudioB));
+    for (int j = 0; j < 8; ++j) apply(FmProgram(card, j));
+}
+
+// The project unit with this bus address, or -1.
+int UnitByBusAddress(int address) {
+    for (int unit = 0; unit < ProjectUnitCount(); ++unit)
+        if (Settings().UnitBusAddress(unit) == address) return unit;
+    return -1;
+}
+
+std::vector<std::string> SplitFields(const std::string& line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    while (fields.size() < kFieldCount) {
+        size_t comma = line.find(',', start);
+        const size_t end = comma == std::string::npos ? line.size() : comma;
+        fields.push_back(line.substr(start, std::min(end - start, kFieldMax)));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return fields;
+}
+
+void ApplyReplacement(int u, int s, int v, int t) {
+    CardRecord& original = Card(u, s);
+    CardRecord& spare = Card(v, t);
+    CardStatusArea& marksU = Project().cardStatus[u];
+    CardStatusArea& marksV = Project().cardStatus[v];
+    const bool fm = original.Type() == kMultiProgramFmType;
+
+    marksU.PartnerUnit(s) = static_cast<uint8_t>(v);
+    marksU.PartnerSlot(s) = static_cast<uint8_t>(t);
+    marksU.ReplacedBySpare(s) = 1;
+    const uint8_t savedA = original.Flags(0), savedB = original.Flags(1);
+    marksU.U8(CardStatusArea::kSavedFlagsA + s) = savedA;
+    marksU.U8(CardStatusArea::kSavedFlagsB + s) = savedB;
+    uint8_t* savedPrograms = marksU.bytes + CardStatusArea::kSavedPrograms + 8 * s;
+    if (fm) {
+        for (int j = 0; j < 8; ++j) savedPrograms[j] = FmProgram(original, j);
+        savedAudioBytes[u][s] = {original.U8(kAudioA), original.U8(kAudioB)};
+    }
+
+    original.Flags(0) |= CardRecord::kFlagOutputOff;
+    original.Flags(1) |= CardRecord::kFlagOutputOff;
+    if (fm) SetFmOffBits(original, true);
+
+    marksV.PartnerUnit(t) = static_cast<uint8_t>(u);
+    marksV.ActiveSpare(t) = 1;
+    marksV.PartnerSlot(t) = static_cast<uint8_t>(s);
+
+    spare = original;
+    for (int ch = 0; ch < 2; ++ch) {
+        spare.Flags(ch) |= kFlagActiveSpare;
+        spare.Flags(ch) &= static_cast<uint8_t>(~CardRecord::kFlagOutputOff);
+    }
+    if ((savedA & kFlagActiveSpare) == 0 && spare.U8(kSpareLevel) < 29) spare.U8(kSpareLevel) += 3;
+    if (fm) SetFmOffBits(spare, false);
+
+    spare.Flags(0) |= savedA & CardRecord::kFlagOutputOff;
+    spare.Flags(1) |= savedB & CardRecord::kFlagOutputOff;
+    if (fm)
+        for (int j = 0; j < 8; ++j) FmProgram(spare, j) |= savedPrograms[j] & kProgramOff;
+}
+
+}  // namespace
+
+void ReadReplaceStatus() {
+    const std::optional<std::string> path = FindPathIgnoringCase(ProgramDir, kReplaceList);
+    std::vector<uint8_t> bytes;
+    if (!path || ReadWholeFile(*path, bytes, kMaxSettingsFileSize) != kReadOk) return;
+    // Applying twice would save the marked flags as the originals.
+    if (ReplacementMarksApplied) UndoReplacementMarks();
+
+    const std::string text(bytes.begin(), bytes.end());
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, std::min(end - start, kLineMax));
+        start = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+
+        const std::vector<std::string> f = SplitFields(line);
+        if (f.size() < kFieldCount || f[0] != "Card") continue;
+        const int u = UnitByBusAddress(std::atoi(f[1].c_str()));
+        const int s = std::atoi(f[2].c_str()) - 1;
+        const int v = UnitByBusAddress(std::atoi(f[3].c_str()));
+        const int t = std::atoi(f[4].c_str()) - 1;
+        // Lines naming a unit that is not in the project, a card outside 1-8, or one card
+        // as its own spare are left out.
+        if (u < 0 || v < 0 || s < 0 || s >= kSlotCount || t < 0 || t >= kSlotCount) continue;
+        if (u == v && s == t) continue;
+        ApplyReplacement(u, s, v, t);
+    }
+    ReplacementMarksApplied = 1;
+}
+
+void UndoReplacementMarks() {
+    for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
+        CardStatusArea& marks = Project().cardStatus[unit];
+        const int slots = SlotsOfferedByUnitType(Unit(unit).UnitType());
+        for (int slot = 0; slot < slots; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            const bool fm = card.Type() == kMultiProgramFmType;
+            if (marks.ReplacedBySpare(slot) == 1) {
+                card.Flags(0) = marks.U8(CardStatusArea::kSavedFlagsA + slot);
+                card.Flags(1) = marks.U8(CardStatusArea::kSavedFlagsB + slot);
+                marks.ReplacedBySpare(slot) = 0;
+                if (fm) {
+                    for (int j = 0; j < 8; ++j)
+                        FmProgram(card, j) =
+                            marks.U8(CardStatusArea::kSavedPrograms + 8 * slot + j);
+                    card.U8(kAudioA) = savedAudioBytes[unit][slot][0];
+                    card.U8(kAudioB) = savedAudioBytes[unit][slot][1];
+                }
+            }
+            if (marks.ActiveSpare(slot) == 1) {
+                card.Flags(0) |= CardRecord::kFlagOutputOff;
+                card.Flags(1) |= CardRecord::kFlagOutputOff;
+                marks.ActiveSpare(slot) = 0;
+                if (fm) SetFmOffBits(card, true);
+            }
+        }
+    }
+    ReplacementMarksApplied = 0;
+}
+
+}  // namespace koprana

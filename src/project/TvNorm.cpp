@@ -1,0 +1,99 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "project/BcdText.h"
+#include "project/FileSearch.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFileText.h"
+#include "project/SettingsFiles.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr size_t kNormNameChars = 20;
+
+// A value in MHz with a decimal comma or point, in tenths of MHz.
+int TenthsOfMhz(std::string text) {
+    for (char& c : text)
+        if (c == ',') c = '.';
+    const double mhz = std::strtod(text.c_str(), nullptr);
+    return static_cast<int>(std::lround(std::clamp(mhz, 0.0, 999.9) * 10.0));
+}
+
+void SetNormName(const std::string& name) {
+    std::memset(TvNormName, 0, sizeof TvNormName);
+    std::memcpy(TvNormName, name.data(), std::min(name.size(), kNormNameChars));
+}
+
+}  // namespace
+
+int ReadTvNorm() {
+    std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(kTvNormFile);
+    long pos = file ? FindKey(*file, 0, "[TV_Norm]", 0, 1) : -1;
+    if (pos < 0) {
+        SetNormName(kDefaultTvNorm);
+        return 0;
+    }
+    SetNormName(ReadFieldUntil(*file, pos, kNormNameChars, "#\r"));
+    return 1;
+}
+
+int ReadChannelTable() {
+    const std::string name = std::string(TvNormName) + ".TVN";
+    std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(name.c_str());
+    if (!file) return 0;
+    const std::span<const uint8_t> data(*file);
+
+    ChannelTable& table = Project().channels;
+    for (ChannelRow& row : table.rows) row.Clear();
+
+    long pos = FindKey(data, 0, "[Channel-Spacing]", 0, 1);
+    if (pos >= 0) {
+        const size_t widths[3] = {5, 6, 5};
+        for (int i = 0; i < 3; ++i)
+            ChannelSpacing[i] = TenthsOfMhz(ReadFieldUntil(data, pos, widths[i], "#\r"));
+    }
+
+    int lines = 0;
+    pos = FindKey(data, 0, "[RF-Channels]", 0, 1);
+    if (pos >= 0) {
+        const long end = static_cast<long>(data.size());
+        while (pos < end && lines < ChannelTable::kMaxRows) {
+            ChannelRow& row = table.rows[lines];
+            const size_t fields[4] = {ChannelRow::kName1, ChannelRow::kFrequencyText1,
+                                      ChannelRow::kName2, ChannelRow::kFrequencyText2};
+            std::string texts[4];
+            for (int f = 0; f < 4; ++f) {
+                texts[f] = ReadFieldUntil(data, pos, ChannelRow::kTextWidth, "#\r");
+                std::memcpy(row.bytes + fields[f], texts[f].data(), texts[f].size());
+            }
+            if (pos < end && data[static_cast<size_t>(pos)] == '\n') ++pos;
+            PutU16Be(row.bytes + ChannelRow::kFrequency1, NumberToBcd(TenthsOfMhz(texts[1])));
+            PutU16Be(row.bytes + ChannelRow::kFrequency2, NumberToBcd(TenthsOfMhz(texts[3])));
+            ++lines;
+        }
+    }
+    // The last row conventionally holds the entry for a free channel.
+    table.rowCount = lines > 0 ? lines - 1 : 0;
+    return 1;
+}
+
+int LoadTvNorm(int rereadNorm) {
+    if (rereadNorm) ReadTvNorm();
+    if (std::strcmp(TvNormName, kDefaultTvNorm) == 0) {
+        ChannelSpacing[0] = 70;
+        ChannelSpacing[1] = 3000;
+        ChannelSpacing[2] = 80;
+    }
+    ReadChannelTable();
+    return Project().channels.rowCount;
+}
+
+}  // namespace koprana

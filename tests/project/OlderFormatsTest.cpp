@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "project/ProjectFileFixture.h"
+
+namespace koprana {
+namespace {
+
+// The fixtures are built byte by byte by tests/data/project/make_fixtures.py: one unit each,
+// card 1 of type 81 with the channel-B name "Prog B" where its format keeps it.
+class OlderFormatsTest : public ProjectFileTest {
+protected:
+    void Load(const std::string& name) {
+        path = std::string(std::getenv("KOPRANA_TEST_DATA")) + "/project/" + name;
+        ASSERT_EQ(1, ReadProjectFile(path));
+    }
+    static uint8_t Pattern(size_t i, int seed) { return static_cast<uint8_t>(i * 7 + seed); }
+    static void ExpectPattern(const uint8_t* p, size_t from, size_t to, int seed) {
+        for (size_t i = from; i < to; ++i) ASSERT_EQ(Pattern(i, seed), p[i]) << i;
+    }
+    static void ExpectZero(const uint8_t* p, size_t from, size_t to) {
+        for (size_t i = from; i < to; ++i) ASSERT_EQ(0, p[i]) << i;
+    }
+    static void ExpectCommonUnit() {
+        const BaseUnitRecord& unit = Unit(0);
+        EXPECT_EQ(2, unit.UnitType());
+        EXPECT_EQ("open", unit.satInputs[0].Text(0, 16));  // "unbelegt" of older files
+        EXPECT_EQ("Astra", unit.satInputs[1].Text(0, 16));
+        EXPECT_EQ("U1", unit.Name());
+        const CardRecord& card = Card(0, 0);
+        EXPECT_EQ(81, card.Type());
+        EXPECT_EQ("Prog A", card.NameText(0));
+        EXPECT_EQ("free", card.Label(0));  // "frei" of older files
+        EXPECT_EQ("Prog B", card.NameText(1));
+        for (int slot = 1; slot < 8; ++slot) EXPECT_EQ(0, Card(0, slot).Type());
+        for (uint8_t b : unit.multiswitch.bytes) ASSERT_EQ('M', b);
+    }
+    std::string path;
+};
+
+TEST_F(OlderFormatsTest, PlanningUnitFile) {
+    Load("fixture_5.r12");
+    ExpectCommonUnit();
+    const ProjectSettings& s = Settings();
+    EXPECT_EQ('5', s.U8(0));
+    EXPECT_EQ(path.substr(0, path.size() - 3) + "m24", ProjectPath);
+    EXPECT_EQ(5, s.UnitBusAddress(0));
+    for (int unit = 10; unit < 20; ++unit) EXPECT_EQ(241, s.UnitBusAddress(unit));
+    // 63 bytes moved from +227 to +247, then 16 added to the window width at +264.
+    for (size_t i = 0; i < 63; ++i) {
+        if (i == 17 || i == 18) continue;
+        ASSERT_EQ(Pattern(i, 11), s.U8(247 + i)) << i;
+    }
+    EXPECT_EQ(static_cast<int16_t>(Pattern(17, 11) | (Pattern(18, 11) << 8)) + 16, s.I16(264));
+    EXPECT_EQ("free", Card(0, 0).Label(1));
+    ExpectZero(Card(0, 0).bytes, 257, 257 + 319);
+    ExpectZero(Card(0, 0).bytes, 1054, 1054 + 334);
+}
+
+TEST_F(OlderFormatsTest, EarlyFormatMovesTheSecondChannelAndClearsTheNewerBusControllerFields) {
+    Load("fixture_F.m24");
+    ExpectCommonUnit();
+    const CardRecord& card = Card(0, 0);
+    EXPECT_EQ("free", card.Label(1));
+    EXPECT_EQ("Second", card.Text(1042, 21));
+    ExpectZero(card.bytes, 554, 554 + 252);
+    ExpectZero(card.bytes, 1364, 1616);
+    const uint8_t* bc = Project().busController.bytes;
+    EXPECT_EQ(2, bc[1]);
+    ExpectPattern(bc, 2, 214, 3);
+    ExpectZero(bc, 214, 358);
+    ExpectPattern(bc, 358, 366, 3);  // read, but not among the cleared bytes
+    ExpectZero(bc, 366, 510);
+    ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+    EXPECT_EQ(0, Project().unitInfo[0].info[0]);  // not in that format
+}
+
+TEST_F(OlderFormatsTest, FormatsBeforeUHaveTheShortUnitHeader) {
+    for (const char* name : {"fixture_H.m24", "fixture_S.m24", "fixture_T.m24"}) {
+        SCOPED_TRACE(name);
+        Load(name);
+        ExpectCommonUnit();
+        EXPECT_EQ("free", Card(0, 0).Label(1));
+        ExpectZero(Unit(0).Bytes(), 456, 634);
+        const uint8_t* bc = Project().busController.bytes;
+        ExpectPattern(bc, 2, 350, 3);
+        if (name[8] == 'H') {
+            ExpectZero(bc, 358, 509);
+        } else {
+            ExpectPattern(bc, 350, 510, 3);
+        }
+    }
+}
+
+TEST_F(OlderFormatsTest, SFilesForgetTheBusControllerLogin) {
+    Load("fixture_S.m24");
+    EXPECT_EQ("", Settings().Text(ProjectSettings::kBcUserName, 16));
+    EXPECT_EQ("", Settings().Text(ProjectSettings::kBcPassword, 16));
+    EXPECT_EQ(0, Settings().I32(ProjectSettings::kSaveBcPassword));
+    Load("fixture_T.m24");
+    EXPECT_EQ("user", Settings().Text(ProjectSettings::kBcUserName, 16));
+    EXPECT_EQ(1, Settings().I32(ProjectSettings::kSaveBcPassword));
+}
+
+TEST_F(OlderFormatsTest, UFileHasTheFullUnitHeaderSegmentsAndUnitInformation) {
+    CardSetupFlags = 0;
+    Load("fixture_U.m24");
+    ExpectCommonUnit();
+    EXPECT_EQ(0x08, CardSetupFlags);  // the segment sections turn output segments on
+    const SegmentNameTable& names = Project().segmentNames;
+    EXPECT_EQ(24, names.I32(0));
+    EXPECT_EQ("Segment 1", names.Text(4, 31));
+    EXPECT_EQ("Segment 24", names.Text(4 + 23 * 31, 31));
+    ExpectPattern(Project().segmentAssignment.bytes, 0, 6560, 9);
+    ExpectPattern(reinterpret_cast<const uint8_t*>(Project().unitInfo), 0, 920, 1);
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/Files.h"
+#include "project/ProjectFileFixture.h"
+#include "project/ProjectFileFormat.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+using namespace std::string_literals;
+
+// Where a header's block starts in the file's bytes.
+size_t BlockAt(const std::string& file, const std::string& key) {
+    const size_t at = file.find(key);
+    EXPECT_NE(std::string::npos, at) << key;
+    return at + key.size() + 2;
+}
+
+TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
+    FillFullProject();
+    const std::string first = Save("full.m24");
+    const ProjectSettings saved = Settings();
+    ASSERT_GT(first.size(), 500000u);
+    EXPECT_EQ(0, first.find("[Projektdaten]\r\nV"));
+    EXPECT_NE(std::string::npos,
+              first.find("\r\n[Store information]\r\nVersion: 6.80\r\nDate: 24.12.2026 - "
+                         "18:30:05\r\n"));
+
+    ResetProjectData();
+    CardSetupFlags = 0;
+    ProjectReadOutcome outcome;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("full.m24"), &outcome));
+    EXPECT_TRUE(outcome.loaded);
+    EXPECT_EQ(0, std::memcmp(saved.bytes, Settings().bytes, sizeof saved.bytes));
+    EXPECT_EQ(dir.File("full.m24"), ProjectPath);
+    EXPECT_EQ(0, ProjectUntitled);
+    EXPECT_EQ(16, CurrentUnit);  // unit 17 was shown last
+    EXPECT_EQ(0x08, CardSetupFlags & 0x08);
+    EXPECT_EQ(1, HexIdDisplay);
+
+    EXPECT_EQ(first, Save("again.m24"));
+}
+
+TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
+    FillFullProject();
+    // Original: unit 1 card 1, a multi-program FM card; spare: unit 2 card 4.
+    CardRecord& original = Card(0, 0);
+    original.Type() = 128;
+    original.Flags(0) = 0x01;
+    original.Flags(1) = 0x02;
+    original.U8(34) = 0x05;
+    original.U8(840) = 0x06;
+    for (int j = 0; j < 8; ++j) original.U8(286 + 4 * j) = j == 2 ? 0x80 : 0x01;
+    const CardRecord before = original;
+    dir.Write("bc_import/TMP/replace_status.txt",
+              "Card,1,1,2,4\r\nCard,1,9,2,4\r\nCard,77,1,2,4\r\nUnit,1,2,2,5\r\n");
+    ReplacementMode = 1;
+    ReadReplaceStatus();
+    EXPECT_EQ(1, ReplacementMarksApplied);
+    EXPECT_EQ(0x11, original.Flags(0));
+    EXPECT_EQ(0x85, original.U8(34));
+    const CardRecord& spare = Card(1, 3);
+    EXPECT_EQ(128, spare.Type());
+    EXPECT_EQ(0x41, spare.Flags(0));
+    EXPECT_EQ(0x05, spare.U8(34));
+    EXPECT_EQ(0x80, spare.U8(286 + 8));
+
+    const std::string first = Save("marks.m24");
+    const size_t at = BlockAt(first, "[1. Einheit / 1. Karte]");
+    EXPECT_EQ(0, std::memcmp(before.bytes, first.data() + at, sizeof before.bytes));
+    EXPECT_EQ(0x11, original.Flags(0));  // the marks are applied again in memory
+    EXPECT_EQ(1, ReplacementMarksApplied);
+
+    UndoReplacementMarks();
+    EXPECT_EQ(0, std::memcmp(before.bytes, original.bytes, sizeof before.bytes));
+
+    ASSERT_EQ(1, ReadProjectFile(dir.File("marks.m24")));
+    EXPECT_EQ(0, ReplacementMarksApplied);
+    EXPECT_EQ(first, Save("marks2.m24"));
+}
+
+TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
+    FillFullProject();
+    const std::string old = Save("p.m24");
+    Card(3, 3).SetName(0, "changed");
+    FailNextAtomicWriteAfter(5000);
+    EXPECT_EQ(0, WriteProjectFile());
+    EXPECT_EQ(old, dir.Read("p.m24"));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(1, files);  // no temporary file left behind
+}
+
+TEST_F(ProjectFileTest, ANewerVersionAsksAndARefusalChangesNothing) {
+    FillFullProject();
+    std::string file = Save("new.m24");
+    const size_t version = file.find("Version: 6.80");
+    file.replace(version, 13, "Version: 6.81");
+    dir.Write("new.m24", file);
+
+    ResetProjectData();
+    Unit(2).SetName("kept");
+    ProjectPath = "/old/project.m24";
+    const uint64_t before = ProjectFingerprint();
+    host.Expect("Version conflict!", IDNO);
+    EXPECT_EQ(0, ReadProjectFile(dir.File("new.m24")));
+    EXPECT_NE(std::string::npos, host.Prompts().back().text.find("(Ver. 6.81)"));
+    EXPECT_EQ(before, ProjectFingerprint());
+
+    host.Expect("Version conflict!", IDYES);
+    EXPECT_EQ(1, ReadProjectFile(dir.File("new.m24")));
+    EXPECT_EQ(dir.File("new.m24"), ProjectPath);
+
+    // The same version, and no closing block at all, load without a question.
+    file.replace(version, 13, "Version: 6.80");
+    dir.Write("same.m24", file);
+    EXPECT_EQ(1, ReadProjectFile(dir.File("same.m24")));
+    dir.Write("none.m24", file.substr(0, file.find("\r\n[Store information]")));
+    EXPECT_EQ(1, ReadProjectFile(dir.File("none.m24")));
+}
+
+TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndNothingChanges) {
+    FillFullProject();
+    const std::string good = Save("good.m24");
+    const size_t unit3 = good.find("\r\n[3. Einheit]");
+    const size_t card = BlockAt(good, "[2. Einheit / 5. Karte]");
+    const size_t table = BlockAt(good, "[1. Einheit / 1. Karte-R_Tab]");
+    const size_t xml = BlockAt(good, "[1. Einheit / 7. Karte-XML_Tab]");
+    const size_t segments = BlockAt(good, "[Netzsegmentnamen]");
+    const size_t info = BlockAt(good, "[SW-Informationen]");
+    auto patched = [&](size_t at, const std::string& bytes) {
+        std::string f = good;
+        f.replace(at, bytes.size(), bytes);
+        return f;
+    };
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"cut before a unit", good.substr(0, unit3)},
+        {"cut inside a card record", good.substr(0, card + 700)},
+        {"cut inside a table", good.substr(0, table + 300)},
+        {"cut inside an XML document", good.substr(0, xml + 10)},
+        {"cut inside the unit information", good.substr(0, info + 10)},
+        {"cut inside the settings", good.substr(0, 400)},
+        {"table longer than its buffer", patched(table + 1, "\x00\x7D\x00"s)},
+        {"item longer than its table", patched(table + 5, "\x82\x7F\xFF"s)},
+        {"XML document longer than its buffer", patched(xml, "\x00\x7D\x00\x00"s)},
+        {"negative XML length", patched(xml, "\xFF\xFF\xFF\xFF"s)},
+        {"25 segment names", patched(segments, "\x19\x00\x00\x00"s)},
+        {"unit count 21", patched(16 + 128, "\x15\x00\x00\x00"s)},
+    };
+    ResetProjectData();
+    Unit(0).SetName("kept");
+    ProjectPath = "/old/project.m24";
+    const uint64_t before = ProjectFingerprint();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("bad.m24", c.bytes);
+        host.Expect("The selected configuration file is damaged!", IDOK);
+        EXPECT_EQ(0, ReadProjectFile(dir.File("bad.m24")));
+        EXPECT_EQ(before, ProjectFingerprint());
+    }
+}
+
+TEST_F(ProjectFileTest, FilesThatAreNoProjectFilesAreRefused) {
+    ProjectPath = "/old/project.m24";
+    const uint64_t before = ProjectFingerprint();
+    host.Expect("Cannot open project file!", IDOK);
+    EXPECT_EQ(0, ReadProjectFile(dir.File("missing.m24")));
+
+    std::string settings(824, '\0');
+    const struct {
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"hello", "!the selected configuration file!"},
+        {"[Other]\r\n" + settings, "!the selected configuration file!"},
+        {"[Projektdaten]\r\n4" + settings.substr(1), "\n\nthe selected configuration file!"},
+        {"[Projektdaten]\r\n\x80" + settings.substr(1), "\n\nthe selected configuration file!"},
+    };
+    for (const auto& c : cases) {
+        dir.Write("other.m24", c.bytes);
+        host.Expect(c.message, IDOK);
+        EXPECT_EQ(0, ReadProjectFile(dir.File("other.m24")));
+    }
+    EXPECT_EQ(before, ProjectFingerprint());
+}
+
+TEST_F(ProjectFileTest, ReadingStartsFromTheNewProjectDefaults) {
+    FillFullProject();
+    Save("full.m24");
+    const std::string fixture = std::string(std::getenv("KOPRANA_TEST_DATA")) + "/project/";
+    ASSERT_EQ(1, ReadProjectFile(fixture + "fixture_5.r12"));
+    // No bus-controller, splitter or unit-information section in that format.
+    EXPECT_EQ(1, Project().busController.Generation());
+    for (int i = 0; i < 510; ++i)
+        if (i != 1) {
+            ASSERT_EQ(0, Project().busController.U8(i)) << i;
+        }
+    for (const SplitterRecord& s : Project().splitters)
+        for (uint8_t b : s.bytes) ASSERT_EQ(0, b);
+    EXPECT_EQ(0, Project().unitInfo[0].info[0]);
+}
+
+TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
+    Settings().SetUnitCount(2);
+    Card(1, 2).Type() = 120;
+    Save("p.m24");
+    ProjectReadOutcome outcome;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
+    EXPECT_TRUE(outcome.deviceParametersIncomplete);
+    EXPECT_EQ(1, UnitSettingsPending);
+
+    Card(1, 2).U8(CardRecord::kReadMark) = 1;
+    Unit(0).UnitType() = 3;  // offers slot 1 only: slot 2 does not count
+    Card(0, 1).Type() = 120;
+    Save("p.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
+    EXPECT_FALSE(outcome.deviceParametersIncomplete);
+}
+
+}  // namespace
+}  // namespace koprana

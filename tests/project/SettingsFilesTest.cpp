@@ -1,0 +1,186 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/Files.h"
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFiles.h"
+#include "project/TempDir.h"
+
+namespace koprana {
+namespace {
+
+using namespace std::string_literals;
+
+class SettingsFilesTest : public ProjectTest {
+protected:
+    void SetUp() override {
+        ProjectTest::SetUp();
+        ProgramDir = dir.Path();
+        std::memcpy(InterfaceName, "COM1\0", 6);
+        RecentProjects = {};
+        std::memset(TvNormName, 0, sizeof TvNormName);
+        ChannelSpacing[0] = ChannelSpacing[1] = ChannelSpacing[2] = 0;
+        CardSetupFlags = 0;
+        ProjectDir.clear();
+        ProjectPath.clear();
+        R6MarkerPresent = 0;
+    }
+    void TearDown() override {
+        ProgramDir.clear();
+        RecentProjects = {};
+        std::memcpy(InterfaceName, "COM1\0", 6);
+    }
+    TempDir dir;
+};
+
+TEST_F(SettingsFilesTest, PcSettingsAreWrittenInTheirLayoutAndReadBack) {
+    std::memcpy(InterfaceName, "USB  ", 6);
+    RecentProjects[0] = "/p/new.m24";
+    RecentProjects[2] = "/p/old.m24";
+    ASSERT_EQ(1, WritePcSetup(0));
+    EXPECT_EQ("[SETUP-PC]\r\nUSB  \0\r\n[PROJECT_1]\r\n/p/new.m24\n[PROJECT_3]\r\n/p/old.m24\n"s,
+              dir.Read("koprana_pc.cfg"));
+
+    std::memcpy(InterfaceName, "COM1\0", 6);
+    RecentProjects = {};
+    EXPECT_EQ(1, ReadPcSetup());
+    EXPECT_STREQ("USB  ", InterfaceName);
+    EXPECT_EQ("/p/new.m24", RecentProjects[0]);
+    EXPECT_EQ("", RecentProjects[1]);
+    EXPECT_EQ("/p/old.m24", RecentProjects[2]);
+}
+
+TEST_F(SettingsFilesTest, MoveToTopRaisesAKnownProjectOrDropsTheOldest) {
+    for (int i = 0; i < 10; ++i) RecentProjects[i] = "/p/" + std::to_string(i + 1) + ".m24";
+    ProjectPath = "/p/4.m24";
+    WritePcSetup(1);
+    EXPECT_EQ("/p/4.m24", RecentProjects[0]);
+    EXPECT_EQ("/p/1.m24", RecentProjects[1]);
+    EXPECT_EQ("/p/3.m24", RecentProjects[3]);
+    EXPECT_EQ("/p/5.m24", RecentProjects[4]);
+    EXPECT_EQ("/p/10.m24", RecentProjects[9]);
+
+    ProjectPath = "/p/eleven.m24";
+    WritePcSetup(1);
+    EXPECT_EQ("/p/eleven.m24", RecentProjects[0]);
+    EXPECT_EQ("/p/9.m24", RecentProjects[9]);  // 10 dropped out
+
+    ProjectPath = "/p/*.m24";  // a search pattern of an untitled project is no project
+    WritePcSetup(1);
+    EXPECT_EQ("/p/eleven.m24", RecentProjects[0]);
+}
+
+TEST_F(SettingsFilesTest, AnInterfaceChosenOnTheCommandLineStillReadsTheRecentList) {
+    dir.Write("koprana_pc.cfg", "[SETUP-PC]\r\nUSB  \0\r\n[PROJECT_1]\r\n/p/a.m24\n"s);
+    std::memcpy(InterfaceName, "COM7\0", 6);
+    EXPECT_EQ(1, ReadPcSetup(1));
+    EXPECT_STREQ("COM7", InterfaceName);
+    EXPECT_EQ("/p/a.m24", RecentProjects[0]);
+    // The next rewrite keeps the projects of earlier runs.
+    ProjectPath = "/p/b.m24";
+    WritePcSetup(1);
+    EXPECT_EQ("/p/b.m24", RecentProjects[0]);
+    EXPECT_EQ("/p/a.m24", RecentProjects[1]);
+}
+
+TEST_F(SettingsFilesTest, DamagedOrMissingPcSettingsKeepTheDefaults) {
+    EXPECT_EQ(0, ReadPcSetup());
+    EXPECT_STREQ("COM1", InterfaceName);
+    // An interface field without a terminator, and a file cut inside the field.
+    for (const std::string& bytes : {"[SETUP-PC]\r\nCOM123\r\n"s, "[SETUP-PC]\r\nUS"s}) {
+        dir.Write("koprana_pc.cfg", bytes);
+        EXPECT_EQ(1, ReadPcSetup());
+        EXPECT_STREQ("COM1", InterfaceName);
+    }
+}
+
+TEST_F(SettingsFilesTest, CardSetupOffersTheListedTypesAndReadsFlagsAndFolder) {
+    dir.Write("KARTEN.CFG",
+              "[Kartentypen]\r\nC8\r\n\xFF\xFF\r\n[Kartensetup]\r\n\x09\r\n"
+              "[Projektverzeichnis]\r\n/home/p\r\n"s);
+    dir.Write("r6_VX12.DAT", "");
+    ReadCardSetup();
+    int offered = 0;
+    for (CardTypeRow& row : Project().cardTypes.rows) {
+        if (row.Offered() != 1 || row.Type() == 0) continue;
+        ++offered;
+        EXPECT_EQ(67, row.Type());
+        EXPECT_EQ('8', row.SubCode());
+    }
+    EXPECT_EQ(1, offered);
+    EXPECT_EQ(0x09, CardSetupFlags);
+    EXPECT_EQ("/home/p", ProjectDir);
+    EXPECT_EQ(1, R6MarkerPresent);
+}
+
+TEST_F(SettingsFilesTest, WithoutATypeListEveryTypeButTheOldestIsOffered) {
+    dir.Write("tirvo.ini", "no list here");
+    ReadCardSetup();
+    for (CardTypeRow& row : Project().cardTypes.rows)
+        EXPECT_EQ(row.Type() == 64 || row.Type() == 65 ? 0 : 1, row.Offered()) << int(row.Type());
+    EXPECT_EQ(0, R6MarkerPresent);
+}
+
+TEST_F(SettingsFilesTest, WithoutNormFilesTheBuiltInBgPlanStays) {
+    const ChannelTable before = Project().channels;
+    EXPECT_EQ(101, LoadTvNorm(1));
+    EXPECT_STREQ("Norm B,G", TvNormName);
+    EXPECT_EQ(70, ChannelSpacing[0]);
+    EXPECT_EQ(3000, ChannelSpacing[1]);
+    EXPECT_EQ(80, ChannelSpacing[2]);
+    EXPECT_EQ(0, std::memcmp(&before, &Project().channels, sizeof before));
+    EXPECT_EQ("K 2", Project().channels.rows[0].Name(0));
+}
+
+TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm L#\r\n");
+    // Found ignoring case; a six-character field ends at its width.
+    dir.Write("norm l.tvn",
+              "[Channel-Spacing]\r\n8,0#300#8.5\r\n[RF-Channels]\r\n"
+              "E 2#48,25#E 2A#50,50\r\nABCDEF#863,2#X#0\r\nfrei#000,0#frei#000,0\r\n");
+    EXPECT_EQ(2, LoadTvNorm(1));
+    EXPECT_STREQ("Norm L", TvNormName);
+    EXPECT_EQ(80, ChannelSpacing[0]);
+    EXPECT_EQ(3000, ChannelSpacing[1]);
+    EXPECT_EQ(85, ChannelSpacing[2]);
+    const ChannelTable& t = Project().channels;
+    EXPECT_EQ("E 2", t.rows[0].Name(0));
+    EXPECT_EQ("E 2A", t.rows[0].Name(1));
+    EXPECT_EQ("48,25", t.rows[0].FrequencyText(0));
+    EXPECT_EQ(0x0483, t.rows[0].Frequency(0));  // 48,25 MHz rounded to tenths
+    EXPECT_EQ(0x0505, t.rows[0].Frequency(1));
+    EXPECT_EQ("ABCDEF", t.rows[1].Name(0));
+    EXPECT_EQ("863,2", t.rows[1].FrequencyText(0));
+    EXPECT_EQ(0x8632, t.rows[1].Frequency(0));
+    EXPECT_EQ("frei", t.rows[2].Name(0));
+    EXPECT_EQ("", t.rows[3].Name(0));
+}
+
+TEST_F(SettingsFilesTest, AChannelFileWithoutRowsIsNotTakenForAMissingOne) {
+    std::memcpy(TvNormName, "Norm X", 7);
+    dir.Write("Norm X.TVN", "[Channel-Spacing]\r\n7#300#8\r\n");
+    EXPECT_EQ(1, ReadChannelTable());
+    EXPECT_EQ(0, Project().channels.rowCount);
+    EXPECT_EQ("", Project().channels.rows[0].Name(0));
+    EXPECT_EQ(0, LoadTvNorm(0));
+
+    dir.Write("Norm X.TVN", "[RF-Channels]\r\nfrei#000,0#frei#000,0\r\n");
+    EXPECT_EQ(0, LoadTvNorm(0));
+    EXPECT_EQ("frei", Project().channels.rows[0].Name(0));
+}
+
+TEST_F(SettingsFilesTest, AChannelFileHoldsAtMostTheTablesRows) {
+    std::memcpy(TvNormName, "Big", 4);
+    std::string rows = "[RF-Channels]\r\n";
+    for (int i = 0; i < 130; ++i) rows += "C" + std::to_string(i) + "#100,0#C#100,0\r\n";
+    dir.Write("Big.TVN", rows);
+    EXPECT_EQ(ChannelTable::kMaxRows - 1, LoadTvNorm(0));
+    EXPECT_EQ("C120", Project().channels.rows[120].Name(0));
+}
+
+}  // namespace
+}  // namespace koprana
