@@ -1,12 +1,15 @@
 #include "resources/Templates.h"
 
 #include "resources/LayoutSample.h"
+#include "resources/ShellDialogs.h"
 
 namespace koprana {
 
 const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
         &kLayoutSampleTemplate,
+        &kTextInputTemplate,
+        &kProjectDataTemplate,
     };
     return all;
 }

@@ -15,7 +15,7 @@
 #include <map>
 
 #include "GuiCheck.h"
-#include "app/MainFrameShell.h"
+#include "app/MainFrame.h"
 #include "resources/Templates.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/qt/QtControls.h"
@@ -158,7 +158,7 @@ QAction* FindMenuAction(QtFrameView& view, const QString& text) {
     return nullptr;
 }
 
-void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
+void CheckMainFrame(CMainFrame& frame, const QString& folder) {
     auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) {
         Fail("main frame: no window");
@@ -221,7 +221,7 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
 }
 
 // Exit closes the frame and its window.
-void CheckExit(MainFrameShell& frame) {
+void CheckExit(CMainFrame& frame) {
     QPointer<QtFrameView> view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) return;
     if (QAction* exit = FindMenuAction(*view, "&Exit")) exit->trigger();
@@ -250,7 +250,7 @@ int main(int argc, char** argv) {
     QtHost host;
     ScopedHost installed(host);
 
-    MainFrameShell frame;
+    CMainFrame frame(StartupEnvironment{QDir::currentPath().toStdString(), QDir::currentPath().toStdString(), {}});
     frame.Create();
     CheckMainFrame(frame, folder);
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
