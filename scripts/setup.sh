@@ -8,7 +8,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev fonts-dejavu-core
   libhidapi-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
-  libxml2-utils
+  libxml2-utils poppler-utils
 )
 
 missing=()

@@ -7,6 +7,8 @@
 #include "app/Application.h"
 #include "app/BusControllerSeam.h"
 #include "app/VersionText.h"
+#include "comm/BcLink.h"
+#include "comm/CardParameters.h"
 #include "comm/Trace.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
@@ -82,7 +84,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     TraceMode = SingleStepMode = ModemOnline = 0;
     InterfaceChecked = 0;
     BcLinkOpen = 0;
-    OnlinePaneRefreshRequested = 0;
+    OnlinePaneRefresh = 0;
     BusBaudRate = 19200;
 
     ProgramDir = env.currentDir.substr(0, kPathChars);

@@ -5,6 +5,7 @@
 
 #include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
+#include "comm/BcLink.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -109,7 +110,7 @@ int CMainFrame::CloseProject() {
         }
     }
     if (BusController().LinkOpen()) {
-        OnlinePaneRefreshRequested = 1;
+        OnlinePaneRefresh = 1;
         BusController().CloseLink();
     }
     for (TransponderList& list : Project().transponders) list.Clear();

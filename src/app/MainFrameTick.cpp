@@ -3,6 +3,8 @@
 
 #include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
+#include "comm/BcLink.h"
+#include "comm/CardParameters.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Trace.h"
 #include "comm/Transports.h"
@@ -170,7 +172,7 @@ void CMainFrame::TickCloseLink() {
             baseUnitWindow_->Create();
         }
     }
-    OnlinePaneRefreshRequested = 1;
+    OnlinePaneRefresh = 1;
     bc.CloseLink();
     BcLinkOpen = 0;
     linkCloseMark_ = 0;
@@ -180,7 +182,7 @@ void CMainFrame::TickCloseLink() {
 }
 
 void CMainFrame::TickOnlinePane() {
-    if (!OnlinePaneRefreshRequested) return;
+    if (!OnlinePaneRefresh) return;
     if (ModemOnline) {
         SetPane(kInterfacePane, std::string(kInterfacePrefix) + ModemPortName);
         SetPane(kOnlinePane, "      Modem: *ONLINE*");
@@ -190,7 +192,7 @@ void CMainFrame::TickOnlinePane() {
         SetPane(kOnlinePane, "             OFFLINE");
         ShowInterfacePane();
     }
-    OnlinePaneRefreshRequested = 0;
+    OnlinePaneRefresh = 0;
 }
 
 void CMainFrame::OnPaint(Canvas& canvas) {

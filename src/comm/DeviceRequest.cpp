@@ -99,8 +99,10 @@ int Transfer(Window* window, const uint8_t* t, uint8_t* a, bool& immediate) {
     if (ModemOnline) return ModemTransfer(a, t);
     if (Settings().I32(ProjectSettings::kBusController) == 1 &&
         Settings().I32(ProjectSettings::kTcpControl) == 1) {
+        // The link has spoken for itself about every result of its own; none of them is
+        // worth a silent retry over a link that did not log in.
         int r = BcTunnel(t, a);
-        immediate = r >= result::kFirstLoginResult && r <= result::kLastLoginResult;
+        immediate = r >= result::kFirstLoginResult;
         return r;
     }
     if (!InterfaceChecked && !CheckInterface(window)) {
@@ -126,6 +128,9 @@ int CheckFrame(const uint8_t* t, const uint8_t* a) {
 DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, uint8_t request, int slot,
                            uint8_t busAddress) {
     LastRequestTick = TheClock().TickCount();
+    // Requests that carry nothing in or out may be given no buffer.
+    uint8_t scratch[CardRecord::kSize] = {};
+    if (!data) data = scratch;
     uint8_t t[kBufferSize] = {};
     uint8_t a[kBufferSize] = {};
     if (int r = BuildRequest(unit, data, window, request, slot, busAddress, t); r != 0) return r;

@@ -9,8 +9,8 @@ namespace koprana {
 class Window;
 
 // The outcome of a device exchange. Besides these, a device's own status byte is passed on
-// when the person declined to retry it, and the bus-controller link's login results
-// (257-261) pass through unchanged.
+// when the person declined to retry it, and the bus-controller link's results (257 and
+// above) pass through unchanged.
 using DeviceResult = int;
 namespace result {
 inline constexpr DeviceResult kOk = 0;
@@ -28,7 +28,6 @@ inline constexpr DeviceResult kNoConnection = 248;
 inline constexpr DeviceResult kAgentRequestError = 249;
 inline constexpr DeviceResult kAgentApiError = 250;
 inline constexpr DeviceResult kFirstLoginResult = 257;
-inline constexpr DeviceResult kLastLoginResult = 261;
 }  // namespace result
 
 // Sends one request to a device on the bus and waits for its answer, with the silent

@@ -465,8 +465,11 @@ void ReadHardwareInfo(const Node& s) {
 }  // namespace
 
 int XmlReplyParser(int unit, int slot, int root, int section, int part, const char* document) {
+    return XmlReplyParser(unit, slot, root, section, part, ParseXmlText(document));
+}
+
+int XmlReplyParser(int unit, int slot, int root, int section, int part, const Node& top) {
     const char* rootName = root == 0 ? "read" : "write";
-    const Node top = ParseXmlText(document);
     Node rootElement = FindChildElement(top, rootName);
     if (IsEmptyElement(rootElement) && ElementName(top) == rootName) rootElement = top;
     if (IsEmptyElement(rootElement)) return kXmlRootMissing;

@@ -14,4 +14,10 @@ inline constexpr int kXmlRootMissing = 101;
 // section element changes nothing.
 int XmlReplyParser(int unit, int slot, int root, int section, int part, const char* document);
 
+// The same for a document parsed once with ParseXmlText, for callers that take several
+// sections of one document.
+class XmlElementHandle;
+int XmlReplyParser(int unit, int slot, int root, int section, int part,
+                   const XmlElementHandle& top);
+
 }  // namespace koprana

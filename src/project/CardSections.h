@@ -22,10 +22,15 @@ int DecodeCardTableSection(int unit, int slot, std::span<const uint8_t> table);
 // The card's complete XML write document. Returns 0, non-zero when it could not be built.
 int BuildCardXmlSection(int unit, int slot, std::vector<uint8_t>& document);
 
-// Takes one (section, part) of a write document into the card's data. Returns 0, non-zero
-// on failure.
-int ParseCardXmlSection(int unit, int slot, int section, int part,
-                        std::span<const uint8_t> document);
+// One (section, part) of an XML document, the part counted from 0.
+struct XmlSectionPart {
+    int section, part;
+};
+
+// Takes the listed sections of a write document (text ended by a zero byte) into the
+// card's data, in order. Returns 0, non-zero when the document was refused.
+int ParseCardXmlSections(int unit, int slot, std::span<const XmlSectionPart> sections,
+                         const char* document);
 
 // The codecs behind the four routines. Tests install their own to exercise the file format
 // apart from the codecs; nullptr restores the program's codecs.
@@ -33,8 +38,10 @@ struct CardSectionCodec {
     int (*buildTable)(int unit, int slot, std::vector<uint8_t>& table);
     int (*decodeTable)(int unit, int slot, std::span<const uint8_t> table);
     int (*buildXml)(int unit, int slot, std::vector<uint8_t>& document);
-    int (*parseXml)(int unit, int slot, int section, int part, std::span<const uint8_t> document);
+    int (*parseXml)(int unit, int slot, std::span<const XmlSectionPart> sections,
+                    const char* document);
 };
 void SetCardSectionCodec(const CardSectionCodec* codec);
+const CardSectionCodec& ProgramCardSectionCodec();
 
 }  // namespace koprana

@@ -32,6 +32,9 @@ constexpr const char* kNotProjectFileText =
     "This software version does not support\n\n!the selected configuration file!";
 constexpr const char* kUnsupportedLetterText =
     "This software version does not support\n\nthe selected configuration file!";
+constexpr const char* kCardSectionsRefusedText =
+    "The configuration of %d plug-in card(s) in the project file could not be read!\n\n"
+    "These cards keep their default settings.";
 constexpr const char* kDamagedText =
     "The selected configuration file is damaged!\n\nThe project was not loaded.";
 
@@ -388,10 +391,10 @@ bool DeviceParametersIncomplete() {
 }
 
 // The (section, part) pairs of a card's XML document, in the order they are taken.
-std::vector<std::pair<int, int>> XmlSectionsOf(int type) {
+std::vector<XmlSectionPart> XmlSectionsOf(int type) {
     const bool fourInputs = type == 200 || type == 201;
     const bool fourOutputs = IsOneOf(type, {198, 199, 200, 201, 206});
-    std::vector<std::pair<int, int>> list{{2, 0}, {2, 1}};
+    std::vector<XmlSectionPart> list{{2, 0}, {2, 1}};
     if (fourInputs) list.insert(list.end(), {{2, 2}, {2, 3}});
     list.insert(list.end(), {{3, 0}, {3, 1}});
     if (fourOutputs) list.insert(list.end(), {{3, 2}, {3, 3}});
@@ -406,8 +409,10 @@ void Zero(T& table) {
     std::memset(static_cast<void*>(&table), 0, sizeof table);
 }
 
-// Stores the card sections of one slot into its data area through the codecs.
-void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
+// Stores the card sections of one slot into its data area through the codecs; false when a
+// codec refused a section (the card keeps what the other sections gave it).
+bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
+    bool complete = true;
     CardDataArea& area = CardData(unit, slot);
     XmlTableBuffer& buffer = Project().xmlTable;
     const int type = Card(unit, slot).Type();
@@ -417,7 +422,9 @@ void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
     if (s.table >= 0) {
         std::memcpy(buffer.data, data.data() + s.table, s.tableSize);
         buffer.length = static_cast<int32_t>(s.tableSize);
-        DecodeCardTableSection(unit, slot, std::span<const uint8_t>(buffer.data, s.tableSize));
+        if (DecodeCardTableSection(unit, slot,
+                                   std::span<const uint8_t>(buffer.data, s.tableSize)) != 0)
+            complete = false;
     }
     if (s.camInfo >= 0)
         std::memcpy(area.bytes + CardDataArea::kCamInfo, data.data() + s.camInfo,
@@ -427,15 +434,17 @@ void LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
         if (s.xml >= 0) {
             std::memcpy(buffer.data, data.data() + s.xml, s.xmlSize);
             buffer.length = static_cast<int32_t>(s.xmlSize);
-            const std::span<const uint8_t> doc(buffer.data, s.xmlSize);
-            for (const auto& [section, part] : XmlSectionsOf(type))
-                ParseCardXmlSection(unit, slot, section, part, doc);
+            // The buffer was cleared, and the document is shorter than it: a text.
+            const char* doc = reinterpret_cast<const char*>(buffer.data);
+            if (ParseCardXmlSections(unit, slot, XmlSectionsOf(type), doc) != 0) complete = false;
         }
     }
+    return complete;
 }
 
-void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::string& path,
-            ProjectReadOutcome& outcome) {
+// Returns the number of cards whose sections a codec refused.
+int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::string& path,
+           ProjectReadOutcome& outcome) {
     ProjectTables& t = Project();
     Zero(t.units);
     Zero(t.cardStatus);
@@ -464,10 +473,11 @@ void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::st
         LoadTvNorm(0);
     }
 
+    int refused = 0;
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
-            LoadCardSections(data, unit, slot, p.cards[unit][slot]);
+            if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;
         }
     }
 
@@ -490,6 +500,7 @@ void Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::st
     outcome.deviceParametersIncomplete = DeviceParametersIncomplete();
     if (ProjectUnitCount() > 0) UnitSettingsPending = 1;
     outcome.loaded = true;
+    return refused;
 }
 
 }  // namespace
@@ -527,7 +538,11 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     if (!ParseUnits(cursor, *parsed) || !ParseTail(cursor, *parsed)) return refuse(kDamagedText);
     RenameOldTexts(*parsed);
 
-    Commit(data, *parsed, path, result);
+    if (const int refused = Commit(data, *parsed, path, result); refused > 0) {
+        char text[200];
+        std::snprintf(text, sizeof text, kCardSectionsRefusedText, refused);
+        MessageBox(nullptr, text, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);
+    }
     return 1;
 }
 

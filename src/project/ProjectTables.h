@@ -28,6 +28,9 @@ struct ProjectTables {
     XmlTableBuffer xmlTable;
     StreamInfoBuffer streamInfo[4];  // card input 0-3 of the card being examined
     PidRateList pidRates[4];
+    // The copies for outputs B-D that the online routing pages keep their own marks in.
+    StreamInfoBuffer streamInfoViews[3][4];
+    PidRateList pidRateViews[3][4];
 };
 
 // The one instance: created zeroed on first use (never on the stack), with the built-in

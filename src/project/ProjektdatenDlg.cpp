@@ -8,6 +8,7 @@
 #include <set>
 
 #include "app/BusControllerSeam.h"
+#include "comm/BcLink.h"
 #include "comm/XmlText.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -305,7 +306,7 @@ void ProjektdatenDlg::OnOK() {
     if ((ip != s.Text(ProjectSettings::kBcIpAddress, 16) || !fourth) &&
         BusController().LinkOpen()) {
         BusController().CloseLink();
-        OnlinePaneRefreshRequested = 1;
+        OnlinePaneRefresh = 1;
     }
     s.SetText(ProjectSettings::kBcIpAddress, 16, ip);
 

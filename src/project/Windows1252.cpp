@@ -38,4 +38,39 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
     return out;
 }
 
+std::string Utf8ToCp1252(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t extra = c < 0x80         ? 0
+                       : (c >> 5) == 6  ? 1
+                       : (c >> 4) == 14 ? 2
+                       : (c >> 3) == 30 ? 3
+                                        : 4;
+        uint32_t cp = extra == 0   ? c
+                      : extra == 1 ? (c & 0x1F)
+                      : extra == 2 ? (c & 0x0F)
+                                   : (c & 0x07);
+        bool sound = extra < 4 && i + extra < text.size();
+        for (size_t k = 1; sound && k <= extra; ++k) {
+            const unsigned char d = static_cast<unsigned char>(text[i + k]);
+            sound = (d & 0xC0) == 0x80;
+            cp = (cp << 6) | (d & 0x3F);
+        }
+        i += sound ? extra + 1 : 1;
+        char byte = '?';
+        if (sound && cp < 0x80) {
+            byte = static_cast<char>(cp);
+        } else if (sound && cp >= 0xA0 && cp < 0x100) {
+            byte = static_cast<char>(cp);
+        } else if (sound) {
+            for (int k = 0; k < 32; ++k)
+                if (kHigh[k] == cp) byte = static_cast<char>(0x80 + k);
+        }
+        out += byte;
+    }
+    return out;
+}
+
 }  // namespace koprana

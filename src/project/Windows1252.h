@@ -9,5 +9,7 @@
 namespace koprana {
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// The way back; a character Windows-1252 lacks (or a broken sequence) becomes '?'.
+std::string Utf8ToCp1252(std::string_view text);
 
 }  // namespace koprana

@@ -1,15 +1,24 @@
 #include "resources/Templates.h"
 
+#include "resources/BcLoginTemplate.h"
 #include "resources/LayoutSample.h"
 #include "resources/ShellDialogs.h"
+#include "resources/SecondSetSample.h"
 
 namespace koprana {
 
 const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
+        // One template a line: every dialog adds its own.
         &kLayoutSampleTemplate,
         &kTextInputTemplate,
         &kProjectDataTemplate,
+        &kListsSampleTemplate,
+        &kControlsSampleTemplate,
+        &kSamplePageInput,
+        &kSamplePageRouting,
+        &kSamplePageCam,
+        &kBcLoginTemplate,
     };
     return all;
 }

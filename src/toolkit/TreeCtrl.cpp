@@ -335,4 +335,10 @@ void TreeCtrl::UserSelect(HTREEITEM h) {
     Raise(Notify::SelChange);
 }
 
+void TreeCtrl::UserScroll(HTREEITEM first) {
+    if (RowOf(first) < 0 || first == firstVisible_) return;
+    firstVisible_ = first;
+    Changed();
+}
+
 }  // namespace koprana

@@ -99,6 +99,8 @@ public:
     void UserKey(int vk);
     void UserExpand(HTREEITEM item, bool expand);
     void UserSelect(HTREEITEM item);
+    // The person scrolled: `first` (a shown item) becomes the top row. No notification.
+    void UserScroll(HTREEITEM first);
     Point LastClickPoint() const { return lastClick_; }
     int LastKey() const { return lastKey_; }
 

@@ -7,6 +7,8 @@
 #include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
 #include "app/UsbPresence.h"
+#include "comm/BcLink.h"
+#include "comm/CardParameters.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Trace.h"
 #include "comm/Transports.h"

@@ -131,12 +131,12 @@ TEST_F(MainFrameTest, BusControllerLinkTimeOutsRunOnTheClock) {
 
     host.RunFor(290000 - 181000);
     EXPECT_TRUE(bc.open);
-    OnlinePaneRefreshRequested = 0;
+    OnlinePaneRefresh = 0;
     host.RunFor(1000);
     EXPECT_FALSE(bc.open);
     EXPECT_EQ(0, BcLinkOpen);
     EXPECT_EQ("             OFFLINE", Pane(CMainFrame::kOnlinePane));
-    EXPECT_EQ(0, OnlinePaneRefreshRequested);
+    EXPECT_EQ(0, OnlinePaneRefresh);
 }
 
 TEST_F(MainFrameTest, TransmitQuestionOnAnUntitledProjectGoesThroughSaveAs) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -28,10 +29,18 @@ QWidget* ControlWidget(const Window& window, const Control& c);
 void TypeKey(QWidget* w, int qtKey, const QString& text = {});
 void TypeText(QWidget* w, const QString& text);
 
+// Whether nearly every pixel of an image has one colour.
+bool LooksBlank(const QImage& image);
 // Writes a window's screenshot as <folder>/<name>.png; fails when it renders blank.
 bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
 
 // The checks on the real host's behaviour; run once the main frame exists.
 void RunHostChecks(const QString& folder);
+// Sample content for trees, report lists, grids, tabs, spins, sliders, drawing areas and
+// colour labels, so that screenshots show what they look like.
+void FillSecondSet(Window& w);
+// Property sheets, the second set's controls through their widgets, modeless windows and
+// printing.
+void RunSecondSetChecks(const QString& folder);
 
 }  // namespace koprana

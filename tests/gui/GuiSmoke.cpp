@@ -27,6 +27,7 @@
 #include "toolkit/qt/QtDialogView.h"
 #include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtHost.h"
+#include "toolkit/qt/QtWindowView.h"
 #include "ui/TexteingabeDlg.h"
 
 namespace koprana {
@@ -59,7 +60,7 @@ bool RunLoopUntil(const std::function<bool()>& done, int limitMs) {
 }
 
 QWidget* ControlWidget(const Window& window, const Control& c) {
-    auto* view = dynamic_cast<QtDialogView*>(QtHost::WidgetOf(&window));
+    auto* view = dynamic_cast<QtWindowView*>(window.View());
     ControlBinding* b = view ? view->BindingOf(&c) : nullptr;
     return b ? b->Widget() : nullptr;
 }
@@ -81,6 +82,8 @@ std::string Name(const Control& c) {
     return "control " + std::to_string(c.Id()) + " \"" + c.Label() + "\"";
 }
 
+}  // namespace
+
 // A window is blank when nearly every pixel has the background's colour.
 bool LooksBlank(const QImage& image) {
     std::map<QRgb, int> counts;
@@ -93,8 +96,6 @@ bool LooksBlank(const QImage& image) {
     }
     return counts.size() < 3 || most > total * 995 / 1000;
 }
-
-}  // namespace
 
 bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name) {
     QImage image = w->grab().toImage();
@@ -130,6 +131,7 @@ void FillLists(Window& w) {
         if (auto* combo = dynamic_cast<ComboBox*>(c)) combo->SetCurSel(0);
         if (auto* lb = dynamic_cast<ListBox*>(c)) lb->SetCurSel(1);
     }
+    FillSecondSet(w);
 }
 
 void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) {
@@ -309,6 +311,7 @@ int main(int argc, char** argv) {
     CheckProgramWindows(frame, folder);
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
+    RunSecondSetChecks(folder);
     CheckExit(frame);
 
     if (Failures() != 0) {

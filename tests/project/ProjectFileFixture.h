@@ -45,11 +45,12 @@ struct StretchCodec {
         }
         return 0;
     }
-    static int ParseXml(int unit, int slot, int section, int part, std::span<const uint8_t> doc) {
-        if (section != 2 || part != 0) return 0;
-        if (doc.size() != 8 + 2 * kXmlSize) return 1;
+    static int ParseXml(int unit, int slot, std::span<const XmlSectionPart> sections,
+                        const char* doc) {
+        if (sections.empty() || sections[0].section != 2 || sections[0].part != 0) return 1;
+        if (std::strlen(doc) != 8 + 2 * kXmlSize) return 1;
         for (size_t i = 0; i < kXmlSize; ++i) {
-            const std::string hex(reinterpret_cast<const char*>(doc.data()) + 8 + 2 * i, 2);
+            const std::string hex(doc + 8 + 2 * i, 2);
             CardData(unit, slot).bytes[kXmlStretch + i] =
                 static_cast<uint8_t>(std::stoi(hex, nullptr, 16));
         }

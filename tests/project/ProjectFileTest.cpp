@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,15 @@ size_t BlockAt(const std::string& file, const std::string& key) {
     const size_t at = file.find(key);
     EXPECT_NE(std::string::npos, at) << key;
     return at + key.size() + 2;
+}
+
+// Two files of a megabyte: report the first difference rather than both files.
+void ExpectSameBytes(const std::string& expected, const std::string& actual) {
+    const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    EXPECT_TRUE(diff.first == expected.end() && diff.second == actual.end())
+        << "sizes " << expected.size() << " and " << actual.size() << ", first difference at "
+        << (diff.first - expected.begin()) << " near \""
+        << expected.substr(std::max<ptrdiff_t>(0, diff.first - expected.begin() - 40), 60) << "\"";
 }
 
 TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
@@ -43,7 +53,7 @@ TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
     EXPECT_EQ(0x08, CardSetupFlags & 0x08);
     EXPECT_EQ(1, HexIdDisplay);
 
-    EXPECT_EQ(first, Save("again.m24"));
+    ExpectSameBytes(first, Save("again.m24"));
 }
 
 TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
@@ -81,7 +91,7 @@ TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave)
 
     ASSERT_EQ(1, ReadProjectFile(dir.File("marks.m24")));
     EXPECT_EQ(0, ReplacementMarksApplied);
-    EXPECT_EQ(first, Save("marks2.m24"));
+    ExpectSameBytes(first, Save("marks2.m24"));
 }
 
 TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
@@ -226,6 +236,152 @@ TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
     Save("p.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
     EXPECT_FALSE(outcome.deviceParametersIncomplete);
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// The XML cards' sections through the program's own XML codec.
+TEST_F(ProjectFileTest, XmlCardsKeepTheirSettingsThroughTheirWriteDocument) {
+    const CardSectionCodec& program = ProgramCardSectionCodec();
+    const CardSectionCodec hybrid{StretchCodec::BuildTable, StretchCodec::DecodeTable,
+                                  program.buildXml, program.parseXml};
+    SetCardSectionCodec(&hybrid);
+    FillFullProject();
+    // The XML cards hold settings as a card reports them rather than random bytes.
+    const size_t serviceName = CardDataArea::DecoderRecordOffset(0) + 50;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            if (!HasXmlSection(card.Type())) continue;
+            const uint8_t type = card.Type();
+            card.Clear();
+            card.Type() = type;
+            card.SetName(0, "Program " + std::to_string(unit * 8 + slot));
+            CardDataArea& area = CardData(unit, slot);
+            std::memset(area.bytes, 0, CardDataArea::kHeaderSize);
+            std::memset(area.bytes + StretchCodec::kXmlStretch, 0, StretchCodec::kXmlSize);
+            area.SetInputName(2, "Astra 19.2");
+            area.SetText(serviceName, 21, "Das Erste");
+        }
+    }
+    ASSERT_EQ(198, Card(0, 6).Type());
+    // The first read gives the cards without an RF filter their "filter off" flag bit;
+    // from then on the file stays the same.
+    Save("fresh.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
+    EXPECT_EQ(0x40, Card(0, 6).Flags(0));
+    const std::string first = Save("xml.m24");
+    EXPECT_NE(std::string::npos, first.find("<write>"));
+
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("xml.m24")));
+    EXPECT_EQ("Das Erste", CardData(0, 6).Text(serviceName, 21));
+    ExpectSameBytes(first, Save("xml2.m24"));
+}
+
+}  // namespace
+}  // namespace koprana
+
+#include "comm/ConfigTableCodec.h"
+
+namespace koprana {
+namespace {
+
+// A few of a card's tables built with the configuration-table codec, as the card
+// configuration transfer builds them for the project file.
+int BuildSomeTables(int unit, int slot, std::vector<uint8_t>& table) {
+    XmlTableBuffer& buffer = Project().xmlTable;
+    buffer.data[0] = 3;
+    ConfigTableCodec(2, buffer, unit, slot, 1, 4, 0, 0, {}, 0);
+    for (int id : {69, 70, 76}) ConfigTableCodec(1, buffer, unit, slot, 1, id, 1, 0, {}, 0);
+    table.assign(buffer.data, buffer.data + buffer.length);
+    return 0;
+}
+
+TEST_F(ProjectFileTest, CardTablesAreDecodedByTheConfigurationTableCodec) {
+    const CardSectionCodec& program = ProgramCardSectionCodec();
+    const CardSectionCodec tables{BuildSomeTables, program.decodeTable, StretchCodec::BuildXml,
+                                  StretchCodec::ParseXml};
+    SetCardSectionCodec(&tables);
+    Settings().SetUnitCount(1);
+    CardRecord& card = Card(0, 0);
+    card.Type() = 110;
+    card.SetOutputFrequency(0, 0x4740);  // 474,0 MHz
+    card.SetOutputSymbolRate(0, 0x6900);
+    CardData(0, 0).InputKind(0) = 0x04;
+    Card(0, 1).Type() = 111;
+    Save("tables.m24");
+
+    card.SetOutputFrequency(0, 0);
+    CardData(0, 0).InputKind(0) = 0;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("tables.m24")));
+    EXPECT_EQ(0x4740, Card(0, 0).OutputFrequency(0));
+    EXPECT_EQ(0x6900, Card(0, 0).OutputSymbolRate(0));
+    EXPECT_EQ(0x04, CardData(0, 0).InputKind(0));
+    EXPECT_EQ(1, Card(0, 0).U8(CardRecord::kReadMark));  // item 69 marks the card as read
+
+    // A table the codec refuses is reported; the other cards are loaded.
+    std::string file = dir.Read("tables.m24");
+    const size_t table = file.find("[1. Einheit / 1. Karte-R_Tab]\r\n") + 31;
+    ASSERT_EQ(4, static_cast<uint8_t>(file[table + 4]));
+    // Item 4 with three bytes of its six, and an unknown item in the rest of its room.
+    file.replace(table + 5, 7, "\x03\x04\x00\x00\xEE\x01\x00"s);
+    dir.Write("refused.m24", file);
+    host.Expect("The configuration of 1 plug-in card(s)", IDOK);
+    ASSERT_EQ(1, ReadProjectFile(dir.File("refused.m24")));
+    EXPECT_EQ(dir.File("refused.m24"), ProjectPath);
+    EXPECT_EQ(111, Card(0, 1).Type());
+}
+
+}  // namespace
+}  // namespace koprana
+
+#include "project/RoutingTables.h"
+
+namespace koprana {
+namespace {
+
+// Every card type with sections of its own, filled as cards report their settings, through
+// the program's own codecs.
+TEST_F(ProjectFileTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameFile) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(kUnitCount);
+    const int types[] = {110, 111, 149, 150, 151, 152, 153, 154, 155, 156, 192, 193, 194, 195, 196,
+                         198, 199, 200, 201, 202, 203, 204, 205, 206, 248, 249, 250, 251, 252};
+    const uint16_t pids[] = {0x100, 0x101, 0x102};
+    const RemapPair remaps[] = {{0x200, 0x300}, {0x201, 0x301}};
+    int next = 0;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        Settings().UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            card.Type() = static_cast<uint8_t>(types[next++ % std::size(types)]);
+            card.SetName(0, "Program " + std::to_string(next));
+            card.SetOutputFrequency(0, 0x4740);
+            CardDataArea& area = CardData(unit, slot);
+            area.SetInputName(2, "Astra 19.2");
+            for (int o = 0; o < 4; ++o) {
+                for (int i = 0; i < 4; ++i) {
+                    StorePidList(area, o, i, pids);
+                    StorePidRemapList(area, o, i, remaps);
+                }
+            }
+        }
+    }
+    // The first read brings the records into the form the codecs keep them in (defaults of
+    // the card types, the RF filter bit of the XML cards); from then on the file stays.
+    Save("fresh.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
+    const std::string first = Save("codecs.m24");
+    EXPECT_NE(std::string::npos, first.find("<write>"));
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("codecs.m24")));
+    EXPECT_EQ("Astra 19.2", CardData(0, 0).InputName(2));
+    ExpectSameBytes(first, Save("codecs2.m24"));
 }
 
 }  // namespace

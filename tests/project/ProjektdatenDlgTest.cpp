@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/BusControllerSeam.h"
+#include "comm/BcLink.h"
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
 #include "project/ProjektdatenDlg.h"
@@ -178,12 +179,12 @@ TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
                   d.Press(IDOK);
               }));
     EXPECT_FALSE(link.open);
-    EXPECT_EQ(1, OnlinePaneRefreshRequested);
+    EXPECT_EQ(1, OnlinePaneRefresh);
     EXPECT_EQ(0, Settings().I32(ProjectSettings::kTcpControl));
     EXPECT_EQ(2, Project().busController.Generation());
     EXPECT_EQ(7, Settings().U8(ProjectSettings::kModemComPort));
     EXPECT_EQ("192.168.1.20", Settings().Text(ProjectSettings::kBcIpAddress, 16));
-    OnlinePaneRefreshRequested = 0;
+    OnlinePaneRefresh = 0;
 }
 
 }  // namespace koprana

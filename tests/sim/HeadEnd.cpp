@@ -46,7 +46,14 @@ BaseUnit& HeadEnd::AddBaseUnit(uint8_t address, uint8_t unitType) {
     unit = BaseUnit{};
     unit.unitType = unitType;
     unit.address = address;
-    unit.deviceType = unitType;
+    // The device type word each unit type reports.
+    switch (unitType) {
+        case 0: unit.deviceType = 0x6001; break;
+        case 1: unit.deviceType = 0x6004; break;
+        case 3: unit.deviceType = 0x6008; break;
+        case 4: unit.deviceType = 0x6006; break;
+        default: unit.deviceType = 0x6005; break;
+    }
     for (auto& input : unit.satInputs) {
         std::memcpy(input.data(), "open", 4);
         input[15] = 'h';
@@ -182,6 +189,16 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 card.config[i - 7] = t[i];
             return frame({});
         }
+        case 0x04: {  // configuration-table block: control, data, CRC after the CardNumber
+            if (card.type == 0 || len < 8) return std::nullopt;
+            const size_t n = len - 5u;  // counted by the CRC, not sent
+            std::vector<uint8_t> block{static_cast<uint8_t>(n)};
+            for (size_t i = 0; i < n; ++i) block.push_back(payload(7 + i));
+            std::vector<uint8_t> answer = card.configTables.Answer(block);
+            if (answer.empty()) return std::nullopt;  // not a table block
+            answer[0] = payload(6);                   // the answer's byte 6 holds the CardNumber
+            return frame(answer);
+        }
         case 0x10: return frame({unit.address});
         case 0x11: {
             std::vector<uint8_t> ack = frame({});
@@ -236,10 +253,16 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             std::vector<uint8_t> block(t.begin() + 7,
                                        t.begin() + std::min(t.size() - 1, 8 + blockLen));
             card.subRequests.push_back(block);
+            // A preset reply wins over what the card's sub-command model answers.
+            std::optional<std::vector<uint8_t>> reply;
             auto it = card.subReplies.find(payload(8));
-            if (it == card.subReplies.end()) return frame({payload(6), 1, 0xFF});
-            std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(it->second.size())};
-            data.insert(data.end(), it->second.begin(), it->second.end());
+            if (it != card.subReplies.end())
+                reply = it->second;
+            else
+                reply = card.subCommands.Answer(card.type, block);
+            if (!reply) return frame({payload(6), 1, 0xFF});
+            std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(reply->size())};
+            data.insert(data.end(), reply->begin(), reply->end());
             return frame(data);
         }
         case 0xE8:

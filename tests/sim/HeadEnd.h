@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "sim/CardSubCommands.h"
+#include "sim/TableCard.h"
+
 namespace koprana::sim {
 
 class XmlCard;
@@ -26,10 +29,13 @@ struct Card {
     uint8_t spare = 0;
     std::array<uint8_t, 27> config{};  // [0] is the type
     std::array<uint8_t, 4> status{};
-    // Sub-command replies: sub-command -> reply block (sub-command byte and its data).
-    // A sub-command without an entry is answered "not supported".
+    // Sub-command replies: sub-command -> reply block (sub-command byte and its data). A
+    // sub-command without an entry is answered by the card's sub-command model, which answers
+    // "not supported" for what it does not know.
     std::map<uint8_t, std::vector<uint8_t>> subReplies;
+    CardSubCommands subCommands;
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
+    TableCard configTables;                         // request 0x04
     int restarts = 0;
     // The XML protocol of the transcoder cards (bus command 5); none for other cards.
     std::shared_ptr<XmlCard> xml;

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "toolkit/Canvas.h"
+#include "toolkit/Window.h"
+#include "toolkit/qt/QtBitmaps.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -23,9 +25,10 @@ QFont ToQFont(const Font& f) {
     return font;
 }
 
-// Bitmaps are looked up among the program's Qt resources by name.
+// Bitmaps are the program's own drawings, else looked up among its Qt resources by name.
 QPixmap FindBitmap(const QString& name) {
-    QPixmap pm;
+    QPixmap pm = ProgramBitmap(name);
+    if (!pm.isNull()) return pm;
     if (QPixmapCache::find(name, &pm)) return pm;
     for (const QString& path :
          {QStringLiteral(":/bitmaps/") + name, QStringLiteral(":/bitmaps/") + name + ".png"}) {
@@ -57,15 +60,21 @@ void PaintText(QPainter& p, const DrawOp& op) {
     p.drawText(QPoint(x, baseline), text);
 }
 
-void PaintBitmap(QPainter& p, const DrawOp& op) {
-    QRect target(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1);
-    QPixmap pm = FindBitmap(ToQ(op.text));
+void PaintBitmapOp(QPainter& p, const DrawOp& op) {
+    PaintBitmap(p, QRect(op.x1, op.y1, op.x2 - op.x1, op.y2 - op.y1), ToQ(op.text), ToQ(op.text));
+}
+
+}  // namespace
+
+void PaintBitmap(QPainter& p, QRect target, const QString& name, const QString& placeholder) {
+    QPixmap pm = FindBitmap(name);
     if (!pm.isNull()) {
         if (target.width() <= 0 || target.height() <= 0) target.setSize(pm.size());
         p.drawPixmap(target, pm);
         return;
     }
     if (target.width() <= 0 || target.height() <= 0) target.setSize(QSize(32, 32));
+    p.save();
     p.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
     p.setBrush(QColor(235, 235, 235));
     p.drawRect(target.adjusted(0, 0, -1, -1));
@@ -73,10 +82,17 @@ void PaintBitmap(QPainter& p, const DrawOp& op) {
     QFont font = p.font();
     font.setPixelSize(std::max(8, std::min(12, target.height() / 3)));
     p.setFont(font);
-    p.drawText(target, Qt::AlignCenter | Qt::TextWrapAnywhere, ToQ(op.text));
+    p.drawText(target, Qt::AlignCenter | Qt::TextWrapAnywhere, placeholder);
+    p.restore();
 }
 
-}  // namespace
+void PaintWindow(QWidget& widget, Window& window) {
+    Canvas canvas;
+    window.OnPaint(canvas);
+    if (canvas.Empty()) return;
+    QPainter painter(&widget);
+    PaintCanvas(painter, canvas);
+}
 
 void PaintCanvas(QPainter& p, const Canvas& canvas) {
     for (const DrawOp& op : canvas.Ops()) {
@@ -101,12 +117,8 @@ void PaintCanvas(QPainter& p, const Canvas& canvas) {
                 p.fillRect(QRect(QPoint(op.x1, op.y1), QPoint(op.x2 - 1, op.y2 - 1)).normalized(),
                            ToQColor(op.fill));
                 break;
-            case DrawOp::Kind::Text:
-                PaintText(p, op);
-                break;
-            case DrawOp::Kind::Bitmap:
-                PaintBitmap(p, op);
-                break;
+            case DrawOp::Kind::Text: PaintText(p, op); break;
+            case DrawOp::Kind::Bitmap: PaintBitmapOp(p, op); break;
         }
         p.restore();
     }

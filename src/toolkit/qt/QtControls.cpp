@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 
 #include "toolkit/Controls.h"
 #include "toolkit/Window.h"
+#include "toolkit/qt/QtBindingKinds.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -57,6 +59,8 @@ std::string ToModelLines(const QString& text) {
 
 // --- kinds -----------------------------------------------------------------------------------
 
+// Static text; with colours, bold or underline a colour label, and with Style::kNotify it
+// reports clicks.
 class StaticBinding final : public ControlBinding {
 public:
     using ControlBinding::ControlBinding;
@@ -66,10 +70,32 @@ protected:
         label_ = new QLabel;
         label_->setTextFormat(Qt::PlainText);
         if (control_->StyleBits() & Style::kCentered) label_->setAlignment(Qt::AlignCenter);
+        if (control_->StyleBits() & Style::kNotify) label_->setCursor(Qt::PointingHandCursor);
         ApplyWidth(*label_, control_->Hint().width, 0);
         return label_;
     }
-    void SyncKind() override { label_->setText(WithoutMnemonic(ToQ(control_->Text()))); }
+    void SyncKind() override {
+        label_->setText(WithoutMnemonic(ToQ(control_->Text())));
+        auto* s = dynamic_cast<StaticText*>(control_);
+        if (!s) return;
+        QFont font = label_->font();
+        if (font.bold() != s->IsBold() || font.underline() != s->IsUnderline()) {
+            font.setBold(s->IsBold());
+            font.setUnderline(s->IsUnderline());
+            label_->setFont(font);
+        }
+        // A coloured background needs a little room around the text.
+        label_->setMargin(control_->BackColor() ? 2 : 0);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == label_ && event->type() == QEvent::MouseButtonRelease && control_ &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+            label_->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            auto* s = dynamic_cast<StaticText*>(control_);
+            if (s) User([s] { s->UserClick(); });
+        }
+        return ControlBinding::eventFilter(watched, event);
+    }
 
 private:
     QLabel* label_ = nullptr;
@@ -460,7 +486,10 @@ void ControlBinding::SyncCommon() {
         colored_ = text || back;
     }
     // Visibility last: a hidden parent (a view not shown yet) must not hide it for good.
-    widget_->setVisible(control_->IsWindowVisible());
+    // A widget not yet placed in its window would show as a window of its own: it shows
+    // with its window unless hidden.
+    if (widget_->parentWidget() || !control_->IsWindowVisible())
+        widget_->setVisible(control_->IsWindowVisible());
 }
 
 void ControlBinding::WatchFocus(QWidget* w) {
@@ -478,30 +507,26 @@ namespace {
 
 std::unique_ptr<ControlBinding> NewBinding(Control& c) {
     switch (c.Kind()) {
-        case ControlKind::Static:
-            return std::make_unique<StaticBinding>(c);
-        case ControlKind::GroupBox:
-            return std::make_unique<GroupBinding>(c);
-        case ControlKind::Button:
-            return std::make_unique<ButtonBinding>(c);
-        case ControlKind::CheckBox:
-            return std::make_unique<CheckBinding>(c);
-        case ControlKind::Radio:
-            return std::make_unique<RadioBinding>(c);
-        case ControlKind::Edit:
-            return std::make_unique<EditBinding>(c);
-        case ControlKind::ComboBox:
-            return std::make_unique<ComboBinding>(c);
-        case ControlKind::ListBox:
-            return std::make_unique<ListBinding>(c);
-        case ControlKind::Progress:
-            return std::make_unique<ProgressBinding>(c);
-        case ControlKind::IpAddress:
-            return std::make_unique<IpBinding>(c);
-        default:
-            // Kinds without a widget of their own yet show as a plain label.
-            return std::make_unique<StaticBinding>(c);
+        case ControlKind::Static: return std::make_unique<StaticBinding>(c);
+        case ControlKind::GroupBox: return std::make_unique<GroupBinding>(c);
+        case ControlKind::Button: return std::make_unique<ButtonBinding>(c);
+        case ControlKind::CheckBox: return std::make_unique<CheckBinding>(c);
+        case ControlKind::Radio: return std::make_unique<RadioBinding>(c);
+        case ControlKind::Edit: return std::make_unique<EditBinding>(c);
+        case ControlKind::ComboBox: return std::make_unique<ComboBinding>(c);
+        case ControlKind::ListBox: return std::make_unique<ListBinding>(c);
+        case ControlKind::Progress: return std::make_unique<ProgressBinding>(c);
+        case ControlKind::IpAddress: return std::make_unique<IpBinding>(c);
+        case ControlKind::Tree: return NewTreeBinding(c);
+        case ControlKind::Grid: return NewGridBinding(c);
+        case ControlKind::ReportList: return NewReportListBinding(c);
+        case ControlKind::Tab: return NewTabBinding(c);
+        case ControlKind::Spin: return NewSpinBinding(c);
+        case ControlKind::Slider: return NewSliderBinding(c);
+        case ControlKind::Picture: return NewPictureBinding(c);
+        case ControlKind::OwnerDraw: return NewOwnerDrawBinding(c);
     }
+    return std::make_unique<StaticBinding>(c);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 namespace koprana {
 
@@ -25,6 +26,12 @@ public:
 
     // Model -> widget.
     void Sync();
+    // Runs what a person did in a widget of the kind's own on the model (see User).
+    template <class F>
+    void Act(F&& action) {
+        User(std::forward<F>(action));
+    }
+    bool Syncing() const { return syncing_; }
     // The control goes away (or the view is rebuilt): forget it and stop reacting.
     void Detach();
 

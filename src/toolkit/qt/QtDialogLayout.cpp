@@ -9,7 +9,9 @@
 #include <map>
 #include <set>
 
+#include "toolkit/PropertySheet.h"
 #include "toolkit/Window.h"
+#include "toolkit/qt/QtChildArea.h"
 #include "toolkit/qt/QtControls.h"
 
 namespace koprana {
@@ -19,14 +21,34 @@ namespace {
 using Line = std::vector<Control*>;
 
 bool IsFieldKind(ControlKind k) {
-    return k == ControlKind::Edit || k == ControlKind::ComboBox || k == ControlKind::ListBox ||
-           k == ControlKind::Progress || k == ControlKind::IpAddress;
+    switch (k) {
+        case ControlKind::Edit:
+        case ControlKind::ComboBox:
+        case ControlKind::ListBox:
+        case ControlKind::Progress:
+        case ControlKind::IpAddress:
+        case ControlKind::ReportList:
+        case ControlKind::Tree:
+        case ControlKind::Grid:
+        case ControlKind::Spin:
+        case ControlKind::Slider:
+        case ControlKind::OwnerDraw: return true;
+        default: return false;
+    }
 }
 
-// Lists and multi-line edits are taller than a line: their labels sit at their top.
+// Lists, trees, grids, drawing areas and multi-line edits are taller than a line: their
+// labels sit at their top.
 bool IsTall(const Control* c) {
-    return c->Kind() == ControlKind::ListBox ||
-           (c->Kind() == ControlKind::Edit && (c->StyleBits() & Style::kMultiline));
+    switch (c->Kind()) {
+        case ControlKind::ListBox:
+        case ControlKind::ReportList:
+        case ControlKind::Tree:
+        case ControlKind::Grid:
+        case ControlKind::OwnerDraw: return true;
+        case ControlKind::Edit: return (c->StyleBits() & Style::kMultiline) != 0;
+        default: return false;
+    }
 }
 
 bool IsGroupLine(const Line& line) {
@@ -37,8 +59,9 @@ bool IsGroupLine(const Line& line) {
 
 class Builder {
 public:
-    Builder(Window& w, QWidget* content, std::vector<ControlBinding*>& bindings)
-        : window_(w), bindings_(bindings) {
+    Builder(Window& w, QWidget* content, std::vector<ControlBinding*>& bindings,
+            ChildArea* children)
+        : window_(w), bindings_(bindings), children_(children) {
         for (Control* c : w.Controls())
             if (c->Kind() == ControlKind::GroupBox) groups_.insert(c->Id());
         for (Control* c : w.Controls()) {
@@ -50,7 +73,12 @@ public:
 
     QLayout* Build() {
         auto* outer = new QVBoxLayout;
-        outer->addLayout(Container(0, std::max(1, Columns())));
+        // A framed child area is a sheet's page panel: it joins the tabs above it.
+        auto* body = new QVBoxLayout;
+        if (children_ && children_->frameShape() != QFrame::NoFrame) body->setSpacing(0);
+        body->addLayout(Container(0, std::max(1, Columns())));
+        if (children_) body->addWidget(children_);
+        outer->addLayout(body);
         outer->addStretch(1);
         auto* buttons = ButtonsRow();
         if (buttons) outer->addLayout(buttons);
@@ -201,6 +229,7 @@ private:
 
     Window& window_;
     std::vector<ControlBinding*>& bindings_;
+    ChildArea* children_;
     std::set<int> groups_;
     std::set<int> building_;
     std::map<const Control*, ControlBinding*> byControl_;
@@ -208,11 +237,46 @@ private:
 
 }  // namespace
 
-QWidget* BuildWindowContent(Window& window, std::vector<ControlBinding*>& bindings) {
+QWidget* BuildWindowContent(Window& window, std::vector<ControlBinding*>& bindings,
+                            ChildArea* children) {
     auto* content = new QWidget;
-    Builder builder(window, content, bindings);
+    Builder builder(window, content, bindings, children);
     content->setLayout(builder.Build());
     return content;
+}
+
+WindowContent::WindowContent(Window& window, QWidget& host)
+    : window_(window), host_(host), children_(new ChildArea(&host)) {
+    // A sheet's pages lie on a panel under its tabs.
+    if (dynamic_cast<PropertySheet*>(&window)) children_->setFrameShape(QFrame::StyledPanel);
+}
+
+WindowContent::~WindowContent() {
+    Unbind();
+}
+
+void WindowContent::Unbind() {
+    for (ControlBinding* b : bindings_) b->Detach();
+    bindings_.clear();
+}
+
+void WindowContent::Build() {
+    // A rebuild may happen inside a handler of one of the old widgets: let them go later.
+    // The child area moves over into the new content.
+    Unbind();
+    QPointer<QWidget> old = content_;
+    content_ = BuildWindowContent(window_, bindings_, children_);
+    host_.layout()->addWidget(content_);
+    if (old) {
+        old->hide();
+        old->deleteLater();
+    }
+}
+
+ControlBinding* WindowContent::BindingOf(const Control* c) const {
+    for (ControlBinding* b : bindings_)
+        if (c && b->Model() == c) return b;
+    return nullptr;
 }
 
 }  // namespace koprana

@@ -9,53 +9,46 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/qt/QtCanvasPainter.h"
+#include "toolkit/qt/QtChildView.h"
 #include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtDialogLayout.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
 
-QtDialogView::QtDialogView(Window& window, QWidget* parent) : QDialog(parent), window_(&window) {
+QtDialogView::QtDialogView(Window& window, QWidget* parent)
+    : QDialog(parent), window_(&window), content_(window, *this) {
     setSizeGripEnabled(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     Build();
     // A window without controls is a drawing area: give it room to draw.
-    if (window.Controls().empty()) resize(400, 300);
+    if (window.Controls().empty() && window.ChildWindows().empty()) resize(400, 300);
     window.SetView(this);
+    AdoptChildWindows(window, *this);
     WindowChanged();
 }
 
 QtDialogView::~QtDialogView() {
-    Unbind();
+    content_.Unbind();
     if (window_ && window_->View() == this) window_->SetView(nullptr);
 }
 
-void QtDialogView::Unbind() {
-    for (ControlBinding* b : bindings_) b->Detach();
-    bindings_.clear();
-}
-
 void QtDialogView::Build() {
-    // A rebuild may happen inside a handler of one of the old widgets: let them go later.
-    Unbind();
-    if (content_) {
-        content_->hide();
-        content_->deleteLater();
-    }
-    content_ = BuildWindowContent(*window_, bindings_);
-    layout()->addWidget(content_);
+    content_.Build();
     shownFocus_ = 0;
 }
 
 ControlBinding* QtDialogView::BindingOf(const Control* c) const {
-    for (ControlBinding* b : bindings_)
-        if (c && b->Model() == c) return b;
-    return nullptr;
+    return content_.BindingOf(c);
+}
+
+ChildArea* QtDialogView::Children() const {
+    return content_.Children();
 }
 
 void QtDialogView::Release() {
-    Unbind();
+    content_.Unbind();
     if (window_ && window_->View() == this) window_->SetView(nullptr);
     window_ = nullptr;
     close();
@@ -74,7 +67,46 @@ void QtDialogView::WindowChanged() {
     // A modal dialog is shown by its loop; a modeless one follows the model.
     if (!loop_ && !window_->IsWindowVisible()) hide();
     if (loop_ || !window_->IsWindowVisible()) return;
-    if (!isVisible()) show();
+    ApplyPlacement();
+}
+
+void QtDialogView::ApplyPlacement() {
+    applying_ = true;
+    Window::Rect r = window_->GetWindowRect();
+    QRect wanted(r.x, r.y, r.width, r.height);
+    if (r.width > 0 && r.height > 0 && wanted != appliedRect_) {
+        appliedRect_ = wanted;
+        setGeometry(wanted);
+    }
+    int state = window_->IsIconic() ? 1 : window_->IsZoomed() ? 2 : 0;
+    if (state != appliedState_ || !isVisible()) {
+        appliedState_ = state;
+        if (state == 1)
+            showMinimized();
+        else if (state == 2)
+            showMaximized();
+        else
+            showNormal();
+    }
+    applying_ = false;
+}
+
+// What a person does with the frame goes back to the model.
+void QtDialogView::ReportPlacement() {
+    if (!window_ || applying_ || loop_ || !isVisible() || isMinimized()) return;
+    QRect g = geometry();
+    appliedRect_ = g;
+    window_->UserMoved(g.x(), g.y(), g.width(), g.height());
+}
+
+void QtDialogView::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    ReportPlacement();
+}
+
+void QtDialogView::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    ReportPlacement();
 }
 
 void QtDialogView::ControlAdded(Control&) {
@@ -86,12 +118,7 @@ void QtDialogView::ControlRemoved(Control&) {
 }
 
 void QtDialogView::Repaint(bool now) {
-    if (now) {
-        repaint();
-    } else {
-        update();
-        MarkChanged(this);
-    }
+    RepaintWidget(this, now);
 }
 
 void QtDialogView::Ended() {
@@ -143,12 +170,7 @@ void QtDialogView::closeEvent(QCloseEvent* e) {
 
 void QtDialogView::paintEvent(QPaintEvent* e) {
     QDialog::paintEvent(e);
-    if (!window_) return;
-    Canvas canvas;
-    window_->OnPaint(canvas);
-    if (canvas.Empty()) return;
-    QPainter painter(this);
-    PaintCanvas(painter, canvas);
+    if (window_) PaintWindow(*this, *window_);
 }
 
 }  // namespace koprana

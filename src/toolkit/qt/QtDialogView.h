@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
-#include <vector>
 
+#include "toolkit/qt/QtDialogLayout.h"
 #include "toolkit/qt/QtWindowView.h"
 
 class QEventLoop;
@@ -22,12 +22,11 @@ public:
 
     // Runs the model's modal dialog until it ends.
     void RunModal();
-    // The binding of a control, or nullptr.
-    ControlBinding* BindingOf(const Control* c) const;
-
     // QtWindowView
     QWidget* Widget() override { return this; }
     void Release() override;
+    ControlBinding* BindingOf(const Control* c) const override;
+    ChildArea* Children() const override;
     void WindowChanged() override;
     void ControlAdded(Control& c) override;
     void ControlRemoved(Control& c) override;
@@ -38,17 +37,23 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
     void reject() override {}  // Escape and the close box go to the model
 
 private:
     void Build();
-    void Unbind();
+    // A modeless window's place, size and state as the model holds them.
+    void ApplyPlacement();
+    void ReportPlacement();
 
     Window* window_;
-    QWidget* content_ = nullptr;
-    std::vector<ControlBinding*> bindings_;
+    WindowContent content_;
     QEventLoop* loop_ = nullptr;
     int shownFocus_ = 0;
+    QRect appliedRect_;
+    int appliedState_ = -1;
+    bool applying_ = false;
 };
 
 }  // namespace koprana

@@ -31,11 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!frame_) return;
-        Canvas canvas;
-        frame_->OnPaint(canvas);
-        QPainter painter(this);
-        PaintCanvas(painter, canvas);
+        if (frame_) PaintWindow(*this, *frame_);
     }
 
 private:
@@ -277,12 +273,7 @@ void QtFrameView::WindowChanged() {
 }
 
 void QtFrameView::Repaint(bool now) {
-    if (now) {
-        client_->repaint();
-    } else {
-        client_->update();
-        MarkChanged(client_);
-    }
+    RepaintWidget(client_, now);
 }
 
 void QtFrameView::closeEvent(QCloseEvent* e) {

@@ -7,9 +7,12 @@
 
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
+#include "toolkit/Printing.h"
+#include "toolkit/qt/QtChildView.h"
 #include "toolkit/qt/QtDialogView.h"
 #include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtKeys.h"
+#include "toolkit/qt/QtPrinting.h"
 #include "toolkit/qt/QtPrompts.h"
 #include "toolkit/qt/QtSupport.h"
 
@@ -37,8 +40,7 @@ protected:
             case QEvent::ApplicationDeactivate:
                 down_.clear();  // releases elsewhere are not seen
                 break;
-            default:
-                break;
+            default: break;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -73,9 +75,20 @@ void QtHost::RunModal(Dialog& dialog) {
 }
 
 void QtHost::Attach(Window& window) {
+    // Views delete themselves when released.
     if (auto* frame = dynamic_cast<FrameWindow*>(&window)) {
-        new QtFrameView(*frame);  // deletes itself when released
+        new QtFrameView(*frame);
         return;
+    }
+    if (window.IsChild()) {
+        // A child whose parent has no view yet is adopted when the parent's view is made.
+        auto* parent =
+            window.Parent() ? dynamic_cast<QtWindowView*>(window.Parent()->View()) : nullptr;
+        if (!parent) return;
+        if (ChildArea* area = parent->Children()) {
+            new QtChildView(window, *area);
+            return;
+        }
     }
     new QtDialogView(window, WidgetOf(window.Parent()));
 }
@@ -99,6 +112,14 @@ bool QtHost::IsKeyDown(int vk) {
 
 void QtHost::PaintPump() {
     RepaintChanged();
+}
+
+bool QtHost::ChoosePrinter(Window* owner, PrintSettings& settings) {
+    return ShowPrinterDialog(OwnerWidget(owner), settings);
+}
+
+std::unique_ptr<PrintTarget> QtHost::OpenPrinter(const PrintSettings& settings) {
+    return OpenQtPrinter(settings);
 }
 
 }  // namespace koprana

@@ -33,6 +33,8 @@ public:
                                             const std::string& initialDir) override;
     bool IsKeyDown(int vk) override;
     void PaintPump() override;
+    bool ChoosePrinter(Window* owner, PrintSettings& settings) override;
+    std::unique_ptr<PrintTarget> OpenPrinter(const PrintSettings& settings) override;
 
 private:
     // The window a prompt belongs to: the owner's widget, else the active window.

@@ -32,6 +32,10 @@ constexpr std::array<std::pair<int, int>, 17> kNamedKeys{{
 
 }  // namespace
 
+bool IsDialogKey(int vk) {
+    return vk == VK_TAB || vk == VK_RETURN || vk == VK_ESCAPE;
+}
+
 int VirtualKeyOf(int qtKey) {
     if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
         return qtKey;  // letters and digits share their codes

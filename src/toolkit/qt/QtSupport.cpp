@@ -46,6 +46,15 @@ void MarkChanged(QWidget* w) {
     Changed().emplace_back(w);
 }
 
+void RepaintWidget(QWidget* w, bool now) {
+    if (now) {
+        w->repaint();
+    } else {
+        w->update();
+        MarkChanged(w);
+    }
+}
+
 void RepaintChanged() {
     // Copy: painting may mark again.
     std::vector<QPointer<QWidget>> list;

@@ -33,6 +33,8 @@ int CharsWidth(const QWidget& w, int chars);
 // Widgets whose content the model changed since the event loop last ran. The paint pump
 // repaints exactly these, without running the event loop.
 void MarkChanged(QWidget* w);
+// Paints a window's widget at once, or soon (and with the paint pump).
+void RepaintWidget(QWidget* w, bool now);
 void RepaintChanged();
 void ForgetChanged();
 

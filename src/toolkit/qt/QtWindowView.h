@@ -6,6 +6,10 @@ class QWidget;
 
 namespace koprana {
 
+class ChildArea;
+class Control;
+class ControlBinding;
+
 // The Qt realisation of one window of the model.
 class QtWindowView : public WindowView {
 public:
@@ -13,6 +17,10 @@ public:
     // The model's window goes away: stop mirroring it, close the widget and let Qt delete it
     // once the event being handled (which may be this window's own) is done.
     virtual void Release() = 0;
+    // The binding of a control, or nullptr.
+    virtual ControlBinding* BindingOf(const Control* /*c*/) const { return nullptr; }
+    // Where the window's child windows go; nullptr when it holds none.
+    virtual ChildArea* Children() const { return nullptr; }
 };
 
 }  // namespace koprana

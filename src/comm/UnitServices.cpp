@@ -1,0 +1,126 @@
+#include "comm/UnitServices.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "comm/DeviceRequest.h"
+#include "comm/Transports.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/ValueSets.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr uint8_t kExternalUnit = 16;
+constexpr uint8_t kOldTwinFirmware = 53;  // cards below this version may need the update
+
+// Cards whose status answer fills all four status bytes of the slot.
+bool FourStatusBytes(int type) {
+    return IsOneOf(type, {162, 206, 248}) || InRange(type, 149, 151) || InRange(type, 192, 195) ||
+           InRange(type, 198, 201);
+}
+
+// The unit type of a device type word; -1 for a device this program can't work with.
+int UnitTypeOf(uint16_t word) {
+    switch (word) {
+        case 0x6001: return 0;  // R-3 Serie, five slots
+        case 0x6004: return 1;
+        case 0x6005: return 2;
+        case 0x6006: return 4;
+        case 0x6008: return 3;
+        default: return -1;
+    }
+}
+
+uint8_t FirmwareVersion(int unit, int slot) {
+    return Project().unitInfo[unit].cards[slot].SoftwareVersion();
+}
+
+}  // namespace
+
+int IdentifyBaseUnit(Window* window) {
+    const int unit = CurrentUnit;
+    if (unit < 0 || unit >= kUnitCount) return 0;
+    UnitInfoBlock& info = Project().unitInfo[unit];
+    if (info.info[0] > 32) ShortReplyWaitOnce = 1;
+    if (Unit(unit).UnitType() == kExternalUnit) return 1;
+
+    const uint8_t address = Settings().UnitBusAddress(unit);
+    uint8_t data[160] = {};
+    if (DeviceRequest(unit, data, window, 0x42, 0, address) != 0) return 0;
+    info.info[0] = data[0];
+    info.info[1] = data[1];
+    std::memset(data, 0, sizeof data);
+    if (DeviceRequest(unit, data, window, 0x40, 0, address) != 0) return 0;
+
+    const int type = UnitTypeOf(static_cast<uint16_t>((data[0] << 8) | data[1]));
+    if (type < 0) {
+        MessageBox(window, "The connected device is incompatible!", "Information",
+                   MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    Unit(unit).UnitType() = static_cast<uint8_t>(type);
+    if (type == 0 && CurrentCard > 4) {
+        MessageBox(window, "R-3 Serie identified!\n\nThe cards 6-8 will be ignored!", "Information",
+                   MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
+    return 1;
+}
+
+int ReadCardStatus(int unit, Window* window, int slot, bool check) {
+    if (unit < 0 || unit >= kUnitCount || slot < 0 || slot >= kSlotCount) return 0;
+    uint8_t b[160] = {};
+    if (int r = DeviceRequest(unit, b, window, 0xE8, slot, Settings().UnitBusAddress(unit)); r != 0)
+        return r;
+
+    CardStatusArea& status = Project().cardStatus[unit];
+    status.SetValidMark(slot, 0, 1);
+    status.SetValidMark(slot, 1, 1);
+    status.StatusByte(slot, 0) = b[0];
+    status.StatusByte(slot, 1) = b[1];
+    if (FourStatusBytes(Card(unit, slot).Type())) {
+        status.StatusByte(slot, 2) = b[2];
+        status.StatusByte(slot, 3) = b[3];
+        status.SetValidMark(slot, 2, 1);
+        status.SetValidMark(slot, 3, 1);
+    } else {
+        status.U8(CardStatusArea::FurtherStatusOffset(slot)) = b[2];
+        status.U8(CardStatusArea::FurtherStatusOffset(slot) + 1) = b[3];
+    }
+    if (check) CheckTwinFirmwareUpdate(window, unit, slot, true);
+    return 0;
+}
+
+void CheckTwinFirmwareUpdate(Window* window, int unit, int slot, bool thisSlotOnly) {
+    if (unit < 0 || unit >= kUnitCount) return;
+    static constexpr int kTypes[] = {98, 113, 120, 245, 146, 208};
+    auto isTwin = [](int type) { return IsOneOf(type, {98, 113, 120, 146, 208, 245}); };
+
+    CardStatusArea& status = Project().cardStatus[unit];
+    bool needed = false;
+    for (int s = 0; s < kSlotCount && !needed; ++s) {
+        if (thisSlotOnly && s != slot) continue;
+        needed = isTwin(Card(unit, s).Type()) && FirmwareVersion(unit, s) < kOldTwinFirmware &&
+                 (status.StatusByte(s, 0) & 0x10) != 0 &&
+                 (status.U8(CardStatusArea::FurtherStatusOffset(s) + 1) & 0x08) != 0;
+    }
+    if (!needed) return;
+
+    const int units = std::clamp(Settings().UnitCount(), 0, kUnitCount);
+    std::string message = "Please perform the following types of cards\na firmware update:\n\n";
+    for (int type : kTypes) {
+        bool present = false;
+        for (int u = 0; u < units && !present; ++u)
+            for (int s = 0; s < kSlotCount && !present; ++s)
+                present = Card(u, s).Type() == type && FirmwareVersion(u, s) < kOldTwinFirmware;
+        if (present) message += Project().cardTypes.rows[CardTypeIndex(type, 0)].Name() + "\n";
+    }
+    MessageBox(window, message, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace koprana

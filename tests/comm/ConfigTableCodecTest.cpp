@@ -1,0 +1,394 @@
+#include "comm/ConfigTableCodec.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "comm/SignalQuality.h"
+#include "comm/StreamInfoRecords.h"
+#include "comm/XmlCardState.h"
+#include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
+
+namespace koprana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ConfigTableCodecTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetProjectData();
+        buffer = std::make_unique<XmlTableBuffer>();
+    }
+
+    int Encode(int mode, int id, int index = 0, int sub = 0, int slot = 0) {
+        return ConfigTableCodec(mode, *buffer, 0, slot, 1, id, index, sub, {}, 0);
+    }
+    Bytes Items() const { return Bytes(buffer->data + 4, buffer->data + buffer->length); }
+    // Decodes a table of kind 3 holding the given items into unit 0, `slot`.
+    int Decode(const Bytes& items, int slot = 0, std::span<uint8_t> out = {}, int flag = 0) {
+        buffer->data[0] = 3;
+        buffer->data[1] = static_cast<uint8_t>(items.size() >> 16);
+        buffer->data[2] = static_cast<uint8_t>(items.size() >> 8);
+        buffer->data[3] = static_cast<uint8_t>(items.size());
+        std::memcpy(buffer->data + 4, items.data(), items.size());
+        buffer->length = static_cast<int32_t>(items.size() + 4);
+        return ConfigTableCodec(0, *buffer, 0, slot, 0, 0, 0, 0, out, flag);
+    }
+
+    // Every byte of both records of slot 0 with two decimal digits, so BCD fields hold valid
+    // BCD, and realistic symbol rates (the 10 kS/s inputs are sent as kS/s in 16 bits).
+    void FillSlot0(uint8_t type) {
+        for (size_t k = 0; k < CardRecord::kSize; ++k) Card(0, 0).bytes[k] = Digits(k);
+        for (size_t k = 0; k < CardDataArea::kSize; ++k) CardData(0, 0).bytes[k] = Digits(k);
+        for (size_t off : {40, 842}) Card(0, 0).SetU16(off, 0x0690);
+        for (int m : {3, 4}) CardData(0, 0).SetU16(305332 + 6 * m, 0x0690);
+        Card(0, 0).Type() = type;
+        Card(0, 1).Type() = type;
+    }
+    static uint8_t Digits(size_t k) {
+        return static_cast<uint8_t>((((k * 7) % 10) << 4) | ((k * 3) % 10));
+    }
+
+    std::unique_ptr<XmlTableBuffer> buffer;
+};
+
+TEST_F(ConfigTableCodecTest, RequestForms) {
+    CardFirmwareAbove20 = 1;
+    struct Case {
+        int id, index, sub;
+        Bytes item;
+    } cases[] = {
+        {2, 0, 0, {2, 0}},        {32, 0, 0, {32, 0}},         {65, 1, 3, {65, 2, 3, 0xF0}},
+        {66, 1, 2, {66, 1, 2}},   {72, 0, 1, {72, 1, 1}},      {69, 2, 0, {69, 1, 2}},
+        {137, 1, 0, {137, 1, 1}}, {131, 2, 3, {131, 2, 2, 3}}, {138, 1, 0, {138, 2, 1, 0}},
+        {200, 1, 1, {}},
+    };
+    for (const Case& c : cases) {
+        buffer->data[0] = 2;
+        const int length = Encode(0, c.id, c.index, c.sub);
+        EXPECT_EQ(Items(), c.item) << c.id;
+        EXPECT_EQ(length, static_cast<int>(4 + c.item.size()));
+        EXPECT_EQ(buffer->data[3], c.item.size());
+    }
+    CardFirmwareAbove20 = 0;
+    Encode(0, 65, 1, 1);
+    EXPECT_EQ(Items(), (Bytes{65, 2, 1, 0xC0}));
+}
+
+TEST_F(ConfigTableCodecTest, AppendedItemsShareOneLength) {
+    Card(0, 0).Type() = 196;
+    const int first = Encode(2, 4);
+    const int second = Encode(1, 9);
+    const int third = Encode(1, 6, 3);
+    EXPECT_EQ(first, 4 + 8);
+    EXPECT_EQ(second, first + 4);
+    EXPECT_EQ(third, second + 3);
+    EXPECT_EQ(buffer->data[3], third - 4);
+    // Mode 4 starts over behind the header.
+    EXPECT_EQ(Encode(4, 6, 1), 7);
+}
+
+// Every item that both directions know: encode from a filled slot, decode into an empty
+// one, encode that again: the bytes must be the same.
+TEST_F(ConfigTableCodecTest, EveryItemSurvivesEncodeDecodeEncode) {
+    struct Case {
+        uint8_t type;
+        int id, index, sub;
+    } cases[] = {
+        {196, 4, 0, 0},   {196, 16, 0, 0},  {149, 69, 1, 0},  {192, 69, 2, 0},  {192, 69, 4, 0},
+        {248, 70, 1, 0},  {248, 70, 3, 0},  {248, 71, 2, 0},  {192, 72, 0, 1},  {192, 72, 0, 2},
+        {192, 72, 0, 3},  {154, 73, 0, 1},  {154, 73, 0, 2},  {154, 74, 0, 2},  {196, 75, 0, 4},
+        {192, 76, 0, 0},  {251, 77, 1, 0},  {252, 77, 2, 0},  {192, 78, 3, 0},  {198, 79, 1, 0},
+        {198, 79, 4, 0},  {111, 80, 0, 1},  {196, 129, 2, 0}, {196, 130, 1, 0}, {196, 131, 3, 0},
+        {196, 132, 4, 0}, {196, 133, 1, 0}, {196, 134, 2, 0}, {249, 135, 1, 1}, {249, 135, 2, 2},
+        {193, 137, 1, 0}, {196, 32, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        ResetProjectData();
+        FillSlot0(c.type);
+        Settings().NitFlags() = 0x01;
+        Settings().SetText(ProjectSettings::kNetworkName, 51, "Network");
+        ASSERT_GT(Encode(2, c.id, c.index, c.sub, 0), 4);
+        const Bytes first = Items();
+        ASSERT_GT(Decode(first, 1), 0);
+        ASSERT_GT(Encode(2, c.id, c.index, c.sub, 1), 4);
+        EXPECT_EQ(Items(), first);
+    }
+}
+
+TEST_F(ConfigTableCodecTest, TuningItemCarriesNumbersAndSetsTheReadMark) {
+    Card(0, 0).Type() = 192;
+    Card(0, 0).SetOutputFrequency(0, 0x4740);  // 474,0 MHz
+    Card(0, 0).SetOutputSymbolRate(0, 0x6900);
+    Card(0, 0).Flags(0) = 0x10;  // output off
+    Card(0, 0).U8(396) = 0x5A;
+    CardData(0, 0).SetI32(36, 1);
+    Encode(2, 69, 1);
+    const Bytes expected{69,   15,   1,    0,    0,    0,    0,    0,   0x0C,
+                         0x00, 0x07, 0x3B, 0x90, 0x1A, 0xF4, 0x00, 0x5A};
+    EXPECT_EQ(Items(), expected);
+    EXPECT_EQ(Card(0, 0).U8(CardRecord::kReadMark), 1);
+
+    // Decoded with the decode flag only the level is kept; a bare index changes nothing.
+    Bytes item = expected;
+    item[16] = 0x33;
+    item[11] = 0x3C;
+    Decode(item, 0, {}, 1);
+    EXPECT_EQ(Card(0, 0).U8(396), 0x33);
+    EXPECT_EQ(Card(0, 0).OutputFrequency(0), 0x4740);
+    Decode({69, 1, 1});
+    EXPECT_EQ(Card(0, 0).U8(396), 0x33);
+}
+
+TEST_F(ConfigTableCodecTest, InputKindsLoseTheirHighNibbleUnlessFive) {
+    CardData(0, 0).InputKind(0) = 0x25;
+    CardData(0, 0).InputKind(1) = 0x24;
+    Encode(2, 4);
+    EXPECT_EQ(Items()[2], 0x25);
+    EXPECT_EQ(Items()[3], 0x04);
+    EXPECT_EQ(CardData(0, 0).InputKind(1), 0x04);
+    Decode({4, 0});
+    EXPECT_EQ(CardData(0, 0).InputKind(0), 0);
+}
+
+TEST_F(ConfigTableCodecTest, SiSettingsCarryTheNitMode) {
+    Card(0, 0).Type() = 111;
+    CardData(0, 0).SetU16(328, 0x0047);
+    CardData(0, 0).SetU16(338, 0x0018);
+    Settings().NitFlags() = 0;
+    Encode(2, 76, 1);
+    EXPECT_EQ(CardData(0, 0).U16(328), 0x0003);  // bits 0x44 gone for type 111
+    EXPECT_EQ(CardData(0, 0).U16(338), 0x0000);  // NIT source loses bits 3 and 4
+    EXPECT_EQ(Items().size(), 2u + 45u);
+
+    Card(0, 0).Type() = 192;
+    Settings().NitFlags() = 0x19;  // on, by the bus controller, passing the received NIT
+    Settings().SetU16(ProjectSettings::kNitPid, 0x0123);
+    Settings().U8(ProjectSettings::kNitSourceTuner) = 0x81;
+    Encode(2, 76, 0);
+    EXPECT_EQ(Items().size(), 4u * 47u);
+    EXPECT_EQ(CardData(0, 0).U16(328 + 44) & 0x44, 0x44);
+    EXPECT_EQ(CardData(0, 0).U16(338 + 44), 10);
+    EXPECT_EQ(CardData(0, 0).U16(340 + 44), 0x0123);
+}
+
+TEST_F(ConfigTableCodecTest, NitEntriesCarryTheHundredthsDigit) {
+    Settings().NitFlags() = 0x07;
+    Settings().SetI32(ProjectSettings::kNetworkId, 0x3001);
+    Settings().SetText(ProjectSettings::kNetworkName, 51, "Net");
+    Settings().UnitBusAddress(0) = 3;
+    CardRecord& dvb = Card(0, 1);
+    dvb.Type() = 114;
+    dvb.SetName(0, "Prog");
+    dvb.SetOutputFrequency(0, 0x4742);  // 474,2 MHz: hundredths 5
+    dvb.SetOutputSymbolRate(0, 0x6900);
+    dvb.SetModulation(0, 3);
+    dvb.SetTransportStreamId(0, 0x0101);
+    dvb.SetOriginalNetworkId(0, 0x0202);
+    Card(0, 0).Type() = 196;
+    Encode(2, 32);
+    const Bytes expected{32,   27,   3,    0x30, 0x01, 3,    'N',  'e',  't',  1,
+                         0x01, 0x01, 0x02, 0x02, 0xF0, 0x0D, 0x44, 0x0B, 0x04, 0x74,
+                         0x25, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x69, 0x00, 0x0F};
+    EXPECT_EQ(Items(), expected);
+    // The transmodulators of types 149-156 get no entries.
+    Card(0, 0).Type() = 150;
+    Encode(2, 32);
+    EXPECT_EQ(Items().back(), 0);
+    EXPECT_EQ(Items().size(), 10u);
+}
+
+TEST_F(ConfigTableCodecTest, ListItemsWireForms) {
+    Card(0, 0).Type() = 196;
+    CardDataArea& d = CardData(0, 0);
+    // An empty PID filter goes out as its index bytes only.
+    Encode(2, 130, 2);
+    EXPECT_EQ(Items(), (Bytes{130, 2, 2, 1, 130, 2, 2, 2, 130, 2, 2, 3, 130, 2, 2, 4}));
+    // A CA selection with a count above 16 is sent, and stored, as empty.
+    CaIdSelectionOf(d, 0, 1).Count() = 20;
+    Encode(2, 133, 1);
+    const Bytes ca = Items();
+    EXPECT_EQ(Bytes(ca.begin() + 4, ca.begin() + 8), (Bytes{133, 2, 1, 2}));
+    EXPECT_EQ(CaIdSelectionOf(d, 0, 1).Count(), 0);
+    // A received count of 20 leaves the block empty.
+    Bytes item{133, 3 + 40, 1, 1, 0x01, 20};
+    for (int k = 0; k < 20; ++k) item.insert(item.end(), {0x05, static_cast<uint8_t>(k)});
+    item[1] = static_cast<uint8_t>(item.size() - 2);
+    EXPECT_GT(Decode(item), 0);
+    EXPECT_EQ(CaIdSelectionOf(d, 0, 0).Count(), 0);
+    EXPECT_EQ(CaIdSelectionOf(d, 0, 0).Flags(), 1);
+
+    // A service with components: the stream type's low byte and the occurrence travel.
+    ServiceFilterTable t = ServiceFilterOf(d, 3, 0);
+    t.Count() = 1;
+    t.SetServiceId(0, 0x1234);
+    t.ComponentByte(0) = 0x82;
+    t.SetItemStreamType(0, 0, 0x0102);
+    t.ItemOccurrence(0, 0) = 0;
+    t.SetItemStreamType(0, 1, 0x0002);
+    t.ItemOccurrence(0, 1) = 1;
+    Encode(2, 129, 4);
+    const Bytes items = Items();
+    const Bytes first(items.begin(), items.begin() + 16);
+    EXPECT_EQ(first, (Bytes{129, 15, 4, 1, 0, 0, 0, 0, 0, 1, 0x12, 0x34, 0x82, 0x02, 0x00, 0x02}));
+}
+
+TEST_F(ConfigTableCodecTest, RouterGetsADropFilterWithoutManualInsertion) {
+    Card(0, 0).Type() = 248;
+    Encode(2, 129, 1);
+    EXPECT_TRUE(ServiceFilterOf(CardData(0, 0), 0, 0).IsDrop());
+    CardData(0, 0).SetI32(RoutingLayout::OutputId(1), 1);
+    Encode(2, 129, 2);
+    EXPECT_FALSE(ServiceFilterOf(CardData(0, 0), 1, 0).IsDrop());
+}
+
+TEST_F(ConfigTableCodecTest, StatusAndMeasurementItems) {
+    Card(0, 2).Type() = 196;
+    CardData(0, 2).SetInputFlags(0, 1);
+    Project().cardStatus[0].StatusByte(2, 1) = 0x06;
+    Decode({2, 16, 0x80, 0x80, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 2);
+    CardStatusArea& st = Project().cardStatus[0];
+    EXPECT_EQ(st.StatusByte(2, 0), 0x02);
+    EXPECT_EQ(st.StatusByte(2, 1), 0x00);  // input 2 not active
+    EXPECT_EQ(st.U8(193 + 8), 0x80);
+    EXPECT_EQ(st.U8(225 + 8 + 3), 4);
+    EXPECT_EQ(st.U8(306 + 4), 12);
+    EXPECT_EQ(st.ValidMark(2, 3), 1);
+
+    Decode({67, 7, 2, 70, 0x02, 0x00, 0x95, 0x05, 0x12}, 2);
+    EXPECT_EQ(SignalQualityValues.level, 70);
+    EXPECT_EQ(SignalQualityValues.signalToNoise, 0x95);
+    EXPECT_EQ(SignalQualityValues.tableWord, 0x0512);
+    EXPECT_EQ(st.StatusByte(2, 1), 0x02);
+
+    uint8_t out[2 + 16] = {};
+    Decode({3, 16, 0, 1, 0, 2, 9, 9, 9, 9, 1, 0, 2, 0, 8, 8, 8, 8}, 2, out);
+    EXPECT_EQ(GetU16(out), 2);
+    EXPECT_EQ(GetU16(out + 2), 1);
+    EXPECT_EQ(GetU16(out + 12), 0x0200);
+    EXPECT_EQ(out[17], 8);
+}
+
+TEST_F(ConfigTableCodecTest, StreamInformationAndPidLists) {
+    Card(0, 0).Type() = 248;
+    // Flags: valid, EMM list, service type, four extra bytes, ECM lists.
+    Bytes v{2,    0xF1, 0x04, 0x01, 0x00, 0x85, 1,    0x05, 0x00, 0x01, 0x10, 1,
+            0x00, 0x2A, 0x19, 6,    'A',  0x01, 'B',  0x9A, 'C',  0x05, 0x01, 0x00,
+            0x01, 0x01, 2,    0x02, 0x02, 0x81, 'd',  'e',  'u',  0,    0xF3, 0x80,
+            0x10, 0,    0,    0,    0,    1,    0x05, 0x00, 0x01, 0x20};
+    Bytes item{65, static_cast<uint8_t>(v.size())};
+    item.insert(item.end(), v.begin(), v.end());
+    ASSERT_GT(Decode(item), 0);
+    const StreamInfoBuffer& s = Project().streamInfo[1];
+    EXPECT_EQ(s.U8(StreamInfoFields::kDecoded), 1);
+    EXPECT_EQ(s.U16(StreamInfoFields::kTsId), 0x0401);
+    EXPECT_EQ(CardData(0, 0).U16(RoutingLayout::InputStreamId(1)), 0x0401);
+    EXPECT_EQ(s.I32(StreamInfoFields::kEmmCount), 1);
+    EXPECT_EQ(s.I32(StreamInfoFields::kServiceCount), 1);
+    const size_t svc = StreamInfoFields::kServices;
+    EXPECT_EQ(s.U16(svc + ServiceInfoFields::kServiceId), 0x002A);
+    EXPECT_EQ(s.U16(svc + ServiceInfoFields::kServiceType), 0x19);
+    EXPECT_EQ(s.Text(svc + ServiceInfoFields::kName, 36), "ABC");  // control bytes left out
+    EXPECT_EQ(s.I32(svc + ServiceInfoFields::kRecordCount), 5);    // PMT, PCR, 2 streams, ECM
+    const size_t rec = svc + ServiceInfoFields::kRecords;
+    EXPECT_EQ(s.U16(rec + PidInfoFields::kStreamType), 256);
+    EXPECT_EQ(s.U16(rec + 2 * 60 + PidInfoFields::kPid), 0x0281);
+    EXPECT_EQ(s.Text(rec + 2 * 60 + PidInfoFields::kExtra, 4), "deu");
+    EXPECT_EQ(s.U16(rec + 3 * 60 + PidInfoFields::kPid), 0x0010);
+    EXPECT_EQ(s.I32(rec + 3 * 60 + PidInfoFields::kScrambled), 1);
+    EXPECT_EQ(s.U16(rec + 4 * 60 + PidInfoFields::kStreamType), 258);
+    EXPECT_EQ(s.I32(svc + ServiceInfoFields::kScrambled), 1);
+    EXPECT_EQ(std::memcmp(Project().streamInfoViews[2][1].bytes, s.bytes, sizeof s), 0);
+
+    // 512 PIDs all fit; more are cut at 512 and counted as 513.
+    for (int pids : {512, 600}) {
+        Bytes list{66, 0x82, 0, 0, 3, 0x01};
+        for (int k = 0; k < pids; ++k) list.insert(list.end(), {0x01, static_cast<uint8_t>(k)});
+        list[2] = static_cast<uint8_t>((list.size() - 4) >> 8);
+        list[3] = static_cast<uint8_t>(list.size() - 4);
+        ASSERT_GT(Decode(list), 0);
+        const PidRateList& r = Project().pidRates[2];
+        EXPECT_EQ(r.I32(PidRateFields::kCount), pids == 512 ? 512 : 513);
+        EXPECT_EQ(r.U16(PidRateFields::kRecords + 511 * 60 + PidInfoFields::kPid), 0x01FF);
+        EXPECT_EQ(Project().pidRateViews[0][2].I32(PidRateFields::kCount),
+                  r.I32(PidRateFields::kCount));
+    }
+}
+
+TEST_F(ConfigTableCodecTest, CamStateAndUnknownTags) {
+    // An unknown tag is passed over by its length (here with a two-byte BER length).
+    const Bytes item{99, 0x82, 0x00, 0x03, 1,    2, 3,    136,  19,   2, 2,   0x70, 0,   1,
+                     0,  2,    1,    0x00, 0x30, 1, 0x02, 0x40, 0x64, 0, 'e', 'n',  'g', 0};
+    ASSERT_GT(Decode(item), 0);
+    const CamStateBlock& cam = CamStateBlocks[1];
+    EXPECT_EQ(cam.U8(0), 0x70);
+    EXPECT_EQ(cam.U8(6), 1);
+    EXPECT_EQ(cam.U16(268), 0x0030);
+    EXPECT_EQ(cam.U16(268 + 4 + 2), 0x4064);
+    EXPECT_EQ(cam.Text(268 + 4 + 5, 4), "eng");
+    EXPECT_EQ(CardData(0, 0).U8(0) & 2, 2);
+}
+
+TEST_F(ConfigTableCodecTest, HostileTablesAreRefusedWhole) {
+    Card(0, 0).Type() = 196;
+    CardDataArea& d = CardData(0, 0);
+    ServiceFilterOf(d, 0, 0).Count() = 3;
+    d.SetU16(110, 0x7777);
+    const Bytes good{75, 7, 1, 0x11, 0x11, 0, 0, 0, 0};
+    auto with = [&](Bytes bad) {
+        Bytes table = good;
+        table.insert(table.end(), bad.begin(), bad.end());
+        return table;
+    };
+    const std::vector<Bytes> hostile{
+        {129, 9, 1, 1, 0, 0, 0, 0, 0, 129, 0},                  // 129 services
+        {129, 12, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0x21, 0},       // 33 components
+        {132, 3, 1, 1, 129},                                    // 129 service remaps
+        {135, 9, 1, 1, 0, 0, 0, 0, 0, 33, 0},                   // 33 CAM entries
+        {69, 20, 1},                                            // longer than the table
+        {69, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 1},                  // a length far past the table
+        {78, 5, 1, 0, 0, 0, 0},                                 // cut off inside the item
+        {78, 12, 1, 0, 0, 0, 0, 0, 1, 25, 'a', 'b', 'c', 'd'},  // name longer than its field
+        {32, 6, 3, 0, 1, 60, 'a', 'b'},                         // network name above 50
+        {65, 5, 5, 1, 0, 0, 0},                                 // input 5
+    };
+    for (size_t k = 0; k < hostile.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(Decode(with(hostile[k])), kConfigTableRefused);
+        EXPECT_EQ(d.U16(110), 0x7777);
+        EXPECT_EQ(ServiceFilterOf(d, 0, 0).Count(), 3);
+        EXPECT_EQ(d.U8(0), 0);
+    }
+    // Any number of length bytes is accepted; a trailing odd byte of counts is ignored.
+    EXPECT_GT(Decode(with({69, 0x84, 0, 0, 0, 1, 1, 69, 0x85, 0, 0, 0, 0, 1, 2, 68, 3, 1, 0, 1})),
+              0);
+    EXPECT_EQ(d.U16(110), 0x1111);
+
+    // A header length beyond the received bytes.
+    buffer->data[3] = 200;
+    buffer->length = 20;
+    EXPECT_EQ(ConfigTableCodec(0, *buffer, 0, 0, 0, 0, 0, 0, {}, 0), kConfigTableRefused);
+    // An out record too small for item 3.
+    uint8_t out[4];
+    EXPECT_EQ(Decode({3, 8, 1, 2, 3, 4, 5, 6, 7, 8}, 0, out), kConfigTableRefused);
+}
+
+TEST_F(ConfigTableCodecTest, EncodingPastTheBufferFails) {
+    Card(0, 0).Type() = 196;
+    for (int i = 0; i < 4; ++i) {
+        ServiceFilterTable t = ServiceFilterOf(CardData(0, 0), 0, i);
+        t.Count() = 128;
+        for (int k = 0; k < 128; ++k) t.ComponentByte(k) = 32;
+    }
+    // Four full service filters need about 4 x 128 x 68 bytes: more than a table holds.
+    EXPECT_EQ(Encode(2, 129, 1), kConfigTableRefused);
+    EXPECT_EQ(buffer->length, 0);
+}
+
+}  // namespace
+}  // namespace koprana

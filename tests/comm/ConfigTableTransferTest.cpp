@@ -1,0 +1,247 @@
+#include "comm/ConfigTableTransfer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "comm/ByteStream.h"
+#include "comm/CommFixture.h"
+#include "comm/ConfigTableCodec.h"
+#include "comm/Crc16.h"
+#include "project/RoutingTables.h"
+
+namespace koprana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class ConfigTableTransferTest : public CommTest {
+protected:
+    ConfigTableTransferTest() {
+        AddUnit(0, 5);
+        card = &PlaceCard(0, 2, 196);
+    }
+    // A table of `size` bytes: kind 3, its length, then a filler item.
+    static Bytes MakeTable(size_t size) {
+        Bytes t(size, 0);
+        t[0] = 3;
+        const size_t length = size - 4;
+        t[1] = static_cast<uint8_t>(length >> 16);
+        t[2] = static_cast<uint8_t>(length >> 8);
+        t[3] = static_cast<uint8_t>(length);
+        t[4] = 99;  // an item the program doesn't know
+        t[5] = 0x82;
+        t[6] = static_cast<uint8_t>((length - 4) >> 8);
+        t[7] = static_cast<uint8_t>(length - 4);
+        for (size_t k = 8; k < size; ++k) t[k] = static_cast<uint8_t>(k);
+        return t;
+    }
+    // The table-block telegrams sent, as [control, data..., CRC].
+    std::vector<Bytes> Blocks() const {
+        std::vector<Bytes> blocks;
+        for (const Bytes& t : headEnd.Received())
+            if (t[4] == 0x04) blocks.emplace_back(t.begin() + 7, t.end() - 1);
+        return blocks;
+    }
+    int Read(int id, int index = 0, int sub = 0) {
+        return TransferConfigTable(0, nullptr, 2, 0, 3, id, index, sub, {}, 0);
+    }
+    sim::Card* card;
+};
+
+TEST_F(ConfigTableTransferTest, WritesGoOutIn128ByteBlocksWithAChainedCrc) {
+    for (size_t size : {128u, 129u}) {
+        headEnd.ClearReceived();
+        XmlTableBuffer& buffer = TableBufferOf(nullptr);
+        const Bytes table = MakeTable(size);
+        std::copy(table.begin(), table.end(), buffer.data);
+        buffer.length = static_cast<int32_t>(size);
+        ASSERT_EQ(TransferConfigTable(0, nullptr, 2, 3, 3, 0, 0, 0, {}, 0), 0);
+        const std::vector<Bytes> blocks = Blocks();
+        ASSERT_EQ(blocks.size(), size == 128 ? 1u : 2u);
+        EXPECT_EQ(blocks[0][0], 0x83);
+        EXPECT_EQ(blocks[0].size(), 1u + 128u + 2u);
+        EXPECT_EQ(card->configTables.written.back(), table);
+        if (size == 129) {
+            EXPECT_EQ(blocks[1], (Bytes{0x03, 128, blocks[1][2], blocks[1][3]}));
+            // The second block's CRC continues the first one's register.
+            uint8_t head[130] = {131, 0x83};
+            std::copy(table.begin(), table.begin() + 128, head + 2);
+            Crc16Update(head, sizeof head, 1);
+            const uint8_t second[3] = {4, 0x03, 128};
+            const uint16_t crc = Crc16Update(second, 3, 0);
+            EXPECT_EQ(blocks[1][2], crc >> 8);
+            EXPECT_EQ(blocks[1][3], crc & 0xFF);
+        }
+    }
+}
+
+TEST_F(ConfigTableTransferTest, ABadBlockIsAskedForAgainAndTheSixthFailureEndsTheRead) {
+    Bytes served = MakeTable(300);
+    card->configTables.tables[75] = served;
+    card->configTables.corruptBlock = 1;
+    card->configTables.corruptTimes = 1;
+    ASSERT_EQ(Read(75, 0, 1), 0);
+    std::vector<Bytes> blocks = Blocks();
+    // Request, ack of block 0, bad block 1 asked again with its CRC, then two good acks.
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0][0], 0x81);
+    EXPECT_EQ(blocks[1][0], 0x0C);
+    EXPECT_EQ(blocks[2][0], 0x04);
+    EXPECT_EQ(TableBufferOf(nullptr).length, 300);
+    EXPECT_TRUE(std::equal(served.begin(), served.end(), TableBufferOf(nullptr).data));
+
+    headEnd.ClearReceived();
+    card->configTables.corruptTimes = 6;
+    EXPECT_EQ(Read(75, 0, 1), 1);
+    blocks = Blocks();
+    int repeats = 0;
+    for (const Bytes& b : blocks) repeats += b[0] == 0x04;
+    EXPECT_EQ(repeats, 5);
+
+    // A bad first block is asked for again as well.
+    headEnd.ClearReceived();
+    card->configTables.corruptBlock = 0;
+    card->configTables.corruptTimes = 1;
+    EXPECT_EQ(Read(75, 0, 1), 0);
+    EXPECT_EQ(Blocks()[1][0], 0x04);
+}
+
+TEST_F(ConfigTableTransferTest, ATableAboveTheBufferIsRefused) {
+    Bytes huge = MakeTable(200);
+    huge[1] = 0x01;  // 65536 + ... bytes announced
+    card->configTables.tables[75] = huge;
+    host.Expect("The configuration table of the card is too large!", IDOK);
+    EXPECT_EQ(Read(75, 0, 1), 1);
+    EXPECT_EQ(Blocks().size(), 1u);
+}
+
+TEST_F(ConfigTableTransferTest, ReadDecodesIntoTheCard) {
+    card->configTables.tables[75] = {3, 0, 0, 9, 75, 7, 1, 0x12, 0x34, 0x56, 0x78, 0x00, 0x01};
+    ASSERT_EQ(Read(75, 0, 1), 0);
+    EXPECT_EQ(CardData(0, 2).U16(110), 0x1234);
+    EXPECT_EQ(CardData(0, 2).InputFlags(0), 1);
+    // The request asked for table 75 of input 1.
+    EXPECT_EQ(card->configTables.requests.back(), (Bytes{3, 0, 0, 3, 75, 1, 1}));
+    // A table that doesn't hold together changes nothing.
+    card->configTables.tables[75] = {3, 0, 0, 5, 75, 9, 1, 0x77, 0x77};
+    host.Expect("The configuration table of the card is invalid!", IDOK);
+    EXPECT_EQ(Read(75, 0, 1), 1);
+    EXPECT_EQ(CardData(0, 2).U16(110), 0x1234);
+}
+
+TEST_F(ConfigTableTransferTest, InputKindChoosesTheInputTable) {
+    sim::Card& dvb = PlaceCard(0, 3, 154);
+    for (uint8_t kind : {0x15, 0x05}) {
+        dvb.configTables.requests.clear();
+        CardData(0, 3).InputKind(0) = kind;
+        ASSERT_EQ(ReadAllConfigTables(nullptr, nullptr, 0, 0, 3), 0);
+        ASSERT_GE(dvb.configTables.requests.size(), 2u);
+        EXPECT_EQ(dvb.configTables.requests[0][4], 4);
+        EXPECT_EQ(dvb.configTables.requests[1][4], kind == 0x15 ? 74 : 73);
+    }
+}
+
+TEST_F(ConfigTableTransferTest, BuildingARouterGivesOneTableEndingWithTable9) {
+    PlaceCard(0, 4, 248);
+    headEnd.ClearReceived();
+    XmlTableBuffer* built = nullptr;
+    ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 4, 0, &built), 0);
+    ASSERT_NE(built, nullptr);
+    EXPECT_TRUE(headEnd.Received().empty());
+    std::vector<int> tags;
+    ByteReader r(built->data + 4, static_cast<size_t>(built->length) - 4);
+    while (!r.AtEnd()) {
+        tags.push_back(r.U8());
+        r.Skip(r.BerLength());
+    }
+    ASSERT_TRUE(r.Ok());
+    std::vector<int> expected{4, 72, 72, 75, 75, 71, 71, 71, 71, 69, 69, 70, 70, 76, 76, 76, 76};
+    for (int id : {129, 130, 131, 132, 133})
+        for (int k = 0; k < 16; ++k) expected.push_back(id);
+    expected.push_back(8);
+    expected.push_back(32);
+    for (int k = 0; k < 16; ++k) expected.push_back(134);
+    expected.push_back(9);
+    EXPECT_EQ(tags, expected);
+}
+
+TEST_F(ConfigTableTransferTest, ProgrammingWritesTheWholeTableOnce) {
+    ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 2, 1, nullptr), 0);
+    ASSERT_EQ(card->configTables.written.size(), 1u);
+    const Bytes& table = card->configTables.written[0];
+    EXPECT_EQ(table[4], 4);
+    EXPECT_EQ(table[table.size() - 4], 9);
+    EXPECT_EQ(table.back(), 3);  // the CardNumber of slot 2
+}
+
+TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {
+    // Five routers with 128 dropped services on four filters each: 2560 services.
+    for (int k = 3; k < 8; ++k) {
+        Card(0, k).Type() = 248;
+        for (int i = 0; i < 4; ++i) {
+            ServiceFilterTable t = ServiceFilterOf(CardData(0, k), 0, i);
+            t.Mode() = 1;
+            t.Count() = 128;
+        }
+    }
+    const char* warning =
+        "Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!";
+    host.Expect(warning, IDOK);
+    EXPECT_EQ(CollectServiceFilters(nullptr, 0, 2), 0);
+    EXPECT_EQ(CollectedServiceFilters.count, 512);
+    host.Expect("Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!", IDOK);
+    EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 2, 1, nullptr), 255);
+    EXPECT_TRUE(card->configTables.written.empty());
+    // 512 fit.
+    for (int k = 4; k < 8; ++k) Card(0, k).Type() = 0;
+    EXPECT_EQ(CollectServiceFilters(nullptr, 0, 2), 1);
+    EXPECT_EQ(CollectedServiceFilters.count, 512);
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+TEST_F(ConfigTableTransferTest,
+       TwinCardsGetTheNitEntriesBeforeTheirTablesWhenTheHeadEndMakesTheNit) {
+    // One program on air in slot 0, the twin card to program in slot 3.
+    PlaceCard(0, 0, 118);
+    CardRecord& on = Card(0, 0);
+    on.SetName(0, "Erstes");
+    on.SetTransportStreamId(0, 0x0101);
+    on.SetOriginalNetworkId(0, 0x0202);
+    on.SetOutputFrequency(0, 0x4742);
+    on.SetOutputSymbolRate(0, 0x6900);
+    on.SetModulation(0, 3);
+    on.Flags(1) = CardRecord::kFlagOutputOff;
+    PlaceCard(0, 3, 110);
+    Card(0, 3).U8(CardRecord::kReadMark) = 1;
+
+    auto commands = [&] {
+        std::vector<int> seen;
+        for (const Bytes& t : headEnd.Received())
+            if (t[3] == 5 && t[6] == 4) seen.push_back(t[4] == 0xE7 ? t[8] : -t[4]);
+        headEnd.ClearReceived();
+        return seen;
+    };
+
+    for (uint8_t flags : {0x00, 0x09}) {  // NIT off, or made by the bus controller
+        Settings().NitFlags() = flags;
+        ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 3, 1, nullptr), 0);
+        std::vector<int> seen = commands();
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(-0x04, seen.front()) << "flags " << int(flags) << ": tables only";
+    }
+    Settings().NitFlags() = 0x01;
+    ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 3, 1, nullptr), 0);
+    std::vector<int> seen = commands();
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(0x37, seen[0]) << "the entry goes out first";
+    EXPECT_EQ(-0x04, seen[1]);
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "comm/BusTelegram.h"
+#include "comm/CommFixture.h"
+#include "sim/PtyHeadEnd.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+class TransportTest : public CommTest {
+protected:
+    TransportTest() {
+        AddUnit(0, 3);
+        PlaceCard(0, 0, 120);
+    }
+    // Card status telegram for slot 1 of the unit at address 3.
+    static void StatusTelegram(uint8_t* t) {
+        telegram::BeginTelegram(t, 5, 3, 0xE8);
+        t[6] = 1;
+        telegram::SealTelegram(t);
+    }
+};
+
+TEST_F(TransportTest, NoiseBeforeTheStartBytesIsSkipped) {
+    for (Bytes noise : {Bytes{0x00, 0x13, 0x55}, Bytes{0xAA, 0x07, 0xAA}, Bytes{0xAA}}) {
+        headEnd.Inject(sim::Fault::Noise(noise));
+        uint8_t data[8] = {};
+        headEnd.UnitAt(3)->slots[0].status = {1, 2, 3, 4};
+        EXPECT_EQ(Request(0, 0xE8, 0, data), 0);
+        EXPECT_EQ(Bytes(data, data + 4), (Bytes{1, 2, 3, 4}));
+    }
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(TransportTest, PortStaysOpenUntilAnAnswerFails) {
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_EQ(opens, 2);  // the interface check, then one port for both requests
+    EXPECT_EQ(openedNames.back(), "COM1");
+
+    headEnd.Inject(sim::Fault::Fragment(9, 3));
+    host.Expect("The received data are fragmentary!\n\nRetry?", IDNO);
+    uint32_t start = clock.TickCount();
+    EXPECT_EQ(Request(0, 0xE8), result::kFragmentary);
+    EXPECT_EQ(clock.TickCount() - start, 3 * 3000 + 1200 + 500);
+    EXPECT_EQ(opens, 4);  // closed after each fragment, opened afresh for the next attempt
+}
+
+TEST_F(TransportTest, TrailingBytesDoNotSpoilThisOrTheNextAnswer) {
+    headEnd.Inject(sim::Fault::Trailing({0xAA, 0x55, 0x09}));
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(TransportTest, LongAnswerIsCutTo147) {
+    Bytes raw{0xAA, 0x55, 200};
+    raw.resize(203, 0x31);
+    headEnd.Inject(sim::Fault::Raw(raw));
+    uint8_t t[200] = {}, a[200] = {};
+    StatusTelegram(t);
+    EXPECT_EQ(SerialTransfer("COM1", t, a), 0);
+    EXPECT_EQ(a[2], 147);
+    EXPECT_EQ(a[149], 0x31);
+    EXPECT_EQ(a[150], 0);
+}
+
+TEST_F(TransportTest, QuitKeyEndsTheWait) {
+    host.SetKeyDown('Q', true);
+    host.Expect("Device with bus address 3 does not reply!", IDNO);
+    uint32_t start = clock.TickCount();
+    EXPECT_EQ(Request(0, 0xE8), result::kNoAnswer);
+    EXPECT_EQ(clock.TickCount() - start, 1200u + 500u);
+}
+
+TEST_F(TransportTest, AnswerWaits) {
+    uint8_t t[200] = {}, a[200] = {};
+    struct Case {
+        uint8_t command;
+        bool probe, shortOnce;
+        uint32_t wait;
+    };
+    for (Case c : {Case{0xE8, false, false, 3000}, Case{0xE7, false, false, 5000},
+                   Case{0xE7, true, false, 500}, Case{0xE7, false, true, 800}}) {
+        telegram::BeginTelegram(t, 3, 40, c.command);  // nobody at address 40
+        telegram::SealTelegram(t);
+        ProbeMode = c.probe;
+        ShortReplyWaitOnce = c.shortOnce;
+        uint32_t start = clock.TickCount();
+        EXPECT_EQ(SerialTransfer("COM1", t, a), result::kNoAnswer);
+        EXPECT_EQ(clock.TickCount() - start, c.wait) << int(c.command);
+        EXPECT_EQ(ShortReplyWaitOnce, 0);
+    }
+}
+
+TEST_F(TransportTest, PortThatCannotBeOpened) {
+    refuseOpen = true;
+    host.Expect("Interface Error!", IDOK);
+    EXPECT_EQ(Request(0, 0xE8), result::kNoInterface);
+    EXPECT_EQ(host.Prompts()[0].text, "COM1 cannot be opened!");
+    EXPECT_EQ(InterfaceChecked, 0);
+    EXPECT_TRUE(headEnd.Received().empty());
+
+    // The port vanished after the check: the transfer reports a port error.
+    InterfaceChecked = 1;
+    host.Expect("COM-Port Error!\nPlease check the setup of the COM-Port!\n\nRetry?", IDNO);
+    EXPECT_EQ(Request(0, 0xE8), result::kComPortError);
+}
+
+class UsbTransportTest : public TransportTest {
+protected:
+    UsbTransportTest() : usb(headEnd) {
+        std::strcpy(InterfaceName, "USB  ");
+        UsbDevicePresent = 1;
+        SetUsbInterface(&usb);
+    }
+    sim::SimUsb usb;
+};
+
+TEST_F(UsbTransportTest, TelegramsTravelIn32ByteReports) {
+    Bytes block(40, 0);
+    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<uint8_t>(i);
+    headEnd.SetAnswer(3, 0x04, block);
+    uint8_t data[152] = {24};
+    EXPECT_EQ(Request(0, 0x04, 0, data), 0);  // LEN 29: one report
+    data[0] = 25;
+    EXPECT_EQ(Request(0, 0x04, 0, data), 0);  // LEN 30: two
+    EXPECT_EQ(usb.ReportsPerTelegram(), (std::vector<int>{1, 2}));
+    // The answer (LEN 44) came in two reports.
+    EXPECT_EQ(data[0], 39);
+    EXPECT_EQ(Bytes(data + 1, data + 40), Bytes(block.begin() + 1, block.end()));
+    EXPECT_EQ(opens, 0);
+}
+
+TEST_F(UsbTransportTest, EchoAndOversizedAnswersAreRefused) {
+    for (int i = 0; i < 3; ++i) headEnd.Inject(sim::Fault::Echo());
+    host.Expect("The device is switched 'OFF'!\n\nRetry?", IDNO);
+    EXPECT_EQ(Request(0, 0xE8), result::kSwitchedOff);
+
+    Bytes raw{0xAA, 0x55, 150, 3, 0xE8, 0};
+    raw.resize(153, 0);
+    for (int i = 0; i < 3; ++i) headEnd.Inject(sim::Fault::Raw(raw));
+    host.Expect("The received data are invalid!\n\nRetry?", IDNO);
+    EXPECT_EQ(Request(0, 0xE8), result::kInvalidAnswer);
+}
+
+TEST_F(UsbTransportTest, MissingBoxIsReportedOnEveryRequest) {
+    UsbDevicePresent = 0;
+    host.Expect("Information", IDOK).Expect("No compatible USB device is connected!", IDOK);
+    EXPECT_EQ(Request(0, 0xE8), result::kNoInterface);
+    EXPECT_EQ(Request(0, 0xE8), result::kNoInterface);
+}
+
+TEST_F(TransportTest, ModemLine) {
+    ModemOnline = 1;
+    // No modem port: nothing goes out, and that is not success.
+    host.Expect("Interface Error!", IDNO);
+    EXPECT_EQ(Request(0, 0xE8), result::kModemNoAnswer);
+    EXPECT_EQ(host.Prompts()[0].text, "The modem does not reply!\n\nRetry?");
+
+    sim::SimSerialLine modem(headEnd, 40);
+    ModemPortHandle = &modem;
+    uint8_t data[8] = {};
+    headEnd.UnitAt(3)->slots[0].status = {9, 8, 7, 6};
+    EXPECT_EQ(Request(0, 0xE8, 0, data), 0);
+    EXPECT_EQ(data[0], 9);
+    EXPECT_EQ(opens, 0);
+
+    // A fragment is waited for 2000 ms longer than on the COM port.
+    uint8_t t[200] = {}, a[200] = {};
+    StatusTelegram(t);
+    headEnd.Inject(sim::Fault::Fragment(8));
+    uint32_t start = clock.TickCount();
+    EXPECT_EQ(ModemTransfer(a, t), result::kFragmentary);
+    EXPECT_EQ(clock.TickCount() - start, 40u + 5000u);
+}
+
+// The program's own serial port on a real pseudo-terminal, the head-end on the far side.
+TEST_F(TransportTest, CardRecordThroughAPseudoTerminal) {
+    sim::PtyHeadEnd pty(headEnd);
+    ASSERT_TRUE(pty.Open());
+    ::setenv("KOPRANA_COM7", pty.SlavePath().c_str(), 1);
+    std::strcpy(InterfaceName, "COM7");
+    SetSerialLineOpener(nullptr);
+    sim::ServingClock serving(clock, [&] { pty.Serve(2); });
+    ScopedClock clockGuard(serving);
+
+    uint8_t* r = Card(0, 0).Bytes();
+    const size_t fields[] = {27, 28, 36, 37, 38, 40, 41, 42, 43, 44, 45, 833, 834, 835, 842, 851};
+    for (size_t off : fields)
+        r[off] = static_cast<uint8_t>(0x0A + off % 0x70);  // 0x0A, 0x0D, 0x11 too
+    Bytes written(r, r + CardRecord::kSize);
+    ASSERT_EQ(Request(0, 0x03, 0), 0);
+    for (size_t off : fields) r[off] = 0;
+    headEnd.Inject(sim::Fault::Noise({0x13, 0x11, 0x55, 0xAA}));
+    ASSERT_EQ(Request(0, 0x00, 0), 0);
+    for (size_t off : fields) EXPECT_EQ(r[off], written[off]) << "+" << off;
+    EXPECT_TRUE(host.Prompts().empty());
+    CloseSerialPort();
+    ::unsetenv("KOPRANA_COM7");
+}
+
+}  // namespace
+}  // namespace koprana

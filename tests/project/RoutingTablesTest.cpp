@@ -1,0 +1,197 @@
+#include "project/RoutingTables.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "project/ProjectFixture.h"
+
+namespace koprana {
+namespace {
+
+class RoutingTablesTest : public ProjectTest {
+protected:
+    CardDataArea& d = CardData(0, 0);
+
+    // An entry as online routing makes it: a non-zero component byte.
+    void AddOnlineEntry(int o, int i, uint16_t sid) {
+        ServiceFilterTable t = ServiceFilterOf(d, o, i);
+        const int k = t.Count();
+        t.SetServiceId(k, sid);
+        t.ComponentByte(k) = 0x81;
+        t.SetItemStreamType(k, 0, 2);
+        t.Count() = static_cast<uint8_t>(k + 1);
+    }
+    std::vector<uint16_t> Services(int o, int i) {
+        ServiceFilterTable t = ServiceFilterOf(d, o, i);
+        std::vector<uint16_t> ids;
+        for (int k = 0; k < t.Count(); ++k) ids.push_back(t.ServiceId(k));
+        return ids;
+    }
+};
+
+TEST_F(RoutingTablesTest, TablesLieWhereTheConfigurationTablesCarryThem) {
+    EXPECT_EQ(RoutingLayout::ServiceFilter(1, 2), 504u + 67616u + 2u * 16904u);
+    EXPECT_EQ(RoutingLayout::PidFilter(3, 1), 270968u + 3u * 2048u + 512u);
+    EXPECT_EQ(RoutingLayout::Si(2), 328u + 88u);
+    EXPECT_EQ(RoutingLayout::Rates(3), 232u + 72u);
+    // Little-endian words in the area.
+    ServiceFilterOf(d, 0, 0).SetServiceId(0, 0x1234);
+    EXPECT_EQ(d.U8(504 + 8), 0x34);
+    EXPECT_EQ(d.U8(504 + 9), 0x12);
+}
+
+TEST_F(RoutingTablesTest, FilterModeChangesBothTables) {
+    SetFilterMode(d, 1, 2, true);
+    EXPECT_EQ(ServiceFilterOf(d, 1, 2).Mode(), 1);
+    EXPECT_EQ(PidFilterOf(d, 1, 2).Mode(), 1);
+    SetFilterMode(d, 1, 2, false);
+    EXPECT_EQ(ServiceFilterOf(d, 1, 2).Mode(), 0);
+    EXPECT_EQ(PidFilterOf(d, 1, 2).Mode(), 0);
+}
+
+TEST_F(RoutingTablesTest, OfflineStoreKeepsOnlineEntriesOnlyWhileTheModeStays) {
+    d.SetU16(RoutingLayout::InputStreamId(1), 0x0401);
+    d.SetU16(RoutingLayout::InputStreamId(1) + 2, 0x0085);
+    AddOnlineEntry(0, 1, 0x10);
+    AddOnlineEntry(0, 1, 0x20);
+    const std::vector<uint16_t> typed{0x30, 0x20};
+    EXPECT_EQ(StoreOfflineServiceList(d, 0, 1, false, typed), 0);
+    // The online 0x20 was typed again and is dropped; 0x10 is kept whole behind the typed.
+    EXPECT_EQ(Services(0, 1), (std::vector<uint16_t>{0x30, 0x20, 0x10}));
+    ServiceFilterTable t = ServiceFilterOf(d, 0, 1);
+    EXPECT_EQ(t.ComponentByte(1), 0);
+    EXPECT_EQ(t.ComponentByte(2), 0x81);
+    EXPECT_EQ(t.ItemStreamType(2, 0), 2);
+    EXPECT_EQ(t.TransportStreamId(), 0x0401);
+    EXPECT_EQ(t.OriginalNetworkId(), 0x0085);
+
+    // A mode change discards the online entries.
+    StoreOfflineServiceList(d, 0, 1, true, typed);
+    EXPECT_EQ(Services(0, 1), (std::vector<uint16_t>{0x30, 0x20}));
+    EXPECT_EQ(PidFilterOf(d, 0, 1).Mode() & 1, 1);
+
+    // The placeholder empties the list.
+    StoreOfflineServiceList(d, 0, 1, true, {});
+    EXPECT_EQ(t.Count(), 0);
+}
+
+TEST_F(RoutingTablesTest, OfflineStoreNeverGrowsPastTheTable) {
+    for (int k = 0; k < 10; ++k) AddOnlineEntry(2, 3, static_cast<uint16_t>(0x1000 + k));
+    std::vector<uint16_t> typed;
+    for (int k = 0; k < 125; ++k) typed.push_back(static_cast<uint16_t>(k + 1));
+    // Entry 128 would overwrite the next table (the PID filters behind the last one).
+    const uint8_t guard = d.U8(RoutingLayout::ServiceFilter(2, 3) + ServiceFilterTable::kSize);
+    EXPECT_EQ(StoreOfflineServiceList(d, 2, 3, false, typed), 7);
+    EXPECT_EQ(ServiceFilterOf(d, 2, 3).Count(), 128);
+    EXPECT_EQ(Services(2, 3)[127], 0x1002);
+    EXPECT_EQ(d.U8(RoutingLayout::ServiceFilter(2, 3) + ServiceFilterTable::kSize), guard);
+}
+
+TEST_F(RoutingTablesTest, ClearingAnInputAndEmptyingInactiveInputs) {
+    for (int o = 0; o < 4; ++o)
+        for (int i = 0; i < 4; ++i) {
+            SetFilterMode(d, o, i, true);
+            StoreOfflineServiceList(d, o, i, true, std::vector<uint16_t>{1});
+            StorePidList(d, o, i, std::vector<uint16_t>{0x100});
+            StoreServiceRemapList(d, o, i, std::vector<RemapPair>{{1, 2}});
+            StorePidRemapList(d, o, i, std::vector<RemapPair>{{0x100, 0x200}});
+            CaIdSelectionOf(d, o, i).Count() = 1;
+        }
+    auto empty = [&](int o, int i) {
+        return ServiceFilterOf(d, o, i).Mode() == 0 && ServiceFilterOf(d, o, i).Count() == 0 &&
+               PidFilterOf(d, o, i).Mode() == 0 && PidFilterOf(d, o, i).Count() == 0 &&
+               ServiceRemapOf(d, o, i).Count() == 0 && PidRemapOf(d, o, i).Count() == 0;
+    };
+    ClearInput(d, 2);
+    for (int o = 0; o < 4; ++o) {
+        EXPECT_TRUE(empty(o, 2));
+        EXPECT_FALSE(empty(o, 1));
+        EXPECT_EQ(CaIdSelectionOf(d, o, 2).Count(), 1);
+    }
+    d.SetInputFlags(0, 1);
+    d.SetInputFlags(1, 0x0100);  // bit 0 clear: inactive
+    d.SetInputFlags(3, 1);
+    EmptyInactiveInputs(d, 3);
+    EXPECT_FALSE(empty(3, 0));
+    EXPECT_TRUE(empty(3, 1));
+    EXPECT_FALSE(empty(3, 3));
+    EXPECT_FALSE(empty(2, 1));
+}
+
+TEST_F(RoutingTablesTest, CatSourceCopiesTheCaTables) {
+    CaIdSelection c = CaIdSelectionOf(d, 1, 2);
+    c.Count() = 2;
+    c.SetId(0, 0x0500);
+    c.SetId(1, 0x1702);
+    OperatorIdListOf(d, 1, 2).Set(0, 0x0500, 0x0042);
+    OperatorIdListOf(d, 1, 2).Count() = 1;
+    StoreCatSource(d, 1, 3);
+    EXPECT_EQ(SiConfigurationOf(d, 1).Word(SiConfiguration::kCatSource), 0x0B);
+    for (int i : {0, 1, 3}) {
+        EXPECT_EQ(CaIdSelectionOf(d, 1, i).Count(), 2);
+        EXPECT_EQ(CaIdSelectionOf(d, 1, i).Id(1), 0x1702);
+        EXPECT_EQ(OperatorIdListOf(d, 1, i).To(0), 0x0042);
+    }
+    EXPECT_EQ(CaIdSelectionOf(d, 0, 0).Count(), 0);  // other outputs untouched
+    StoreCatSource(d, 1, 0x08);
+    EXPECT_EQ(SiConfigurationOf(d, 1).Word(SiConfiguration::kCatSource), 0);
+}
+
+TEST_F(RoutingTablesTest, PassedSetAndConflicts) {
+    // Input A passes service 5; input B remaps 7 to 5: a conflict.
+    StoreOfflineServiceList(d, 0, 0, false, std::vector<uint16_t>{5});
+    StoreServiceRemapList(d, 0, 1, std::vector<RemapPair>{{7, 5}});
+    EXPECT_EQ(PassedSetOf(d, 0).services, (std::vector<uint16_t>{5, 5}));
+    EXPECT_TRUE(HasRoutingConflict(d, 0));
+
+    // A service remapped away on its own input is not counted under its old ID.
+    StoreServiceRemapList(d, 0, 1, {});
+    StoreOfflineServiceList(d, 0, 1, false, std::vector<uint16_t>{9});
+    StoreServiceRemapList(d, 0, 1, std::vector<RemapPair>{{9, 5}});
+    StoreServiceRemapList(d, 0, 0, std::vector<RemapPair>{{5, 6}});
+    EXPECT_EQ(PassedSetOf(d, 0).services, (std::vector<uint16_t>{6, 5}));
+    EXPECT_FALSE(HasRoutingConflict(d, 0));
+
+    // PIDs compare without bit 15; the null PID may come from several inputs.
+    StorePidList(d, 0, 0, std::vector<uint16_t>{0x1FFF, 0x0100});
+    StorePidList(d, 0, 2, std::vector<uint16_t>{0x9FFF});
+    EXPECT_FALSE(HasRoutingConflict(d, 0));
+    StorePidList(d, 0, 3, std::vector<uint16_t>{0x8100});
+    EXPECT_TRUE(HasRoutingConflict(d, 0));
+    // A drop filter's entries are not passed values.
+    SetFilterMode(d, 0, 3, true);
+    EXPECT_FALSE(HasRoutingConflict(d, 0));
+
+    // An output C bypassing an input has no passed set.
+    StoreOfflineServiceList(d, 2, 0, false, std::vector<uint16_t>{1, 1});
+    EXPECT_TRUE(HasRoutingConflict(d, 2));
+    d.U8(RoutingLayout::Bypass(2)) = 1;
+    EXPECT_FALSE(HasRoutingConflict(d, 2));
+}
+
+TEST_F(RoutingTablesTest, NitSettingsComeFromOutputA) {
+    const SiConfiguration a = SiConfigurationOf(d, 0);
+    a.SetWord(SiConfiguration::kNitSource, 16);
+    a.SetWord(SiConfiguration::kNitPid, 0x0020);
+    a.SetWord(SiConfiguration::kFlags, 0x0045);
+    for (int o = 1; o < 4; ++o) SiConfigurationOf(d, o).SetWord(SiConfiguration::kFlags, 0x0003);
+
+    struct Case {
+        uint8_t global, asi;
+        bool c, d;
+    } cases[] = {{0, 0, true, true}, {1, 0, true, false}, {1, 1, false, false}, {0, 1, true, true}};
+    for (const Case& cs : cases) {
+        for (int o = 1; o < 4; ++o) SiConfigurationOf(d, o).SetWord(SiConfiguration::kNitPid, 0);
+        d.U8(RoutingLayout::kGlobalSiProcessing) = cs.global;
+        d.U8(RoutingLayout::kAsiPortMode) = cs.asi;
+        CopyOutputANitSettings(d);
+        EXPECT_EQ(SiConfigurationOf(d, 1).Word(SiConfiguration::kNitPid), 0x20);
+        EXPECT_EQ(SiConfigurationOf(d, 1).Word(SiConfiguration::kFlags), 0x0047);
+        EXPECT_EQ(SiConfigurationOf(d, 2).Word(SiConfiguration::kNitPid) == 0x20, cs.c);
+        EXPECT_EQ(SiConfigurationOf(d, 3).Word(SiConfiguration::kNitPid) == 0x20, cs.d);
+    }
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,158 @@
+#include "sim/CardSubCommands.h"
+
+#include <algorithm>
+
+namespace koprana::sim {
+
+namespace {
+
+bool FmProgramCard(uint8_t type) {
+    return (type >= 128 && type <= 132) || type == 162 || type == 220 || type == 221;
+}
+
+// A write whose data the card returns to a read: the read's sub-command, whether the first
+// data byte is a key (program number, part index, channel byte), and the size of the read's
+// answer data when nothing was written yet.
+struct Pair {
+    uint8_t write, read;
+    bool keyed;
+    size_t size;
+};
+
+// Cards of every family.
+constexpr Pair kPairs[] = {
+    {0x11, 0x10, false, 28},  // PID set A (a 25-byte write); four words more are read
+    {0x22, 0x21, false, 28},  // PID set B (a 25-byte write)
+    {0x13, 0x12, true, 21},  {0x23, 0x22, false, 24}, {0x25, 0x24, false, 24},
+    {0x35, 0x36, false, 4},  {0x43, 0x44, false, 9},  {0x49, 0x4A, false, 10},
+    {0x77, 0x76, false, 1},  {0xA1, 0xA0, false, 7},  {0xA5, 0xA4, false, 10},
+    {0xAB, 0xAA, false, 15}, {0xB2, 0xB0, false, 12}, {0xB3, 0xB1, false, 12},
+    {0x27, 0x26, false, 14}, {0xA7, 0xA6, false, 14}, {0x39, 0x40, true, 17},
+};
+// Reads of measurements and clocks: answered from preset blocks, else zeros.
+constexpr Pair kMeasurements[] = {
+    {0, 0x46, false, 14}, {0, 0xC6, false, 7}, {0, 0x48, false, 4},
+    {0, 0xE0, false, 8},  {0, 0xA2, false, 6},
+};
+// FM program cards.
+constexpr Pair kFmPairs[] = {
+    {0x01, 0x00, false, 24}, {0x03, 0x04, true, 26}, {0x23, 0x22, true, 7},
+    {0x27, 0x26, true, 22},  {0xA3, 0xA2, false, 1}, {0xA5, 0xA4, false, 10},
+};
+
+constexpr uint8_t kListReads[] = {0x68, 0x6A, 0x6C, 0x74};
+
+template <size_t N>
+const Pair* Find(const Pair (&pairs)[N], uint8_t sub, bool write) {
+    for (const Pair& p : pairs)
+        if ((write ? p.write : p.read) == sub) return &p;
+    return nullptr;
+}
+
+uint16_t WordAt(const std::vector<uint8_t>& d, size_t i) {
+    return static_cast<uint16_t>((d[i] << 8) | d[i + 1]);
+}
+
+}  // namespace
+
+std::vector<uint8_t> CardSubCommands::ReadBlock(uint8_t sub, uint8_t key, size_t size) const {
+    auto it = blocks.find({sub, key});
+    std::vector<uint8_t> data = it != blocks.end() ? it->second : std::vector<uint8_t>{};
+    if (it == blocks.end() && key != 0) data.push_back(key);
+    if (data.size() < size) data.resize(size, 0);
+    return data;
+}
+
+std::vector<uint8_t> CardSubCommands::ListPart(uint8_t sub, uint8_t part) const {
+    auto it = lists.find({sub, part >> 7});
+    List list = it != lists.end() ? it->second : List{};
+    std::vector<uint8_t> data{part, list.count};
+    size_t first = static_cast<size_t>(part & 0x7F) * 8;
+    for (size_t i = first; i < list.words.size() && i < first + 8; ++i) {
+        data.push_back(static_cast<uint8_t>(list.words[i] >> 8));
+        data.push_back(static_cast<uint8_t>(list.words[i]));
+    }
+    return data;
+}
+
+void CardSubCommands::TakeListPart(uint8_t readSub, const std::vector<uint8_t>& data) {
+    if (data.size() < 2) return;
+    List& list = lists[{readSub, data[0] >> 7}];
+    if ((data[0] & 0x7F) == 0) list = List{};
+    list.count = data[1];
+    for (size_t i = 2; i + 1 < data.size(); i += 2) list.words.push_back(WordAt(data, i));
+}
+
+std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
+                                                            const std::vector<uint8_t>& block) {
+    if (block.size() < 2) return std::nullopt;
+    const uint8_t length = block[0], sub = block[1];
+    const std::vector<uint8_t> data(block.begin() + 2, block.end());
+    const uint8_t key = data.empty() ? 0 : data[0];
+    if (unsupported.count(sub)) return std::nullopt;
+    auto answer = [&](std::vector<uint8_t> d) {
+        d.insert(d.begin(), sub);
+        return d;
+    };
+
+    if (FmProgramCard(type)) {
+        if (const Pair* p = Find(kFmPairs, sub, true)) {
+            blocks[{p->read, p->keyed ? key : uint8_t{0}}] = data;
+            return answer({});
+        }
+        if (const Pair* p = Find(kFmPairs, sub, false))
+            return answer(ReadBlock(sub, p->keyed ? key : 0, p->size));
+    }
+
+    // The 8-byte channel blocks of the digital-to-analog TV cards share their codes with the
+    // PID sets and the ten-word blocks; the length tells them apart.
+    if ((sub & 0x7F) == 0x11 && length != 25) {
+        blocks[{static_cast<uint8_t>(sub + 1), 0}] = data;
+        return answer({});
+    }
+    if ((sub & 0x7F) == 0x12 && length == 1) {
+        std::vector<uint8_t> d = ReadBlock(sub, 0, 8);
+        if (d.size() > 8) {  // with the 3-byte extension
+            std::vector<uint8_t> extended(d.begin(), d.begin() + 8);
+            extended.resize(16, 0);
+            extended.insert(extended.end(), d.begin() + 8, d.end());
+            extended.resize(21, 0);
+            d = extended;
+        }
+        return answer(d);
+    }
+
+    for (uint8_t read : kListReads) {
+        if (sub == read) return answer(ListPart(sub, key));
+        if (sub == read + 1) {
+            TakeListPart(read, data);
+            return answer({});
+        }
+    }
+    switch (sub) {
+        case 0x73:
+            if ((key & 0x7F) == 0) serviceTable.clear();
+            for (size_t i = 2; i + 5 < data.size(); i += 6)
+                serviceTable.push_back({WordAt(data, i), WordAt(data, i + 2), WordAt(data, i + 4)});
+            return answer({});
+        case 0x37: nitEntries[key] = data; return answer({});
+        case 0x79:
+            if (!data.empty()) onlineModes.push_back(data[0]);
+            return answer({});
+        default: break;
+    }
+    const Pair* write = Find(kPairs, sub, true);
+    if (write && !(sub == 0x22 && length != 25)) {
+        const Pair* p = write;
+        blocks[{p->read, p->keyed ? key : uint8_t{0}}] = data;
+        return answer({});
+    }
+    if (const Pair* p = Find(kPairs, sub, false)) {
+        if (p->write == 0x23 && length != 1) return std::nullopt;
+        return answer(ReadBlock(sub, p->keyed ? key : 0, p->size));
+    }
+    if (const Pair* p = Find(kMeasurements, sub, false)) return answer(ReadBlock(sub, 0, p->size));
+    return std::nullopt;
+}
+
+}  // namespace koprana::sim

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace koprana::sim {
+
+// The sub-command side (request 0xE7) of a simulated card. What a write sub-command sends,
+// the matching read sub-command returns; reads of blocks never written answer zeros. The
+// card's type decides what a code means (an FM program card reads its program entries with
+// 0x22, a twin card writes its channel-B PID set with it).
+class CardSubCommands {
+public:
+    // A paged list as the card keeps it: the count it reports and the words (pairs are two
+    // words, source then target), marks included.
+    struct List {
+        uint8_t count = 0;
+        std::vector<uint16_t> words;
+    };
+
+    // Answers one block (length, sub-command, data). Returns the answer block without its
+    // length byte (sub-command, data), or nothing for a sub-command the card does not know.
+    std::optional<std::vector<uint8_t>> Answer(uint8_t cardType, const std::vector<uint8_t>& block);
+
+    // Sub-commands answered "not supported" whatever they are.
+    std::set<uint8_t> unsupported;
+    // Data of the blocks the card keeps, by the read sub-command that returns them and the key
+    // its request names (program number, part index, channel byte; 0 for none). Tests preset
+    // measurement answers here too.
+    std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> blocks;
+    // Paged lists by read sub-command (0x68, 0x6A, 0x6C, 0x74) and channel 0 or 1.
+    std::map<std::pair<uint8_t, int>, List> lists;
+    // The filtered services received, three words each.
+    std::vector<std::vector<uint16_t>> serviceTable;
+    // NIT transport-stream entries by index: the 20 data bytes received.
+    std::map<uint8_t, std::vector<uint8_t>> nitEntries;
+    // Every online-mode byte received.
+    std::vector<uint8_t> onlineModes;
+
+private:
+    std::vector<uint8_t> ReadBlock(uint8_t sub, uint8_t key, size_t size) const;
+    std::vector<uint8_t> ListPart(uint8_t sub, uint8_t part) const;
+    void TakeListPart(uint8_t readSub, const std::vector<uint8_t>& data);
+};
+
+}  // namespace koprana::sim

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace koprana::sim {
+
+// The configuration-table side of a table-configured card (request 0x04): it serves the
+// table asked for in 128-byte blocks with its chained CRC-16 and takes written tables the
+// same way. Blocks are [n, control, data..., CRC high, CRC low] as on the bus after the
+// CardNumber.
+struct TableCard {
+    // The whole table (kind, 24-bit length, items) served for a request whose first item has
+    // this tag; a request for any other tag gets an empty table.
+    std::map<uint8_t, std::vector<uint8_t>> tables;
+    // Every complete table written to the card, in order.
+    std::vector<std::vector<uint8_t>> written;
+    // Requests (whole request tables) the card was asked to serve.
+    std::vector<std::vector<uint8_t>> requests;
+    // The answers carrying read block `corruptBlock` (0 the first) get a wrong CRC, this many
+    // times.
+    int corruptBlock = -1;
+    int corruptTimes = 0;
+
+    // The answer block to one received block.
+    std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
+
+private:
+    std::vector<uint8_t> ServeBlock(uint8_t control);
+
+    std::vector<uint8_t> serving_;
+    size_t block_ = 0;
+    uint32_t crc_ = 0, checkpoint_ = 0;
+    std::vector<uint8_t> receiving_;
+};
+
+}  // namespace koprana::sim
