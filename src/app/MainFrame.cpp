@@ -82,6 +82,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     std::strcpy(ModemPortName, "COM1");
     onlinePaneText_ = kOffline;
     TraceMode = SingleStepMode = ModemOnline = 0;
+    UnlockFieldSwitch = 0;
     InterfaceChecked = 0;
     BcLinkOpen = 0;
     OnlinePaneRefresh = 0;
@@ -136,7 +137,7 @@ void CMainFrame::TakeCommandLine(const CommandLineChoice& c) {
     if (c.usb) SetInterfaceName("USB  ");
     SingleStepMode = c.singleStep ? 1 : 0;
     openOverviewSwitch_ = c.openOverview ? 1 : 0;
-    unlockField_ = c.unlockField ? 1 : 0;
+    UnlockFieldSwitch = c.unlockField ? 1 : 0;
     liftPlacement_ = c.liftPlacement ? 1 : 0;
     if (!c.projectName.empty()) {
         // A name that would make the path longer than a path may be is not taken.

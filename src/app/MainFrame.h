@@ -81,7 +81,6 @@ public:
     bool TransmitFilePending() const { return transmitFileMark_ != 0; }
     bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
-    int UnlockFieldSwitch() const { return unlockField_; }
     int PlacementRestrictionsLifted() const { return liftPlacement_; }
     PrintSettings& SharedPrintSettings() { return printSettings_; }
     // The installer that WM_RUN_UPDATE_INSTALLER starts.
@@ -146,7 +145,6 @@ private:
     int lastUsbState_ = 0;
     int transmitFileMark_ = 0;
     int openOverviewSwitch_ = 0;
-    int unlockField_ = 0;
     int liftPlacement_ = 0;
     std::array<int32_t, 21> unitShown_{};
     int deviceParamsIncomplete_ = 0;
