@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-#include "app/MainFrameShell.h"
+#include "app/MainFrame.h"
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"
 #include "project/Globals.h"

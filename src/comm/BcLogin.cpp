@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/MainFrameShell.h"
+#include "app/MainFrame.h"
 #include "comm/BcFileTransfer.h"
 #include "comm/BcLink.h"
 #include "comm/DeviceRequest.h"

@@ -16,6 +16,10 @@ bool LibraryReady() {
 
 }  // namespace
 
+bool HidDevice::InitLibrary() {
+    return LibraryReady();
+}
+
 HidDevice::~HidDevice() {
     hid_close(handle_);
 }

@@ -31,6 +31,8 @@ public:
     // The first device with these ids, or nothing when none is connected.
     static std::unique_ptr<HidDevice> Open(uint16_t vendorId, uint16_t productId,
                                            size_t reportLength);
+    // Starts the HID library; false when it can't be used.
+    static bool InitLibrary();
     // Whether a device with these ids is connected now.
     static bool Present(uint16_t vendorId, uint16_t productId);
 

@@ -25,6 +25,7 @@ char InterfaceName[6] = "COM1";
 int32_t BusBaudRate = 19200;
 int32_t TraceMode = 0;
 int32_t SingleStepMode = 0;
+int32_t UnlockFieldSwitch = 0;
 int32_t ProbeMode = 0;
 int32_t QuietDeviceStatus = 0;
 int32_t ModemOnline = 0;

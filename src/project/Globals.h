@@ -39,6 +39,7 @@ extern char InterfaceName[6];      // "COM" and the port number 1-99, or "USB  "
 extern int32_t BusBaudRate;        // current COM port rate
 extern int32_t TraceMode;          // telegram trace on
 extern int32_t SingleStepMode;     // every telegram is shown for confirmation
+extern int32_t UnlockFieldSwitch;  // /P: unlocks a field some card editors keep disabled
 extern int32_t ProbeMode;          // requests probe for a device: short waits, no prompts
 extern int32_t QuietDeviceStatus;  // device status replies come back without prompts
 extern int32_t ModemOnline;        // requests go over the dialled modem line

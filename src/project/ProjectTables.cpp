@@ -1,8 +1,11 @@
 #include "project/ProjectTables.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
+#include "platform/Memory.h"
 #include "project/Globals.h"
 #include "project/ValueSets.h"
 
@@ -15,11 +18,28 @@ void Zero(T& table) {
     std::memset(static_cast<void*>(&table), 0, sizeof table);
 }
 
+// The card data areas are most of the tables' 80 MB and mostly untouched: clearing them
+// hands their pages back rather than writing every byte.
+void ClearCardData(CardDataArea (&areas)[kUnitCount * kSlotCount]) {
+    ZeroLargeBlock(static_cast<void*>(areas), sizeof areas);
+}
+
+struct FreeTables {
+    void operator()(ProjectTables* t) const {
+        t->~ProjectTables();
+        std::free(t);
+    }
+};
+
 }  // namespace
 
 ProjectTables& Project() {
-    static const std::unique_ptr<ProjectTables> tables = [] {
-        auto t = std::make_unique<ProjectTables>();  // value-initialised: every byte zero
+    static const std::unique_ptr<ProjectTables, FreeTables> tables = [] {
+        // Zeroed storage from calloc: the system hands out fresh zero pages without writing
+        // them, so the tables cost memory only where they are used.
+        void* storage = std::calloc(1, sizeof(ProjectTables));
+        if (!storage) std::abort();
+        std::unique_ptr<ProjectTables, FreeTables> t(new (storage) ProjectTables);
         LoadBuiltInCardTypes(t->cardTypes);
         LoadBuiltInChannelTable(t->channels);
         return t;
@@ -47,7 +67,7 @@ void ResetProjectData() {
     Zero(t.units);
     for (BaseUnitRecord& unit : t.units) unit.UnitType() = 2;
 
-    Zero(t.cardData);
+    ClearCardData(t.cardData);
 
     CurrentUnit = 0;
     CurrentCard = 0;

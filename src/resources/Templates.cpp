@@ -2,6 +2,7 @@
 
 #include "resources/BcLoginTemplate.h"
 #include "resources/LayoutSample.h"
+#include "resources/ShellDialogs.h"
 #include "resources/SecondSetSample.h"
 
 namespace koprana {
@@ -10,6 +11,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
     static const std::vector<const DialogTemplate*> all{
         // One template a line: every dialog adds its own.
         &kLayoutSampleTemplate,
+        &kTextInputTemplate,
+        &kProjectDataTemplate,
         &kListsSampleTemplate,
         &kControlsSampleTemplate,
         &kSamplePageInput,

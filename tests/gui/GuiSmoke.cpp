@@ -15,7 +15,12 @@
 #include <map>
 
 #include "GuiCheck.h"
-#include "app/MainFrameShell.h"
+#include "app/MainFrame.h"
+#include "comm/Trace.h"
+#include "project/Globals.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectTables.h"
+#include "project/ProjektdatenDlg.h"
 #include "resources/Templates.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/qt/QtControls.h"
@@ -23,6 +28,7 @@
 #include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtHost.h"
 #include "toolkit/qt/QtWindowView.h"
+#include "ui/TexteingabeDlg.h"
 
 namespace koprana {
 
@@ -160,7 +166,7 @@ QAction* FindMenuAction(QtFrameView& view, const QString& text) {
     return nullptr;
 }
 
-void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
+void CheckMainFrame(CMainFrame& frame, const QString& folder) {
     auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) {
         Fail("main frame: no window");
@@ -199,7 +205,9 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
         Fail("main frame: New and Exit in the menu");
         return;
     }
-    GUI_EXPECT(!newAction->isEnabled() && exitAction->isEnabled(),
+    QAction* printAction = FindMenuAction(*view, "&Print...");
+    GUI_EXPECT(newAction->isEnabled() && exitAction->isEnabled() && printAction &&
+                   !printAction->isEnabled(),
                "main frame: only commands that exist are enabled");
     newAction->hover();
     GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",
@@ -222,8 +230,44 @@ void CheckMainFrame(MainFrameShell& frame, const QString& folder) {
                "main frame: the symbol bar entry shows the toolbar again");
 }
 
+// Opens a dialog of the program modeless, takes its picture and closes it again.
+void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name) {
+    dialog.Create(&owner);
+    if (QWidget* w = QtHost::WidgetOf(&dialog)) {
+        Settle();
+        SaveScreenshot(w, folder, QString::fromLatin1(name));
+    } else {
+        Fail(std::string(name) + ": no window");
+    }
+    dialog.DestroyWindow();
+}
+
+// The main frame drawing the telegram trace, and the project data and text input dialogs
+// as the program fills them.
+void CheckProgramWindows(CMainFrame& frame, const QString& folder) {
+    auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) return;
+    TraceMode = 1;
+    SentTraceLines = {"-> 55 AA 03 01 E6 15 FF", "-> 55 AA 03 02 E6 14 FF",
+                      "-> 55 AA 03 03 E6 13 FF"};
+    ReplyTraceLines = {"<- AA 55 05 01 E6 00 12 34 5C", "<- No answer from device!",
+                       "<- AA 55 05 03 E6 00 12 34 5A"};
+    frame.Invalidate();
+    Settle();
+    SaveScreenshot(view, folder, QStringLiteral("main_frame_trace"));
+    frame.UserKey(VK_F6, 0);
+    Settle();
+
+    ProjektdatenDlg projectData(&frame);
+    ShowAndShoot(projectData, frame, folder, "project_data");
+    TexteingabeDlg input;
+    input.m_Prompt = "Please enter the name of the satellite:";
+    input.m_Text = "Astra 19.2E";
+    ShowAndShoot(input, frame, folder, "text_input");
+}
+
 // Exit closes the frame and its window.
-void CheckExit(MainFrameShell& frame) {
+void CheckExit(CMainFrame& frame) {
     QPointer<QtFrameView> view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
     if (!view) return;
     if (QAction* exit = FindMenuAction(*view, "&Exit")) exit->trigger();
@@ -252,9 +296,19 @@ int main(int argc, char** argv) {
     QtHost host;
     ScopedHost installed(host);
 
-    MainFrameShell frame;
+    // The program starts in a data folder of its own with a project of three units.
+    const QString data = folder + "/data";
+    QDir(data).removeRecursively();
+    QDir().mkpath(data);
+    const std::string project = (data + "/Hotel Krone.m24").toStdString();
+    Settings().SetUnitCount(3);
+    Settings().SetText(ProjectSettings::kName1, 31, "Hotel Krone");
+    ProjectPath = project;
+    if (!WriteProjectFile()) Fail("project file not written");
+    CMainFrame frame(StartupEnvironment{data.toStdString(), data.toStdString(), {project}});
     frame.Create();
     CheckMainFrame(frame, folder);
+    CheckProgramWindows(frame, folder);
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
     RunSecondSetChecks(folder);

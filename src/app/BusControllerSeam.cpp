@@ -1,0 +1,59 @@
+#include "app/BusControllerSeam.h"
+
+#include "comm/BcLink.h"
+#include "comm/BcLogin.h"
+
+namespace koprana {
+
+namespace {
+
+BusControllerServices standIn;
+BusControllerServices* current = &standIn;
+
+}  // namespace
+
+char ModemPortName[6] = "COM1";
+
+bool BusControllerServices::LinkOpen() const {
+    return BcSocket().IsOpen();
+}
+
+bool BusControllerServices::LinkCloseRequested() const {
+    return BcSocket().closed != 0;
+}
+
+void BusControllerServices::CloseLink() {
+    BcCloseLink();
+    BcSocket().closed = 0;
+}
+
+std::string BusControllerServices::LoginIpAddress() const {
+    return BcLoginDialog().ipAddress;
+}
+
+void BusControllerServices::PrefillLogin(const std::string& ip, const std::string& user,
+                                         const std::string& password) {
+    BC_Login& login = BcLoginDialog();
+    login.ipAddress = ip;
+    login.userName = user;
+    login.password = password;
+    login.confirmOnOpen = true;
+}
+
+std::string BusControllerServices::TimeSharedRfText() const {
+    return TimeSharedRfMessage;
+}
+
+std::string BusControllerServices::ReplacementText() const {
+    return koprana::ReplacementText;
+}
+
+BusControllerServices& BusController() {
+    return *current;
+}
+
+void SetBusController(BusControllerServices* services) {
+    current = services ? services : &standIn;
+}
+
+}  // namespace koprana

@@ -1,0 +1,374 @@
+#include "app/MainFrame.h"
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+#include "app/Application.h"
+#include "app/BusControllerSeam.h"
+#include "app/VersionText.h"
+#include "comm/BcLink.h"
+#include "comm/CardParameters.h"
+#include "comm/Trace.h"
+#include "comm/Transports.h"
+#include "platform/Files.h"
+#include "platform/Shell.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFiles.h"
+#include "resources/CommandIds.h"
+#include "resources/MainMenu.h"
+#include "toolkit/UiHost.h"
+
+namespace koprana {
+
+const char* const ApplicationTitle = "koprana";
+
+namespace {
+
+constexpr size_t kPathChars = 259;
+constexpr size_t kTitleChars = 60;
+constexpr int ID_DEBUG_INFO_MODE = 32870;
+const char* const kIdleMessage = "Ready";
+const char* const kOffline = "             OFFLINE";
+
+// The commands whose windows and dialogs exist; the others stay disabled until they do.
+const std::set<int>& AvailableCommands() {
+    static const std::set<int> ids = [] {
+        std::set<int> s{ID_FILE_NEW, ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
+                        ID_APP_EXIT, ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO_MODE};
+        for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
+        return s;
+    }();
+    return ids;
+}
+
+void EnableOnly(std::vector<MenuItem>& items, const std::set<int>& enabled) {
+    for (MenuItem& m : items) {
+        if (m.IsPopup())
+            EnableOnly(m.items, enabled);
+        else if (!m.separator)
+            m.enabled = enabled.count(m.id) != 0;
+    }
+}
+
+void SetInterfaceName(const std::string& name) {
+    std::memset(InterfaceName, 0, sizeof InterfaceName);
+    std::memcpy(InterfaceName, name.data(), std::min(name.size(), sizeof InterfaceName - 1));
+}
+
+// One line of a transmit file without its line end, at most `chars` characters.
+std::string TransmitLine(std::FILE* f, size_t chars) {
+    char line[64] = {};
+    if (!std::fgets(line, sizeof line, f)) return {};
+    std::string text(line);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text.substr(0, chars);
+}
+
+}  // namespace
+
+CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
+    : app_(app),
+      baseUnitWindow_(std::make_unique<BaseUnitWindowPort>()),
+      channelOverview_(std::make_unique<ChannelOverviewPort>()),
+      remoteWindow_(std::make_unique<RemoteWindowPort>()),
+      projectOverview_(std::make_unique<ProjectOverviewPort>()) {
+    SetWindowText(ApplicationTitle);
+
+    comPortText_ = "1";
+    SetInterfaceName("COM1");
+    std::strcpy(ModemPortName, "COM1");
+    onlinePaneText_ = kOffline;
+    TraceMode = SingleStepMode = ModemOnline = 0;
+    UnlockFieldSwitch = 0;
+    InterfaceChecked = 0;
+    BcLinkOpen = 0;
+    OnlinePaneRefresh = 0;
+    BusBaudRate = 19200;
+
+    ProgramDir = env.currentDir.substr(0, kPathChars);
+    ProjectPath.clear();
+    for (std::string& entry : RecentProjects) entry.clear();
+    ResetProjectData();
+    programFolder_ = env.programFolder;
+
+    const CommandLineChoice choice = ParseCommandLine(env.args);
+    TakeCommandLine(choice);
+    if (transmitFileMark_) ReadTransmitFile();
+
+    // With an interface from the command line the settings file still gives the recent
+    // projects: the menu rebuild at creation writes the file back.
+    interfacePaneText_ = kInterfacePrefix;
+    if (choice.usb) {
+        interfacePaneText_ += "USB  ";
+        ReadPcSetup(1);
+    } else if (choice.interfaceChosen) {
+        interfacePaneText_ += "COM " + comPortText_;
+        ReadPcSetup(1);
+    } else if (ReadPcSetup(0)) {
+        interfacePaneText_ += std::string(InterfaceName, strnlen(InterfaceName, 6));
+    } else {
+        interfacePaneText_ += "COM 1";
+    }
+
+    remoteWindowShown_ = overviewShown_ = 0;
+    ModemOnline = 0;
+    HexIdDisplay = 0;
+    openOverviewWithNextUnit_ = 1;
+    ProjectDir.clear();
+
+    ReadCardSetup();
+    LoadTvNorm(1);
+    SortCardTypes();
+    StartUsbLibrary();
+}
+
+CMainFrame::~CMainFrame() {
+    SetUsbInterface(nullptr);
+}
+
+void CMainFrame::TakeCommandLine(const CommandLineChoice& c) {
+    if (!c.comPort.empty()) {
+        comPortText_ = c.comPort;
+        SetInterfaceName("COM" + c.comPort);
+    }
+    if (c.usb) SetInterfaceName("USB  ");
+    SingleStepMode = c.singleStep ? 1 : 0;
+    openOverviewSwitch_ = c.openOverview ? 1 : 0;
+    UnlockFieldSwitch = c.unlockField ? 1 : 0;
+    liftPlacement_ = c.liftPlacement ? 1 : 0;
+    if (!c.projectName.empty()) {
+        // A name that would make the path longer than a path may be is not taken.
+        const std::string path = JoinPath(ProgramDir, c.projectName);
+        if (path.size() <= kPathChars) startupProject_ = path;
+    }
+    if (!c.projectPath.empty()) {
+        startupProject_ = c.projectPath.substr(0, kPathChars);
+        ProgramDir = programFolder_;
+    }
+    if (!c.transmitFile.empty()) {
+        transmitFilePath_ = c.transmitFile;
+        transmitFileMark_ = 1;
+    }
+}
+
+void CMainFrame::ReadTransmitFile() {
+    std::FILE* f = std::fopen(transmitFilePath_.c_str(), "rb");
+    if (!f) {
+        MessageBox(this, "Cannot open transmit file file!", "File Error!", MB_OK);
+        transmitFileMark_ = 0;
+        return;
+    }
+    ProgramDir = programFolder_;
+    const std::string ip = TransmitLine(f, 15);
+    const std::string user = TransmitLine(f, 15);
+    const std::string password = TransmitLine(f, 15);
+    std::fclose(f);
+    BusController().PrefillLogin(ip, user, password);
+    std::remove(transmitFilePath_.c_str());
+}
+
+void CMainFrame::SortCardTypes() {
+    CardTypeTable& table = Project().cardTypes;
+    for (int i = 1; i < CardTypeTable::kRows - 1; ++i)
+        for (int j = i + 1; j < CardTypeTable::kRows; ++j)
+            if (std::strcmp(reinterpret_cast<const char*>(table.rows[j].bytes),
+                            reinterpret_cast<const char*>(table.rows[i].bytes)) < 0)
+                std::swap(table.rows[i], table.rows[j]);
+}
+
+void CMainFrame::StartUsbLibrary() {
+    usbUsable_ = 1;
+    UsbDevicePresent = 0;
+    if (!CurrentUsbProbe().InitLibrary()) {
+        MessageBox(this,
+                   "The following program module could not be loaded:\n\nAtUsbHid.dll\n\nThe "
+                   "program will be closed!",
+                   "", MB_OK | MB_ICONERROR);
+        usbUsable_ = 0;
+    }
+}
+
+void CMainFrame::SearchUsbDevice() {
+    usbDevice_ = CurrentUsbProbe().Open();
+    UsbDevicePresent = usbDevice_ ? 1 : 0;
+    SetUsbInterface(usbDevice_.get());
+}
+
+void CMainFrame::PollUsbDevice() {
+    if (!usbUsable_) return;
+    const bool present = CurrentUsbProbe().Present();
+    if (present && !UsbDevicePresent) {
+        SearchUsbDevice();
+    } else if (!present && UsbDevicePresent) {
+        UsbDevicePresent = 0;
+        SetUsbInterface(nullptr);
+        usbDevice_.reset();
+    }
+}
+
+void CMainFrame::SetWindows(std::unique_ptr<BaseUnitWindowPort> baseUnit,
+                            std::unique_ptr<ChannelOverviewPort> overview,
+                            std::unique_ptr<RemoteWindowPort> remote,
+                            std::unique_ptr<ProjectOverviewPort> projects) {
+    if (baseUnit) baseUnitWindow_ = std::move(baseUnit);
+    if (overview) channelOverview_ = std::move(overview);
+    if (remote) remoteWindow_ = std::move(remote);
+    if (projects) projectOverview_ = std::move(projects);
+}
+
+// --- window creation -------------------------------------------------------------------
+
+void CMainFrame::OnCreate() {
+    SetUpMenu();
+    RegisterCommands();
+    RegisterMessages();
+
+    const std::string version = VersionPaneText();
+    GetStatusBar().SetPanes({
+        {kIdleMessage, 5 * static_cast<int>(std::strlen(kIdleMessage))},
+        {"     TIRVO     ", 5 * 15},
+        {version, 5 * static_cast<int>(version.size())},
+        {onlinePaneText_, 5 * static_cast<int>(onlinePaneText_.size())},
+        {interfacePaneText_, 5 * static_cast<int>(interfacePaneText_.size())},
+    });
+    title_ = GetWindowText().substr(0, kTitleChars);
+
+    if (openOverviewSwitch_) {
+        openOverviewSwitch_ = 0;
+        if (!projectOverview_->Exists()) projectOverview_->Create();
+    }
+    if (!startupProject_.empty()) ReadProjectFile(startupProject_);
+    SetTimer(kTimerId, kTickMs);
+    if (usbUsable_) SearchUsbDevice();
+    RebuildRecentFileMenu();
+}
+
+void CMainFrame::SetUpMenu() {
+    std::vector<MenuItem> bar = MainMenuBar();
+    EnableOnly(bar, AvailableCommands());
+    GetMenu().Set(std::move(bar));
+    GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, true);
+    GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, true);
+    std::vector<ToolButton> buttons = MainToolBarButtons();
+    for (ToolButton& b : buttons) b.enabled = AvailableCommands().count(b.id) != 0;
+    GetToolBar().Set(std::move(buttons));
+    Accelerators() = MainAccelerators();
+}
+
+void CMainFrame::RegisterCommands() {
+    OnCommand(ID_FILE_NEW, [this] { NewProject(1, 1); });
+    OnCommand(ID_FILE_OPEN, [this] { OnOpen(); });
+    OnCommand(ID_FILE_SAVE, [this] { OnSave(); });
+    OnCommand(ID_FILE_SAVE_AS, [this] { OnSaveAs(); });
+    for (int i = 0; i < kRecentProjectCount; ++i)
+        OnCommand(ID_RECENT_PROJECT_FIRST + i, [this, i] { OpenRecentProject(i); });
+    OnCommand(ID_PROJECT_DATA, [this] { EditProjectData(0); });
+    OnCommand(ID_APP_EXIT, [this] { UserClose(); });
+    OnCommand(ID_VIEW_TOOLBAR, [this] {
+        GetToolBar().Show(!GetToolBar().IsVisible());
+        GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, GetToolBar().IsVisible());
+    });
+    OnCommand(ID_VIEW_STATUS_BAR, [this] {
+        GetStatusBar().Show(!GetStatusBar().IsVisible());
+        GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, GetStatusBar().IsVisible());
+    });
+    OnCommand(ID_HELP, [this] { OnHelp(); });
+    OnCommand(ID_TRACE_ON, [] { TraceMode = 1; });
+    OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
+    OnCommand(ID_DEBUG_INFO_MODE, [] { DebugInfoMode = 1; });
+}
+
+void CMainFrame::RegisterMessages() {
+    OnMessage(WM_SYSTEM_WINDOW_CLOSED, [this](uintptr_t, intptr_t) {
+        baseUnitWindow_->Destroy();
+        ClearUnitShownMarks();
+        openOverviewWithNextUnit_ = 1;
+    });
+    OnMessage(WM_PROJECT_MODIFIED, [this](uintptr_t, intptr_t) {
+        ProjectModified = 1;
+        if (channelOverview_->Exists()) channelOverview_->Repaint();
+    });
+    OnMessage(WM_PROJECT_UNMODIFIED, [](uintptr_t, intptr_t) { ProjectModified = 0; });
+    OnMessage(WM_CHANNEL_OVERVIEW_CLOSED, [this](uintptr_t, intptr_t) {
+        overviewShown_ = 0;
+        channelOverview_->Destroy();
+    });
+    OnMessage(WM_REMOTE_WINDOW_CLOSED, [this](uintptr_t, intptr_t) {
+        remoteWindowShown_ = 0;
+        remoteWindow_->Destroy();
+    });
+    OnMessage(WM_RUN_UPDATE_INSTALLER, [this](uintptr_t, intptr_t) { RunUpdateInstaller(); });
+}
+
+void CMainFrame::SetPane(int pane, const std::string& text) {
+    GetStatusBar().SetPaneText(pane, text);
+    GetStatusBar().SetPaneWidth(pane, 5 * static_cast<int>(text.size()));
+}
+
+void CMainFrame::ShowInterfacePane() {
+    const ProjectSettings& s = Settings();
+    if (Project().busController.Generation() == 3 && s.I32(ProjectSettings::kTcpControl) != 0) {
+        SetPane(kInterfacePane, "    Interface: LAN");
+        return;
+    }
+    InterfaceChecked = 0;
+    SetPane(kInterfacePane, interfacePaneText_);
+}
+
+void CMainFrame::ClearUnitShownMarks() {
+    unitShown_.fill(0);
+}
+
+void CMainFrame::ResetProjectData() {
+    ClearUnitShownMarks();
+    exportPath_.clear();
+    koprana::ResetProjectData();
+}
+
+void CMainFrame::OnHelp() {
+    if (app_) app_->WinHelp(0);
+}
+
+void CMainFrame::OnTraceOff() {
+    Invalidate();
+    SentTraceLines.clear();
+    ReplyTraceLines.clear();
+    TraceMode = 0;
+    DebugInfoMode = 0;
+}
+
+// --- closing -------------------------------------------------------------------------
+
+bool CMainFrame::OnClose() {
+    // A running interface operation is asked about before anything is closed, so a refusal
+    // leaves the project and its link as they were.
+    if (baseUnitWindow_->Exists() && baseUnitWindow_->Busy()) {
+        MessageBox(this, "Please terminate the interface operations first!", "Information!", MB_OK);
+        return false;
+    }
+    if (!CloseProject()) return false;
+    CloseSerialPort();
+    if (channelOverview_->Exists()) channelOverview_->Destroy();
+    if (projectOverview_->Exists()) projectOverview_->Destroy();
+    if (baseUnitWindow_->Exists()) baseUnitWindow_->Destroy();
+    return true;
+}
+
+void CMainFrame::RunUpdateInstaller() {
+    // The project is closed (and saved when the person wants) before the installer starts;
+    // Cancel keeps the program and the project as they were.
+    if (!CloseProject()) return;
+    if (!RunProgram(installerPath_)) {
+        MessageBox(this,
+                   "The installation program was not found!\n\nThe update process is "
+                   "interrupted!",
+                   "Information!", MB_OK);
+        return;
+    }
+    DestroyWindow();
+}
+
+}  // namespace koprana

@@ -1,0 +1,168 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/ModelessWindows.h"
+#include "app/UsbPresence.h"
+#include "toolkit/FrameWindow.h"
+#include "toolkit/Printing.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+class CQVT_PCApp;
+
+// The window title of the program.
+extern const char* const ApplicationTitle;
+
+// User messages posted to the main frame, each with wParam 1.
+constexpr unsigned WM_SYSTEM_WINDOW_CLOSED = WM_USER + 5;
+constexpr unsigned WM_PROJECT_MODIFIED = WM_USER + 7;
+constexpr unsigned WM_PROJECT_UNMODIFIED = WM_USER + 8;
+constexpr unsigned WM_CHANNEL_OVERVIEW_CLOSED = WM_USER + 9;
+constexpr unsigned WM_REMOTE_WINDOW_CLOSED = WM_USER + 10;
+constexpr unsigned WM_RUN_UPDATE_INSTALLER = WM_USER + 11;
+
+// Asks for the project's new file name: 1 when one was chosen (ProjectPath and ProjectDir
+// then name it), 0 when cancelled.
+int PromptProjectSaveAs(Window* owner);
+
+// The main frame: menu bar, toolbar, the five status panes, the client area with the
+// telegram trace, the one-second timer that supervises the bus-controller link and the
+// delayed project actions, the project commands of the File menu and the close path.
+class CMainFrame : public FrameWindow {
+public:
+    enum Pane { kMessagePane = 0, kMakerPane, kVersionPane, kOnlinePane, kInterfacePane };
+    static constexpr int kTimerId = 103;
+    static constexpr uint32_t kTickMs = 1000;
+    static constexpr uint32_t kLinkIdleCloseMs = 290000;
+    static constexpr uint32_t kTransmitQuestionMs = 180000;
+
+    // Construction reads the command line, the settings files, the card setup and the TV
+    // norm, and starts the USB library.
+    explicit CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app = nullptr);
+    ~CMainFrame() override;
+
+    // --- project commands (File menu) ---
+    // The close routine every command that replaces the project runs first: 1 go on,
+    // 0 cancelled.
+    int CloseProject();
+    int NewProject(int withDialog, int dialogFlag);
+    void OnOpen();
+    void OnSave();
+    // Writes the project to ProjectPath: 1 written, 0 not (after its message).
+    int SaveProject();
+    void OnSaveAs();
+    // Save, or Save as for an untitled project: 1 when the project was written.
+    int SaveOrSaveAs();
+    int SaveAs();
+    void OpenRecentProject(int index);
+    void RebuildRecentFileMenu();
+    // Reads the project at `path` and updates the window; 1 when it was loaded.
+    int ReadProjectFile(const std::string& path);
+    // Runs the project data dialog and applies its result; followUp numbers the units of a
+    // new project.
+    void EditProjectData(int followUp);
+
+    void ResetProjectData();
+    void ClearUnitShownMarks();
+    void ShowInterfacePane();
+    void OnMenuSelect(int id) override;
+    void OnTimer(int id) override;
+    void OnPaint(Canvas& canvas) override;
+
+    // --- state other windows and the tests read ---
+    const std::string& InterfacePaneText() const { return interfacePaneText_; }
+    bool UsbUsable() const { return usbUsable_ != 0; }
+    bool TransmitFilePending() const { return transmitFileMark_ != 0; }
+    bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
+    bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
+    int PlacementRestrictionsLifted() const { return liftPlacement_; }
+    PrintSettings& SharedPrintSettings() { return printSettings_; }
+    // The installer that WM_RUN_UPDATE_INSTALLER starts.
+    void SetInstallerPath(const std::string& path) { installerPath_ = path; }
+
+    BaseUnitWindowPort& BaseUnitWindow() { return *baseUnitWindow_; }
+    ChannelOverviewPort& ChannelOverview() { return *channelOverview_; }
+    RemoteWindowPort& RemoteWindow() { return *remoteWindow_; }
+    ProjectOverviewPort& ProjectOverview() { return *projectOverview_; }
+    // Tests: doubles of the windows.
+    void SetWindows(std::unique_ptr<BaseUnitWindowPort> baseUnit,
+                    std::unique_ptr<ChannelOverviewPort> overview,
+                    std::unique_ptr<RemoteWindowPort> remote,
+                    std::unique_ptr<ProjectOverviewPort> projects);
+
+protected:
+    void OnCreate() override;
+    bool OnClose() override;
+
+private:
+    static constexpr const char* kInterfacePrefix = "   Interface: ";
+    void TakeCommandLine(const CommandLineChoice& c);
+    void ReadTransmitFile();
+    void StartUsbLibrary();
+    void SearchUsbDevice();
+    void PollUsbDevice();
+    void SortCardTypes();
+    void SetUpMenu();
+    void RegisterCommands();
+    void RegisterMessages();
+    void SetPane(int pane, const std::string& text);
+    void SetWindowTitleForProject();
+    void RunUpdateInstaller();
+    void OnHelp();
+    void OnTraceOff();
+    void OnEditProjectDataCommand();
+    void OpenOverviewWithNextUnit();
+    void ReshowUnit();
+
+    // The timer tick's steps.
+    void Tick();
+    void TickReadChosenProject();
+    void TickUsbPane();
+    void TickReplacementMarks();
+    void TickDeviceParameters();
+    bool TickBusControllerLink();
+    void TickCloseLink();
+    void TickOnlinePane();
+    bool SaveAndTransmitToBc();
+
+    CQVT_PCApp* app_;
+    std::string programFolder_;
+    std::string title_;
+    std::string interfacePaneText_;
+    std::string onlinePaneText_;
+    std::string comPortText_;
+    std::string transmitFilePath_;
+    std::string startupProject_;  // the project the command line names
+    std::string exportPath_;
+    std::string installerPath_;
+    int usbUsable_ = 1;
+    int lastUsbState_ = 0;
+    int transmitFileMark_ = 0;
+    int openOverviewSwitch_ = 0;
+    int liftPlacement_ = 0;
+    std::array<int32_t, 21> unitShown_{};
+    int deviceParamsIncomplete_ = 0;
+    int deviceParamsTicks_ = 0;
+    int remoteWindowShown_ = 0;
+    int overviewShown_ = 0;
+    int openOverviewWithNextUnit_ = 0;
+    int linkCloseMark_ = 0;
+    bool tickRunning_ = false;
+    std::unique_ptr<UsbHid> usbDevice_;
+    PrintSettings printSettings_;
+    std::unique_ptr<BaseUnitWindowPort> baseUnitWindow_;
+    std::unique_ptr<ChannelOverviewPort> channelOverview_;
+    std::unique_ptr<RemoteWindowPort> remoteWindow_;
+    std::unique_ptr<ProjectOverviewPort> projectOverview_;
+    // What the link step of the tick shows in the client area.
+    std::string timeSharedRfText_;
+    std::string replacementText_;
+};
+
+}  // namespace koprana

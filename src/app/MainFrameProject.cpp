@@ -1,0 +1,309 @@
+// The project commands of the main frame: the close routine, New, Open, Save, Save as, the
+// recent projects and the project data.
+#include <cstdio>
+#include <filesystem>
+
+#include "app/BusControllerSeam.h"
+#include "app/MainFrame.h"
+#include "comm/BcLink.h"
+#include "comm/Transports.h"
+#include "platform/Files.h"
+#include "project/Globals.h"
+#include "project/ProjectFile.h"
+#include "project/ProjectTables.h"
+#include "project/ProjektdatenDlg.h"
+#include "project/SettingsFiles.h"
+#include "resources/CommandIds.h"
+#include "resources/MainMenu.h"
+#include "toolkit/UiHost.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr int kFileMenu = 0;
+constexpr int kFirstRecentPosition = 9;
+constexpr size_t kMenuPathChars = 60;
+constexpr uint8_t kUnaddressed = 241;
+const char* const kOpenFilter =
+    "M24 Configurations Files (*.m24)|*.m24|QVT R-12 Configurations Files (*.r12)|*.r12||";
+const char* const kSaveAsFilter = "Configurations Files (*.m24)|*.m24||";
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+std::string SearchPattern() {
+    return JoinPath(ProjectDir.empty() ? ProgramDir : ProjectDir, "*.m24");
+}
+
+// A long path in the menu: its first folder, "..." and its file name.
+std::string MenuPath(const std::string& path) {
+    if (path.size() <= kMenuPathChars) return path;
+    const size_t first = path.find('/', 1);
+    const size_t last = path.find_last_of('/');
+    if (first == std::string::npos || last == std::string::npos || last <= first) return path;
+    return path.substr(0, first + 1) + "..." + path.substr(last);
+}
+
+std::string LcnFileOf(const std::string& projectPath) {
+    if (projectPath.size() < 3) return {};
+    return projectPath.substr(0, projectPath.size() - 3) + "lcn";
+}
+
+bool FourthGenerationBc() {
+    return Project().busController.Generation() == 3 && Settings().HasBusController();
+}
+
+}  // namespace
+
+int PromptProjectSaveAs(Window* owner) {
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.filter = kSaveAsFilter;
+    spec.defaultExt = "M24";
+    spec.initialName = ProjectUntitled || ProjectPath.empty() ? SearchPattern() : ProjectPath;
+    spec.overwritePrompt = true;
+    std::optional<std::string> chosen = Host().ChooseFile(owner, spec);
+    if (!chosen) return 0;
+    ProjectPath = *chosen;
+    ProjectDir = FolderOf(*chosen);
+    return 1;
+}
+
+int CMainFrame::CloseProject() {
+    if (ModemOnline) {
+        if (MessageBox(this, "The Online connection is terminated!", "Information!", MB_OKCANCEL) ==
+            IDCANCEL)
+            return 0;
+        if (remoteWindow_->Exists()) {
+            remoteWindow_->HangUp();
+            remoteWindow_->Destroy();
+            remoteWindowShown_ = 0;
+        }
+        ModemOnline = 0;
+    }
+    if (ProjectModified) {
+        const int answer =
+            MessageBox(this, "Save current data?", "Possible loss of data!", MB_YESNOCANCEL);
+        if (answer == IDCANCEL) return 0;
+        if (answer == IDYES) {
+            // A project that could not be written is never given up.
+            if (!SaveOrSaveAs()) return 0;
+            if (FourthGenerationBc()) {
+                const int update =
+                    MessageBox(this, "Update project on TQ 7?", "TQ 7", MB_YESNOCANCEL);
+                if (update == IDCANCEL) return 0;
+                if (update == IDYES) {
+                    if (BusController().ExportProjectToBc(this) != 0) {
+                        MessageBox(this, "The project was not transferred to the TQ7!", "Error!",
+                                   MB_OK);
+                        return 0;
+                    }
+                    MessageBox(this, "The project on the TQ 7 was updated successfully !",
+                               "Information!", MB_OK);
+                }
+                if (BusController().LinkOpen()) ProjectModified = 0;
+            }
+            if (ProjectModified && !BusController().LinkOpen()) return 0;
+        }
+    }
+    if (BusController().LinkOpen()) {
+        OnlinePaneRefresh = 1;
+        BusController().CloseLink();
+    }
+    for (TransponderList& list : Project().transponders) list.Clear();
+    BusBaudRate = 19200;
+    CloseSerialPort();
+    RebuildRecentFileMenu();
+    return 1;
+}
+
+int CMainFrame::NewProject(int withDialog, int dialogFlag) {
+    if (!CloseProject()) return 0;
+    SetWindowText(title_);
+    ProjectModified = 0;
+    ProjectUntitled = 1;
+    ResetProjectData();
+    if (withDialog) EditProjectData(dialogFlag);
+    OpenOverviewWithNextUnit();
+    if (baseUnitWindow_->Exists()) {
+        baseUnitWindow_->ResetSlotLists();
+        CurrentUnit = 0;
+        baseUnitWindow_->ShowBaseUnit();
+    } else {
+        baseUnitWindow_->SelectBaseUnit(0);
+        baseUnitWindow_->Create();
+    }
+    channelOverview_->Repaint();
+    return 1;
+}
+
+void CMainFrame::OpenOverviewWithNextUnit() {
+    if (overviewShown_ || !openOverviewWithNextUnit_ || channelOverview_->Exists()) return;
+    channelOverview_->Create(ProgramDir);
+    overviewShown_ = 1;
+    openOverviewWithNextUnit_ = 0;
+}
+
+void CMainFrame::ReshowUnit() {
+    if (!baseUnitWindow_->Exists()) return;
+    baseUnitWindow_->ResetSlotLists();
+    baseUnitWindow_->ShowBaseUnit();
+}
+
+void CMainFrame::OnOpen() {
+    FileDialogSpec spec;
+    spec.filter = kOpenFilter;
+    spec.defaultExt = "*.m24";
+    spec.initialName = ProjectPath.empty() ? SearchPattern() : ProjectPath;
+    if (!CloseProject()) return;
+    std::optional<std::string> chosen = Host().ChooseFile(this, spec);
+    if (!chosen) return;
+    ProjectDir = FolderOf(*chosen);
+    if (ReadProjectFile(*chosen)) RebuildRecentFileMenu();
+}
+
+void CMainFrame::OnSave() {
+    SaveOrSaveAs();
+}
+
+int CMainFrame::SaveOrSaveAs() {
+    return ProjectUntitled || ProjectPath.empty() ? SaveAs() : SaveProject();
+}
+
+int CMainFrame::SaveProject() {
+    // The modified mark stays when the file could not be written: nothing is lost.
+    if (!WriteProjectFile()) {
+        MessageBox(this, "The file can not be saved!\n\nPerhaps the file is write protected!",
+                   "File Error!", MB_OK);
+        return 0;
+    }
+    SetWindowTitleForProject();
+    if (!BusController().LinkOpen()) ProjectModified = 0;
+    if (projectOverview_->Exists()) projectOverview_->Refresh();
+    return 1;
+}
+
+void CMainFrame::OnSaveAs() {
+    SaveAs();
+}
+
+int CMainFrame::SaveAs() {
+    std::string oldLcn;
+    if ((Settings().NitFlags() & 0x81) == 0x81 && !ProjectPath.empty())
+        oldLcn = LcnFileOf(ProjectPath);
+    const std::string oldPath = ProjectPath;
+    const std::string oldDir = ProjectDir;
+    if (!PromptProjectSaveAs(this)) return 0;
+    if (!SaveProject()) {
+        // The project keeps the name it had: Save goes on writing where it was.
+        ProjectPath = oldPath;
+        ProjectDir = oldDir;
+        return 0;
+    }
+    RebuildRecentFileMenu();
+    ProjectUntitled = 0;
+    if (!oldLcn.empty() && !ProjectPath.empty()) {
+        std::error_code ec;
+        std::filesystem::copy_file(oldLcn, LcnFileOf(ProjectPath),
+                                   std::filesystem::copy_options::overwrite_existing, ec);
+    }
+    return 1;
+}
+
+void CMainFrame::OpenRecentProject(int index) {
+    if (index < 0 || index >= kRecentProjectCount) return;
+    const std::string path = RecentProjects[index];
+    if (path.empty()) return;
+    if (!CloseProject()) return;
+    if (ReadProjectFile(path)) RebuildRecentFileMenu();
+}
+
+void CMainFrame::RebuildRecentFileMenu() {
+    WritePcSetup(1);
+    Menu& menu = GetMenu();
+    MenuItem* file = menu.Popup(kFileMenu);
+    if (!file) return;
+    while (static_cast<int>(file->items.size()) > kFirstRecentPosition)
+        menu.RemoveAt(kFileMenu, kFirstRecentPosition);
+    if (!RecentProjects[0].empty()) {
+        menu.InsertAt(kFileMenu, -1, MenuItem::Separator());
+        for (int i = 0; i < kRecentProjectCount; ++i) {
+            if (RecentProjects[i].empty()) continue;
+            char text[16];
+            std::snprintf(text, sizeof text, "&%d: ", i + 1);
+            menu.InsertAt(
+                kFileMenu, -1,
+                MenuItem::Command(ID_RECENT_PROJECT_FIRST + i, text + MenuPath(RecentProjects[i])));
+        }
+    }
+    menu.InsertAt(kFileMenu, -1, MenuItem::Separator());
+    menu.InsertAt(kFileMenu, -1, MenuItem::Command(ID_APP_EXIT, "&Exit"));
+}
+
+void CMainFrame::OnMenuSelect(int id) {
+    if (id >= ID_RECENT_PROJECT_FIRST && id <= ID_RECENT_PROJECT_LAST) {
+        GetStatusBar().SetPaneText(
+            kMessagePane, "Open the project: " + RecentProjects[id - ID_RECENT_PROJECT_FIRST]);
+        return;
+    }
+    GetStatusBar().SetPaneText(kMessagePane, id == 0 ? "Ready" : CommandPrompt(id));
+}
+
+void CMainFrame::SetWindowTitleForProject() {
+    SetWindowText(title_ + " - [ " + ProjectPath + " ]");
+}
+
+int CMainFrame::ReadProjectFile(const std::string& path) {
+    ProjectReadOutcome outcome;
+    if (!koprana::ReadProjectFile(path, &outcome)) return 0;
+    SetWindowTitleForProject();
+    ClearUnitShownMarks();
+    unitShown_[(outcome.shownUnit >= 0 ? outcome.shownUnit : CurrentUnit) + 1] = 1;
+    OpenOverviewWithNextUnit();
+    deviceParamsIncomplete_ = outcome.deviceParametersIncomplete ? 1 : 0;
+    deviceParamsTicks_ = 0;
+    baseUnitWindow_->Destroy();
+    if (Settings().UnitCount() == 0) {
+        channelOverview_->Destroy();
+        overviewShown_ = 0;
+        unitShown_[1] = 0;
+    } else {
+        baseUnitWindow_->SelectBaseUnit(CurrentUnit);
+        baseUnitWindow_->Create();
+        channelOverview_->Repaint();
+    }
+    ShowInterfacePane();
+    return 1;
+}
+
+void CMainFrame::EditProjectData(int followUp) {
+    ProjektdatenDlg dialog(this);
+    if (dialog.DoModal(this) != IDOK) return;
+    ShowInterfacePane();
+    LoadTvNorm(0);
+    const int units = Settings().UnitCount();
+    if (units != 0) {
+        if (projectOverview_->Exists()) projectOverview_->Refresh();
+        ReshowUnit();
+    } else {
+        baseUnitWindow_->Destroy();
+        ClearUnitShownMarks();
+        channelOverview_->Destroy();
+        overviewShown_ = 0;
+    }
+    PostMessage(WM_PROJECT_MODIFIED, 1);
+    if (followUp != 1) return;
+    ProjectSettings& s = Settings();
+    if (BusControllerJustEnabled) {
+        for (int unit = 0; unit < units && unit < kUnitCount; ++unit)
+            s.UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        // The bus-address dialog opens here once it exists.
+    } else {
+        for (int unit = 0; unit < kUnitCount; ++unit) s.UnitBusAddress(unit) = kUnaddressed;
+    }
+}
+
+}  // namespace koprana

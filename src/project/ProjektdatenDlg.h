@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+
+#include "toolkit/Dialog.h"
+
+namespace koprana {
+
+// The general data of the project ("Project parameters"): the site, the number of base
+// units and SAT IF splitters, the TV norm, the bus controller with its modem and its TCP/IP
+// access. Choosing a TV norm writes the TV norm file at once; everything else goes into the
+// project on OK. Base units given up by lowering their number are cleared on OK only, so
+// Escape keeps them.
+class ProjektdatenDlg : public Dialog {
+public:
+    explicit ProjektdatenDlg(Window* parentFrame = nullptr);
+
+    std::string m_Name1, m_Name2, m_Street, m_City;
+    std::string m_ModemNumber;
+    std::string m_IdCode;
+    int m_BusController = 0;
+    int m_TcpControl = 0;
+    std::string m_UserName;
+    std::string m_Password;
+    int m_SavePassword = 0;
+
+    bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
+    void OnOK() override;
+
+private:
+    void OnBusControllerClicked();
+    void OnUnitCountCloseUp();
+    void OnTvNormChanged();
+    void OnBcTypeChanged();
+    void OnSavePasswordClicked();
+    void FillTvNormList();
+    void ApplyBusControllerRule();
+    void ApplyTcpRule();
+    bool FourthGeneration() const;
+    void RemoveUnits(int from, int to);
+
+    Window* parentFrame_;
+    int unitCount_ = 0;       // the unit count as confirmed in this dialog
+    int keepUnitsUpTo_ = -1;  // units from here on were given up (-1: none)
+    int originalUnitCount_ = 0;
+};
+
+// Writes the TV norm file "[TV_Norm]" with the norm's name, when the file exists in
+// ProgramDir. Returns 1 when written; 0 when the file is missing (TvNormName then becomes
+// the default norm) or could not be written.
+int WriteTvNormFile();
+
+}  // namespace koprana

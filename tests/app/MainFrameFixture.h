@@ -1,0 +1,111 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/BusControllerSeam.h"
+#include "app/MainFrame.h"
+#include "app/UsbPresence.h"
+#include "comm/BcLink.h"
+#include "comm/CardParameters.h"
+#include "comm/DeviceRequest.h"
+#include "comm/Trace.h"
+#include "comm/Transports.h"
+#include "platform/Shell.h"
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "project/TempDir.h"
+#include "support/UiTest.h"
+
+namespace koprana {
+
+// The USB interface box, plugged in or not.
+class FakeUsb : public UsbProbe {
+public:
+    class Box : public UsbHid {
+    public:
+        size_t OutputReportLength() const override { return 32; }
+        size_t InputReportLength() const override { return 32; }
+        bool WriteReport(const uint8_t*) override { return true; }
+        bool ReadReport(uint8_t*) override { return false; }
+    };
+    bool InitLibrary() override { return libraryWorks; }
+    bool Present() override { return plugged; }
+    std::unique_ptr<UsbHid> Open() override { return plugged ? std::make_unique<Box>() : nullptr; }
+    bool libraryWorks = true;
+    bool plugged = false;
+};
+
+// The bus-controller link and services, as far as the frame sees them.
+class FakeBusController : public BusControllerServices {
+public:
+    bool LinkOpen() const override { return open; }
+    void CloseLink() override {
+        open = false;
+        ++closes;
+    }
+    std::string LoginIpAddress() const override { return ip; }
+    void PrefillLogin(const std::string& i, const std::string& u, const std::string& p) override {
+        ip = i;
+        user = u;
+        password = p;
+    }
+    int ExportProjectToBc(Window*) override {
+        ++exports;
+        return exportResult;
+    }
+    void ImportProjectFromBc() override { ++imports; }
+
+    bool open = false;
+    int closes = 0, exports = 0, imports = 0, exportResult = 0;
+    std::string ip, user, password;
+};
+
+// A main frame started in a fresh data folder, with the USB box and the bus controller
+// replaced.
+class MainFrameTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        SetUsbProbe(&usb);
+        SetBusController(&bc);
+        SetShellRunner([this](const std::string& verb, const std::string& path) {
+            started.push_back(verb + " " + path);
+            return shellWorks;
+        });
+        SentTraceLines.clear();
+        ReplyTraceLines.clear();
+        DeviceDataWritten = 0;
+        ProjectModified = 0;
+    }
+    void TearDown() override {
+        frame.reset();
+        SetUsbProbe(nullptr);
+        SetBusController(nullptr);
+        SetShellRunner({});
+        TraceMode = 0;
+    }
+
+    std::string DataDir() const { return dir.Path() + "/data"; }
+    std::string ProgramFolder() const { return dir.Path() + "/program"; }
+
+    CMainFrame& Start(std::vector<std::string> args = {}) {
+        std::filesystem::create_directories(DataDir());
+        std::filesystem::create_directories(ProgramFolder());
+        frame = std::make_unique<CMainFrame>(
+            StartupEnvironment{DataDir(), ProgramFolder(), std::move(args)});
+        frame->Create();
+        return *frame;
+    }
+    std::string Pane(int pane) const { return frame->GetStatusBar().PaneText(pane); }
+
+    TempDir dir;
+    FakeUsb usb;
+    FakeBusController bc;
+    bool shellWorks = true;
+    std::vector<std::string> started;
+    std::unique_ptr<CMainFrame> frame;
+};
+
+}  // namespace koprana

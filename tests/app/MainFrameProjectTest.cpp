@@ -1,0 +1,195 @@
+#include "app/MainFrameFixture.h"
+#include "platform/Files.h"
+#include "project/ProjectFile.h"
+#include "resources/CommandIds.h"
+#include "resources/ShellDialogs.h"
+
+namespace koprana {
+
+namespace {
+
+class BusyBaseUnitWindow : public BaseUnitWindowPort {
+public:
+    bool Exists() const override { return true; }
+    bool Busy() const override { return true; }
+};
+
+const MenuItem* FileItem(CMainFrame& frame, int position) {
+    const auto& items = frame.GetMenu().Bar()[0].items;
+    return position < static_cast<int>(items.size()) ? &items[position] : nullptr;
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, NewProjectDataSaveAsAndReopenFromTheRecentList) {
+    Start();
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(2);
+        d.Ctrl<Edit>(IDC_PD_NAME1).UserType("Hotel Krone");
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.Pump();
+    EXPECT_EQ(1, ProjectUntitled);
+    EXPECT_EQ(1, ProjectModified);
+    EXPECT_EQ(2, Settings().UnitCount());
+    EXPECT_EQ(241, Settings().UnitBusAddress(0));
+
+    const std::string path = DataDir() + "/hotel.m24";
+    host.ExpectFile(path);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));  // untitled: Save as
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(0, ProjectModified);
+    EXPECT_EQ(0, ProjectUntitled);
+    EXPECT_EQ(path, RecentProjects[0]);
+    ASSERT_NE(nullptr, FileItem(*frame, 10));
+    EXPECT_EQ("&1: " + path, FileItem(*frame, 10)->text);
+    EXPECT_EQ(ID_RECENT_PROJECT_FIRST, FileItem(*frame, 10)->id);
+    EXPECT_EQ("&Exit", frame->GetMenu().Bar()[0].items.back().text);
+
+    host.ExpectDialog(IDD_PROJECT_DATA);  // cancelled: a plain new project
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    EXPECT_EQ(0, Settings().UnitCount());
+
+    EXPECT_TRUE(frame->UserCommand(ID_RECENT_PROJECT_FIRST));
+    EXPECT_EQ(path, ProjectPath);
+    EXPECT_EQ(2, Settings().UnitCount());
+    EXPECT_EQ("Hotel Krone", Settings().Text(ProjectSettings::kName1, 31));
+    EXPECT_EQ(std::string(ApplicationTitle) + " - [ " + path + " ]", frame->GetWindowText());
+}
+
+TEST_F(MainFrameTest, LongRecentPathIsShortenedInTheMenuButNotInTheStatusBar) {
+    const std::string path = "/srv/" + std::string(60, 'x') + "/sites/hotel.m24";
+    std::filesystem::create_directories(DataDir());
+    dir.Write("data/koprana_pc.cfg",
+              std::string("[SETUP-PC]\r\nCOM1\0\0\r\n[PROJECT_1]\r\n", 33) + path + "\n");
+    Start();
+    EXPECT_EQ("&1: /srv/.../hotel.m24", FileItem(*frame, 10)->text);
+    frame->OnMenuSelect(ID_RECENT_PROJECT_FIRST);
+    EXPECT_EQ("Open the project: " + path, Pane(CMainFrame::kMessagePane));
+    frame->OnMenuSelect(0);
+    EXPECT_EQ("Ready", Pane(CMainFrame::kMessagePane));
+}
+
+TEST_F(MainFrameTest, CancelAtSaveQuestionKeepsProgramAndProject) {
+    Start();
+    Settings().SetUnitCount(4);
+    ProjectModified = 1;
+    host.Expect("Save current data?", IDCANCEL);
+    frame->UserClose();
+    EXPECT_TRUE(frame->HasHandle());
+    host.Expect("Save current data?", IDCANCEL);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.Expect("Save current data?", IDCANCEL);
+    frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
+    host.Pump();
+    EXPECT_TRUE(frame->HasHandle());
+    EXPECT_TRUE(started.empty());  // no installer runs while the project stays open
+    EXPECT_EQ(1, ProjectModified);
+    EXPECT_EQ(4, Settings().UnitCount());
+}
+
+TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
+    Start();
+    const std::string path = DataDir() + "/site.m24";
+    Settings().SetUnitCount(2);
+    ProjectPath = path;
+    ProjectUntitled = 0;
+    ASSERT_EQ(1, WriteProjectFile());
+    const std::string before = dir.Read("data/site.m24");
+    Settings().SetUnitCount(3);
+    ProjectModified = 1;
+
+    FailNextAtomicWriteAfter(100);
+    host.Expect("File Error!", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
+    EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
+              host.Prompts().back().text);
+    EXPECT_EQ(1, ProjectModified);
+    EXPECT_EQ(before, dir.Read("data/site.m24"));
+
+    // Closing with Yes to the save question: the write fails again and nothing closes, also
+    // while the bus-controller link is open.
+    bc.open = true;
+    FailNextAtomicWriteAfter(100);
+    host.Expect("Save current data?", IDYES).Expect("File Error!", IDOK);
+    frame->UserClose();
+    EXPECT_TRUE(frame->HasHandle());
+    EXPECT_TRUE(bc.open);
+    EXPECT_EQ(1, ProjectModified);
+
+    // Save as to a place that can't be written keeps the old name.
+    FailNextAtomicWriteAfter(100);
+    host.ExpectFile(DataDir() + "/other.m24").Expect("File Error!", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE_AS));
+    EXPECT_EQ(path, ProjectPath);
+    EXPECT_FALSE(std::filesystem::exists(DataDir() + "/other.m24"));
+}
+
+TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusController) {
+    Start();
+    ProjectPath = DataDir() + "/site.m24";
+    ProjectUntitled = 0;
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 3;
+    bc.open = true;
+    ProjectModified = 1;
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
+    EXPECT_EQ(1, ProjectModified);
+
+    bc.exportResult = 1;
+    host.Expect("Save current data?", IDYES).Expect("TQ 7", IDYES).Expect("Error!", IDOK);
+    frame->UserClose();
+    EXPECT_TRUE(frame->HasHandle());
+    EXPECT_EQ(1, bc.exports);
+
+    bc.exportResult = 0;
+    host.Expect("Save current data?", IDYES).Expect("TQ 7", IDYES).Expect("Information!", IDOK);
+    frame->UserClose();
+    EXPECT_FALSE(frame->HasHandle());
+    EXPECT_FALSE(bc.open);
+    EXPECT_EQ(0, ProjectModified);
+}
+
+TEST_F(MainFrameTest, BusyBaseUnitWindowIsAskedAboutBeforeTheProjectIsClosed) {
+    Start();
+    frame->SetWindows(std::make_unique<BusyBaseUnitWindow>(), nullptr, nullptr, nullptr);
+    bc.open = true;
+    ProjectModified = 1;
+    host.Expect("Information!", IDOK);
+    frame->UserClose();
+    ASSERT_EQ(1u, host.Prompts().size());
+    EXPECT_EQ("Please terminate the interface operations first!", host.Prompts()[0].text);
+    EXPECT_TRUE(frame->HasHandle());
+    EXPECT_TRUE(bc.open);
+    EXPECT_EQ(1, ProjectModified);
+}
+
+TEST_F(MainFrameTest, UpdateInstallerRunsAfterTheProjectIsClosed) {
+    Start();
+    frame->SetInstallerPath(DataDir() + "/setup");
+    shellWorks = false;
+    host.Expect("Information!", IDOK);
+    frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
+    host.Pump();
+    EXPECT_NE(std::string::npos, host.Prompts().back().text.find("was not found"));
+    EXPECT_TRUE(frame->HasHandle());
+
+    shellWorks = true;
+    frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
+    host.Pump();
+    EXPECT_EQ("run " + DataDir() + "/setup", started.back());
+    EXPECT_FALSE(frame->HasHandle());
+}
+
+TEST_F(MainFrameTest, UserMessagesMarkTheProject) {
+    Start();
+    frame->PostMessage(WM_PROJECT_MODIFIED, 1);
+    host.Pump();
+    EXPECT_EQ(1, ProjectModified);
+    frame->PostMessage(WM_PROJECT_UNMODIFIED, 1);
+    host.Pump();
+    EXPECT_EQ(0, ProjectModified);
+}
+
+}  // namespace koprana

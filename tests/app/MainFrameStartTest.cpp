@@ -1,0 +1,215 @@
+#include <cstring>
+
+#include "app/Application.h"
+#include "app/MainFrameFixture.h"
+#include "project/ProjectFile.h"
+#include "resources/CommandIds.h"
+#include "toolkit/Canvas.h"
+
+namespace koprana {
+
+namespace {
+
+// A project file of `units` base units at `path`.
+void WriteProject(const std::string& path, int units, const std::string& name) {
+    StartNewProject();
+    Settings().SetUnitCount(units);
+    Settings().SetText(ProjectSettings::kName1, 31, name);
+    ProjectPath = path;
+    ASSERT_EQ(1, WriteProjectFile());
+    StartNewProject();
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, CommandLineChoosesTheInterfaceAndTheSettingsFileOnlyWithoutIt) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* interfaceName;
+        const char* pane;
+        int singleStep;
+    };
+    const Case cases[] = {
+        {{"/12", "/U", "/S"}, "USB  ", "   Interface: USB  ", 1},
+        {{"/3"}, "COM3", "   Interface: COM 3", 0},
+        {{"/u"}, "COM7", "   Interface: COM7", 0},  // ignored: the settings file decides
+        {{}, "COM7", "   Interface: COM7", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pane);
+        std::filesystem::create_directories(DataDir());
+        dir.Write("data/koprana_pc.cfg",
+                  std::string("[SETUP-PC]\r\nCOM7\0\0\r\n[PROJECT_1]\r\n/srv/hotel.m24\n", 48));
+        Start(c.args);
+        EXPECT_STREQ(c.interfaceName, InterfaceName);
+        EXPECT_EQ(c.pane, Pane(CMainFrame::kInterfacePane));
+        EXPECT_EQ(c.singleStep, SingleStepMode);
+        // The recent projects survive whatever the interface came from.
+        EXPECT_EQ("/srv/hotel.m24", RecentProjects[0]);
+        EXPECT_NE(std::string::npos, dir.Read("data/koprana_pc.cfg").find("/srv/hotel.m24"));
+        frame.reset();
+    }
+}
+
+TEST_F(MainFrameTest, ProjectPathOnTheCommandLineOpensItFromTheProgramFolder) {
+    const std::string path = dir.Path() + "/sites/hotel krone.m24";
+    std::filesystem::create_directories(dir.Path() + "/sites");
+    WriteProject(path, 3, "Hotel Krone");
+    Start({"\"" + path + "\""});
+    EXPECT_EQ(ProgramFolder(), ProgramDir);
+    EXPECT_EQ(path, ProjectPath);
+    EXPECT_EQ("Hotel Krone", Settings().Text(ProjectSettings::kName1, 31));
+    EXPECT_EQ(std::string(ApplicationTitle) + " - [ " + path + " ]", frame->GetWindowText());
+    EXPECT_TRUE(frame->UnitShown(1));
+    EXPECT_EQ(path, RecentProjects[0]);
+}
+
+TEST_F(MainFrameTest, TransmitFileIsConsumedAndImportedOnTheFirstTick) {
+    const std::string file = dir.Path() + "/remote_site.tq7";
+    dir.Write("remote_site.tq7", "10.0.0.5\r\nadmin\r\nsecret\r\n");
+    Start({file});
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_EQ(ProgramFolder(), ProgramDir);
+    EXPECT_EQ("10.0.0.5", bc.ip);
+    EXPECT_EQ("admin", bc.user);
+    EXPECT_EQ("secret", bc.password);
+    EXPECT_EQ(0, bc.imports);
+    host.RunFor(1000);
+    EXPECT_EQ(1, bc.imports);
+    host.RunFor(3000);
+    EXPECT_EQ(1, bc.imports);
+}
+
+TEST_F(MainFrameTest, UnreadableTransmitFileIsReportedAndNothingImported) {
+    host.Expect("File Error!", IDOK);
+    Start({dir.Path() + "/remote_missing.tq7"});
+    EXPECT_EQ("Cannot open transmit file file!", host.Prompts().back().text);
+    host.RunFor(2000);
+    EXPECT_EQ(0, bc.imports);
+    EXPECT_EQ(DataDir(), ProgramDir);
+}
+
+TEST_F(MainFrameTest, UsbInterfacePaneFollowsThePlugWithinATick) {
+    Start({"/U"});
+    host.RunFor(1000);
+    EXPECT_EQ("   Interface: USB  ", Pane(CMainFrame::kInterfacePane));
+    usb.plugged = true;
+    host.RunFor(1000);
+    EXPECT_EQ(1, UsbDevicePresent);
+    EXPECT_NE(nullptr, UsbInterface());
+    EXPECT_EQ("   Interface: USB (active)", Pane(CMainFrame::kInterfacePane));
+    usb.plugged = false;
+    host.RunFor(1000);
+    EXPECT_EQ(0, UsbDevicePresent);
+    EXPECT_EQ(nullptr, UsbInterface());
+    EXPECT_EQ("   Interface: USB", Pane(CMainFrame::kInterfacePane));
+}
+
+TEST_F(MainFrameTest, FailingUsbLibraryIsReportedAndClosesOnTheFirstTick) {
+    usb.libraryWorks = false;
+    host.Expect("AtUsbHid.dll", IDOK);
+    Start();
+    EXPECT_TRUE(frame->HasHandle());
+    host.RunFor(1000);
+    EXPECT_FALSE(frame->HasHandle());
+}
+
+TEST_F(MainFrameTest, BusControllerLinkTimeOutsRunOnTheClock) {
+    Start();
+    bc.open = true;
+    LastRequestTick = clock.TickCount();
+    DeviceDataWritten = 1;
+    host.RunFor(180000);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(1, BcLinkOpen);
+
+    host.Expect("Programming of TQ 7!", IDNO);
+    host.RunFor(1000);
+    ASSERT_EQ(1u, host.Prompts().size());
+    EXPECT_EQ("Save current data and transmit project on TQ 7?", host.Prompts()[0].text);
+    EXPECT_EQ(0, bc.exports);
+
+    host.RunFor(290000 - 181000);
+    EXPECT_TRUE(bc.open);
+    OnlinePaneRefresh = 0;
+    host.RunFor(1000);
+    EXPECT_FALSE(bc.open);
+    EXPECT_EQ(0, BcLinkOpen);
+    EXPECT_EQ("             OFFLINE", Pane(CMainFrame::kOnlinePane));
+    EXPECT_EQ(0, OnlinePaneRefresh);
+}
+
+TEST_F(MainFrameTest, TransmitQuestionOnAnUntitledProjectGoesThroughSaveAs) {
+    Start();
+    bc.open = true;
+    LastRequestTick = clock.TickCount();
+    DeviceDataWritten = 1;
+    ProjectModified = 1;
+    const std::string path = DataDir() + "/new.m24";
+    host.Expect("Programming of TQ 7!", IDYES);
+    host.ExpectFile(path);
+    host.Expect("Information!", IDOK);
+    host.RunFor(181000);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(1, bc.exports);
+    EXPECT_EQ(0, ProjectModified);
+    EXPECT_EQ("The project on the TQ 7 was updated successfully !", host.Prompts().back().text);
+
+    // A Save as that is cancelled sends nothing.
+    DeviceDataWritten = 1;
+    ProjectUntitled = 1;
+    host.Expect("Programming of TQ 7!", IDYES);
+    host.ExpectFile(std::nullopt);
+    host.RunFor(181000);
+    EXPECT_EQ(1, bc.exports);
+}
+
+TEST_F(MainFrameTest, TraceLinesAreDrawnInTheirColoursAndF6ClearsThem) {
+    Start();
+    EXPECT_TRUE(frame->UserKey(VK_F5, 0));
+    EXPECT_EQ(1, TraceMode);
+    SentTraceLines = {"-> 55 AA 03 01 00", "-> 55 AA 03 02 00", "-> 55 AA 03 03 00"};
+    ReplyTraceLines = {"<- AA 55 01", "<- No answer from device!", "<- AA 55 03"};
+    Canvas canvas;
+    frame->OnPaint(canvas);
+    auto at = [&](int y) -> const DrawOp* {
+        for (const DrawOp& op : canvas.Ops())
+            if (op.kind == DrawOp::Kind::Text && op.x1 == 10 && op.y1 == y) return &op;
+        return nullptr;
+    };
+    ASSERT_NE(nullptr, at(40));
+    EXPECT_EQ("-> 55 AA 03 03 00", at(40)->text);
+    EXPECT_EQ(RGB(0, 0, 255), at(40)->color);
+    EXPECT_EQ("<- AA 55 03", at(55)->text);
+    EXPECT_EQ(RGB(0, 128, 0), at(55)->color);
+    EXPECT_EQ("Trace ON / Ausschalten mit F6", at(75)->text);
+    EXPECT_EQ("-1. -> 55 AA 03 02 00", at(100)->text);
+    EXPECT_EQ("-1. <- No answer from device!", at(115)->text);
+    EXPECT_EQ(RGB(255, 0, 0), at(115)->color);
+    EXPECT_EQ("-2. <- AA 55 01", at(155)->text);
+
+    EXPECT_TRUE(frame->UserKey(VK_F6, 0));
+    EXPECT_EQ(0, TraceMode);
+    EXPECT_TRUE(SentTraceLines.empty());
+    EXPECT_TRUE(ReplyTraceLines.empty());
+    Canvas after;
+    frame->OnPaint(after);
+    EXPECT_TRUE(after.Empty());
+}
+
+TEST_F(MainFrameTest, HelpOpensTheHelpFileBesideTheDataOrSaysItCannot) {
+    std::filesystem::create_directories(DataDir());
+    CQVT_PCApp app;
+    app.InitInstance(StartupEnvironment{DataDir(), ProgramFolder(), {}});
+    host.Expect("LMW-Programming Software", IDOK);
+    EXPECT_TRUE(app.MainFrame()->UserCommand(ID_HELP));
+    EXPECT_EQ("HTML-Help cannot carry out!", host.Prompts().back().text);
+    EXPECT_TRUE(started.empty());
+
+    dir.Write("data/TirvoHelp.chm", "help");
+    EXPECT_TRUE(app.MainFrame()->UserCommand(ID_HELP));
+    ASSERT_EQ(1u, started.size());
+    EXPECT_EQ("open " + DataDir() + "/TirvoHelp.chm", started[0]);
+}
+
+}  // namespace koprana

@@ -1,0 +1,190 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "app/BusControllerSeam.h"
+#include "comm/BcLink.h"
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "project/ProjektdatenDlg.h"
+#include "project/TempDir.h"
+#include "resources/ShellDialogs.h"
+#include "support/UiTest.h"
+
+namespace koprana {
+
+namespace {
+
+class OpenLink : public BusControllerServices {
+public:
+    bool LinkOpen() const override { return open; }
+    void CloseLink() override { open = false; }
+    bool open = true;
+};
+
+class ProjektdatenDlgTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        ProgramDir = dir.Path();
+        std::strcpy(TvNormName, "Norm B,G");
+        ProjectModified = 0;
+        BusControllerJustEnabled = 0;
+    }
+    void TearDown() override { SetBusController(nullptr); }
+
+    // A project of five units, each with a card and its data.
+    void FiveUnits() {
+        Settings().SetUnitCount(5);
+        for (int unit = 0; unit < 5; ++unit) {
+            Card(unit, 0).bytes[26] = 100;
+            Unit(unit).SetName("Unit " + std::to_string(unit + 1));
+            CardData(unit, 0).U8(100) = 7;
+            Project().unitInfo[unit].Bytes()[0] = 9;
+        }
+    }
+    // Runs the dialog; `drive` works it and ends it.
+    int Run(std::function<void(Dialog&)> drive) {
+        host.ExpectDialog(IDD_PROJECT_DATA, std::move(drive));
+        ProjektdatenDlg dialog;
+        return dialog.DoModal();
+    }
+    static void ChooseUnits(Dialog& d, int n) { d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(n); }
+
+    TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(ProjektdatenDlgTest, FewerUnitsAreNamedAndClearedOnlyOnOk) {
+    struct Case {
+        int to;
+        const char* question;
+    };
+    const Case cases[] = {
+        {3, "The configuration data of the Base-units 4 and 5 will be deleted!\n\nDo continue?"},
+        {4, "The configuration data of the Base-unit 5 will be deleted!\n\nDo continue?"},
+        {1, "The configuration data of the Base-units 2, 3, 4 and 5 will be deleted!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        StartNewProject();
+        FiveUnits();
+        host.Expect("Possible loss of data!", IDYES);
+        EXPECT_EQ(IDOK, Run([&](Dialog& d) {
+                      ChooseUnits(d, c.to);
+                      // Nothing is gone before the dialog is confirmed.
+                      EXPECT_EQ("Unit 5", Unit(4).Name());
+                      d.Press(IDOK);
+                  }));
+        ASSERT_FALSE(host.Prompts().empty());
+        EXPECT_NE(std::string::npos, host.Prompts().back().text.find(c.question));
+        EXPECT_EQ(c.to, Settings().UnitCount());
+        EXPECT_EQ(1, ProjectModified);
+        EXPECT_EQ("Unit " + std::to_string(c.to), Unit(c.to - 1).Name());
+        for (int unit = c.to; unit < 5; ++unit) {
+            // The whole unit goes: its cards' data and its device information too.
+            EXPECT_EQ("", Unit(unit).Name());
+            EXPECT_EQ(0, Card(unit, 0).bytes[26]);
+            EXPECT_EQ(2, Unit(unit).UnitType());
+            EXPECT_EQ(0, CardData(unit, 0).U8(100));
+            EXPECT_EQ(0, Project().unitInfo[unit].Bytes()[0]);
+        }
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(ProjektdatenDlgTest, DeclinedOrEscapedRemovalKeepsTheUnits) {
+    FiveUnits();
+    host.Expect("Possible loss of data!", IDNO);
+    EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                  ChooseUnits(d, 3);
+                  EXPECT_EQ(5, d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).GetCurSel());
+                  d.Press(IDOK);
+              }));
+    EXPECT_EQ(5, Settings().UnitCount());
+
+    host.Expect("Possible loss of data!", IDYES);
+    EXPECT_EQ(IDCANCEL, Run([](Dialog& d) {
+                  ChooseUnits(d, 3);
+                  d.UserEscape();
+              }));
+    EXPECT_EQ(5, Settings().UnitCount());
+    EXPECT_EQ("Unit 5", Unit(4).Name());
+    EXPECT_EQ(7, CardData(4, 0).U8(100));
+    EXPECT_EQ(0, ProjectModified);
+}
+
+TEST_F(ProjektdatenDlgTest, NoUnitsAndNoSplittersGiveOneUnitAndTextsAreStored) {
+    Project().splitters[3].U8(0) = 34;
+    EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                  d.Ctrl<ComboBox>(IDC_PD_SPLITTER_COUNT).UserSelect(0);
+                  d.Ctrl<Edit>(IDC_PD_NAME1).UserType("Hotel Krone");
+                  d.Ctrl<Edit>(IDC_PD_CITY).UserType("Zürich");
+                  d.Press(IDOK);
+              }));
+    EXPECT_EQ(1, Settings().UnitCount());
+    EXPECT_EQ(0, Settings().SplitterCount());
+    EXPECT_EQ(0, Project().splitters[3].U8(0));
+    EXPECT_EQ("Hotel Krone", Settings().Text(ProjectSettings::kName1, 31));
+    EXPECT_EQ("Z\xFCrich", Settings().Text(ProjectSettings::kCity, 31));  // Windows-1252
+}
+
+TEST_F(ProjektdatenDlgTest, ChosenNormIsWrittenOrFallsBackWithoutTheNormFile) {
+    dir.Write("Norm L.TVN", "x");
+    dir.Write("Norm I.tvn", "x");
+    dir.Write(std::string(21, 'N') + ".tvn", "x");  // too long for the norm's field
+    auto choose = [&](const std::string& norm) {
+        Run([&](Dialog& d) {
+            auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
+            EXPECT_TRUE(list.IsWindowEnabled());
+            EXPECT_EQ(3, list.GetCount());
+            list.UserSelect(list.FindStringExact(-1, norm));
+            EXPECT_EQ(TvNormName, list.Text());  // the list shows the norm in force
+            d.Press(IDOK);
+        });
+    };
+
+    choose("Norm L");  // no NORM_TV.CFG
+    EXPECT_STREQ("Norm B,G", TvNormName);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("NORM_TV.CFG")));
+
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G\r\n");
+    choose("Norm I");
+    EXPECT_STREQ("Norm I", TvNormName);
+    EXPECT_EQ("[TV_Norm]\r\nNorm I\r\n", dir.Read("NORM_TV.CFG"));
+    EXPECT_EQ("Norm I", Settings().Text(ProjectSettings::kTvNormName, 21));
+}
+
+TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
+    OpenLink link;
+    SetBusController(&link);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 3;
+    Settings().SetI32(ProjectSettings::kTcpControl, 1);
+    Settings().SetText(ProjectSettings::kBcIpAddress, 16, "192.168.1.20");
+    EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                  EXPECT_FALSE(d.GetDlgItem(IDC_PD_MODEM_PORT)->IsWindowEnabled());
+                  EXPECT_TRUE(d.GetDlgItem(IDC_PD_TCP_CONTROL)->IsWindowEnabled());
+                  EXPECT_TRUE(d.GetDlgItem(IDC_PD_IP_ADDRESS)->IsWindowEnabled());
+                  EXPECT_FALSE(d.GetDlgItem(IDC_PD_PASSWORD)->IsWindowEnabled());
+                  d.Ctrl<CheckBox>(IDC_PD_SAVE_PASSWORD).UserClick();
+                  EXPECT_TRUE(d.GetDlgItem(IDC_PD_PASSWORD)->IsWindowEnabled());
+
+                  d.Ctrl<ComboBox>(IDC_PD_BC_TYPE).UserSelect(2);  // "TQ 6"
+                  EXPECT_TRUE(d.GetDlgItem(IDC_PD_MODEM_PORT)->IsWindowEnabled());
+                  EXPECT_FALSE(d.GetDlgItem(IDC_PD_TCP_CONTROL)->IsWindowEnabled());
+                  EXPECT_FALSE(d.GetDlgItem(IDC_PD_IP_ADDRESS)->IsWindowEnabled());
+                  d.Ctrl<ComboBox>(IDC_PD_MODEM_PORT).UserSelect(6);
+                  d.Press(IDOK);
+              }));
+    EXPECT_FALSE(link.open);
+    EXPECT_EQ(1, OnlinePaneRefresh);
+    EXPECT_EQ(0, Settings().I32(ProjectSettings::kTcpControl));
+    EXPECT_EQ(2, Project().busController.Generation());
+    EXPECT_EQ(7, Settings().U8(ProjectSettings::kModemComPort));
+    EXPECT_EQ("192.168.1.20", Settings().Text(ProjectSettings::kBcIpAddress, 16));
+    OnlinePaneRefresh = 0;
+}
+
+}  // namespace koprana
