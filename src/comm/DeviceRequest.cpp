@@ -64,7 +64,7 @@ std::string Printf(const char* format, const std::string& text) {
 }
 
 // The prompt for a transport failure; nothing for results whose sender already spoke.
-std::optional<std::string> TransportMessage(int r, uint8_t request, uint8_t busAddress) {
+std::optional<std::string> TransportMessage(int r, BusRequest request, uint8_t busAddress) {
     switch (r) {
         case result::kNoAnswer: {
             if (request >= 0x90 && request <= 0x92)
@@ -125,7 +125,7 @@ int CheckFrame(const uint8_t* t, const uint8_t* a) {
 
 }  // namespace
 
-DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, uint8_t request, int slot,
+DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest request, int slot,
                            uint8_t busAddress) {
     LastRequestTick = TheClock().TickCount();
     // Requests that carry nothing in or out may be given no buffer.

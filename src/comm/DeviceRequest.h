@@ -12,6 +12,9 @@ class Window;
 // when the person declined to retry it, and the bus-controller link's results (257 and
 // above) pass through unchanged.
 using DeviceResult = int;
+// The request code a caller names; the telegram's command byte except for the bus-controller
+// settings requests, which go out under other command bytes.
+using BusRequest = uint8_t;
 namespace result {
 inline constexpr DeviceResult kOk = 0;
 inline constexpr DeviceResult kNoInterface = 1;  // also: a checksum retry declined
@@ -37,7 +40,7 @@ inline constexpr DeviceResult kFirstLoginResult = 257;
 // request data in and answer data out; requests whose answer length the device decides
 // expect room for 150 bytes (152 for the card sub-command 0xE7), and request 0xA0 a card
 // record from its byte +26.
-DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, uint8_t request, int slot,
+DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest request, int slot,
                            uint8_t busAddress);
 
 // State kept between requests for the main window and the bus-controller link.

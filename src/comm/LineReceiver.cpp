@@ -1,5 +1,6 @@
 #include "comm/LineReceiver.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "comm/BusTelegram.h"
@@ -50,7 +51,7 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
         if (expired(spec.waitMs)) return result::kNoAnswer;
         clock.Sleep(1);
     }
-    if (len > kMaxLineAnswerLen) len = kMaxLineAnswerLen;
+    if (spec.cutLen && len > kMaxLineAnswerLen) len = kMaxLineAnswerLen;
     answer[kLen] = len;
 
     // The answer body: take what has arrived, up to what is still missing.
@@ -58,18 +59,22 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
     size_t got = 0;
     while (got < len) {
         int queued = line.Queued();
+        size_t n = 0;
         if (queued > 0) {
-            size_t want = len - got;
-            if (static_cast<size_t>(queued) < want) want = static_cast<size_t>(queued);
-            got += line.Read(answer + 3 + got, want);
-            continue;
+            uint8_t chunk[256];
+            n = line.Read(chunk, std::min<size_t>(len - got, static_cast<size_t>(queued)));
+            for (size_t i = 0; i < n && 3 + got + i < kBufferSize; ++i)
+                answer[3 + got + i] = chunk[i];
+            got += n;
         }
+        if (n > 0) continue;
         if (expired(spec.waitMs + spec.extraCollectMs)) return result::kFragmentary;
         clock.Sleep(1);
     }
 
     size_t size = static_cast<size_t>(len) + 3;
-    if (size == FrameSize(telegram) && std::memcmp(answer, telegram, size) == 0)
+    if (size <= kBufferSize && size == FrameSize(telegram) &&
+        std::memcmp(answer, telegram, size) == 0)
         return result::kSwitchedOff;
     if (answer[0] != kAnswerStart0 || answer[1] != kAnswerStart1) return result::kInvalidAnswer;
     return result::kOk;

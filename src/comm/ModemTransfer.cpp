@@ -14,6 +14,7 @@ int ModemTransfer(uint8_t* answer, const uint8_t* t) {
     LineReceiveSpec spec;
     spec.waitMs = AnswerWaitMs(t);
     spec.extraCollectMs = 2000;
+    spec.cutLen = false;
     return ReceiveLineAnswer(*ModemPortHandle, t, answer, spec);
 }
 

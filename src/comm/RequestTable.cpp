@@ -93,7 +93,7 @@ void SlotTypes(int unit, uint8_t* out) {
 
 }  // namespace
 
-int BuildRequest(int unit, const uint8_t* d, Window* window, uint8_t request, int slot,
+int BuildRequest(int unit, const uint8_t* d, Window* window, BusRequest request, int slot,
                  uint8_t busAddress, uint8_t* t) {
     using result::kInvalidAnswer;
     const uint8_t cardNumber = static_cast<uint8_t>(slot + 1);
@@ -321,7 +321,7 @@ int BuildRequest(int unit, const uint8_t* d, Window* window, uint8_t request, in
     return 0;
 }
 
-AnswerOutcome StoreAnswer(int unit, uint8_t* d, uint8_t request, int slot, const uint8_t* t,
+AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, const uint8_t* t,
                           const uint8_t* a) {
     using enum AnswerOutcome;
     const uint8_t len = a[telegram::kLen];

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "comm/DeviceRequest.h"
+
 namespace koprana {
 
 class Window;
@@ -11,12 +13,12 @@ class Window;
 // Fills telegram bytes 2.. (LEN, address, command, payload) for `request`; byte 5 and the
 // checksum are left to the caller. Returns 0, or 243 when the request names a table entry
 // that does not exist (nothing may go out then).
-int BuildRequest(int unit, const uint8_t* data, Window* window, uint8_t request, int slot,
+int BuildRequest(int unit, const uint8_t* data, Window* window, BusRequest request, int slot,
                  uint8_t busAddress, uint8_t* telegram);
 
 // What a good answer (status 0) of `request` does.
 enum class AnswerOutcome { kStored, kCardNotPresent, kInvalid, kUnsupported };
-AnswerOutcome StoreAnswer(int unit, uint8_t* data, uint8_t request, int slot,
+AnswerOutcome StoreAnswer(int unit, uint8_t* data, BusRequest request, int slot,
                           const uint8_t* telegram, const uint8_t* answer);
 
 }  // namespace koprana

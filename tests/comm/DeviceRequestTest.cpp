@@ -12,6 +12,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// A text followed by its NUL.
+Bytes with0(Bytes text) {
+    text.push_back(0);
+    return text;
+}
+
 class DeviceRequestTest : public CommTest {};
 
 TEST_F(DeviceRequestTest, ShortTelegramsGoOutByteForByte) {
@@ -320,6 +326,177 @@ TEST_F(DeviceRequestTest, UnitAndSplitterAddressLists) {
     Project().splitters[0].U8(0) = 31;
     ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xE9, 0, 0xF2), 0);
     EXPECT_EQ(Bytes(LastSent().begin() + 6, LastSent().begin() + 8), (Bytes{31, 255}));
+}
+
+// The bus-controller settings requests go out under other command bytes, with their payloads
+// taken from the caller's buffer.
+TEST_F(DeviceRequestTest, SettingsRequestsGoOutAsTheirTelegrams) {
+    headEnd.AddDevice(0xF2);
+    Bytes counting(40);
+    for (size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<uint8_t>(0x30 + i);
+    auto first = [&](size_t n) { return Bytes(counting.begin(), counting.begin() + n); };
+    auto with = [](Bytes head, const Bytes& tail) {
+        head.insert(head.end(), tail.begin(), tail.end());
+        return head;
+    };
+    struct Case {
+        uint8_t request;
+        int slot;
+        uint8_t generation;
+        Bytes data;
+        uint8_t len, command;
+        Bytes payload;
+    };
+    const Case cases[] = {
+        {0x91, 0, 0, counting, 14, 0x03, first(10)},
+        {0x91, 0, 2, counting, 24, 0x03, first(20)},
+        {0x92, 0, 1, counting, 12, 0xE0, first(8)},
+        {0x94, 2, 1, counting, 19, 0x03, with({3, 0x30}, first(7))},
+        {0x9B, 4, 1, counting, 35, 0xEB, with({4}, first(30))},
+        {0x9C, 0, 1, {}, 4, 0xEC, {}},
+        {0x9D,
+         0,
+         1,
+         {'0', '0', '4', '9', '+', '1', 'x', '5'},
+         10,
+         0xED,
+         {'0', '0', '4', '9', '+', '1'}},
+        {0xE3, 1, 1, {'+', '4', '9', ' ', '5'}, 8, 0xE3, {1, '+', '4', '9'}},
+        {0x9F, 2, 1, {'H', 'a', 'l', 'l', 0, 'x'}, 9, 0xEF, {2, 'H', 'a', 'l', 'l'}},
+        {0x9F, 2, 1, counting, 38, 0xEF, with({2}, first(33))},
+        {0xE5, 0, 1, counting, 35, 0xE5, first(31)},
+        {0xA2, 0, 1, {}, 4, 0xF2, {}},
+        {0xB0, 0, 1, counting, 18, 0x03, first(14)},
+        {0xCD, 0, 1, counting, 7, 0xCD, first(3)},
+    };
+    for (const Case& c : cases) {
+        Project().busController.Generation() = c.generation;
+        uint8_t data[160] = {};
+        std::copy(c.data.begin(), c.data.end(), data);
+        ASSERT_EQ(DeviceRequest(0, data, nullptr, c.request, c.slot, 0xF2), 0) << int(c.request);
+        const Bytes& t = LastSent();
+        ASSERT_EQ(t.size(), c.len + 3u) << int(c.request);
+        EXPECT_EQ(t[4], c.command) << int(c.request);
+        EXPECT_EQ(Bytes(t.begin() + 6, t.begin() + 6 + c.payload.size()), c.payload)
+            << int(c.request);
+    }
+}
+
+TEST_F(DeviceRequestTest, ChannelEntriesAndLcnRowsTravelBothWays) {
+    headEnd.AddDevice(0xF2);
+    uint8_t* bcs = Project().busController.Bytes();
+    uint8_t* block = bcs + BusControllerSettings::kChannelEntries + 2 * 24;
+    for (int k = 0; k < 6; ++k) {
+        block[4 * k] = static_cast<uint8_t>(k + 1);
+        block[4 * k + 1] = static_cast<uint8_t>(0x10 + k);
+        PutU16(block + 4 * k + 2, static_cast<uint16_t>(0x1200 + k));
+    }
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0x99, 2, 0xF2), 0);
+    const Bytes sent = LastSent();
+    EXPECT_EQ(sent[2], 29);
+    EXPECT_EQ(sent[4], 0xE7);
+    EXPECT_EQ(Bytes(sent.begin() + 6, sent.begin() + 11), (Bytes{2, 1, 0x10, 0x12, 0x00}));
+
+    // The entries read back (0xE6) land in the block the answer names.
+    headEnd.SetAnswer(0xF2, 0xE6, Bytes(sent.begin() + 6, sent.end() - 1));
+    std::memset(block, 0, 24);
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0x98, 2, 0xF2), 0);
+    EXPECT_EQ(GetU16(block + 2), 0x1200);
+    EXPECT_EQ(block[20], 6);
+    EXPECT_EQ(GetU16(block + 22), 0x1205);
+
+    LcnTable& lcn = Project().lcn;
+    lcn.mode = 1;
+    for (int k = 0; k < 10; ++k) {
+        uint8_t* e = lcn.entries[10 + k].Bytes();
+        e[LcnEntry::kType] = k == 3 ? 2 : 1;
+        PutU16(e + LcnEntry::kLcn, static_cast<uint16_t>(100 + k));
+        PutU16(e + LcnEntry::kServiceId, static_cast<uint16_t>(0x2800 + k));
+    }
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xCF, 1, 0xF2), 0);
+    const Bytes rows = LastSent();
+    EXPECT_EQ(rows[2], 85);
+    // Entry 3 (an HD service in IEC 62216-1 mode) has bit 7 in its LCN's high byte.
+    EXPECT_EQ(Bytes(rows.begin() + 7 + 8 * 3 + 4, rows.begin() + 7 + 8 * 3 + 8),
+              (Bytes{0x03, 0x28, 103, 0x80}));
+    EXPECT_EQ(rows[7 + 8 * 4 + 7], 0);
+
+    headEnd.SetAnswer(0xF2, 0xCE, Bytes(rows.begin() + 6, rows.end() - 1));
+    for (int k = 0; k < 10; ++k) std::memset(lcn.entries[10 + k].Bytes() + 2, 0, 8);
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xCE, 1, 0xF2), 0);
+    EXPECT_EQ(GetU16(lcn.entries[13].Bytes() + LcnEntry::kLcn), 0x8000 + 103);
+    EXPECT_EQ(GetU16(lcn.entries[19].Bytes() + LcnEntry::kServiceId), 0x2809);
+    EXPECT_EQ(lcn.entries[19].Bytes()[LcnEntry::kType], 1);  // the type stays the project's
+}
+
+TEST_F(DeviceRequestTest, SettingsAnswersFillTheCallersBuffer) {
+    headEnd.AddDevice(0xF2);
+    Bytes counting(40);
+    for (size_t i = 0; i < counting.size(); ++i) counting[i] = static_cast<uint8_t>(0x41 + i);
+    auto range = [&](size_t from, size_t n) {
+        return Bytes(counting.begin() + from, counting.begin() + from + n);
+    };
+    struct Case {
+        uint8_t request, command;
+        Bytes answer;  // from byte 6
+        Bytes data;    // the caller's buffer afterwards
+    };
+    Bytes text = counting;
+    text[12] = 0;
+    const Case cases[] = {
+        {0x90, 0x00, counting, range(0, 20)},
+        {0xB1, 0x00, counting, range(0, 14)},
+        {0x93, 0x00, counting, range(2, 7)},
+        {0x9A, 0xEA, counting, with0(range(1, 30))},
+        {0x9E, 0xEE, counting, with0(range(1, 32))},
+        {0x9A, 0xEA, text, with0(range(1, 11))},
+        {0x9A, 0xEA, {3, 0, 'x'}, {0}},
+        {0xD4, 0xD4, counting, range(1, 16)},
+        {0xE8, 0xE8, counting, range(1, 4)},
+        {0xF0, 0xF0, {7, 9}, {7, 9}},
+        {0xF0, 0xF0, {7, 9, 1}, {7, 0}},
+        {0x44, 0x44, counting, range(0, 2)},
+        {0x46, 0x46, range(0, 3), range(0, 3)},
+        {0xF4, 0xF4, range(0, 1), range(0, 1)},
+    };
+    for (const Case& c : cases) {
+        headEnd.SetAnswer(0xF2, c.command, c.answer);
+        uint8_t data[160];
+        std::memset(data, 0xEE, sizeof data);
+        ASSERT_EQ(DeviceRequest(0, data, nullptr, c.request, 0, 0xF2), 0) << int(c.request);
+        EXPECT_EQ(Bytes(data, data + c.data.size()), c.data) << int(c.request);
+    }
+}
+
+TEST_F(DeviceRequestTest, CardInformationOfARouterWithOldFirmware) {
+    AddUnit(0, 3);
+    sim::Card& card = PlaceCard(0, 0, 248, 0x17);
+    card.hardware = 0x21;
+    card.letter = 0x61;
+    uint8_t data[8] = {};
+    ASSERT_EQ(Request(0, 0xE6, 0, data), 0);
+    EXPECT_EQ(Bytes(data, data + 5), (Bytes{248, 0x10, 0x00, 0x00, 0}));
+    card.letter = 0x62;
+    ASSERT_EQ(Request(0, 0xE6, 0, data), 0);
+    EXPECT_EQ(Bytes(data, data + 5), (Bytes{248, 0x21, 0x17, 0x62, 0}));
+}
+
+TEST_F(DeviceRequestTest, SlotTypesLeaveOutTheSlotsAUnitLacks) {
+    headEnd.AddDevice(0xF2);
+    struct Case {
+        uint8_t unitType;
+        int slots;
+    };
+    for (Case c : {Case{0, 5}, Case{3, 1}, Case{4, 2}, Case{2, 8}}) {
+        Unit(6).UnitType() = c.unitType;
+        for (int s = 0; s < kSlotCount; ++s) Card(6, s).Type() = static_cast<uint8_t>(100 + s);
+        ASSERT_EQ(DeviceRequest(6, nullptr, nullptr, 0xDC, 0, 0xF2), 0);
+        const Bytes& t = LastSent();
+        EXPECT_EQ(t[2], 13);
+        EXPECT_EQ(t[6], 6);
+        for (int s = 0; s < kSlotCount; ++s)
+            EXPECT_EQ(t[7 + s], s < c.slots ? 100 + s : 0) << int(c.unitType) << " slot " << s;
+    }
 }
 
 }  // namespace

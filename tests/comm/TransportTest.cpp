@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "comm/BusTelegram.h"
@@ -178,6 +179,67 @@ TEST_F(TransportTest, ModemLine) {
     uint32_t start = clock.TickCount();
     EXPECT_EQ(ModemTransfer(a, t), result::kFragmentary);
     EXPECT_EQ(clock.TickCount() - start, 40u + 5000u);
+}
+
+// The modem line sets no limit on LEN: the whole answer comes off the line (what lies beyond
+// the answer buffer is dropped), and the request refuses it as invalid data.
+TEST_F(TransportTest, ModemTakesLongAnswersWholeOffTheLine) {
+    sim::SimSerialLine modem(headEnd, 40);
+    ModemPortHandle = &modem;
+    uint8_t t[200] = {};
+    StatusTelegram(t);
+    for (uint8_t len : {uint8_t{160}, uint8_t{250}}) {
+        Bytes raw{0xAA, 0x55, len};
+        raw.resize(len + 3u, 0x31);
+        headEnd.Inject(sim::Fault::Raw(raw));
+        struct {
+            uint8_t answer[200];
+            uint8_t beyond[64];
+        } buffer{};
+        EXPECT_EQ(ModemTransfer(buffer.answer, t), 0) << int(len);
+        EXPECT_EQ(buffer.answer[2], len);
+        EXPECT_EQ(buffer.answer[std::min(len + 2, 199)], 0x31);
+        EXPECT_EQ(Bytes(buffer.beyond, buffer.beyond + 64), Bytes(64, 0));
+        EXPECT_EQ(modem.Pending(), 0u);
+    }
+
+    ModemOnline = 1;
+    Bytes raw{0xAA, 0x55, 160};
+    raw.resize(163, 0x31);
+    for (int i = 0; i < 3; ++i) headEnd.Inject(sim::Fault::Raw(raw));
+    host.Expect("The received data are invalid!\n\nRetry?", IDNO);
+    EXPECT_EQ(Request(0, 0xE8), result::kInvalidAnswer);
+    EXPECT_EQ(modem.Pending(), 0u);
+}
+
+// A line whose driver reports waiting bytes but hands none over ends in a fragment once the
+// wait has passed.
+TEST_F(TransportTest, LineThatDeliversNothingEndsTheWait) {
+    class StuckLine final : public SerialLine {
+    public:
+        bool SetBaudRate(int) override { return true; }
+        bool Write(const uint8_t*, size_t) override { return true; }
+        int Queued() override { return 4; }
+        size_t Read(uint8_t* buffer, size_t max) override {
+            static const uint8_t kHead[] = {0xAA, 0x55, 0x05};
+            if (at < sizeof kHead) {
+                buffer[0] = kHead[at++];
+                return 1;
+            }
+            // Give up after a while so that a receiver that never looks at the clock ends.
+            if (++emptyReads < 100000) return 0;
+            std::fill_n(buffer, max, 0);
+            return max;
+        }
+        size_t at = 0;
+        size_t emptyReads = 0;
+    } line;
+    ModemPortHandle = &line;
+    uint8_t t[200] = {}, a[200] = {};
+    StatusTelegram(t);
+    uint32_t start = clock.TickCount();
+    EXPECT_EQ(ModemTransfer(a, t), result::kFragmentary);
+    EXPECT_EQ(clock.TickCount() - start, 3000u + 2000u);
 }
 
 // The program's own serial port on a real pseudo-terminal, the head-end on the far side.
