@@ -19,10 +19,12 @@ struct Band {
     int centre;   // 1/100 MHz above the vision carrier
 };
 
+// In frequency order: the output-channel lists take a row's neighbours as the channels
+// beside it on the cable, and the editors offer ranges of rows as frequency ranges.
 constexpr Band kBands[] = {
     {"K", 2, 4, 4825, 700, 225},     // band I
-    {"K", 5, 12, 17525, 700, 225},   // band III
     {"S", 1, 10, 10525, 700, 225},   // lower special channels
+    {"K", 5, 12, 17525, 700, 225},   // band III
     {"S", 11, 20, 23125, 700, 225},  // upper special channels
     {"S", 21, 41, 30325, 800, 275},  // hyperband
     {"K", 21, 69, 47125, 800, 275},  // bands IV and V

@@ -47,6 +47,7 @@ struct ChannelTable {
     int32_t rowCount;  // by convention the rows before the last ("frei") row
 };
 static_assert(sizeof(ChannelRow) == 28);
+static_assert(sizeof(ChannelTable::rows) == 121 * 28);
 
 // One program assigned in the project, rebuilt on demand for the codecs and the NIT and LCN
 // dialogs. Several routines read the entry by its byte offsets.
@@ -65,6 +66,7 @@ struct AssignedProgramList {
     static constexpr int kEntries = 120;
     AssignedProgramEntry entries[kEntries];
 };
+static_assert(sizeof(AssignedProgramEntry) == 44 && sizeof(AssignedProgramList) == 120 * 44);
 
 // One transponder or analog program loaded from a satellite database; fields in order.
 struct TransponderEntry : RawBytes<256> {
@@ -92,6 +94,7 @@ struct LcnEntry : RawBytes<10> {
     static constexpr size_t kType = 0, kOriginalNetworkId = 2, kTransportStreamId = 4,
                             kServiceId = 6, kLcn = 8;
 };
+static_assert(sizeof(LcnEntry) == 10);
 struct LcnTable {
     static constexpr int kMaxEntries = 1000;
     int32_t count;
@@ -108,9 +111,11 @@ struct BusControllerSettings : RawBytes<510> {
     static constexpr size_t kChannelEntries = 118;
     uint8_t& Generation() { return bytes[kGeneration]; }
 };
+static_assert(sizeof(BusControllerSettings) == 510);
 
 // One SAT IF splitter ("[N455]").
 struct SplitterRecord : RawBytes<72> {};
+static_assert(sizeof(SplitterRecord) == 72);
 
 // Names of the output segments: a count and 24 names.
 struct SegmentNameTable : RawBytes<748> {
@@ -119,6 +124,7 @@ struct SegmentNameTable : RawBytes<748> {
 static_assert(SegmentNameTable::kNames + SegmentNameTable::kMaxNames * 31 == 748);
 
 struct SegmentAssignment : RawBytes<6560> {};
+static_assert(sizeof(SegmentAssignment) == 6560);
 
 // Transfer buffer of the card table and XML sections of the project file.
 struct XmlTableBuffer {
@@ -130,5 +136,6 @@ struct XmlTableBuffer {
 // Stream information and PID data rates read from one card input.
 struct StreamInfoBuffer : RawBytes<502372> {};
 struct PidRateList : RawBytes<30732> {};
+static_assert(sizeof(StreamInfoBuffer) == 502372 && sizeof(PidRateList) == 30732);
 
 }  // namespace koprana

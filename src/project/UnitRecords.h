@@ -64,6 +64,16 @@ struct ProjectSettings : RawBytes<824> {
 };
 static_assert(sizeof(ProjectSettings) == 824);
 static_assert(ProjectSettings::kNitRowCodes + 4 * kNitRowCodes == ProjectSettings::kBcIpAddress);
+static_assert(ProjectSettings::kName1 + 4 * ProjectSettings::kSiteTextWidth == 125);
+static_assert(ProjectSettings::kModemNumber + 21 == ProjectSettings::kModemIdCode &&
+              ProjectSettings::kModemIdCode + 9 == ProjectSettings::kUnitBusAddresses);
+static_assert(ProjectSettings::kNetworkName + 51 == ProjectSettings::kModemComPort);
+static_assert(ProjectSettings::kPassword + 7 == 285);
+static_assert(ProjectSettings::kBcIpAddress + 16 == ProjectSettings::kTcpControl &&
+              ProjectSettings::kTvNormName + 21 == ProjectSettings::kBcUserName &&
+              ProjectSettings::kBcUserName + 16 == ProjectSettings::kBcPassword &&
+              ProjectSettings::kBcPassword + 16 + 3 == ProjectSettings::kSaveBcPassword &&
+              ProjectSettings::kProjectIdentity + 4 == sizeof(ProjectSettings));
 
 // One SAT input of a base unit.
 struct SatInputEntry : RawBytes<28> {
@@ -147,6 +157,11 @@ struct CardRecord : RawBytes<1616> {
     }
 };
 static_assert(sizeof(CardRecord) == 1616);
+static_assert(CardRecord::kChannelB.name + CardRecord::kNameWidth == CardRecord::kChannelB.label &&
+              CardRecord::kChannelB.programNames + 9 * 21 + 9 ==
+                  CardRecord::kChannelB.transportStreamId &&
+              CardRecord::kChannelA.programNames + 9 * 21 + 9 ==
+                  CardRecord::kChannelA.transportStreamId);
 
 // Multiswitch settings of a unit; the fields belong to the multiswitch control.
 struct MultiswitchData : RawBytes<56> {};

@@ -93,8 +93,8 @@ TEST_F(LookupTablesTest, BuiltInChannelTableIsTheCableChannelPlan) {
         const char* centre;
     } const cases[] = {
         {0, "K 2", "48,2", "50,5"},      {2, "K 4", "62,2", "64,5"},
-        {3, "K 5", "175,2", "177,5"},    {10, "K 12", "224,2", "226,5"},
-        {11, "S 1", "105,2", "107,5"},   {20, "S 10", "168,2", "170,5"},
+        {3, "S 1", "105,2", "107,5"},    {12, "S 10", "168,2", "170,5"},
+        {13, "K 5", "175,2", "177,5"},   {20, "K 12", "224,2", "226,5"},
         {21, "S 11", "231,2", "233,5"},  {30, "S 20", "294,2", "296,5"},
         {31, "S 21", "303,2", "306,0"},  {51, "S 41", "463,2", "466,0"},
         {52, "K 21", "471,2", "474,0"},  {100, "K 69", "855,2", "858,0"},
@@ -108,6 +108,10 @@ TEST_F(LookupTablesTest, BuiltInChannelTableIsTheCableChannelPlan) {
         EXPECT_EQ(c.vision, row.FrequencyText(0));
         EXPECT_EQ(c.centre, row.FrequencyText(1));
     }
+    // The channels run up the band, so a row's lower and upper neighbours are the channels
+    // beside it on the cable (a card that needs a free neighbour blocks the right one).
+    for (int r = 1; r < table.rowCount; ++r)
+        EXPECT_LT(table.rows[r - 1].Frequency(0), table.rows[r].Frequency(0)) << r;
     EXPECT_EQ(0x04, table.rows[0].bytes[24]);  // BCD, high byte first
     EXPECT_EQ(0x82, table.rows[0].bytes[25]);
     // Every row's BCD words agree with its texts, as a channel file's reader makes them.
