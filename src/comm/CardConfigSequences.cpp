@@ -208,7 +208,7 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
         s.EachAlone(program);
         s.Put(4, 0, 0);
         if (type <= 111) {
-            s.Put(32, 0, 0);
+            if (!s.Failed() && !s.Put(32, 0, 0)) return 1;
             s.Put(76, 1, 0);
             s.Put(type == 110 ? 69 : 77, 1, 0);
             s.Put(70, 1, 0);

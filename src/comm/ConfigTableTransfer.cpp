@@ -29,8 +29,7 @@ void ShowFault(Window* window, const char* text) {
 }
 
 // One block out, its answer back in `block` ([n, control, data..., CRC high, CRC low]).
-// Returns false after a failed request or an answer too short to hold a control byte and
-// a CRC.
+// Returns false after a failed request.
 bool SendBlock(int unit, Window* window, int slot, uint8_t control, const uint8_t* data,
                size_t length, bool resetCrc, uint8_t* block) {
     uint8_t out[256] = {};
@@ -41,21 +40,35 @@ bool SendBlock(int unit, Window* window, int slot, uint8_t control, const uint8_
     out[length + 2] = static_cast<uint8_t>(crc >> 8);
     out[length + 3] = static_cast<uint8_t>(crc);
     std::memcpy(block, out, sizeof out);
-    if (DeviceRequest(unit, block, window, kTableBlockRequest, slot,
-                      Settings().UnitBusAddress(unit)) != 0)
-        return false;
-    return block[0] >= 3 && block[0] < kAnswerRoom;
+    return DeviceRequest(unit, block, window, kTableBlockRequest, slot,
+                         Settings().UnitBusAddress(unit)) == 0;
 }
 
 uint16_t BlockCrc(const uint8_t* block) {
     return static_cast<uint16_t>((block[block[0] - 1] << 8) | block[block[0]]);
 }
 
+// Whether an answer is long enough to hold its control byte and its CRC.
+bool WholeAnswer(const uint8_t* block) {
+    return block[0] >= 3 && block[0] < kAnswerRoom;
+}
+
+// The answer's CRC checked against the running check of the received chain; an answer too
+// short to carry one is a bad block.
+// The check still steps the chain (over no bytes) so that a repeat goes back to the right
+// block.
+bool GoodAnswer(const uint8_t* block, int isNew, int nextBlock) {
+    const bool whole = WholeAnswer(block);
+    const uint16_t crc = Crc16Continue(block, whole ? block[0] - 1u : 0u, isNew, nextBlock);
+    return whole && crc == BlockCrc(block);
+}
+
 int WriteTable(int unit, Window* window, int slot, const XmlTableBuffer& table, uint8_t* block) {
     const size_t total = static_cast<size_t>(table.length);
     size_t sent = std::min(kBlockData, total);
     if (!SendBlock(unit, window, slot, kFirstWrite, table.data, sent, true, block)) return 1;
-    Crc16Continue(block, block[0] - 1u, 1, 1);
+    if (WholeAnswer(block)) Crc16Continue(block, block[0] - 1u, 1, 1);
+    // The answers to the further blocks are not looked at.
     while (sent < total) {
         const size_t k = std::min(kBlockData, total - sent);
         if (!SendBlock(unit, window, slot, kNextWrite, table.data + sent, k, false, block))
@@ -70,11 +83,11 @@ int ReadTable(int unit, Window* window, int slot, XmlTableBuffer& table, uint8_t
     const size_t request = std::min(kBlockData, static_cast<size_t>(table.length));
     if (!SendBlock(unit, window, slot, kFirstRead, table.data, request, true, block)) return 1;
     // The first block is checked like every other: a bad one is asked for again.
-    bool good = Crc16Continue(block, block[0] - 1u, 1, 1) == BlockCrc(block);
+    bool good = GoodAnswer(block, 1, 1);
     size_t received = 0, total = 0;
     int failures = 0;
     for (bool first = true;; first = false) {
-        const size_t k = block[0] - 3u;
+        const size_t k = good ? block[0] - 3u : 0;
         if (good && first && k < kConfigTableHeader) good = false;
         if (good) {
             if (received == 0) {
@@ -93,12 +106,16 @@ int ReadTable(int unit, Window* window, int slot, XmlTableBuffer& table, uint8_t
             return 1;
         }
         if (received >= total && received > 0) break;
-        const uint8_t ack[2] = {block[block[0] - 1], block[block[0]]};
+        uint8_t ack[2] = {};
+        if (WholeAnswer(block)) {
+            ack[0] = block[block[0] - 1];
+            ack[1] = block[block[0]];
+        }
         const bool lastGood = good;
         if (!SendBlock(unit, window, slot, lastGood ? kAckGood : kAckRepeat, ack, 2, false, block))
             return 1;
-        good = Crc16Continue(block, block[0] - 1u, 0, lastGood ? 1 : 0) == BlockCrc(block) &&
-               block[0] > 3 && (received > 0 || block[0] - 3u >= kConfigTableHeader);
+        good = GoodAnswer(block, 0, lastGood ? 1 : 0) && block[0] > 3 &&
+               (received > 0 || block[0] - 3u >= kConfigTableHeader);
     }
     table.length = static_cast<int32_t>(total);
     return 0;

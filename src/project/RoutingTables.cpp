@@ -136,7 +136,10 @@ void CopyCatTables(CardDataArea& d, int o) {
 
 PassedSet PassedSetOf(CardDataArea& d, int o) {
     PassedSet set;
-    if (o >= 2 && (d.U8(RoutingLayout::Bypass(o)) & 7) != 0) return set;
+    if (o >= 2) {
+        const int bypassed = d.U8(RoutingLayout::Bypass(o)) & 7;
+        if (bypassed >= 1 && bypassed <= kIo) return set;
+    }
     for (int i = 0; i < kIo; ++i) {
         const ServiceFilterTable services = ServiceFilterOf(d, o, i);
         const ServiceRemapTable serviceRemaps = ServiceRemapOf(d, o, i);

@@ -107,6 +107,35 @@ TEST_F(ConfigTableTransferTest, ABadBlockIsAskedForAgainAndTheSixthFailureEndsTh
     EXPECT_EQ(Blocks()[1][0], 0x04);
 }
 
+TEST_F(ConfigTableTransferTest, AnswersTooShortForACrc) {
+    // A write doesn't look at the answers to its blocks.
+    XmlTableBuffer& buffer = TableBufferOf(nullptr);
+    const Bytes table = MakeTable(300);
+    std::copy(table.begin(), table.end(), buffer.data);
+    buffer.length = 300;
+    card->configTables.shortAnswers = 3;
+    ASSERT_EQ(TransferConfigTable(0, nullptr, 2, 3, 3, 0, 0, 0, {}, 0), 0);
+    EXPECT_EQ(Blocks().size(), 3u);
+    EXPECT_EQ(card->configTables.written.back(), table);
+
+    // On a read a cut answer is a bad block: asked for again, the first one as well as a
+    // later one, and the chain goes on from the right block.
+    card->configTables.tables[75] = table;
+    card->configTables.corruptCut = true;
+    for (int block : {0, 1}) {
+        SCOPED_TRACE(block);
+        headEnd.ClearReceived();
+        card->configTables.corruptBlock = block;
+        card->configTables.corruptTimes = 2;
+        ASSERT_EQ(Read(75, 0, 1), 0);
+        const std::vector<Bytes> blocks = Blocks();
+        ASSERT_EQ(blocks.size(), 5u);
+        EXPECT_EQ(blocks[block + 1][0], 0x04);
+        EXPECT_EQ(blocks[block + 2][0], 0x04);
+        EXPECT_TRUE(std::equal(table.begin(), table.end(), TableBufferOf(nullptr).data));
+    }
+}
+
 TEST_F(ConfigTableTransferTest, ATableAboveTheBufferIsRefused) {
     Bytes huge = MakeTable(200);
     huge[1] = 0x01;  // 65536 + ... bytes announced
@@ -173,6 +202,22 @@ TEST_F(ConfigTableTransferTest, ProgrammingWritesTheWholeTableOnce) {
     EXPECT_EQ(table[4], 4);
     EXPECT_EQ(table[table.size() - 4], 9);
     EXPECT_EQ(table.back(), 3);  // the CardNumber of slot 2
+}
+
+TEST_F(ConfigTableTransferTest, AFailingNitTableEndsProgrammingWithOne) {
+    for (uint8_t type : {110, 111}) {
+        SCOPED_TRACE(type);
+        PlaceCard(0, 5, type);
+        Card(0, 5).U8(CardRecord::kReadMark) = 1;
+        headEnd.Inject(sim::Fault{});  // table 4 goes through, table 32 gets no answer
+        headEnd.Inject(sim::Fault::NoAnswer(3));
+        host.Expect("Interface Error!", IDNO);
+        EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 1);
+        // Any other table failing gives 255.
+        headEnd.Inject(sim::Fault::NoAnswer(3));
+        host.Expect("Interface Error!", IDNO);
+        EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 255);
+    }
 }
 
 TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {

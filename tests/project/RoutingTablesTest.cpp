@@ -163,11 +163,16 @@ TEST_F(RoutingTablesTest, PassedSetAndConflicts) {
     SetFilterMode(d, 0, 3, true);
     EXPECT_FALSE(HasRoutingConflict(d, 0));
 
-    // An output C bypassing an input has no passed set.
-    StoreOfflineServiceList(d, 2, 0, false, std::vector<uint16_t>{1, 1});
-    EXPECT_TRUE(HasRoutingConflict(d, 2));
-    d.U8(RoutingLayout::Bypass(2)) = 1;
-    EXPECT_FALSE(HasRoutingConflict(d, 2));
+    // An output C or D bypassing an input (1-4 in bits 0-2) has no passed set.
+    for (int o : {2, 3}) {
+        StoreOfflineServiceList(d, o, 0, false, std::vector<uint16_t>{1, 1});
+        for (uint8_t bypass : {0x00, 0x01, 0x04, 0x05, 0x07, 0x0C}) {
+            SCOPED_TRACE(bypass);
+            d.U8(RoutingLayout::Bypass(o)) = bypass;
+            const int input = bypass & 7;
+            EXPECT_EQ(HasRoutingConflict(d, o), input < 1 || input > 4);
+        }
+    }
 }
 
 TEST_F(RoutingTablesTest, NitSettingsComeFromOutputA) {

@@ -42,12 +42,22 @@ std::vector<uint8_t> TableCard::ServeBlock(uint8_t control) {
     if (static_cast<int>(block_) == corruptBlock && corruptTimes > 0) {
         --corruptTimes;
         sent ^= 0x00FF00;
+        if (corruptCut) return {answer[0], control};
     }
     AppendCrc(answer, sent);
     return answer;
 }
 
 std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
+    std::vector<uint8_t> answer = Respond(b);
+    if (!answer.empty() && shortAnswers > 0) {
+        --shortAnswers;
+        answer.resize(2);
+    }
+    return answer;
+}
+
+std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
     if (b.size() < 4) return {};
     const uint8_t control = b[1];
     const std::vector<uint8_t> data(b.begin() + 2, b.end() - 2);

@@ -23,11 +23,16 @@ struct TableCard {
     // times.
     int corruptBlock = -1;
     int corruptTimes = 0;
+    // The corrupted answers are cut to their control byte instead.
+    bool corruptCut = false;
+    // This many answers, from the next one on, carry only their control byte.
+    int shortAnswers = 0;
 
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
 
 private:
+    std::vector<uint8_t> Respond(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ServeBlock(uint8_t control);
 
     std::vector<uint8_t> serving_;
