@@ -340,7 +340,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
         case 0x53: DeviceDataWritten = 1; return kStored;
         case 0x04:
         case 0x05:
-            if (len < 5) return kInvalid;
+            // The block and its length byte must fit the caller's buffer whatever LEN says.
+            if (len < 5 || len - 5u + 1u > kDataBufferSize) return kInvalid;
             std::memset(d, 0, kDataBufferSize);
             d[0] = static_cast<uint8_t>(len - 5);
             std::memcpy(d + 1, a + 7, len - 5u);
