@@ -48,6 +48,9 @@ int ReadTvNorm() {
 }
 
 int ReadChannelTable() {
+    // The norm name comes from project files too: one that would lead out of ProgramDir
+    // names no channel file.
+    if (std::strpbrk(TvNormName, "/\\") != nullptr) return 0;
     const std::string name = std::string(TvNormName) + ".TVN";
     std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(name.c_str());
     if (!file) return 0;

@@ -186,6 +186,17 @@ TEST_F(SettingsFilesTest, AChannelFileWithoutRowsIsNotTakenForAMissingOne) {
     EXPECT_EQ("frei", Project().channels.rows[0].Name(0));
 }
 
+TEST_F(SettingsFilesTest, ANormNameLeadingOutOfTheFolderNamesNoChannelFile) {
+    dir.Write("sub/x.TVN", "[RF-Channels]\r\nE 2#48,25#E 2#48,25\r\nfrei#000,0#frei#000,0\r\n");
+    const ChannelTable before = Project().channels;
+    for (const char* name : {"sub/x", "sub\\x"}) {
+        std::memset(TvNormName, 0, sizeof TvNormName);
+        std::memcpy(TvNormName, name, std::strlen(name));
+        EXPECT_EQ(0, ReadChannelTable()) << name;
+        EXPECT_EQ(0, std::memcmp(&before, &Project().channels, sizeof before));
+    }
+}
+
 TEST_F(SettingsFilesTest, AChannelFileHoldsAtMostTheTablesRows) {
     std::memcpy(TvNormName, "Big", 4);
     std::string rows = "[RF-Channels]\r\n";
