@@ -133,8 +133,11 @@ bool TableWellFormed(const uint8_t* table, size_t size) {
     return true;
 }
 
+bool StartsLikeProjectFile(std::span<const uint8_t> data) {
+    return !data.empty() && data[0] == '[';
+}
+
 Check CheckHeader(std::span<const uint8_t> data, ParsedProject& p) {
-    if (data.empty() || data[0] != '[') return Check::kNotProjectFile;
     Cursor c(data);
     if (!c.Seek("[Projektdaten]")) return Check::kNotProjectFile;
     if (!c.Read(p.settings.bytes, sizeof p.settings.bytes, sizeof p.settings.bytes))
@@ -148,29 +151,28 @@ Check CheckHeader(std::span<const uint8_t> data, ParsedProject& p) {
 
 struct VersionNumber {
     int major = 0, minor = 0;
-    char letter = 0;
+    char letters[16] = {};
 };
 
 bool ParseVersion(const char* text, const char* format, bool withLetter, VersionNumber& v) {
-    char letters[16] = {};
-    const int got = withLetter ? std::sscanf(text, format, &v.major, &v.minor, letters)
+    const int got = withLetter ? std::sscanf(text, format, &v.major, &v.minor, v.letters)
                                : std::sscanf(text, format, &v.major, &v.minor);
-    if (got < 2) return false;
-    v.letter = letters[0];
-    return true;
+    return got >= 2;
 }
 
 // Asks before a file of a newer program version is loaded; false when the user declines.
 bool AcceptFileVersion(std::span<const uint8_t> data) {
     long pos = FindKey(data, 0, "[Store information]", 0, 1);
     if (pos < 0) return true;
+    // The line with its line end, as the line reader hands it over: "Version: 6.80" and CR LF
+    // are 15 characters, so only a version letter makes it longer.
     std::string line;
     while (pos < static_cast<long>(data.size()) && line.size() < kVersionLineMax) {
         const char ch = static_cast<char>(data[static_cast<size_t>(pos++)]);
-        if (ch == '\n') break;
+        if (ch == 0) break;
         line.push_back(ch);
+        if (ch == '\n') break;
     }
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
 
     VersionNumber own, file;
     if (!ParseVersion(ProgramVersion, "Version %d.%d%15s", true, own)) return true;
@@ -181,16 +183,15 @@ bool AcceptFileVersion(std::span<const uint8_t> data) {
     const int ownNumber = own.major * 100 + own.minor;
     const int fileNumber = file.major * 100 + file.minor;
     const bool newer = fileNumber > ownNumber ||
-                       (fileNumber == ownNumber &&
-                        static_cast<uint8_t>(file.letter) > static_cast<uint8_t>(own.letter));
+                       (fileNumber == ownNumber && static_cast<uint8_t>(file.letters[0]) >
+                                                       static_cast<uint8_t>(own.letters[0]));
     if (!newer) return true;
-    char letterText[2] = {file.letter, 0};
     char text[400];
     std::snprintf(text, sizeof text,
                   "The selected configuration file was store with a newer\nversion of the "
                   "Koprana Software (Ver. %d.%02d%s)!\n\nAttention, configuration parameter can "
                   "go lost!\n\nLoad configuration file nevertheless?",
-                  file.major, file.minor, letterText);
+                  file.major, file.minor, file.letters);
     return MessageBox(nullptr, text, "Version conflict!", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
@@ -523,6 +524,9 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     if (read == kReadTooLarge) return refuse(kDamagedText);
 
     const std::span<const uint8_t> data(bytes);
+    if (!StartsLikeProjectFile(data)) return refuse(kNotProjectFileText);
+    // The version question comes before the file's own format is looked at.
+    if (!AcceptFileVersion(data)) return 0;
     auto parsed = std::make_unique<ParsedProject>();
     switch (CheckHeader(data, *parsed)) {
         case Check::kOk: break;
@@ -530,7 +534,6 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
         case Check::kUnsupportedLetter: return refuse(kUnsupportedLetterText);
         case Check::kDamaged: return refuse(kDamagedText);
     }
-    if (!AcceptFileVersion(data)) return 0;
 
     ConvertSettings(*parsed);
     parsed->busController.Generation() = 1;  // a file without the section gets the defaults

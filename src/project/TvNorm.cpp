@@ -19,12 +19,14 @@ namespace {
 
 constexpr size_t kNormNameChars = 20;
 
-// A value in MHz with a decimal comma or point, in tenths of MHz.
-int TenthsOfMhz(std::string text) {
+// A value in MHz with a decimal comma or point, in tenths of MHz: a channel's frequency is
+// rounded to the nearest tenth, a spacing value cut to whole tenths.
+enum class Tenths { kRounded, kCut };
+int TenthsOfMhz(std::string text, Tenths mode = Tenths::kRounded) {
     for (char& c : text)
         if (c == ',') c = '.';
-    const double mhz = std::strtod(text.c_str(), nullptr);
-    return static_cast<int>(std::lround(std::clamp(mhz, 0.0, 999.9) * 10.0));
+    const double tenths = std::clamp(std::strtod(text.c_str(), nullptr), 0.0, 999.9) * 10.0;
+    return static_cast<int>(mode == Tenths::kRounded ? std::lround(tenths) : std::trunc(tenths));
 }
 
 void SetNormName(const std::string& name) {
@@ -46,6 +48,9 @@ int ReadTvNorm() {
 }
 
 int ReadChannelTable() {
+    // The norm name comes from project files too: one that would lead out of ProgramDir
+    // names no channel file.
+    if (std::strpbrk(TvNormName, "/\\") != nullptr) return 0;
     const std::string name = std::string(TvNormName) + ".TVN";
     std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(name.c_str());
     if (!file) return 0;
@@ -58,7 +63,8 @@ int ReadChannelTable() {
     if (pos >= 0) {
         const size_t widths[3] = {5, 6, 5};
         for (int i = 0; i < 3; ++i)
-            ChannelSpacing[i] = TenthsOfMhz(ReadFieldUntil(data, pos, widths[i], "#\r"));
+            ChannelSpacing[i] =
+                TenthsOfMhz(ReadFieldUntil(data, pos, widths[i], "#\r"), Tenths::kCut);
     }
 
     int lines = 0;

@@ -137,6 +137,56 @@ TEST_F(ProjectFileTest, ANewerVersionAsksAndARefusalChangesNothing) {
     EXPECT_EQ(1, ReadProjectFile(dir.File("none.m24")));
 }
 
+// The closing block's line is read with its line end: a version letter makes it longer than
+// 15 characters.
+TEST_F(ProjectFileTest, TheVersionLineDecidesTheQuestion) {
+    Settings().SetUnitCount(1);
+    const std::string saved = Save("v.m24");
+    const size_t version = saved.find("Version: 6.80\r\n");
+    ASSERT_NE(std::string::npos, version);
+    const struct {
+        std::string line;
+        const char* shown;  // nullptr: no question
+    } cases[] = {
+        {"Version: 6.80\r\n", nullptr},           {"Version: 6.79z\r\n", nullptr},
+        {"Version: 6.80a\r\n", "(Ver. 6.80a)"},   {"Version: 6.81\r\n", "(Ver. 6.81)"},
+        {"Version: 7.5\r\n", "(Ver. 7.05)"},      {"Version: 6.80b\n", nullptr},
+        {"Version: 6.80ab\r\n", "(Ver. 6.80ab)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string file = saved;
+        file.replace(version, std::strlen("Version: 6.80\r\n"), c.line);
+        dir.Write("v.m24", file);
+        host.ClearPrompts();
+        if (c.shown != nullptr) host.Expect("Version conflict!", IDYES);
+        EXPECT_EQ(1, ReadProjectFile(dir.File("v.m24")));
+        if (c.shown != nullptr) {
+            ASSERT_EQ(1u, host.Prompts().size());
+            EXPECT_NE(std::string::npos, host.Prompts()[0].text.find(c.shown));
+        } else {
+            EXPECT_TRUE(host.Prompts().empty());
+        }
+    }
+}
+
+// The version question comes before the format letter is looked at.
+TEST_F(ProjectFileTest, TheVersionQuestionComesBeforeTheFormatCheck) {
+    std::string file = "[Projektdaten]\r\n\x80"s + std::string(823, '\0') +
+                       "\r\n[Store information]\r\nVersion: 9.00\r\nDate: 01.01.2030 - "
+                       "00:00:00\r\n";
+    dir.Write("late.m24", file);
+    host.Expect("Version conflict!", IDNO);
+    EXPECT_EQ(0, ReadProjectFile(dir.File("late.m24")));
+    EXPECT_EQ(1u, host.Prompts().size());
+
+    host.ClearPrompts();
+    host.Expect("Version conflict!", IDYES);
+    host.Expect("\n\nthe selected configuration file!", IDOK);
+    EXPECT_EQ(0, ReadProjectFile(dir.File("late.m24")));
+    EXPECT_EQ(2u, host.Prompts().size());
+}
+
 TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndNothingChanges) {
     FillFullProject();
     const std::string good = Save("good.m24");

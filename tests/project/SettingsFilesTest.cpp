@@ -160,6 +160,19 @@ TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
     EXPECT_EQ("", t.rows[3].Name(0));
 }
 
+// The spacing values are cut to whole tenths; the frequencies are rounded.
+TEST_F(SettingsFilesTest, SpacingValuesAreCutToTenths) {
+    std::memcpy(TvNormName, "Norm Y", 7);
+    dir.Write("Norm Y.TVN",
+              "[Channel-Spacing]\r\n7,15#300,09#8,99\r\n[RF-Channels]\r\nA#48,25#B#48,24\r\n");
+    EXPECT_EQ(1, ReadChannelTable());
+    EXPECT_EQ(71, ChannelSpacing[0]);
+    EXPECT_EQ(3000, ChannelSpacing[1]);
+    EXPECT_EQ(89, ChannelSpacing[2]);
+    EXPECT_EQ(0x0483, Project().channels.rows[0].Frequency(0));
+    EXPECT_EQ(0x0482, Project().channels.rows[0].Frequency(1));
+}
+
 TEST_F(SettingsFilesTest, AChannelFileWithoutRowsIsNotTakenForAMissingOne) {
     std::memcpy(TvNormName, "Norm X", 7);
     dir.Write("Norm X.TVN", "[Channel-Spacing]\r\n7#300#8\r\n");
@@ -171,6 +184,17 @@ TEST_F(SettingsFilesTest, AChannelFileWithoutRowsIsNotTakenForAMissingOne) {
     dir.Write("Norm X.TVN", "[RF-Channels]\r\nfrei#000,0#frei#000,0\r\n");
     EXPECT_EQ(0, LoadTvNorm(0));
     EXPECT_EQ("frei", Project().channels.rows[0].Name(0));
+}
+
+TEST_F(SettingsFilesTest, ANormNameLeadingOutOfTheFolderNamesNoChannelFile) {
+    dir.Write("sub/x.TVN", "[RF-Channels]\r\nE 2#48,25#E 2#48,25\r\nfrei#000,0#frei#000,0\r\n");
+    const ChannelTable before = Project().channels;
+    for (const char* name : {"sub/x", "sub\\x"}) {
+        std::memset(TvNormName, 0, sizeof TvNormName);
+        std::memcpy(TvNormName, name, std::strlen(name));
+        EXPECT_EQ(0, ReadChannelTable()) << name;
+        EXPECT_EQ(0, std::memcmp(&before, &Project().channels, sizeof before));
+    }
 }
 
 TEST_F(SettingsFilesTest, AChannelFileHoldsAtMostTheTablesRows) {
