@@ -155,13 +155,16 @@ void PutPidSet(const CardRecord& r, size_t four, size_t more) {
 
 // The answer carries the four PIDs and up to ten further ones. A PID word without its mark
 // reads as no PID. Words the answer did not carry are cleared rather than kept, so a short
-// answer never leaves PIDs of an earlier read behind.
+// answer never leaves PIDs of an earlier read behind; the last two further words belong to
+// the long answer only (length above 13) and stay as they are after a shorter one.
 void StorePidSet(CardRecord& r, size_t four, size_t more) {
     for (int i = 0; i < kPidSetWords; ++i) {
         uint16_t w = Word(2 * i);
         r.SetU16(four + 2 * i, w > 0x8000 ? w & 0x1FFF : 0);
     }
-    for (int i = 0; i < kPidSetMoreWords; ++i) r.SetU16(more + 2 * i, Word(8 + 2 * i) & 0x1FFF);
+    constexpr int kShortFormWords = 8;
+    const int words = subcmd::AnswerLength() > 13 ? kPidSetMoreWords : kShortFormWords;
+    for (int i = 0; i < words; ++i) r.SetU16(more + 2 * i, Word(8 + 2 * i) & 0x1FFF);
 }
 
 // The card's status byte of `part` follows the answer's "not locked" bit while the card's

@@ -33,7 +33,9 @@ TEST_F(CardSubCommandTest, PidSetGoesOutMarkedAndComesBack) {
 }
 
 // Answer words: only a marked word above 0x8000 is a PID. Short answers set what they carry
-// and clear the rest of both fields, never leaving PIDs of an earlier read behind.
+// and clear the rest of the words their form covers, never leaving PIDs of an earlier read
+// behind; the last two words of the second field belong to the long form only (an answer
+// of length 13 or less keeps them).
 TEST_F(CardSubCommandTest, PidSetAnswersOfEveryLength) {
     struct Case {
         std::vector<uint16_t> words;  // answer words after the sub-command
@@ -46,6 +48,7 @@ TEST_F(CardSubCommandTest, PidSetAnswersOfEveryLength) {
         {{0x8001, 0x8002, 0x8003, 0x8004, 1, 2, 3, 4, 5, 6, 7, 8, 9, 0xE00A},
          {1, 2, 3, 4},
          {1, 2, 3, 4, 5, 6, 7, 8, 9, 0x000A}},
+        {{0x8001, 0x8002, 0x8003, 0x8004, 1, 2, 3}, {1, 2, 3, 4}, {1, 2, 3}},
     };
     sim::Card& card = Place(244);
     for (const Case& c : cases) {
@@ -59,16 +62,19 @@ TEST_F(CardSubCommandTest, PidSetAnswersOfEveryLength) {
         SetWords(1562, {9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
         ASSERT_EQ(Item(0x21), 1);
         for (size_t i = 0; i < 4; ++i) EXPECT_EQ(Rec().U16(1042 + 2 * i), c.four[i]) << i;
+        const bool longForm = 1 + 2 * c.words.size() > 13;
         for (size_t i = 0; i < 10; ++i) {
-            uint16_t want = i < c.more.size() ? c.more[i] : 0;
+            uint16_t want = i < c.more.size() ? c.more[i] : (i >= 8 && !longForm) ? 9 : 0;
             EXPECT_EQ(Rec().U16(1562 + 2 * i), want) << c.words.size() << " words, word " << i;
         }
     }
     // An odd byte at the end is no word.
     card.subReplies[0x21] = {0x21, 0x80, 0x01, 0x80, 0x02, 0x80, 0x03, 0x80, 0x04, 0x00};
     SetWords(1562, {9});
+    Rec().SetU16(1578, 9);
     ASSERT_EQ(Item(0x21), 1);
     EXPECT_EQ(Rec().U16(1562), 0);
+    EXPECT_EQ(Rec().U16(1578), 9);
     EXPECT_EQ(DeviceDataWritten, 0);
 }
 
