@@ -147,6 +147,24 @@ void CMainFrame::OpenOverviewWithNextUnit() {
     openOverviewWithNextUnit_ = 0;
 }
 
+void CMainFrame::DisplayBaseUnit(int index) {
+    if (index < 0 || index >= kUnitCount) return;
+    ClearUnitShownMarks();
+    unitShown_[index + 1] = 1;
+    if (Settings().UnitCount() == 0) {
+        unitShown_[index + 1] = 0;
+        baseUnitWindow_->Destroy();
+        if (channelOverview_->Exists()) channelOverview_->Destroy();
+        overviewShown_ = 0;
+        return;
+    }
+    OpenOverviewWithNextUnit();
+    baseUnitWindow_->Destroy();
+    baseUnitWindow_->SelectBaseUnit(index);
+    baseUnitWindow_->Create();
+    if (channelOverview_->Exists()) channelOverview_->Repaint();
+}
+
 void CMainFrame::ReshowUnit() {
     if (!baseUnitWindow_->Exists()) return;
     baseUnitWindow_->ResetSlotLists();
