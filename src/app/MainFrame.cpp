@@ -58,11 +58,12 @@ void SetInterfaceName(const std::string& name) {
     std::memcpy(InterfaceName, name.data(), std::min(name.size(), sizeof InterfaceName - 1));
 }
 
-// One line of a transmit file without its line end, at most `chars` characters.
+// One line of a transmit file without its line end, at most `chars` characters. The whole
+// line is consumed, so an over-long line does not spill into the next field.
 std::string TransmitLine(std::FILE* f, size_t chars) {
-    char line[64] = {};
-    if (!std::fgets(line, sizeof line, f)) return {};
-    std::string text(line);
+    std::string text;
+    for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f))
+        if (text.size() <= chars) text.push_back(static_cast<char>(c));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text.substr(0, chars);
 }
@@ -162,7 +163,7 @@ void CMainFrame::ReadTransmitFile() {
         return;
     }
     ProgramDir = programFolder_;
-    const std::string ip = TransmitLine(f, 15);
+    const std::string ip = TransmitLine(f, 16);
     const std::string user = TransmitLine(f, 15);
     const std::string password = TransmitLine(f, 15);
     std::fclose(f);

@@ -150,6 +150,15 @@ TEST_F(MainFrameTest, TransmitFileIsConsumedAndImportedOnTheFirstTick) {
     EXPECT_EQ(1, bc.imports);
 }
 
+TEST_F(MainFrameTest, OverlongTransmitFileLinesAreCutWithoutShiftingTheNextOnes) {
+    dir.Write("remote_site.tq7", "192.168.100.100" + std::string(90, '9') + "\r\n" +
+                                     std::string(80, 'u') + "\r\nsecret\r\n");
+    Start({dir.Path() + "/remote_site.tq7"});
+    EXPECT_EQ("192.168.100.1009", bc.ip);
+    EXPECT_EQ(std::string(15, 'u'), bc.user);
+    EXPECT_EQ("secret", bc.password);
+}
+
 TEST_F(MainFrameTest, UnreadableTransmitFileIsReportedAndNothingImported) {
     host.Expect("File Error!", IDOK);
     Start({dir.Path() + "/remote_missing.tq7"});
