@@ -187,7 +187,7 @@ void CMainFrame::StartUsbLibrary() {
         MessageBox(this,
                    "The following program module could not be loaded:\n\nAtUsbHid.dll\n\nThe "
                    "program will be closed!",
-                   "", MB_OK | MB_ICONERROR);
+                   ApplicationTitle, MB_OK | MB_ICONERROR);
         usbUsable_ = 0;
     }
 }

@@ -188,6 +188,8 @@ TEST_F(MainFrameTest, FailingUsbLibraryIsReportedAndClosesOnTheFirstTick) {
     usb.libraryWorks = false;
     host.Expect("AtUsbHid.dll", IDOK);
     Start();
+    EXPECT_EQ(ApplicationTitle, host.Prompts().back().caption);
+    EXPECT_EQ(unsigned{MB_OK | MB_ICONERROR}, host.Prompts().back().type);
     EXPECT_TRUE(frame->HasHandle());
     host.RunFor(1000);
     EXPECT_FALSE(frame->HasHandle());
