@@ -28,7 +28,6 @@ namespace {
 
 constexpr size_t kPathChars = 259;
 constexpr size_t kTitleChars = 60;
-constexpr int ID_DEBUG_INFO_MODE = 32870;
 const char* const kIdleMessage = "Ready";
 const char* const kOffline = "             OFFLINE";
 
@@ -37,7 +36,7 @@ const std::set<int>& AvailableCommands() {
     static const std::set<int> ids = [] {
         std::set<int> s{ID_FILE_NEW, ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
                         ID_APP_EXIT, ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO_MODE};
+                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -279,7 +278,7 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_HELP, [this] { OnHelp(); });
     OnCommand(ID_TRACE_ON, [] { TraceMode = 1; });
     OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
-    OnCommand(ID_DEBUG_INFO_MODE, [] { DebugInfoMode = 1; });
+    OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
 }
 
 void CMainFrame::RegisterMessages() {
