@@ -106,6 +106,8 @@ int CMainFrame::CloseProject() {
                 }
                 if (BusController().LinkOpen()) ProjectModified = 0;
             }
+            // A save while the link is open keeps the modified mark by design; the write
+            // itself succeeded, so that mark alone does not hold the close.
             if (ProjectModified && !BusController().LinkOpen()) return 0;
         }
     }

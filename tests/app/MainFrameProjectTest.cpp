@@ -163,6 +163,19 @@ TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusC
     EXPECT_EQ(0, ProjectModified);
 }
 
+TEST_F(MainFrameTest, SavedProjectClosesWithTheLinkOpenAndNoBusControllerQuestion) {
+    Start();
+    ProjectPath = DataDir() + "/site.m24";
+    ProjectUntitled = 0;
+    bc.open = true;
+    ProjectModified = 1;
+    host.Expect("Save current data?", IDYES);
+    frame->UserClose();
+    EXPECT_FALSE(frame->HasHandle());
+    EXPECT_TRUE(std::filesystem::exists(ProjectPath));
+    EXPECT_FALSE(bc.open);
+}
+
 TEST_F(MainFrameTest, BusyBaseUnitWindowIsAskedAboutBeforeTheProjectIsClosed) {
     Start();
     frame->SetWindows(std::make_unique<BusyBaseUnitWindow>(), nullptr, nullptr, nullptr);
