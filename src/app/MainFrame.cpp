@@ -28,7 +28,6 @@ namespace {
 
 constexpr size_t kPathChars = 259;
 constexpr size_t kTitleChars = 60;
-constexpr int ID_DEBUG_INFO_MODE = 32870;
 const char* const kIdleMessage = "Ready";
 const char* const kOffline = "             OFFLINE";
 
@@ -37,7 +36,7 @@ const std::set<int>& AvailableCommands() {
     static const std::set<int> ids = [] {
         std::set<int> s{ID_FILE_NEW, ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
                         ID_APP_EXIT, ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO_MODE};
+                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -58,11 +57,12 @@ void SetInterfaceName(const std::string& name) {
     std::memcpy(InterfaceName, name.data(), std::min(name.size(), sizeof InterfaceName - 1));
 }
 
-// One line of a transmit file without its line end, at most `chars` characters.
+// One line of a transmit file without its line end, at most `chars` characters. The whole
+// line is consumed, so an over-long line does not spill into the next field.
 std::string TransmitLine(std::FILE* f, size_t chars) {
-    char line[64] = {};
-    if (!std::fgets(line, sizeof line, f)) return {};
-    std::string text(line);
+    std::string text;
+    for (int c = std::fgetc(f); c != EOF && c != '\n'; c = std::fgetc(f))
+        if (text.size() <= chars) text.push_back(static_cast<char>(c));
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     return text.substr(0, chars);
 }
@@ -162,7 +162,7 @@ void CMainFrame::ReadTransmitFile() {
         return;
     }
     ProgramDir = programFolder_;
-    const std::string ip = TransmitLine(f, 15);
+    const std::string ip = TransmitLine(f, 16);
     const std::string user = TransmitLine(f, 15);
     const std::string password = TransmitLine(f, 15);
     std::fclose(f);
@@ -186,7 +186,7 @@ void CMainFrame::StartUsbLibrary() {
         MessageBox(this,
                    "The following program module could not be loaded:\n\nAtUsbHid.dll\n\nThe "
                    "program will be closed!",
-                   "", MB_OK | MB_ICONERROR);
+                   ApplicationTitle, MB_OK | MB_ICONERROR);
         usbUsable_ = 0;
     }
 }
@@ -278,7 +278,7 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_HELP, [this] { OnHelp(); });
     OnCommand(ID_TRACE_ON, [] { TraceMode = 1; });
     OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
-    OnCommand(ID_DEBUG_INFO_MODE, [] { DebugInfoMode = 1; });
+    OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
 }
 
 void CMainFrame::RegisterMessages() {

@@ -68,6 +68,9 @@ public:
     // new project.
     void EditProjectData(int followUp);
 
+    // Shows base unit index + 1 (index 0-19) in a freshly built base-unit window.
+    void DisplayBaseUnit(int index);
+
     void ResetProjectData();
     void ClearUnitShownMarks();
     void ShowInterfacePane();

@@ -106,6 +106,8 @@ int CMainFrame::CloseProject() {
                 }
                 if (BusController().LinkOpen()) ProjectModified = 0;
             }
+            // A save while the link is open keeps the modified mark by design; the write
+            // itself succeeded, so that mark alone does not hold the close.
             if (ProjectModified && !BusController().LinkOpen()) return 0;
         }
     }
@@ -145,6 +147,24 @@ void CMainFrame::OpenOverviewWithNextUnit() {
     channelOverview_->Create(ProgramDir);
     overviewShown_ = 1;
     openOverviewWithNextUnit_ = 0;
+}
+
+void CMainFrame::DisplayBaseUnit(int index) {
+    if (index < 0 || index >= kUnitCount) return;
+    ClearUnitShownMarks();
+    unitShown_[index + 1] = 1;
+    if (Settings().UnitCount() == 0) {
+        unitShown_[index + 1] = 0;
+        baseUnitWindow_->Destroy();
+        if (channelOverview_->Exists()) channelOverview_->Destroy();
+        overviewShown_ = 0;
+        return;
+    }
+    OpenOverviewWithNextUnit();
+    baseUnitWindow_->Destroy();
+    baseUnitWindow_->SelectBaseUnit(index);
+    baseUnitWindow_->Create();
+    if (channelOverview_->Exists()) channelOverview_->Repaint();
 }
 
 void CMainFrame::ReshowUnit() {

@@ -113,11 +113,7 @@ void CMainFrame::TickDeviceParameters() {
         baseUnitWindow_->ReadBaseUnit();
         ProjectModified = 1;
     }
-    baseUnitWindow_->Destroy();
-    ClearUnitShownMarks();
-    unitShown_[remembered + 1] = 1;
-    baseUnitWindow_->SelectBaseUnit(remembered);
-    baseUnitWindow_->Create();
+    DisplayBaseUnit(remembered);
     if (MessageBox(this, "Transmit the updated project file to TQ-7?", "TQ-7 Synchronication!",
                    MB_YESNO) == IDYES)
         SaveAndTransmitToBc();

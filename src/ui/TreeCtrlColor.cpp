@@ -18,6 +18,7 @@ CTreeCtrlColor::Color_Font NewEntry() {
 bool CTreeCtrlColor::SubclassDlgItem(int id, Window& parent) {
     tree_ = dynamic_cast<TreeCtrl*>(parent.GetDlgItem(id));
     entries_.clear();
+    boldItems_.clear();
     return tree_ != nullptr;
 }
 
@@ -32,19 +33,29 @@ const CTreeCtrlColor::Color_Font* CTreeCtrlColor::Entry(HTREEITEM item) const {
     return it == entries_.end() ? nullptr : &it->second;
 }
 
+// An item is drawn in its own font when it has one (else in the tree's), in bold when its
+// bold state is set or its own font is bold, and in its own colour when it has one.
 void CTreeCtrlColor::Apply(HTREEITEM item) {
     if (!tree_) return;
-    const Color_Font& e = entries_.at(item);
-    tree_->SetItemColor(item,
-                        e.color == kTreeColor ? std::nullopt : std::optional<COLORREF>(e.color));
-    if (!e.font.face.empty()) {
-        tree_->SetItemUnderline(item, e.font.underline);
-        if (e.font.weight >= 700) tree_->SetItemBold(item, true);
+    const bool boldState = boldItems_.count(item) != 0;
+    const Color_Font* e = Entry(item);
+    if (!e) {
+        tree_->SetItemBold(item, boldState);
+        return;
     }
+    const bool ownFont = !e->font.face.empty();
+    tree_->SetItemColor(item,
+                        e->color == kTreeColor ? std::nullopt : std::optional<COLORREF>(e->color));
+    tree_->SetItemBold(item, boldState || (ownFont && e->font.weight >= 700));
+    tree_->SetItemUnderline(item, ownFont && e->font.underline);
 }
 
 void CTreeCtrlColor::SetItemBold(HTREEITEM item, bool on) {
-    if (tree_) tree_->SetItemBold(item, on);
+    if (on)
+        boldItems_.insert(item);
+    else
+        boldItems_.erase(item);
+    Apply(item);
 }
 
 void CTreeCtrlColor::SetItemFont(HTREEITEM item, const Font& font) {

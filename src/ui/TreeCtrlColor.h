@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "toolkit/Canvas.h"
@@ -41,6 +42,8 @@ private:
     void Apply(HTREEITEM item);
     TreeCtrl* tree_ = nullptr;
     std::map<HTREEITEM, Color_Font> entries_;
+    // The items whose bold state is set; a font of their own may make others bold too.
+    std::set<HTREEITEM> boldItems_;
 };
 
 }  // namespace koprana

@@ -58,6 +58,18 @@ TEST_F(MainFrameTest, NewProjectDataSaveAsAndReopenFromTheRecentList) {
     EXPECT_EQ(std::string(ApplicationTitle) + " - [ " + path + " ]", frame->GetWindowText());
 }
 
+TEST_F(MainFrameTest, NewProjectWithTheBusControllerSwitchedOnNumbersItsUnits) {
+    Start();
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<CheckBox>(IDC_PD_BUS_CONTROLLER).UserClick();
+        d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(4);
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(unit + 1, Settings().UnitBusAddress(unit));
+    EXPECT_TRUE(Settings().HasBusController());
+}
+
 TEST_F(MainFrameTest, LongRecentPathIsShortenedInTheMenuButNotInTheStatusBar) {
     const std::string path = "/srv/" + std::string(60, 'x') + "/sites/hotel.m24";
     std::filesystem::create_directories(DataDir());
@@ -149,6 +161,19 @@ TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusC
     EXPECT_FALSE(frame->HasHandle());
     EXPECT_FALSE(bc.open);
     EXPECT_EQ(0, ProjectModified);
+}
+
+TEST_F(MainFrameTest, SavedProjectClosesWithTheLinkOpenAndNoBusControllerQuestion) {
+    Start();
+    ProjectPath = DataDir() + "/site.m24";
+    ProjectUntitled = 0;
+    bc.open = true;
+    ProjectModified = 1;
+    host.Expect("Save current data?", IDYES);
+    frame->UserClose();
+    EXPECT_FALSE(frame->HasHandle());
+    EXPECT_TRUE(std::filesystem::exists(ProjectPath));
+    EXPECT_FALSE(bc.open);
 }
 
 TEST_F(MainFrameTest, BusyBaseUnitWindowIsAskedAboutBeforeTheProjectIsClosed) {

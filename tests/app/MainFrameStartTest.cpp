@@ -20,7 +20,77 @@ void WriteProject(const std::string& path, int units, const std::string& name) {
     StartNewProject();
 }
 
+// Base-unit window and channel overview that write what is done to them into one log.
+class LoggedBaseUnitWindow : public BaseUnitWindowPort {
+public:
+    explicit LoggedBaseUnitWindow(std::vector<std::string>& log) : log_(log) {}
+    bool Exists() const override { return open_; }
+    void Destroy() override { open_ = false; }
+    void Create() override {
+        open_ = true;
+        log_.push_back("show " + std::to_string(CurrentUnit + 1));
+    }
+    void ReadBaseUnit() override { log_.push_back("read " + std::to_string(CurrentUnit + 1)); }
+
+private:
+    std::vector<std::string>& log_;
+    bool open_ = false;
+};
+
+class LoggedOverview : public ChannelOverviewPort {
+public:
+    explicit LoggedOverview(std::vector<std::string>& log) : log_(log) {}
+    bool Exists() const override { return open_; }
+    void Create(const std::string&) override { open_ = true; }
+    void Destroy() override { open_ = false; }
+    void Repaint() override { log_.push_back("repaint"); }
+
+private:
+    std::vector<std::string>& log_;
+    bool open_ = false;
+};
+
 }  // namespace
+
+TEST_F(MainFrameTest, IncompleteDeviceParametersAreReadForEveryUnitOnTheSecondTick) {
+    const std::string path = dir.Path() + "/site.m24";
+    StartNewProject();
+    Settings().SetUnitCount(3);
+    Card(1, 2).Type() = 120;  // a card whose device parameters were never read
+    ProjectPath = path;
+    ASSERT_EQ(1, WriteProjectFile());
+    StartNewProject();
+
+    std::filesystem::create_directories(DataDir());
+    std::filesystem::create_directories(ProgramFolder());
+    std::vector<std::string> log;
+    frame = std::make_unique<CMainFrame>(
+        StartupEnvironment{DataDir(), ProgramFolder(), {"\"" + path + "\""}});
+    frame->SetWindows(std::make_unique<LoggedBaseUnitWindow>(log),
+                      std::make_unique<LoggedOverview>(log), nullptr, nullptr);
+    frame->Create();
+    ASSERT_TRUE(frame->DeviceParametersIncomplete());
+    host.RunFor(1000);
+    EXPECT_TRUE(host.Prompts().empty());
+
+    log.clear();
+    host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDNO);
+    host.RunFor(1000);
+    ASSERT_EQ(2u, host.Prompts().size());
+    EXPECT_EQ(0u, host.Prompts()[0].text.find("In this project file, yet all device parameters"));
+    // Every unit is shown and read; then the unit shown before comes back, and the overview
+    // is repainted for it.
+    const std::vector<std::string> expected{"show 1", "read 1", "show 2", "read 2",
+                                            "show 3", "read 3", "show 1", "repaint"};
+    EXPECT_EQ(expected, log);
+    EXPECT_EQ(0, CurrentUnit);
+    EXPECT_TRUE(frame->UnitShown(1));
+    EXPECT_FALSE(frame->UnitShown(3));
+    EXPECT_EQ(1, ProjectModified);
+    EXPECT_FALSE(frame->DeviceParametersIncomplete());
+    host.RunFor(3000);
+    EXPECT_EQ(2u, host.Prompts().size());
+}
 
 TEST_F(MainFrameTest, CommandLineChoosesTheInterfaceAndTheSettingsFileOnlyWithoutIt) {
     struct Case {
@@ -80,6 +150,15 @@ TEST_F(MainFrameTest, TransmitFileIsConsumedAndImportedOnTheFirstTick) {
     EXPECT_EQ(1, bc.imports);
 }
 
+TEST_F(MainFrameTest, OverlongTransmitFileLinesAreCutWithoutShiftingTheNextOnes) {
+    dir.Write("remote_site.tq7", "192.168.100.100" + std::string(90, '9') + "\r\n" +
+                                     std::string(80, 'u') + "\r\nsecret\r\n");
+    Start({dir.Path() + "/remote_site.tq7"});
+    EXPECT_EQ("192.168.100.1009", bc.ip);
+    EXPECT_EQ(std::string(15, 'u'), bc.user);
+    EXPECT_EQ("secret", bc.password);
+}
+
 TEST_F(MainFrameTest, UnreadableTransmitFileIsReportedAndNothingImported) {
     host.Expect("File Error!", IDOK);
     Start({dir.Path() + "/remote_missing.tq7"});
@@ -109,6 +188,8 @@ TEST_F(MainFrameTest, FailingUsbLibraryIsReportedAndClosesOnTheFirstTick) {
     usb.libraryWorks = false;
     host.Expect("AtUsbHid.dll", IDOK);
     Start();
+    EXPECT_EQ(ApplicationTitle, host.Prompts().back().caption);
+    EXPECT_EQ(unsigned{MB_OK | MB_ICONERROR}, host.Prompts().back().type);
     EXPECT_TRUE(frame->HasHandle());
     host.RunFor(1000);
     EXPECT_FALSE(frame->HasHandle());

@@ -77,6 +77,40 @@ TEST_F(SharedControlsTest, TreeItemsCarryTheirOwnColourAndFont) {
     tree.SetItemBold(plain, true);
     EXPECT_TRUE(t.GetItemBold(plain));
     EXPECT_EQ(nullptr, tree.Entry(plain));
+
+    // What an item looks like follows its bold state and its current font together: each
+    // step either sets the bold state (face null) or gives the item a font.
+    struct Step {
+        const char* face;
+        int weight;  // the font's weight, or 700/400 for the bold state on/off
+        bool underline;
+        bool drawnBold, drawnUnderlined;
+    };
+    const Step steps[] = {
+        {"Arial", 700, true, true, true},
+        {"Arial", 400, false, false, false},  // a lighter font takes the bold back
+        {"Arial", 700, false, true, false},
+        {nullptr, 400, false, true, false},  // clearing the state leaves the font's weight
+        {"", 400, true, false, false},       // no face: the tree's plain font
+        {nullptr, 700, false, true, false},
+        {"Arial", 400, true, true, true},  // the bold state stays with a lighter font
+    };
+    HTREEITEM item = t.InsertItem("3sat");
+    int n = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(++n);
+        if (!s.face) {
+            tree.SetItemBold(item, s.weight >= 700);
+        } else {
+            Font f;
+            f.face = s.face;
+            f.weight = s.weight;
+            f.underline = s.underline;
+            tree.SetItemFont(item, f);
+        }
+        EXPECT_EQ(s.drawnBold, t.GetItemBold(item));
+        EXPECT_EQ(s.drawnUnderlined, t.GetItemUnderline(item));
+    }
 }
 
 TEST_F(SharedControlsTest, TextInputReturnsTheTextAndKeepsItsCaptionWithoutTitle) {
