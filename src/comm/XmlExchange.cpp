@@ -192,8 +192,8 @@ bool IsXmlCard(int type) {
 // Runs every section of the card at 115200 baud.
 int RunCardSequence(Window* window, ProgressBar* progress, int limit, int unit, int slot,
                     unsigned char write) {
-    Block info{};
-    if (DeviceRequest(unit, info.data(), window, kCardInfoRequest, slot,
+    CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
+    if (DeviceRequest(unit, ident.Bytes(), window, kCardInfoRequest, slot,
                       Settings().UnitBusAddress(unit)) != 0)
         return 255;
     if (SetBusBaudRate(window, unit, slot, 115200) != 0) return 255;

@@ -216,6 +216,17 @@ TEST_F(XmlExchangeTest, WholeCardWrittenAndReadBack) {
     EXPECT_EQ(std::vector<uint8_t>(r.bytes, r.bytes + CardRecord::kSize), record);
 }
 
+TEST_F(XmlExchangeTest, WholeCardSequenceKeepsTheCardIdentification) {
+    card->hardware = 7;
+    card->firmware = 0x42;
+    Project().unitInfo[kUnit].cards[kSlot].Clear();
+    ASSERT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 0);
+    CardIdentEntry& ident = Project().unitInfo[kUnit].cards[kSlot];
+    EXPECT_EQ(ident.InstalledType(), 200);
+    EXPECT_EQ(ident.HardwareVersion(), 7);
+    EXPECT_EQ(ident.SoftwareVersion(), 0x42);
+}
+
 TEST_F(XmlExchangeTest, WholeCardStopsAtTheFirstFailure) {
     card->xml->refuseBlocks = 1;
     host.Expect("Card answer != 0x00", IDNO);
