@@ -151,6 +151,13 @@ TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
     EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
     EXPECT_LT(headEnd.Received().size(), 300u);
 
+    // A card that keeps answering without data would be asked forever.
+    card->xml->sections["input 1"] = std::string(300, ' ') + "<tp_name>x</tp_name>\n";
+    card->xml->emptyContinuations = 1;
+    host.Expect("Communication error!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+
     // A refused block is sent again when the user asks for it.
     headEnd.ClearReceived();
     card->xml->refuseBlocks = 1;
