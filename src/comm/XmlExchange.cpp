@@ -143,8 +143,9 @@ Step CollectAnswer(Window* window, int unit, int slot, Block& block, std::string
     const uint8_t address = Settings().UnitBusAddress(unit);
     document.clear();
     while (true) {
-        const size_t m = block[0] - 4u;
-        if (std::memchr(block.data() + 1, 0, m) != nullptr) {
+        // A block without data would let a faulty card keep the exchange going forever.
+        const size_t m = block[0] > 4 ? block[0] - 4u : 0;
+        if (m == 0 || std::memchr(block.data() + 1, 0, m) != nullptr) {
             CommunicationError(window, "The received configuration table is invalid?");
             return Step::kFailed;
         }
@@ -192,8 +193,8 @@ bool IsXmlCard(int type) {
 // Runs every section of the card at 115200 baud.
 int RunCardSequence(Window* window, ProgressBar* progress, int limit, int unit, int slot,
                     unsigned char write) {
-    Block info{};
-    if (DeviceRequest(unit, info.data(), window, kCardInfoRequest, slot,
+    CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
+    if (DeviceRequest(unit, ident.Bytes(), window, kCardInfoRequest, slot,
                       Settings().UnitBusAddress(unit)) != 0)
         return 255;
     if (SetBusBaudRate(window, unit, slot, 115200) != 0) return 255;

@@ -210,7 +210,8 @@ void ReadInput(const Node& s, CardRecord& r, CardDataArea& area, int k) {
             area.SetU16(rec + CardDataArea::kInputRecordCode, static_cast<uint16_t>(*v));
         if (auto v = Int(s, "card_in_sel"))
             area.SetInputFlags(
-                k, static_cast<uint16_t>((area.InputFlags(k) & 0x00FF) | (((*v - 1) & 0xFF) << 8)));
+                k, static_cast<uint16_t>((area.InputFlags(k) & 0x00FF) |
+                                         (((static_cast<unsigned>(*v) - 1u) & 0xFF) << 8)));
     }
     const ChannelFields* c = channel ? &CardRecord::Channel(k) : nullptr;
     if (auto v = Int(s, "in_num"); v && channel) {
@@ -280,14 +281,14 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k) {
             p.SetCarrierFrequency(i, ParseXmlDouble(v));
         // Levels are written with one decimal; rounding keeps them from drifting.
         if (const char* v = Value(s, (a + "_carrier_level").c_str()))
-            p.SetCarrierLevel(i, static_cast<int32_t>(std::lround(ParseXmlFloat(v) * 10.0f)));
+            p.SetCarrierLevel(i, TruncateToInt(std::round(ParseXmlFloat(v) * 10.0f)));
         if (auto v = Int(s, (a + "_deviation").c_str()))
-            p.Deviation(i) = static_cast<uint8_t>(*v + 20);
+            p.Deviation(i) = static_cast<uint8_t>(static_cast<unsigned>(*v) + 20u);
     }
     if (auto v = Flag(s, "audio_dual_mode", "switched")) DualSwitchedMark[k] = *v;
     if (const char* v = Value(s, "picture_carrier_frequency")) {
         // The writer adds 0.05 MHz, so truncation gives back the stored tenths.
-        const uint16_t bcd = ClampBcd(static_cast<int>(ParseXmlFloat(v) * 10.0f));
+        const uint16_t bcd = ClampBcd(TruncateToInt(ParseXmlFloat(v) * 10.0f));
         if (channel)
             r.SetOutputFrequency(k, bcd);
         else
@@ -302,7 +303,7 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k) {
                          label);
     }
     if (const char* v = Value(s, "picture_carrier_level")) {
-        const int level = static_cast<int>(ParseXmlFloat(v) * -2.0f);
+        const int level = TruncateToInt(ParseXmlFloat(v) * -2.0f);
         r.bytes[kQuadTcRfLevelOffsets[k]] = static_cast<uint8_t>(level < 0     ? 0
                                                                  : level > 255 ? 255
                                                                                : level);
@@ -371,7 +372,7 @@ void ReadInputQuality(const Node& s, int unit, int slot, int type, CardDataArea&
         SetBit(status.StatusByte(slot, k), 0x02, (*v & 0x02) != 0);
     }
     if (const char* v = Value(s, "s_n"))
-        q.signalToNoise = static_cast<uint16_t>(ParseXmlFloat(v) * 10.0f);
+        q.signalToNoise = static_cast<uint16_t>(TruncateToInt(ParseXmlFloat(v) * 10.0f));
     if (const char* v = Value(s, "ber")) q.bitErrorRatio = ParseXmlDouble(v);
     if (const char* v = Value(s, "temperature")) q.temperature = ParseXmlFloat(v);
     if (const char* v = Value(s, "up_time"))

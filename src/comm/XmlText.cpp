@@ -187,4 +187,11 @@ float ParseXmlFloat(const char* text) {
     return r.ec == std::errc() ? v : 0;
 }
 
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= 2147483647.0) return INT32_MAX;
+    if (value <= -2147483648.0) return INT32_MIN;
+    return static_cast<int>(value);
+}
+
 }  // namespace koprana

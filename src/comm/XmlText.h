@@ -40,5 +40,8 @@ int ParseXmlInt(const char* text);
 unsigned ParseXmlHex(const char* text);
 double ParseXmlDouble(const char* text);
 float ParseXmlFloat(const char* text);
+// A received number truncated toward zero into an int: held at the int's limits, 0 for a
+// value that is not a number.
+int TruncateToInt(double value);
 
 }  // namespace koprana

@@ -151,6 +151,13 @@ TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
     EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
     EXPECT_LT(headEnd.Received().size(), 300u);
 
+    // A card that keeps answering without data would be asked forever.
+    card->xml->sections["input 1"] = std::string(300, ' ') + "<tp_name>x</tp_name>\n";
+    card->xml->emptyContinuations = 1;
+    host.Expect("Communication error!", IDOK);
+    EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+
     // A refused block is sent again when the user asks for it.
     headEnd.ClearReceived();
     card->xml->refuseBlocks = 1;
@@ -214,6 +221,17 @@ TEST_F(XmlExchangeTest, WholeCardWrittenAndReadBack) {
                                    area.bytes + CardDataArea::DecoderRecordOffset(4)),
               settings);
     EXPECT_EQ(std::vector<uint8_t>(r.bytes, r.bytes + CardRecord::kSize), record);
+}
+
+TEST_F(XmlExchangeTest, WholeCardSequenceKeepsTheCardIdentification) {
+    card->hardware = 7;
+    card->firmware = 0x42;
+    Project().unitInfo[kUnit].cards[kSlot].Clear();
+    ASSERT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 0);
+    CardIdentEntry& ident = Project().unitInfo[kUnit].cards[kSlot];
+    EXPECT_EQ(ident.InstalledType(), 200);
+    EXPECT_EQ(ident.HardwareVersion(), 7);
+    EXPECT_EQ(ident.SoftwareVersion(), 0x42);
 }
 
 TEST_F(XmlExchangeTest, WholeCardStopsAtTheFirstFailure) {

@@ -176,6 +176,33 @@ TEST_F(XmlReplyParserTest, WriterToParserRoundTripKeepsAFullCard) {
     EXPECT_EQ(P(0).CarrierLevel(1), -131);
 }
 
+TEST_F(XmlReplyParserTest, NumbersBeyondTheFieldsAreHeldAtTheirLimits) {
+    R().Type() = 201;
+    Parse(kXmlModulator, 0,
+          "<modulator num=\"1\"><picture_carrier_frequency>1e30</picture_carrier_frequency>"
+          "<picture_carrier_level>-1e30</picture_carrier_level>"
+          "<audio1_carrier_level>1e30</audio1_carrier_level>"
+          "<audio2_carrier_level>nan</audio2_carrier_level>"
+          "<audio1_deviation>2147483647</audio1_deviation></modulator>");
+    EXPECT_EQ(R().OutputFrequency(0), 0x9999);
+    EXPECT_EQ(R().bytes[kQuadTcRfLevelOffsets[0]], 255);
+    EXPECT_EQ(P(0).CarrierLevel(0), INT32_MAX);
+    EXPECT_EQ(P(0).CarrierLevel(1), 0);
+    EXPECT_EQ(P(0).Deviation(0), static_cast<uint8_t>(2147483647u + 20u));
+    Parse(kXmlModulator, 1,
+          "<modulator num=\"2\"><picture_carrier_frequency>-inf</picture_carrier_frequency>"
+          "</modulator>");
+    EXPECT_EQ(R().OutputFrequency(1), 0);
+
+    R().Type() = 200;
+    Parse(kXmlInput, 0, "<input num=\"1\"><card_in_sel>-2147483648</card_in_sel></input>");
+    EXPECT_EQ(A().InputFlags(0) >> 8, 0xFF);
+
+    SignalQualityValues = {};
+    Parse(kXmlInputQuality, 0, "<input_quality num=\"1\"><s_n>1e30</s_n></input_quality>");
+    EXPECT_EQ(SignalQualityValues.signalToNoise, 0xFFFF);
+}
+
 TEST_F(XmlReplyParserTest, StreamInfoGoesOnlyIntoTheDesignatedArea) {
     const std::string body =
         "<streaminfo num=\"2\"><ts_id>1077h</ts_id><on_id>1</on_id>"

@@ -45,7 +45,10 @@ std::vector<uint8_t> XmlCard::Answer(const std::vector<uint8_t>& block) {
     } else if (answering_ && block[0] == 5 &&
                (block[1] == 1 || (block[1] == 0 && !outgoing_.empty()))) {
         // A continuation request: 0 the next block, 1 the last one again.
-        if (block[1] == 0) {
+        if (emptyContinuations > 0) {
+            --emptyContinuations;
+            answer = Seal({});
+        } else if (block[1] == 0) {
             answer = outgoing_.front();
             outgoing_.pop_front();
         } else {
