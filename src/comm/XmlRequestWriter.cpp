@@ -50,9 +50,7 @@ private:
 };
 
 const char* AudioModeText(int mode) {
-    static const char* const kTexts[] = {"mono", "stereo",     "dual",     "dual",
-                                         "auto", "2pid_fixed", "2pid_auto"};
-    return mode >= 0 && mode < 7 ? kTexts[mode] : "";
+    return mode >= 0 && mode < 7 ? kXmlAudioModes[mode] : "";
 }
 
 int BcdWordNumber(uint16_t word) {
@@ -164,10 +162,6 @@ void WriteDecoder(Document& doc, CardDataArea& area, int k) {
     doc.Int("brd_thickn", d.U8(D::kBorderThickness));
     doc.Int("speed", d.U8(D::kSpeed));
     doc.Line("</osd>\n");
-}
-
-bool IsTerrestrialXmlCard(int type) {
-    return type == 204 || type == 205;
 }
 
 void WriteInput(Document& doc, const CardRecord& r, CardDataArea& area, int k) {
