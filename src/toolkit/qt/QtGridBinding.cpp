@@ -1,4 +1,3 @@
-#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -10,6 +9,7 @@
 #include "toolkit/qt/QtBindingKinds.h"
 #include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtKeys.h"
+#include "toolkit/qt/QtOwnerDrawnView.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -24,7 +24,7 @@ class GridBinding;
 // The grid painted cell by cell: the fixed rows and columns stay at the top and left, the
 // others scroll (vertically from the model's top row). Column widths come from the model's
 // twips; every row is Grid::kRowHeightPixels high.
-class GridWidget final : public QAbstractScrollArea {
+class GridWidget final : public OwnerDrawnView {
 public:
     explicit GridWidget(GridBinding& binding);
     void SyncFromModel();
@@ -35,15 +35,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    // The selection's colour tells whether the control has the focus.
-    void focusInEvent(QFocusEvent* e) override {
-        QAbstractScrollArea::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QAbstractScrollArea::focusOutEvent(e);
-        viewport()->update();
-    }
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;

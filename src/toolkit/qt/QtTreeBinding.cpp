@@ -1,4 +1,3 @@
-#include <QAbstractScrollArea>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -11,6 +10,7 @@
 #include "toolkit/qt/QtBindingKinds.h"
 #include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtKeys.h"
+#include "toolkit/qt/QtOwnerDrawnView.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -24,7 +24,7 @@ class TreeBinding;
 // The tree drawn row by row in the model's own geometry (TreeCtrl::kRowHeight, kIndent,
 // kButtonWidth, kCheckWidth) with the model's top item as the first row, so a point of the
 // widget's viewport is the same point for the model's HitTest.
-class TreeWidget final : public QAbstractScrollArea {
+class TreeWidget final : public OwnerDrawnView {
 public:
     explicit TreeWidget(TreeBinding& binding);
     int Rows() const { return rows_; }
@@ -32,15 +32,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override;
-    // The selection's colour tells whether the control has the focus.
-    void focusInEvent(QFocusEvent* e) override {
-        QAbstractScrollArea::focusInEvent(e);
-        viewport()->update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QAbstractScrollArea::focusOutEvent(e);
-        viewport()->update();
-    }
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
