@@ -451,7 +451,6 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
     Zero(t.cardStatus);
     Zero(t.unitInfo);
     Zero(t.assignedPrograms);
-    Zero(t.cardData);
     Zero(t.segmentNames);
     Zero(t.segmentAssignment);
     MissingNamesNoticeSuppressed = 0;
@@ -474,9 +473,13 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
         LoadTvNorm(0);
     }
 
+    // Each card's data area is cleared right before its sections are stored: the codecs
+    // then write into memory that is still in the cache.
     int refused = 0;
-    for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
+    for (int unit = 0; unit < kUnitCount; ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
+            Zero(CardData(unit, slot));
+            if (unit >= ProjectUnitCount()) continue;
             if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
             if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;
         }
