@@ -1,9 +1,8 @@
 #include "comm/XmlRequestWriter.h"
 
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "comm/QuadTcRecords.h"
 #include "comm/XmlText.h"
@@ -22,30 +21,62 @@ class Document {
 public:
     explicit Document(std::string& out) : out_(out) {}
 
-    void Line(const char* format, ...) __attribute__((format(printf, 2, 3))) {
-        char buf[512];
-        va_list args;
-        va_start(args, format);
-        const int n = std::vsnprintf(buf, sizeof buf, format, args);
-        va_end(args);
-        if (n > 0) out_.append(buf, static_cast<size_t>(n) < sizeof buf ? n : sizeof buf - 1);
+    void Raw(std::string_view text) { out_ += text; }
+    // <tag> or </tag> on a line of its own.
+    void Open(std::string_view tag) { Line("<", tag, ">\n"); }
+    void Close(std::string_view tag) { Line("</", tag, ">\n"); }
+    // <tag attribute="number"> on a line of its own.
+    void OpenNumbered(std::string_view tag, std::string_view attribute, long number) {
+        out_ += '<';
+        out_ += tag;
+        out_ += ' ';
+        out_ += attribute;
+        out_ += "=\"";
+        AppendDecimal(out_, number);
+        out_ += "\">\n";
     }
     // <tag>value</tag> with a value that is already document text.
-    void Element(const char* tag, const std::string& value) {
+    void Element(std::string_view tag, std::string_view value) {
+        StartElement(tag);
+        out_ += value;
+        EndElement(tag);
+    }
+    // <tag>text</tag> with a record text (Windows-1252), escaped.
+    void TextElement(std::string_view tag, const std::string& text) {
+        Element(tag, XmlEscape(text));
+    }
+    void Int(std::string_view tag, long value) {
+        StartElement(tag);
+        AppendDecimal(out_, value);
+        EndElement(tag);
+    }
+    void OnOff(std::string_view tag, bool on) { Element(tag, on ? "on" : "off"); }
+    // <tag>first, separator, second (two digits each)</tag>; a third number in full.
+    void Numbers(std::string_view tag, char separator, int first, int second, int third = -1) {
+        StartElement(tag);
+        AppendDecimal(out_, first, 2);
+        out_ += separator;
+        AppendDecimal(out_, second, 2);
+        if (third >= 0) {
+            out_ += separator;
+            AppendDecimal(out_, third);
+        }
+        EndElement(tag);
+    }
+
+private:
+    void Line(std::string_view open, std::string_view tag, std::string_view close) {
+        out_ += open;
+        out_ += tag;
+        out_ += close;
+    }
+    void StartElement(std::string_view tag) {
         out_ += '<';
         out_ += tag;
         out_ += '>';
-        out_ += value;
-        out_ += "</";
-        out_ += tag;
-        out_ += ">\n";
     }
-    // <tag>text</tag> with a record text (Windows-1252), escaped.
-    void TextElement(const char* tag, const std::string& text) { Element(tag, XmlEscape(text)); }
-    void Int(const char* tag, long value) { Element(tag, std::to_string(value)); }
-    void OnOff(const char* tag, bool on) { Element(tag, on ? "on" : "off"); }
+    void EndElement(std::string_view tag) { Line("</", tag, ">\n"); }
 
-private:
     std::string& out_;
 };
 
@@ -60,16 +91,16 @@ int BcdWordNumber(uint16_t word) {
 std::string OsdColour(const QuadTcDecoderRecord& d, int kind) {
     const int colour = d.ColourIndex(kind) < 9 ? d.ColourIndex(kind) : 0;
     const int alpha = d.TransparencyIndex(kind) < 5 ? d.TransparencyIndex(kind) : 0;
-    char buf[16];
-    std::snprintf(buf, sizeof buf, "%06x%02x", static_cast<unsigned>(kOsdColours[colour]),
-                  static_cast<unsigned>(kOsdAlphas[kind][alpha]));
-    return buf;
+    std::string text;
+    AppendHex(text, kOsdColours[colour], 6);
+    AppendHex(text, kOsdAlphas[kind][alpha], 2);
+    return text;
 }
 
 void WriteAudio(Document& doc, const QuadTcDecoderRecord& d, int i, const QuadTcOutputRecord& p) {
     if (d.AudioLanguage(i) == QuadTcDecoderRecord::kNoAudio) return;
     const bool pidMode = (d.Flags() & QuadTcDecoderRecord::kPidMode) != 0;
-    doc.Line("<audio num=\"%d\">\n", i + 1);
+    doc.OpenNumbered("audio", "num", i + 1);
     if (i == 1) {
         doc.OnOff("ena", p.AudioMode() == QuadTcOutputRecord::kTwoPidsFixed ||
                              p.AudioMode() == QuadTcOutputRecord::kTwoPidsAuto);
@@ -82,7 +113,7 @@ void WriteAudio(Document& doc, const QuadTcDecoderRecord& d, int i, const QuadTc
     doc.TextElement(
         "pid_type",
         pidMode ? d.Text(d.AudioPidTypeOffset(i), QuadTcDecoderRecord::kCodeWidth) : type);
-    doc.Line("</audio>\n");
+    doc.Close("audio");
 }
 
 void WriteDecoder(Document& doc, CardDataArea& area, int k) {
@@ -102,47 +133,46 @@ void WriteDecoder(Document& doc, CardDataArea& area, int k) {
     // goes to the card, not when the project keeps its copy.
     doc.Int("sid", pidMode ? 0 : d.ServiceId());
     doc.Int("pcr", d.U16(D::kPcrPid) & 0x1FFF);
-    doc.Line("<video>\n");
+    doc.Open("video");
     doc.Element("norm", p.Norm() != 0 ? "secam" : "pal");
     doc.Int("pid", d.U16(D::kVideoPid) & 0x1FFF);
     doc.TextElement("pid_type", d.Text(D::kVideoType, D::kVideoTypeWidth));
-    doc.Line("</video>\n");
+    doc.Close("video");
     WriteAudio(doc, d, 0, p);
     WriteAudio(doc, d, 1, p);
-    doc.Line("<teletext>\n");
+    doc.Open("teletext");
     doc.OnOff("ena", f & D::kTeletextOn);
     doc.Int("pid", d.U16(D::kTeletextPid) & 0x1FFF);
-    doc.Line("</teletext>\n");
-    doc.Line("<subtitle>\n");
+    doc.Close("teletext");
+    doc.Open("subtitle");
     doc.OnOff("ena", f & D::kSubtitleOn);
     doc.Int("pid", 0);
     doc.TextElement("lang", d.Text(D::kSubtitleLanguage, D::kCodeWidth));
     doc.Element("lang_2", "");
-    doc.Line("</subtitle>\n");
-    doc.Line("<wss>\n");
+    doc.Close("subtitle");
+    doc.Open("wss");
     doc.Element("mode", kXmlWssModes[d.WssMode() < 5 ? d.WssMode() : 0]);
-    doc.Line("</wss>\n");
-    doc.Line("<vps>\n");
+    doc.Close("wss");
+    doc.Open("vps");
     doc.Element("mode", (f & D::kCniFixed) ? "man" : "auto");
     doc.OnOff("ena", f & D::kVpsOn);
     doc.Int("cni", d.Cni());
-    doc.Line("</vps>\n");
-    doc.Line("<testlines>\n");
+    doc.Close("vps");
+    doc.Open("testlines");
     for (int t = 0; t < 6; ++t)
         doc.Int(kXmlTestLines[t], (f & (1u << (D::kTestLineBit + t))) ? d.TestLine(t) : 0);
-    doc.Line("</testlines>\n");
-    doc.Line("<osd>\n");
+    doc.Close("testlines");
+    doc.Open("osd");
     const bool osd = (f & D::kOsdOn) != 0;
     doc.Element("ena", osd && (f & D::kOsdTimer) ? "timer" : osd ? "on" : "off");
     doc.Int("time_sync_source", OsdClockSource(area));
     doc.Int("period", d.U16(D::kPeriod));
     doc.Int("duration", d.U16(D::kDuration));
     const auto date = [&](const char* tag, size_t at) {
-        doc.Line("<%s>%02d.%02d.%d</%s>\n", tag, d.U8(at + D::kDay), d.U8(at + D::kMonth),
-                 d.U16(at + D::kYear), tag);
+        doc.Numbers(tag, '.', d.U8(at + D::kDay), d.U8(at + D::kMonth), d.U16(at + D::kYear));
     };
     const auto time = [&](const char* tag, size_t at) {
-        doc.Line("<%s>%02d:%02d</%s>\n", tag, d.U8(at + D::kHour), d.U8(at + D::kMinute), tag);
+        doc.Numbers(tag, ':', d.U8(at + D::kHour), d.U8(at + D::kMinute));
     };
     date("date_on", D::kStart);
     time("time_on", D::kStart);
@@ -161,7 +191,7 @@ void WriteDecoder(Document& doc, CardDataArea& area, int k) {
     doc.Element("brd_color", OsdColour(d, D::kBorder));
     doc.Int("brd_thickn", d.U8(D::kBorderThickness));
     doc.Int("speed", d.U8(D::kSpeed));
-    doc.Line("</osd>\n");
+    doc.Close("osd");
 }
 
 void WriteInput(Document& doc, const CardRecord& r, CardDataArea& area, int k) {
@@ -219,10 +249,10 @@ void WriteModulator(Document& doc, const CardRecord& r, CardDataArea& area, int 
     doc.OnOff("rf_on", rfOn);
     for (int i = 0; i < 2; ++i) {
         const std::string a = "audio" + std::to_string(i + 1);
-        doc.Int((a + "_modulation").c_str(), p.SoundStandard());
-        doc.Element((a + "_carrier_frequency").c_str(), FormatFixed(p.CarrierFrequency(i), 7));
-        doc.Element((a + "_carrier_level").c_str(), FormatFixed(p.CarrierLevel(i) * 0.1, 1));
-        doc.Element((a + "_deviation").c_str(), std::to_string(p.Deviation(i) - 20) + ".0");
+        doc.Int(a + "_modulation", p.SoundStandard());
+        doc.Element(a + "_carrier_frequency", FormatFixed(p.CarrierFrequency(i), 7));
+        doc.Element(a + "_carrier_level", FormatFixed(p.CarrierLevel(i) * 0.1, 1));
+        doc.Element(a + "_deviation", std::to_string(p.Deviation(i) - 20) + ".0");
     }
     doc.Element("audio_dual_mode",
                 p.AudioMode() == QuadTcOutputRecord::kDualSwitched ? "switched" : "normal");
@@ -246,34 +276,34 @@ void WriteModulator(Document& doc, const CardRecord& r, CardDataArea& area, int 
 
 void WriteCam(Document& doc, CardDataArea& area, int k) {
     using D = QuadTcDecoderRecord;
-    doc.Line("<services>\n");
+    doc.Open("services");
     for (int n = 0; n < 2; ++n) {
         const D d = DecoderRecordOf(area, n);
         if (static_cast<int>((d.Flags() >> D::kCamShift) & 3) != k + 1) continue;
-        doc.Line("<service sid=\"%d\">\n", d.ServiceId());
+        doc.OpenNumbered("service", "sid", d.ServiceId());
         doc.Int("selective", 1);
-        doc.Line("<element>\n");
+        doc.Open("element");
         doc.Int("method", 1);
         doc.Int("content", 0);
-        doc.Line("</element>\n");
+        doc.Close("element");
         for (int i = 0; i < 2; ++i) {
-            doc.Line("<element>\n");
+            doc.Open("element");
             doc.Int("method", 1);
             doc.Int("content", 1);
             const std::string lang = d.AudioLanguage(i);
             doc.TextElement("lang1", lang == "???" ? "all" : lang);
             doc.Element("lang2", "");
-            doc.Line("</element>\n");
+            doc.Close("element");
         }
-        doc.Line("<element>\n");
+        doc.Open("element");
         doc.Int("method", 1);
         doc.Int("content", 3);
         doc.TextElement("lang1", d.Text(D::kSubtitleLanguage, D::kCodeWidth));
         doc.Element("lang2", "");
-        doc.Line("</element>\n");
-        doc.Line("</service>\n");
+        doc.Close("element");
+        doc.Close("service");
     }
-    doc.Line("</services>\n");
+    doc.Close("services");
 }
 
 }  // namespace
@@ -288,18 +318,19 @@ const char* XmlSectionName(int section) {
 int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsigned char section,
                      unsigned char part, std::span<char> buffer, int close) {
     if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return -1;
-    std::string text(buffer.data(), static_cast<size_t>(length));
+    // Only the new part is built here; the document so far stays where it is.
+    std::string text;
     Document doc(text);
     const char* root = write != 0 ? "write" : "read";
     if (length == 0) {
-        text += kDeclaration;
-        doc.Line("<%s>\n", root);
+        doc.Raw(kDeclaration);
+        doc.Open(root);
     }
     if (const char* name = XmlSectionName(section)) {
         if (section <= kXmlCam)
-            doc.Line("<%s num=\"%d\">\n", name, part + 1);
+            doc.OpenNumbered(name, "num", part + 1);
         else
-            doc.Line("<%s>\n", name);
+            doc.Open(name);
         if (write == 1 && unit >= 0 && unit < kUnitCount && slot >= 0 && slot < kSlotCount) {
             CardRecord& r = Card(unit, slot);
             CardDataArea& area = CardData(unit, slot);
@@ -308,13 +339,14 @@ int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsign
             if (section == kXmlModulator && part < 4) WriteModulator(doc, r, area, part);
             if (section == kXmlCam) WriteCam(doc, area, part);
         }
-        doc.Line("</%s>\n", name);
+        doc.Close(name);
     }
-    if (close != 0) doc.Line("</%s>\n", root);
-    if (text.size() + 1 > buffer.size()) return -1;
-    std::memcpy(buffer.data(), text.data(), text.size());
-    buffer[text.size()] = '\0';
-    return static_cast<int>(text.size());
+    if (close != 0) doc.Close(root);
+    const size_t end = static_cast<size_t>(length) + text.size();
+    if (end + 1 > buffer.size()) return -1;
+    std::memcpy(buffer.data() + length, text.data(), text.size());
+    buffer[end] = '\0';
+    return static_cast<int>(end);
 }
 
 int BcdPairToNumber(uint8_t first, uint8_t second) {

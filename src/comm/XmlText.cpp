@@ -147,6 +147,36 @@ std::string FormatFixed(double value, int decimals) {
     return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
 }
 
+void AppendDecimal(std::string& out, long value, int width) {
+    // Digits of the magnitude from the last one on; LONG_MIN has no positive counterpart,
+    // so the magnitude is taken as unsigned.
+    unsigned long magnitude =
+        value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    char digits[24];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) {
+        out += '-';
+        --width;
+    }
+    if (width > n) out.append(static_cast<size_t>(width - n), '0');
+    while (n > 0) out += digits[--n];
+}
+
+void AppendHex(std::string& out, unsigned long value, int width) {
+    char digits[16];
+    int n = 0;
+    do {
+        digits[n++] = "0123456789abcdef"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    if (width > n) out.append(static_cast<size_t>(width - n), '0');
+    while (n > 0) out += digits[--n];
+}
+
 int ParseXmlInt(const char* text) {
     if (text == nullptr) return 0;
     const char* t = SkipBlanks(text);

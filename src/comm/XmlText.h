@@ -34,6 +34,12 @@ uint32_t Crc32Update(const uint8_t* bytes, size_t count);
 // A number in fixed notation with `decimals` digits after a point, never a comma.
 std::string FormatFixed(double value, int decimals);
 
+// Appends a decimal number as printf's "%0*ld" writes it: at least `width` characters,
+// zeros between the sign and the digits.
+void AppendDecimal(std::string& out, long value, int width = 0);
+// Appends lower-case hexadecimal digits as printf's "%0*lx" writes them.
+void AppendHex(std::string& out, unsigned long value, int width = 0);
+
 // Numbers read the way the card documents are read: leading blanks skipped, the longest
 // valid start taken, 0 when there is none.
 int ParseXmlInt(const char* text);

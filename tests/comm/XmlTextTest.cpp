@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
+#include <cstdio>
 #include <string>
 
 namespace koprana {
@@ -58,6 +60,25 @@ TEST(XmlTextTest, NumbersIgnoreTheDesktopLocale) {
     EXPECT_DOUBLE_EQ(ParseXmlDouble("5.7421875"), 5.7421875);
     EXPECT_FLOAT_EQ(ParseXmlFloat(" 4.1"), 4.1f);
     std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST(XmlTextTest, NumberWritersMatchPrintf) {
+    const long values[] = {0,    1,           -1,         5,        -5,       9,
+                           10,   -10,         99,         -99,      100,      65535,
+                           2025, -2147483648, 2147483647, LONG_MAX, LONG_MIN, LONG_MIN + 1};
+    for (long v : values) {
+        for (int width : {0, 1, 2, 3, 6, 25}) {
+            char expected[64];
+            std::snprintf(expected, sizeof expected, "%0*ld", width, v);
+            std::string out = "x";
+            AppendDecimal(out, v, width);
+            EXPECT_EQ(out, std::string("x") + expected) << v << " width " << width;
+            std::snprintf(expected, sizeof expected, "%0*lx", width, static_cast<unsigned long>(v));
+            out.clear();
+            AppendHex(out, static_cast<unsigned long>(v), width);
+            EXPECT_EQ(out, expected) << v << " width " << width;
+        }
+    }
 }
 
 TEST(XmlTextTest, NumberReadersTakeTheValidStart) {
