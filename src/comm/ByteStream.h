@@ -13,6 +13,14 @@
 
 namespace koprana {
 
+// Copies n byte pairs with the two bytes of each pair exchanged.
+inline void SwapBytePairs(uint8_t* out, const uint8_t* in, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        out[2 * i] = in[2 * i + 1];
+        out[2 * i + 1] = in[2 * i];
+    }
+}
+
 class ByteReader {
 public:
     ByteReader() = default;
@@ -35,6 +43,15 @@ public:
     void Skip(size_t n) { Take(n); }
     void Bytes(uint8_t* out, size_t n) {
         if (Take(n)) std::memcpy(out, data_ + pos_ - n, n);
+    }
+    // n 16-bit words, most significant byte first, stored least significant byte first as
+    // the records keep them. Nothing is stored when the n words are not all there.
+    void WordsToLittleEndian(uint8_t* out, size_t n) {
+        if (n > SIZE_MAX / 2 || !Take(2 * n)) {
+            ok_ = false;
+            return;
+        }
+        SwapBytePairs(out, data_ + pos_ - 2 * n, n);
     }
 
     // A reader over the next n bytes; this reader moves past them. Fails both when the n
@@ -112,6 +129,15 @@ public:
         if (!Room(n)) return;
         std::memcpy(data_ + pos_, p, n);
         pos_ += n;
+    }
+    // n 16-bit words kept least significant byte first, written most significant byte first.
+    void WordsFromLittleEndian(const uint8_t* in, size_t n) {
+        if (n > SIZE_MAX / 2 || !Room(2 * n)) {
+            ok_ = false;
+            return;
+        }
+        SwapBytePairs(data_ + pos_, in, n);
+        pos_ += 2 * n;
     }
     // The BER length form that the tables use (WriteBerLength).
     void BerLength(uint32_t length) {

@@ -318,7 +318,7 @@ bool ReadWordList(ByteReader& r, uint8_t* b, const WordListShape& shape) {
         count = 0;
     }
     b[CountAt(shape)] = static_cast<uint8_t>(count);
-    for (int k = 0; k < count * shape.wordsPerEntry; ++k) PutU16(b + 2 + 2 * k, r.U16Be());
+    r.WordsToLittleEndian(b + 2, static_cast<size_t>(count * shape.wordsPerEntry));
     return r.Ok();
 }
 
@@ -330,7 +330,7 @@ void WriteWordList(ByteWriter& w, int n, int s, uint8_t* b, const WordListShape&
     if (count == 0) return;
     if (shape.leadingByte) w.U8(b[0]);
     w.U8(count);
-    for (int k = 0; k < count * shape.wordsPerEntry; ++k) w.U16Be(GetU16(b + 2 + 2 * k));
+    w.WordsFromLittleEndian(b + 2, static_cast<size_t>(count * shape.wordsPerEntry));
 }
 
 bool ReadSecondaryPids(ByteReader& r, uint8_t* b) {
@@ -409,7 +409,7 @@ void EncodeListItem(CodecCard& c, ByteWriter& w, int id, int index, int sub) {
                 body.U8(static_cast<uint8_t>(index));
                 body.U16Be(GetU16(b));
                 body.U8(static_cast<uint8_t>(count));
-                for (int k = 0; k < 3 * count; ++k) body.U16Be(GetU16(b + 8 + 2 * k));
+                body.WordsFromLittleEndian(b + 8, static_cast<size_t>(3 * count));
                 return;
             }
             if (id == 129 || id == 135) {
