@@ -13,11 +13,13 @@
 
 namespace koprana {
 
-// Copies n byte pairs with the two bytes of each pair exchanged.
-inline void SwapBytePairs(uint8_t* out, const uint8_t* in, size_t n) {
-    for (size_t i = 0; i < n; ++i) {
-        out[2 * i] = in[2 * i + 1];
-        out[2 * i + 1] = in[2 * i];
+// Copies n byte pairs with the two bytes of each pair exchanged; the ranges don't overlap.
+inline void SwapBytePairs(uint8_t* __restrict out, const uint8_t* __restrict in, size_t n) {
+    for (size_t i = 0; i < 2 * n; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, in + i, 2);
+        pair = static_cast<uint16_t>((pair << 8) | (pair >> 8));
+        std::memcpy(out + i, &pair, 2);
     }
 }
 
