@@ -1,6 +1,7 @@
 #include "comm/XmlDocument.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace koprana {
@@ -52,13 +53,22 @@ char Lower(char c) {
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (Lower(a[i]) != Lower(b[i])) return false;
+        if (a[i] != b[i] && Lower(a[i]) != Lower(b[i])) return false;
     return true;
 }
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// The ASCII characters that may end a plain word: white space, "<", ">", "=", and "/" or
+// "?" when a ">" follows.
+constexpr auto kWordEnds = [] {
+    std::array<bool, 128> t{};
+    for (char c : {' ', '\t', '\n', '\r', '<', '>', '=', '/', '?'})
+        t[static_cast<unsigned char>(c)] = true;
+    return t;
+}();
 
 std::string_view Trim(std::string_view t) {
     while (!t.empty() && IsSpace(t.front())) t.remove_prefix(1);
@@ -161,7 +171,13 @@ public:
     Outcome Content(XmlNode* node, int depth) {
         while (true) {
             const size_t start = pos_;
-            while (pos_ < n_ && s_[pos_] != '<') Step();
+            // Markup never starts inside a multi-byte character; plain ASCII steps by one.
+            while (pos_ < n_ && s_[pos_] != '<') {
+                if (static_cast<unsigned char>(s_[pos_]) < 0x80)
+                    ++pos_;
+                else
+                    Step();
+            }
             if (!AddText(node, std::string_view(s_ + start, pos_ - start))) return Outcome::kStop;
             if (pos_ >= n_) {
                 if (depth > 0) implicitClose_ = true;
@@ -326,10 +342,16 @@ private:
     std::string_view ReadWord(bool pi) {
         const size_t start = pos_;
         while (pos_ < n_) {
-            const char c = s_[pos_];
-            if (IsSpace(c) || c == '<' || c == '>' || c == '=') break;
-            if ((c == '/' || (pi && c == '?')) && pos_ + 1 < n_ && s_[pos_ + 1] == '>') break;
-            Step();
+            const auto c = static_cast<unsigned char>(s_[pos_]);
+            if (c >= 0x80) {
+                Step();
+                continue;
+            }
+            if (kWordEnds[c]) {
+                if (c != '/' && c != '?') break;
+                if ((c == '/' || pi) && pos_ + 1 < n_ && s_[pos_ + 1] == '>') break;
+            }
+            ++pos_;
         }
         return std::string_view(s_ + start, pos_ - start);
     }
