@@ -1,7 +1,7 @@
 #include "project/ProjectFileFormat.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
@@ -23,8 +23,11 @@ bool HasXmlSection(int type) {
 }
 
 std::string CardSectionKey(int unit, int card, const char* suffix) {
-    char key[64];
-    std::snprintf(key, sizeof key, "[%d. Einheit / %d. Karte%s]", unit, card, suffix);
+    // Built often while a project is saved and loaded: no format parsing. A key never gets
+    // longer than 63 characters.
+    std::string key = "[" + std::to_string(unit) + ". Einheit / " + std::to_string(card) +
+                      ". Karte" + suffix + "]";
+    if (key.size() > 63) key.resize(63);
     return key;
 }
 
