@@ -477,6 +477,16 @@ XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
     return EmptyHandle();
 }
 
+const char* ChildElementText(const XmlElementHandle& element, std::string_view name) {
+    // Answered from the nodes directly: no handle to the child is made.
+    if (IsEmptyElement(element)) return nullptr;
+    for (const XmlNode* child : element->children) {
+        if (!EqualsNoCase(child->name, name)) continue;
+        return child->texts.empty() ? nullptr : child->texts.front().c_str();
+    }
+    return nullptr;
+}
+
 XmlElementHandle ChildElementAt(const XmlElementHandle& element, int i) {
     if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->children.size())
         return EmptyHandle();

@@ -118,6 +118,8 @@ XmlElementHandle FindChildElementWithAttribute(const XmlElementHandle& element,
 XmlElementHandle ChildElementAt(const XmlElementHandle& element, int i);
 int ChildElementCount(const XmlElementHandle& element);
 
+// The first text of the first child element named `name` (case-insensitive), or null.
+const char* ChildElementText(const XmlElementHandle& element, std::string_view name);
 // The i-th text of the element, or null.
 const char* ElementText(const XmlElementHandle& element, int i = 0);
 // The value of the first (with an iterator: the next) attribute of that name, or null.

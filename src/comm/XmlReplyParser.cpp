@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "comm/QuadTcRecords.h"
 #include "comm/SignalQuality.h"
@@ -27,8 +28,8 @@ bool DualSwitchedMark[4];
 using Node = XmlElementHandle;
 
 // The text of a child element, or null when it is absent or has no text.
-const char* Value(const Node& parent, const char* name) {
-    return ElementText(FindChildElement(parent, name));
+const char* Value(const Node& parent, std::string_view name) {
+    return ChildElementText(parent, name);
 }
 
 // The document decodes entities once; a received text is only converted to the code page

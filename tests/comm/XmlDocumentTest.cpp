@@ -152,6 +152,11 @@ TEST(XmlDocumentTest, LookupsIgnoreCaseAndFollowAttributes) {
     EXPECT_TRUE(IsEmptyElement(FindChildElement(read, "decoder", &pos)));
     EXPECT_TRUE(IsEmptyElement(ChildElementAt(read, 5)));
     EXPECT_EQ(ElementText(FindChildElement(read, "none")), nullptr);
+    // The text of the first child of that name only, as the lookup above would find it.
+    EXPECT_EQ(ChildElementText(read, "Decoder"), nullptr);
+    EXPECT_STREQ(ChildElementText(ParseXmlText("<a><B>x</B><b>y</b></a>"), "b"), "x");
+    EXPECT_EQ(ChildElementText(read, "none"), nullptr);
+    EXPECT_EQ(ChildElementText(XmlElementHandle(), "b"), nullptr);
 
     XmlElementHandle expected = ParseXmlText("<?xml version='1.0'?><write/>", "write", &r);
     EXPECT_EQ(ElementName(expected), "write");
