@@ -242,7 +242,10 @@ bool Window::SendNotify(int id, Notify code) {
     return OnUnhandledNotify(id, code);
 }
 
+// A window that does not exist takes no messages and no timers, as the window system refuses
+// them for a handle that is gone: nothing may reach a window whose controls went with it.
 void Window::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (!created_) return;
     MessageLoop::Instance().Post(this, message, wParam, lParam);
 }
 
@@ -258,6 +261,7 @@ void Window::DeliverMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 }
 
 void Window::SetTimer(int id, uint32_t periodMs) {
+    if (!created_) return;
     MessageLoop::Instance().SetTimer(this, id, periodMs);
 }
 

@@ -4,6 +4,7 @@
 #include "support/UiTest.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
+#include "toolkit/MessageLoop.h"
 
 namespace koprana {
 
@@ -208,6 +209,40 @@ TEST_F(WindowModel, DestroyedWindowsGetNoMoreTimersOrMessages) {
     host.RunFor(1000);
     EXPECT_TRUE(frame.ticks.empty());
     EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(WindowModel, AWindowThatIsGoneTakesNoNewTimersOrMessages) {
+    // Handlers that run on after their window went (a late reply, a second click) must not
+    // reach a window whose controls are gone.
+    TickingFrame frame;
+    frame.Create();
+    frame.DestroyWindow();
+    frame.SetTimer(1, 100);
+    frame.PostMessage(WM_USER + 7, 1);
+    EXPECT_FALSE(MessageLoop::Instance().HasTimer(&frame, 1));
+    host.RunFor(1000);
+    EXPECT_TRUE(frame.ticks.empty());
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(WindowModel, TimerPeriodsAreHeldToTheShortestAndLongestTheLoopKnows) {
+    // A period of 0 would be due again at once and keep a loop from ever waiting; one past
+    // the tick counter's half range would never be due.
+    struct Case {
+        uint32_t period;
+        uint32_t runMs;
+        size_t ticks;
+    };
+    for (Case c :
+         {Case{0, 100, 10}, Case{1, 100, 10}, Case{10, 100, 10}, Case{0xFFFFFFFFu, 1000, 0}}) {
+        TickingFrame frame;
+        frame.Create();
+        frame.SetTimer(5, c.period);
+        host.RunFor(c.runMs);
+        EXPECT_EQ(c.ticks, frame.ticks.size()) << "period " << c.period;
+        EXPECT_TRUE(MessageLoop::Instance().NextTimerDue().has_value());
+        frame.DestroyWindow();
+    }
 }
 
 TEST_F(WindowModel, DisabledMenuCommandsAndAcceleratorsAreRefused) {
