@@ -20,6 +20,8 @@ int TabCtrl::InsertItem(int index, const std::string& text) {
 bool TabCtrl::DeleteItem(int index) {
     if (index < 0 || index >= GetItemCount()) return false;
     tabs_.erase(tabs_.begin() + index);
+    // The selection stays with its tab; when the selected tab goes, a neighbour takes it.
+    if (index < sel_) --sel_;
     if (sel_ >= GetItemCount()) sel_ = GetItemCount() - 1;
     Changed();
     return true;

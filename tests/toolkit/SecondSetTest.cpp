@@ -106,6 +106,22 @@ TEST_F(SecondSet, VisitingAllPagesCreatesEachOnceAndPagesCanComeAndGoWhileShown)
     EXPECT_EQ(IDCANCEL, sheet.DoModal());
 }
 
+TEST_F(SecondSet, ATabKeepsItsSelectionWhenATabBeforeItGoes) {
+    const DialogTemplate t{513, "Tabs", {{IDC_VALUE, ControlKind::Tab, ""}}};
+    Window w(&t);
+    ASSERT_TRUE(w.Create());
+    auto& tabs = w.Ctrl<TabCtrl>(IDC_VALUE);
+    for (const char* text : {"A", "B", "C", "D"}) tabs.InsertItem(tabs.GetItemCount(), text);
+    tabs.SetCurSel(2);
+    ASSERT_TRUE(tabs.DeleteItem(0));
+    EXPECT_EQ("C", tabs.GetItemText(tabs.GetCurSel()));
+    ASSERT_TRUE(tabs.DeleteItem(2));  // after the selection
+    EXPECT_EQ("C", tabs.GetItemText(tabs.GetCurSel()));
+    ASSERT_TRUE(tabs.DeleteItem(1));  // the selected last one: its neighbour
+    EXPECT_EQ(0, tabs.GetCurSel());
+    w.DestroyWindow();
+}
+
 TEST_F(SecondSet, ASheetNestedInAPageGoesWithItsDialog) {
     CheckedPage outer(kPageA), inner(kPageB);
     PropertySheet outerSheet("Router");
