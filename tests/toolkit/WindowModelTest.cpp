@@ -200,6 +200,51 @@ TEST_F(WindowModel, TimersAndPostedMessagesFireOnlyFromAMessageLoop) {
     frame.DestroyWindow();
 }
 
+TEST_F(WindowModel, APromptOpenedByATimerRunsTheLoopThatDeliversTheRest) {
+    // Timer 1's first tick asks a question, its second opens a dialog. The box's and the
+    // dialog's loops deliver what falls due meanwhile, each once; the outer loop does not
+    // deliver it again afterwards.
+    struct Frame : FrameWindow {
+        std::vector<std::string> log;
+        int firstTicks = 0;
+        Frame() {
+            OnMessage(WM_USER + 1, [this](uintptr_t, intptr_t) { log.push_back("message"); });
+        }
+        void OnTimer(int id) override {
+            if (id == 2) {
+                log.push_back("tick 2");
+                return;
+            }
+            int n = ++firstTicks;
+            log.push_back("tick 1 #" + std::to_string(n));
+            if (n == 1) {
+                PostMessage(WM_USER + 1);
+                MessageBox(this, "Go on?", "Question", MB_YESNO);
+            } else if (n == 2) {
+                Dialog(kSample).DoModal(this);
+            }
+            log.push_back("end 1 #" + std::to_string(n));
+        }
+    } frame;
+    frame.Create();
+    frame.SetTimer(1, 1000);
+    frame.SetTimer(2, 1000);
+    host.Expect("Question", IDYES);
+    host.RunFor(1000);
+    EXPECT_EQ((std::vector<std::string>{"tick 1 #1", "message", "tick 2", "end 1 #1"}), frame.log);
+
+    frame.log.clear();
+    frame.KillTimer(2);
+    host.ExpectDialog(900, [this](Dialog& d) {
+        host.RunFor(1000);  // the dialog stays open a second: the timer ticks in its loop
+        d.Press(IDCANCEL);
+    });
+    host.RunFor(1000);
+    EXPECT_EQ((std::vector<std::string>{"tick 1 #2", "tick 1 #3", "end 1 #3", "end 1 #2"}),
+              frame.log);
+    frame.DestroyWindow();
+}
+
 TEST_F(WindowModel, DestroyedWindowsGetNoMoreTimersOrMessages) {
     TickingFrame frame;
     frame.Create();
