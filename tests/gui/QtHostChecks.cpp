@@ -193,6 +193,25 @@ void CheckCanvasPainting(const QString& folder) {
     frame.DestroyWindow();
 }
 
+// A status text that grows during a long wait shows in full after the paint pump, without
+// the event loop running.
+void CheckPaintPumpLaysOut() {
+    const DialogTemplate t{9902, "Pump check", {{IDC_NAME, ControlKind::Static, "Wait"}}};
+    Window w(&t);
+    w.Create();
+    Settle();
+    QWidget* label = ControlWidget(w, *w.GetDlgItem(IDC_NAME));
+    if (!label) {
+        Fail("pump check: no label");
+        return;
+    }
+    w.SetDlgItemText(IDC_NAME, "Reading the base-unit configuration, please wait ...");
+    PaintPump();
+    GUI_EXPECT(label->width() >= label->sizeHint().width(),
+               "the paint pump lays out a text that grew");
+    w.DestroyWindow();
+}
+
 }  // namespace
 
 void RunHostChecks(const QString& folder) {
@@ -204,6 +223,7 @@ void RunHostChecks(const QString& folder) {
     CheckModalLoop();
     CheckMessageBoxLoop();
     CheckCanvasPainting(folder);
+    CheckPaintPumpLaysOut();
 }
 
 }  // namespace koprana

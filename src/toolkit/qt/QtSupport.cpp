@@ -1,5 +1,7 @@
 #include "toolkit/qt/QtSupport.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFontMetrics>
 #include <vector>
 
@@ -11,6 +13,8 @@ namespace {
 
 // How often a loop looks at the model's queue. Window timers are at least this coarse.
 constexpr int kPumpIntervalMs = 10;
+// How deep layouts nest in a window: group boxes in columns in sheets in dialogs.
+constexpr int kLayoutLevels = 8;
 
 std::vector<QPointer<QWidget>>& Changed() {
     static std::vector<QPointer<QWidget>> changed;
@@ -56,6 +60,11 @@ void RepaintWidget(QWidget* w, bool now) {
 }
 
 void RepaintChanged() {
+    // A text that grew asks for room through posted layout requests, one level of nested
+    // layouts at a time; deliver those (and nothing else: no input, no timer) so it shows in
+    // full.
+    for (int level = 0; level < kLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Copy: painting may mark again.
     std::vector<QPointer<QWidget>> list;
     list.swap(Changed());
