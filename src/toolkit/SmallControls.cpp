@@ -75,8 +75,7 @@ void SpinButton::SetPos(int pos) {
 void SpinButton::UserDelta(int delta) {
     if (!enabled_) return;
     lastDelta_ = delta;
-    Raise(Notify::DeltaPos);
-    SetPos(pos_ + delta);
+    if (Raise(Notify::DeltaPos)) SetPos(pos_ + delta);
 }
 
 // --- slider --------------------------------------------------------------------------------

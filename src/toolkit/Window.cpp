@@ -212,6 +212,7 @@ void Window::FocusChanged(int id) {
     int old = focused_;
     focused_ = id;
     if (old != 0) SendNotify(old, Notify::KillFocus);
+    if (!created_) return;  // the handler closed the window
     SendNotify(id, Notify::SetFocus);
 }
 
