@@ -62,6 +62,10 @@ void Window::Instantiate(Window* parent) {
     controls_.clear();
     order_.clear();
     focused_ = 0;
+    // A new window starts shown, enabled and in its normal state, whatever the last one
+    // was left in; only its place is remembered.
+    visible_ = enabled_ = true;
+    minimized_ = maximized_ = false;
     if (template_) {
         caption_ = template_->caption;
         for (const ControlTemplate& t : template_->controls) AddControl(t);

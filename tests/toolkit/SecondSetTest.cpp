@@ -339,6 +339,18 @@ TEST_F(SecondSet, ModelessWindowsPostToTheirOwnerAndKeepTheirPlace) {
     EXPECT_TRUE(owner.got.empty()) << "delivered by the loop, not at once";
     host.Pump();
     EXPECT_EQ(std::vector<uintptr_t>{1}, owner.got);
+
+    // Closed minimised, hidden and disabled, it opens again as a new window in its old place.
+    ASSERT_TRUE(overview.Create(&owner));
+    overview.ShowWindow(SW_MINIMIZE);
+    overview.ShowWindow(SW_HIDE);
+    overview.EnableWindow(false);
+    overview.DestroyWindow();
+    ASSERT_TRUE(overview.Create(&owner));
+    EXPECT_FALSE(overview.IsIconic());
+    EXPECT_TRUE(overview.IsWindowVisible());
+    EXPECT_TRUE(overview.IsWindowEnabled());
+    EXPECT_EQ(300, overview.GetWindowRect().width);
     owner.DestroyWindow();
 }
 
