@@ -341,6 +341,14 @@ void ComboBox::UserSelect(int index) {
     Raise(Notify::CloseUp);
 }
 
+void ComboBox::UserStep(int index) {
+    if (!enabled_ || !visible_ || index < 0 || index >= GetCount() || index == sel_) return;
+    sel_ = index;
+    SyncText();
+    Changed();
+    Raise(Notify::SelChange);
+}
+
 void ComboBox::UserType(const std::string& text) {
     if (!enabled_ || !IsEditable()) return;
     text_ = text;

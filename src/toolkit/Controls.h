@@ -202,6 +202,9 @@ public:
     // What a person does: choose an item from the open list (DropDown, SelChange, CloseUp),
     // or type into the edit field of an editable combo box.
     void UserSelect(int index);
+    // What a person does without opening the list: steps to another item with the arrow
+    // keys or the wheel. Only SelChange follows.
+    void UserStep(int index);
     void UserType(const std::string& text);
 
 private:

@@ -90,11 +90,14 @@ TEST_F(WindowModel, ProgramSettersRaiseNothingExceptTheEditChange) {
         combo.UserSelect(0);  // "a" sorted in front of the selected "b"
         dlg.Ctrl<CheckBox>(IDC_CHECK).UserClick();
         dlg.Ctrl<RadioButton>(IDC_RADIO1).UserClick();
+        combo.UserStep(1);  // an arrow key on the closed list: no list opens or closes
+        combo.UserStep(1);  // the same item again: nothing changed
         EXPECT_EQ((std::vector<std::string>{
                       Note(IDC_LIST, Notify::DropDown), Note(IDC_LIST, Notify::SelChange),
                       Note(IDC_LIST, Notify::CloseUp), Note(IDC_CHECK, Notify::Clicked),
-                      Note(IDC_RADIO1, Notify::Clicked)}),
+                      Note(IDC_RADIO1, Notify::Clicked), Note(IDC_LIST, Notify::SelChange)}),
                   dlg.log);
+        EXPECT_EQ("b", combo.Text());
         EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_CHECK));
         EXPECT_EQ(BST_UNCHECKED, dlg.IsDlgButtonChecked(IDC_RADIO2)) << "radio group exclusive";
 

@@ -1,6 +1,7 @@
 #include "toolkit/qt/QtSupport.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
 #include <vector>
@@ -70,6 +71,20 @@ void RepaintChanged() {
     list.swap(Changed());
     for (const auto& w : list)
         if (w && w->isVisible()) w->repaint();
+}
+
+void KeepOwnedDialogs(QWidget* going) {
+    for (QDialog* d : going->findChildren<QDialog*>()) {
+        if (!d->isWindow() || !d->isModal()) continue;
+        // A dialog inside another one moves with that one.
+        bool nested = false;
+        for (QWidget* p = d->parentWidget(); p && p != going; p = p->parentWidget())
+            nested = nested || qobject_cast<QDialog*>(p) != nullptr;
+        if (nested) continue;
+        bool shown = d->isVisible();
+        d->setParent(nullptr, d->windowFlags());
+        if (shown) d->show();
+    }
 }
 
 void ForgetChanged() {
