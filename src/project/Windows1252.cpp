@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "toolkit/Dialog.h"
+
 namespace koprana {
 
 namespace {
@@ -71,6 +73,13 @@ std::string Utf8ToCp1252(std::string_view text) {
         out += byte;
     }
     return out;
+}
+
+void DDX_TextCp1252(DataExchange& dx, int id, std::string& bytes) {
+    if (dx.saveAndValidate)
+        bytes = Utf8ToCp1252(dx.window.GetDlgItemText(id));
+    else
+        dx.window.SetDlgItemText(id, Cp1252ToUtf8(bytes));
 }
 
 }  // namespace koprana

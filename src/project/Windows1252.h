@@ -8,8 +8,14 @@
 
 namespace koprana {
 
+struct DataExchange;
+
 std::string Cp1252ToUtf8(std::string_view bytes);
 // The way back; a character Windows-1252 lacks (or a broken sequence) becomes '?'.
 std::string Utf8ToCp1252(std::string_view text);
+
+// Exchanges a record's Windows-1252 text with a control (which holds UTF-8), converting on
+// the way in and out, so an untouched field comes back byte for byte.
+void DDX_TextCp1252(DataExchange& dx, int id, std::string& bytes);
 
 }  // namespace koprana

@@ -43,8 +43,10 @@ void Control::Changed() {
     if (onChanged) onChanged();
 }
 
-void Control::Raise(Notify code) {
+bool Control::Raise(Notify code) {
+    std::shared_ptr<bool> alive = alive_;
     owner_.SendNotify(id_, code);
+    return *alive;
 }
 
 void Control::SetWindowText(const std::string& text) {
@@ -327,15 +329,24 @@ void ComboBox::ShowDropDown(bool show) {
 
 void ComboBox::UserSelect(int index) {
     if (!enabled_ || !visible_ || index < 0 || index >= GetCount()) return;
-    Raise(Notify::DropDown);
+    if (!Raise(Notify::DropDown)) return;
+    if (index >= GetCount()) return;  // the handler emptied the list
     dropped_ = true;
     bool changed = sel_ != index;
     sel_ = index;
     SyncText();
     dropped_ = false;
     Changed();
-    if (changed) Raise(Notify::SelChange);
+    if (changed && !Raise(Notify::SelChange)) return;
     Raise(Notify::CloseUp);
+}
+
+void ComboBox::UserStep(int index) {
+    if (!enabled_ || !visible_ || index < 0 || index >= GetCount() || index == sel_) return;
+    sel_ = index;
+    SyncText();
+    Changed();
+    Raise(Notify::SelChange);
 }
 
 void ComboBox::UserType(const std::string& text) {
@@ -393,8 +404,9 @@ void ListBox::UserSelect(int index) {
 
 void ListBox::UserDoubleClick(int index) {
     if (!enabled_ || index < 0 || index >= GetCount()) return;
+    std::shared_ptr<bool> alive = AliveToken();
     UserSelect(index);
-    Raise(Notify::DblClick);
+    if (*alive) Raise(Notify::DblClick);
 }
 
 // --- progress bar --------------------------------------------------------------------------

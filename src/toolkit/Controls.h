@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,7 +23,7 @@ class Window;
 class Control {
 public:
     Control(Window& owner, const ControlTemplate& t);
-    virtual ~Control() = default;
+    virtual ~Control() { *alive_ = false; }
     Control(const Control&) = delete;
     Control& operator=(const Control&) = delete;
 
@@ -59,7 +60,11 @@ public:
 
 protected:
     void Changed();
-    void Raise(Notify code);
+    // Runs the window's handler. A handler may destroy the window and with it this control:
+    // returns whether the control still exists, and a user action stops when it does not.
+    bool Raise(Notify code);
+    // A flag that turns false when the control goes, for actions that raise more than once.
+    std::shared_ptr<bool> AliveToken() const { return alive_; }
 
     Window& owner_;
     int id_;
@@ -72,6 +77,9 @@ protected:
     bool visible_ = true;
     std::optional<COLORREF> textColor_;
     std::optional<COLORREF> backColor_;
+
+private:
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 // Static text; with colours, bold and underline it is a colour label, and with Style::kNotify
@@ -194,6 +202,9 @@ public:
     // What a person does: choose an item from the open list (DropDown, SelChange, CloseUp),
     // or type into the edit field of an editable combo box.
     void UserSelect(int index);
+    // What a person does without opening the list: steps to another item with the arrow
+    // keys or the wheel. Only SelChange follows.
+    void UserStep(int index);
     void UserType(const std::string& text);
 
 private:

@@ -250,14 +250,17 @@ void Grid::UserMouseDown(int row, int col) {
 }
 
 void Grid::UserClick(int row, int col) {
+    std::shared_ptr<bool> alive = AliveToken();
     UserMouseDown(row, col);
+    if (!*alive) return;
     buttonDown_ = false;
     Raise(Notify::Clicked);
 }
 
 void Grid::UserDoubleClick(int row, int col) {
+    std::shared_ptr<bool> alive = AliveToken();
     UserClick(row, col);
-    Raise(Notify::DblClick);
+    if (*alive) Raise(Notify::DblClick);
 }
 
 void Grid::UserKeyUp(int vk) {

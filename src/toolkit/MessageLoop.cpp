@@ -12,7 +12,17 @@ MessageLoop& MessageLoop::Instance() {
     return loop;
 }
 
+namespace {
+
+// The window system's own bounds on a timer's period: a shorter one would be due again at
+// once and keep every loop busy, a longer one is past what the wrapping tick can compare.
+constexpr uint32_t kShortestPeriodMs = 10;
+constexpr uint32_t kLongestPeriodMs = 0x7FFFFFFF;
+
+}  // namespace
+
 void MessageLoop::SetTimer(Window* w, int id, uint32_t periodMs) {
+    periodMs = std::clamp(periodMs, kShortestPeriodMs, kLongestPeriodMs);
     uint32_t due = TheClock().TickCount() + periodMs;
     for (Timer& t : timers_) {
         if (t.window == w && t.id == id) {  // setting a running timer restarts it

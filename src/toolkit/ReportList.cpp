@@ -118,8 +118,9 @@ void ReportList::UserSelect(int row, bool addToSelection) {
 
 void ReportList::UserDoubleClick(int row) {
     if (!enabled_ || !Valid(row)) return;
+    std::shared_ptr<bool> alive = AliveToken();
     UserSelect(row);
-    Raise(Notify::DblClick);
+    if (*alive) Raise(Notify::DblClick);
 }
 
 void ReportList::UserKey(int vk) {

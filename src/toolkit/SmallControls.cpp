@@ -20,6 +20,8 @@ int TabCtrl::InsertItem(int index, const std::string& text) {
 bool TabCtrl::DeleteItem(int index) {
     if (index < 0 || index >= GetItemCount()) return false;
     tabs_.erase(tabs_.begin() + index);
+    // The selection stays with its tab; when the selected tab goes, a neighbour takes it.
+    if (index < sel_) --sel_;
     if (sel_ >= GetItemCount()) sel_ = GetItemCount() - 1;
     Changed();
     return true;
@@ -73,8 +75,7 @@ void SpinButton::SetPos(int pos) {
 void SpinButton::UserDelta(int delta) {
     if (!enabled_) return;
     lastDelta_ = delta;
-    Raise(Notify::DeltaPos);
-    SetPos(pos_ + delta);
+    if (Raise(Notify::DeltaPos)) SetPos(pos_ + delta);
 }
 
 // --- slider --------------------------------------------------------------------------------

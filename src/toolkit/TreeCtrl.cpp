@@ -295,7 +295,7 @@ void TreeCtrl::UserClick(Point pt) {
         Find(h)->checked = !Find(h)->checked;
         Changed();
     }
-    Raise(Notify::Clicked);
+    if (!Raise(Notify::Clicked)) return;
     if (h && (flags & TVHT_ONITEMLABEL) && selected_ != h) UserSelect(h);
 }
 
@@ -307,8 +307,9 @@ void TreeCtrl::UserClickItem(HTREEITEM h, bool onCheckBox) {
 void TreeCtrl::UserDoubleClick(HTREEITEM h) {
     if (!enabled_ || !Find(h)) return;
     lastClick_ = LabelPoint(h);
+    std::shared_ptr<bool> alive = AliveToken();
     if (selected_ != h) UserSelect(h);
-    Raise(Notify::DblClick);
+    if (*alive) Raise(Notify::DblClick);
 }
 
 void TreeCtrl::UserKey(int vk) {

@@ -62,6 +62,10 @@ void Window::Instantiate(Window* parent) {
     controls_.clear();
     order_.clear();
     focused_ = 0;
+    // A new window starts shown, enabled and in its normal state, whatever the last one
+    // was left in; only its place is remembered.
+    visible_ = enabled_ = true;
+    minimized_ = maximized_ = false;
     if (template_) {
         caption_ = template_->caption;
         for (const ControlTemplate& t : template_->controls) AddControl(t);
@@ -212,6 +216,7 @@ void Window::FocusChanged(int id) {
     int old = focused_;
     focused_ = id;
     if (old != 0) SendNotify(old, Notify::KillFocus);
+    if (!created_) return;  // the handler closed the window
     SendNotify(id, Notify::SetFocus);
 }
 
@@ -242,7 +247,10 @@ bool Window::SendNotify(int id, Notify code) {
     return OnUnhandledNotify(id, code);
 }
 
+// A window that does not exist takes no messages and no timers, as the window system refuses
+// them for a handle that is gone: nothing may reach a window whose controls went with it.
 void Window::PostMessage(unsigned message, uintptr_t wParam, intptr_t lParam) {
+    if (!created_) return;
     MessageLoop::Instance().Post(this, message, wParam, lParam);
 }
 
@@ -258,6 +266,7 @@ void Window::DeliverMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 }
 
 void Window::SetTimer(int id, uint32_t periodMs) {
+    if (!created_) return;
     MessageLoop::Instance().SetTimer(this, id, periodMs);
 }
 

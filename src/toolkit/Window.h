@@ -93,11 +93,13 @@ public:
     // Runs the handler of (id, code), if any, at once. Returns whether one ran.
     bool SendNotify(int id, Notify code);
     // Queues a message; the message loop delivers it after the running handler returns.
+    // Messages and timers of a window that does not exist are dropped.
     void PostMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
     // Delivers a message at once.
     void SendMessage(unsigned message, uintptr_t wParam = 0, intptr_t lParam = 0);
 
     // Timers fire from the message loop only, never inside a wait or a running handler.
+    // The period is held to 10 ms at least.
     void SetTimer(int id, uint32_t periodMs);
     void KillTimer(int id);
     virtual void OnTimer(int /*id*/) {}

@@ -44,6 +44,7 @@ public:
     CheckedDialog() : Dialog(kChecked) {}
     int editChanges = 0;
     int selChanges = 0;
+    int closeUps = 0;
     int pings = 0;
     std::string name;
     bool typeFromTimer = false;
@@ -52,6 +53,7 @@ protected:
     bool OnInitDialog() override {
         On(IDC_NAME, Notify::EditChange, [this] { ++editChanges; });
         On(IDC_CHOICE, Notify::SelChange, [this] { ++selChanges; });
+        On(IDC_CHOICE, Notify::CloseUp, [this] { ++closeUps; });
         OnMessage(WM_PING, [this](uintptr_t, intptr_t) { ++pings; });
         if (typeFromTimer) SetTimer(1, 20);
         return Dialog::OnInitDialog();
@@ -94,8 +96,15 @@ void CheckTypingAndMirroring() {
     combo.SetCurSel(1);
     GUI_EXPECT(choice->currentText() == "two", "a selection by program reaches the widget");
     GUI_EXPECT(d.selChanges == 0, "a selection by program raises no notification");
-    emit choice->activated(0);  // what a person's choice from the list sends
+    choice->showPopup();
+    emit choice->activated(0);  // what a person's choice from the open list sends
+    choice->hidePopup();
     GUI_EXPECT(combo.GetCurSel() == 0 && d.selChanges == 1, "a person's choice reaches the model");
+    GUI_EXPECT(d.closeUps == 1, "a choice from the open list closes it up");
+    Settle();
+    TypeKey(choice, Qt::Key_Down);
+    GUI_EXPECT(combo.GetCurSel() == 1 && d.selChanges == 2, "an arrow key steps the closed list");
+    GUI_EXPECT(d.closeUps == 1, "a step with the keys opens and closes no list");
 
     GUI_EXPECT(!IsKeyDown('Q'), "no key is held at first");
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");
@@ -119,6 +128,39 @@ void CheckModalLoop() {
     int result = d.DoModal();
     GUI_EXPECT(result == IDOK, "Enter in a modal dialog ends it with OK");
     GUI_EXPECT(d.name == "keybo", "the modal dialog's timer typed into the limited field");
+}
+
+// A modal dialog whose owner goes while it runs (a timer closes the owner): the dialog stays
+// and ends as usual once the owner's widget is gone.
+class OrphanedDialog : public Dialog {
+public:
+    explicit OrphanedDialog(Window& owner) : Dialog(kChecked), owner_(owner) {}
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, 20);
+        return Dialog::OnInitDialog();
+    }
+    void OnTimer(int id) override {
+        KillTimer(id);
+        if (id == 1) {
+            owner_.DestroyWindow();
+            SetTimer(2, 50);  // the loop deletes the owner's widget meanwhile
+        } else {
+            EndDialog(IDOK);
+        }
+    }
+
+private:
+    Window& owner_;
+};
+
+void CheckOwnerGoesDuringModal() {
+    Window owner(&kChecked);
+    owner.Create();
+    Settle();
+    OrphanedDialog d(owner);
+    GUI_EXPECT(d.DoModal(&owner) == IDOK, "a modal dialog outlives its owner's widget");
 }
 
 // A timer of a window fires inside a message box's loop and answers the box.
@@ -193,6 +235,25 @@ void CheckCanvasPainting(const QString& folder) {
     frame.DestroyWindow();
 }
 
+// A status text that grows during a long wait shows in full after the paint pump, without
+// the event loop running.
+void CheckPaintPumpLaysOut() {
+    const DialogTemplate t{9902, "Pump check", {{IDC_NAME, ControlKind::Static, "Wait"}}};
+    Window w(&t);
+    w.Create();
+    Settle();
+    QWidget* label = ControlWidget(w, *w.GetDlgItem(IDC_NAME));
+    if (!label) {
+        Fail("pump check: no label");
+        return;
+    }
+    w.SetDlgItemText(IDC_NAME, "Reading the base-unit configuration, please wait ...");
+    PaintPump();
+    GUI_EXPECT(label->width() >= label->sizeHint().width(),
+               "the paint pump lays out a text that grew");
+    w.DestroyWindow();
+}
+
 }  // namespace
 
 void RunHostChecks(const QString& folder) {
@@ -202,8 +263,10 @@ void RunHostChecks(const QString& folder) {
                "file filters in Qt's form");
     CheckTypingAndMirroring();
     CheckModalLoop();
+    CheckOwnerGoesDuringModal();
     CheckMessageBoxLoop();
     CheckCanvasPainting(folder);
+    CheckPaintPumpLaysOut();
 }
 
 }  // namespace koprana

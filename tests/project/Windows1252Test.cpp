@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "support/UiTest.h"
+#include "toolkit/Dialog.h"
+
 namespace koprana {
 namespace {
 
@@ -16,6 +19,46 @@ TEST(Windows1252, CharactersWithoutAByteBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("\xE4\xB8\xAD|\xF0\x9F\x98\x80|"), "?|?|");
     EXPECT_EQ(Utf8ToCp1252("a\xC3"), "a?") << "cut sequence";
     EXPECT_EQ(Utf8ToCp1252("\x80z"), "?z") << "stray continuation byte";
+}
+
+// A dialog over one record text field.
+class RecordTextDialog : public Dialog {
+public:
+    static constexpr int kField = 100;
+    explicit RecordTextDialog(std::string bytes) : Dialog(kTemplate), field(std::move(bytes)) {}
+    std::string field;
+
+private:
+    static inline const DialogTemplate kTemplate{
+        950,
+        "Record",
+        {{kField, ControlKind::Edit, "Name:"},
+         {IDOK, ControlKind::Button, "OK", 0, 0, {0, LayoutHint::kButtonRow}}}};
+    void DoDataExchange(DataExchange& dx) override { DDX_TextCp1252(dx, kField, field); }
+};
+
+class Windows1252Dialog : public UiTest {};
+
+TEST_F(Windows1252Dialog, ARecordTextComesBackFromTheDialogAsItWent) {
+    std::string all;
+    for (int b = 1; b < 256; ++b) all += static_cast<char>(b);
+    host.ExpectDialog(950, [](Dialog& d) {
+        EXPECT_TRUE(d.GetDlgItemText(RecordTextDialog::kField).ends_with("\xC3\xBE\xC3\xBF"))
+            << "the control holds UTF-8";
+        d.Press(IDOK);
+    });
+    RecordTextDialog untouched(all);
+    ASSERT_EQ(IDOK, untouched.DoModal());
+    EXPECT_EQ(untouched.field, all);
+
+    // What a person types goes into the record as Windows-1252.
+    host.ExpectDialog(950, [](Dialog& d) {
+        d.Ctrl<Edit>(RecordTextDialog::kField).UserType("K\xC3\xB6ln \xE2\x82\xAC \xE4\xB8\xAD");
+        d.Press(IDOK);
+    });
+    RecordTextDialog typed("Koeln");
+    ASSERT_EQ(IDOK, typed.DoModal());
+    EXPECT_EQ(typed.field, "K\xF6ln \x80 ?");
 }
 
 }  // namespace

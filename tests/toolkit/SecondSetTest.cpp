@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "support/UiTest.h"
 #include "toolkit/Grid.h"
 #include "toolkit/Printing.h"
@@ -104,6 +106,75 @@ TEST_F(SecondSet, VisitingAllPagesCreatesEachOnceAndPagesCanComeAndGoWhileShown)
         sheet.Press(IDCANCEL);
     });
     EXPECT_EQ(IDCANCEL, sheet.DoModal());
+}
+
+TEST_F(SecondSet, ATabKeepsItsSelectionWhenATabBeforeItGoes) {
+    const DialogTemplate t{513, "Tabs", {{IDC_VALUE, ControlKind::Tab, ""}}};
+    Window w(&t);
+    ASSERT_TRUE(w.Create());
+    auto& tabs = w.Ctrl<TabCtrl>(IDC_VALUE);
+    for (const char* text : {"A", "B", "C", "D"}) tabs.InsertItem(tabs.GetItemCount(), text);
+    tabs.SetCurSel(2);
+    ASSERT_TRUE(tabs.DeleteItem(0));
+    EXPECT_EQ("C", tabs.GetItemText(tabs.GetCurSel()));
+    ASSERT_TRUE(tabs.DeleteItem(2));  // after the selection
+    EXPECT_EQ("C", tabs.GetItemText(tabs.GetCurSel()));
+    ASSERT_TRUE(tabs.DeleteItem(1));  // the selected last one: its neighbour
+    EXPECT_EQ(0, tabs.GetCurSel());
+    w.DestroyWindow();
+}
+
+TEST_F(SecondSet, AWindowClosedByANotificationHearsNoMoreOfThatUserAction) {
+    // A modeless window may close itself from the first notification of a click; the rest
+    // of the click must neither reach it nor touch its controls, which went with it.
+    enum { IDC_COMBO = 210, IDC_LIST, IDC_SPIN };
+    const DialogTemplate t{514,
+                           "Picker",
+                           {{IDC_COMBO, ControlKind::ComboBox, ""},
+                            {IDC_LIST, ControlKind::ListBox, ""},
+                            {IDC_SPIN, ControlKind::Spin, ""},
+                            {IDC_GRID, ControlKind::Grid, ""}}};
+    struct Case {
+        int id;
+        Notify closesOn;
+        std::function<void(Window&)> act;
+        std::vector<Notify> heard;
+    };
+    auto select = [](Window& w) { w.Ctrl<ComboBox>(IDC_COMBO).UserSelect(1); };
+    const Case cases[] = {
+        {IDC_COMBO, Notify::DropDown, select, {Notify::DropDown}},
+        {IDC_COMBO, Notify::SelChange, select, {Notify::DropDown, Notify::SelChange}},
+        {IDC_LIST,
+         Notify::SelChange,
+         [](Window& w) { w.Ctrl<ListBox>(IDC_LIST).UserDoubleClick(1); },
+         {Notify::SelChange}},
+        {IDC_SPIN,
+         Notify::DeltaPos,
+         [](Window& w) { w.Ctrl<SpinButton>(IDC_SPIN).UserDelta(1); },
+         {Notify::DeltaPos}},
+        {IDC_GRID,
+         Notify::MouseDown,
+         [](Window& w) { w.Ctrl<Grid>(IDC_GRID).UserDoubleClick(1, 1); },
+         {Notify::MouseDown}},
+    };
+    for (const Case& c : cases) {
+        Dialog picker(t);
+        ASSERT_TRUE(picker.Create());
+        for (int id : {IDC_COMBO, IDC_LIST}) {
+            picker.Ctrl<ListControl>(id).AddString("a");
+            picker.Ctrl<ListControl>(id).AddString("b");
+        }
+        std::vector<Notify> heard;
+        for (Notify n : {Notify::DropDown, Notify::SelChange, Notify::CloseUp, Notify::DblClick,
+                         Notify::DeltaPos, Notify::MouseDown, Notify::Clicked})
+            picker.On(c.id, n, [&, n] {
+                heard.push_back(n);
+                if (n == c.closesOn) picker.DestroyWindow();
+            });
+        c.act(picker);
+        EXPECT_EQ(c.heard, heard) << "control " << c.id;
+        EXPECT_FALSE(picker.HasHandle());
+    }
 }
 
 TEST_F(SecondSet, ASheetNestedInAPageGoesWithItsDialog) {
@@ -268,6 +339,18 @@ TEST_F(SecondSet, ModelessWindowsPostToTheirOwnerAndKeepTheirPlace) {
     EXPECT_TRUE(owner.got.empty()) << "delivered by the loop, not at once";
     host.Pump();
     EXPECT_EQ(std::vector<uintptr_t>{1}, owner.got);
+
+    // Closed minimised, hidden and disabled, it opens again as a new window in its old place.
+    ASSERT_TRUE(overview.Create(&owner));
+    overview.ShowWindow(SW_MINIMIZE);
+    overview.ShowWindow(SW_HIDE);
+    overview.EnableWindow(false);
+    overview.DestroyWindow();
+    ASSERT_TRUE(overview.Create(&owner));
+    EXPECT_FALSE(overview.IsIconic());
+    EXPECT_TRUE(overview.IsWindowVisible());
+    EXPECT_TRUE(overview.IsWindowEnabled());
+    EXPECT_EQ(300, overview.GetWindowRect().width);
     owner.DestroyWindow();
 }
 

@@ -4,6 +4,7 @@
 #include "support/UiTest.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
+#include "toolkit/MessageLoop.h"
 
 namespace koprana {
 
@@ -89,11 +90,14 @@ TEST_F(WindowModel, ProgramSettersRaiseNothingExceptTheEditChange) {
         combo.UserSelect(0);  // "a" sorted in front of the selected "b"
         dlg.Ctrl<CheckBox>(IDC_CHECK).UserClick();
         dlg.Ctrl<RadioButton>(IDC_RADIO1).UserClick();
+        combo.UserStep(1);  // an arrow key on the closed list: no list opens or closes
+        combo.UserStep(1);  // the same item again: nothing changed
         EXPECT_EQ((std::vector<std::string>{
                       Note(IDC_LIST, Notify::DropDown), Note(IDC_LIST, Notify::SelChange),
                       Note(IDC_LIST, Notify::CloseUp), Note(IDC_CHECK, Notify::Clicked),
-                      Note(IDC_RADIO1, Notify::Clicked)}),
+                      Note(IDC_RADIO1, Notify::Clicked), Note(IDC_LIST, Notify::SelChange)}),
                   dlg.log);
+        EXPECT_EQ("b", combo.Text());
         EXPECT_EQ(BST_CHECKED, dlg.IsDlgButtonChecked(IDC_CHECK));
         EXPECT_EQ(BST_UNCHECKED, dlg.IsDlgButtonChecked(IDC_RADIO2)) << "radio group exclusive";
 
@@ -199,6 +203,51 @@ TEST_F(WindowModel, TimersAndPostedMessagesFireOnlyFromAMessageLoop) {
     frame.DestroyWindow();
 }
 
+TEST_F(WindowModel, APromptOpenedByATimerRunsTheLoopThatDeliversTheRest) {
+    // Timer 1's first tick asks a question, its second opens a dialog. The box's and the
+    // dialog's loops deliver what falls due meanwhile, each once; the outer loop does not
+    // deliver it again afterwards.
+    struct Frame : FrameWindow {
+        std::vector<std::string> log;
+        int firstTicks = 0;
+        Frame() {
+            OnMessage(WM_USER + 1, [this](uintptr_t, intptr_t) { log.push_back("message"); });
+        }
+        void OnTimer(int id) override {
+            if (id == 2) {
+                log.push_back("tick 2");
+                return;
+            }
+            int n = ++firstTicks;
+            log.push_back("tick 1 #" + std::to_string(n));
+            if (n == 1) {
+                PostMessage(WM_USER + 1);
+                MessageBox(this, "Go on?", "Question", MB_YESNO);
+            } else if (n == 2) {
+                Dialog(kSample).DoModal(this);
+            }
+            log.push_back("end 1 #" + std::to_string(n));
+        }
+    } frame;
+    frame.Create();
+    frame.SetTimer(1, 1000);
+    frame.SetTimer(2, 1000);
+    host.Expect("Question", IDYES);
+    host.RunFor(1000);
+    EXPECT_EQ((std::vector<std::string>{"tick 1 #1", "message", "tick 2", "end 1 #1"}), frame.log);
+
+    frame.log.clear();
+    frame.KillTimer(2);
+    host.ExpectDialog(900, [this](Dialog& d) {
+        host.RunFor(1000);  // the dialog stays open a second: the timer ticks in its loop
+        d.Press(IDCANCEL);
+    });
+    host.RunFor(1000);
+    EXPECT_EQ((std::vector<std::string>{"tick 1 #2", "tick 1 #3", "end 1 #3", "end 1 #2"}),
+              frame.log);
+    frame.DestroyWindow();
+}
+
 TEST_F(WindowModel, DestroyedWindowsGetNoMoreTimersOrMessages) {
     TickingFrame frame;
     frame.Create();
@@ -208,6 +257,40 @@ TEST_F(WindowModel, DestroyedWindowsGetNoMoreTimersOrMessages) {
     host.RunFor(1000);
     EXPECT_TRUE(frame.ticks.empty());
     EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(WindowModel, AWindowThatIsGoneTakesNoNewTimersOrMessages) {
+    // Handlers that run on after their window went (a late reply, a second click) must not
+    // reach a window whose controls are gone.
+    TickingFrame frame;
+    frame.Create();
+    frame.DestroyWindow();
+    frame.SetTimer(1, 100);
+    frame.PostMessage(WM_USER + 7, 1);
+    EXPECT_FALSE(MessageLoop::Instance().HasTimer(&frame, 1));
+    host.RunFor(1000);
+    EXPECT_TRUE(frame.ticks.empty());
+    EXPECT_TRUE(frame.messages.empty());
+}
+
+TEST_F(WindowModel, TimerPeriodsAreHeldToTheShortestAndLongestTheLoopKnows) {
+    // A period of 0 would be due again at once and keep a loop from ever waiting; one past
+    // the tick counter's half range would never be due.
+    struct Case {
+        uint32_t period;
+        uint32_t runMs;
+        size_t ticks;
+    };
+    for (Case c :
+         {Case{0, 100, 10}, Case{1, 100, 10}, Case{10, 100, 10}, Case{0xFFFFFFFFu, 1000, 0}}) {
+        TickingFrame frame;
+        frame.Create();
+        frame.SetTimer(5, c.period);
+        host.RunFor(c.runMs);
+        EXPECT_EQ(c.ticks, frame.ticks.size()) << "period " << c.period;
+        EXPECT_TRUE(MessageLoop::Instance().NextTimerDue().has_value());
+        frame.DestroyWindow();
+    }
 }
 
 TEST_F(WindowModel, DisabledMenuCommandsAndAcceleratorsAreRefused) {

@@ -23,6 +23,7 @@ QtChildView::QtChildView(Window& window, ChildArea& area)
 }
 
 QtChildView::~QtChildView() {
+    KeepOwnedDialogs(this);
     content_.Unbind();
     if (window_ && window_->View() == this) window_->SetView(nullptr);
 }

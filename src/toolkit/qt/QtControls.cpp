@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -248,8 +249,20 @@ protected:
         combo_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         int chars = control_->Hint().width > 0 ? control_->Hint().width : 16;
         combo_->setMinimumContentsLength(chars);
-        connect(combo_, &QComboBox::activated, this,
-                [this](int index) { User([this, index] { Model().UserSelect(index); }); });
+        // A choice made in the open list, or a step with the keys or the wheel on the
+        // closed one: they raise different notifications.
+        popup_ = combo_->view()->window();
+        popup_->installEventFilter(this);
+        connect(combo_, &QComboBox::activated, this, [this](int index) {
+            bool fromList = listOpen_;
+            listOpen_ = false;
+            User([this, index, fromList] {
+                if (fromList)
+                    Model().UserSelect(index);
+                else
+                    Model().UserStep(index);
+            });
+        });
         if (Model().IsEditable()) {
             combo_->setEditable(true);
             combo_->setInsertPolicy(QComboBox::NoInsert);
@@ -283,8 +296,19 @@ protected:
         }
     }
 
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == popup_ && event->type() == QEvent::Show) listOpen_ = true;
+        // A choice from the list arrives right after the list closed; a list closed without
+        // one leaves nothing behind for a later key.
+        if (watched == popup_ && event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this] { listOpen_ = false; });
+        return ControlBinding::eventFilter(watched, event);
+    }
+
 private:
     QComboBox* combo_ = nullptr;
+    QPointer<QWidget> popup_;
+    bool listOpen_ = false;
     bool dropped_ = false;
 };
 

@@ -30,6 +30,7 @@ QtDialogView::QtDialogView(Window& window, QWidget* parent)
 }
 
 QtDialogView::~QtDialogView() {
+    KeepOwnedDialogs(this);
     content_.Unbind();
     if (window_ && window_->View() == this) window_->SetView(nullptr);
 }

@@ -88,6 +88,7 @@ QtFrameView::QtFrameView(FrameWindow& frame) : frame_(&frame) {
 }
 
 QtFrameView::~QtFrameView() {
+    KeepOwnedDialogs(this);
     Unhook();
 }
 

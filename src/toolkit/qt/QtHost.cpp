@@ -15,6 +15,7 @@
 #include "toolkit/qt/QtPrinting.h"
 #include "toolkit/qt/QtPrompts.h"
 #include "toolkit/qt/QtSupport.h"
+#include "toolkit/qt/QtX11Keys.h"
 
 namespace koprana {
 
@@ -107,7 +108,10 @@ std::optional<std::string> QtHost::ChooseFolder(Window* owner, const std::string
 }
 
 bool QtHost::IsKeyDown(int vk) {
-    return keys_->IsDown(vk);
+    // The events seen tell only of keys pressed while a loop ran; a handler's long wait runs
+    // none, so a key pressed during it is asked of the X server directly.
+    if (keys_->IsDown(vk)) return true;
+    return X11KeyDown(vk).value_or(false);
 }
 
 void QtHost::PaintPump() {

@@ -1,5 +1,8 @@
 #include "toolkit/qt/QtSupport.h"
 
+#include <QCoreApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QFontMetrics>
 #include <vector>
 
@@ -11,6 +14,8 @@ namespace {
 
 // How often a loop looks at the model's queue. Window timers are at least this coarse.
 constexpr int kPumpIntervalMs = 10;
+// How deep layouts nest in a window: group boxes in columns in sheets in dialogs.
+constexpr int kLayoutLevels = 8;
 
 std::vector<QPointer<QWidget>>& Changed() {
     static std::vector<QPointer<QWidget>> changed;
@@ -56,11 +61,30 @@ void RepaintWidget(QWidget* w, bool now) {
 }
 
 void RepaintChanged() {
+    // A text that grew asks for room through posted layout requests, one level of nested
+    // layouts at a time; deliver those (and nothing else: no input, no timer) so it shows in
+    // full.
+    for (int level = 0; level < kLayoutLevels; ++level)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     // Copy: painting may mark again.
     std::vector<QPointer<QWidget>> list;
     list.swap(Changed());
     for (const auto& w : list)
         if (w && w->isVisible()) w->repaint();
+}
+
+void KeepOwnedDialogs(QWidget* going) {
+    for (QDialog* d : going->findChildren<QDialog*>()) {
+        if (!d->isWindow() || !d->isModal()) continue;
+        // A dialog inside another one moves with that one.
+        bool nested = false;
+        for (QWidget* p = d->parentWidget(); p && p != going; p = p->parentWidget())
+            nested = nested || qobject_cast<QDialog*>(p) != nullptr;
+        if (nested) continue;
+        bool shown = d->isVisible();
+        d->setParent(nullptr, d->windowFlags());
+        if (shown) d->show();
+    }
 }
 
 void ForgetChanged() {

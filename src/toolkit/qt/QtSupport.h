@@ -38,6 +38,11 @@ void RepaintWidget(QWidget* w, bool now);
 void RepaintChanged();
 void ForgetChanged();
 
+// A window's widget is being deleted. Modal dialogs over it (a dialog or a prompt that lives
+// on the stack of the code that runs its loop) become windows of their own instead of going
+// with it.
+void KeepOwnedDialogs(QWidget* going);
+
 // Delivers the model's posted messages and due timers from whatever Qt event loop runs while
 // it exists. Qt never fires one timer again while its own handler still runs, so every loop
 // that a handler may open (a modal dialog, a message box, a chooser) brings a pump of its
