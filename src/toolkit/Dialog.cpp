@@ -23,10 +23,16 @@ void DDX_Text(DataExchange& dx, int id, int& value) {
     }
     bool ok = false;
     int v = dx.window.GetDlgItemInt(id, &ok);
-    if (ok)
+    if (ok) {
         value = v;
-    else
-        dx.failed = true;
+        return;
+    }
+    // Tell the person once and take them to the field; the dialog stays open.
+    if (!dx.failed) {
+        MessageBox(&dx.window, "Please enter an integer.", "", MB_OK | MB_ICONEXCLAMATION);
+        dx.window.GotoDlgCtrl(id);
+    }
+    dx.failed = true;
 }
 
 void DDX_Check(DataExchange& dx, int id, int& value) {

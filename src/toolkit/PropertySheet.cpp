@@ -24,6 +24,20 @@ bool PropertyPage::OnApply() {
     return true;
 }
 
+void PropertyPage::SetModified(bool modified) {
+    modified_ = modified;
+    if (sheet_) sheet_->UpdateApplyButton();
+}
+
+void PropertySheet::UpdateApplyButton() {
+    if (!HasHandle()) return;
+    Control* apply = GetDlgItem(kApplyId);
+    if (!apply) return;
+    bool any = false;
+    for (PropertyPage* p : pages_) any = any || p->IsModified();
+    apply->EnableWindow(any);
+}
+
 namespace {
 
 DialogTemplate MakeSheetTemplate(const std::string& caption, bool apply, bool buttons) {
@@ -184,7 +198,8 @@ bool PropertySheet::OnUnhandledNotify(int id, Notify code) {
         PropertyPage* current = GetActivePage();
         if (current && !current->OnKillActive()) return true;
         for (PropertyPage* p : pages_)
-            if (p->HasHandle()) p->OnApply();
+            if (p->HasHandle() && p->OnApply()) p->modified_ = false;
+        UpdateApplyButton();
         return true;
     }
     return Dialog::OnUnhandledNotify(id, code);

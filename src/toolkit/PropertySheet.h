@@ -25,7 +25,8 @@ public:
     void OnOK() override {}
     void OnCancel() override {}
     virtual bool OnApply();
-    void SetModified(bool modified = true) { modified_ = modified; }
+    // Marks the page changed; the sheet's Apply button follows the marks of its pages.
+    void SetModified(bool modified = true);
     bool IsModified() const { return modified_; }
 
 private:
@@ -70,6 +71,9 @@ public:
     bool CreateInside(Window* parent, int x, int y) { return CreateChild(parent, x, y); }
     // Shows every page once, so each is created and initialised, then the first again.
     void VisitAllPages();
+
+    // Enables Apply while any page is marked changed.
+    void UpdateApplyButton();
 
     // What a person does: clicks a tab.
     void UserSelectTab(int index);

@@ -355,3 +355,27 @@ TEST_F(SecondSet, ModelessWindowsPostToTheirOwnerAndKeepTheirPlace) {
 }
 
 }  // namespace koprana
+
+namespace koprana {
+
+TEST_F(SecondSet, ApplyFollowsThePagesChangedMarks) {
+    CheckedPage a(kPageA), b(kPageB);
+    PropertySheet sheet("Card", true);
+    sheet.AddPage(a);
+    sheet.AddPage(b);
+    host.ExpectDialog(0, [&](Dialog&) {
+        Control* apply = sheet.GetDlgItem(PropertySheet::kApplyId);
+        ASSERT_NE(nullptr, apply);
+        EXPECT_FALSE(apply->IsWindowEnabled());
+        a.SetModified();
+        EXPECT_TRUE(apply->IsWindowEnabled());
+        sheet.Press(PropertySheet::kApplyId);
+        EXPECT_EQ(1, a.oks) << "Apply reaches the pages";
+        EXPECT_FALSE(a.IsModified());
+        EXPECT_FALSE(apply->IsWindowEnabled()) << "and is spent until the next change";
+        sheet.Press(IDCANCEL);
+    });
+    sheet.DoModal();
+}
+
+}  // namespace koprana

@@ -115,6 +115,29 @@ TEST_F(WindowModel, ProgramSettersRaiseNothingExceptTheEditChange) {
     EXPECT_FALSE(dlg.HasHandle()) << "controls go with the window";
 }
 
+TEST_F(WindowModel, ANumberFieldThatHoldsNoNumberKeepsTheDialogOpen) {
+    struct CountDialog : SampleDialog {
+        int count = 5;
+        void DoDataExchange(DataExchange& dx) override {
+            DDX_Text(dx, IDC_COUNT, count);
+            DDX_Text(dx, IDC_NAME, name);
+        }
+    };
+    CountDialog dlg;
+    host.ExpectDialog(900, [&](Dialog& d) {
+        d.SetDlgItemText(IDC_COUNT, "");
+        d.SetDlgItemText(IDC_NAME, "changed");
+        host.Expect("Please enter an integer.", IDOK);
+        d.Press(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(IDC_COUNT, d.FocusedId()) << "the person is taken to the field";
+        d.SetDlgItemText(IDC_COUNT, "12");
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(12, dlg.count);
+}
+
 TEST_F(WindowModel, EscapeFollowsTheDialogsChoice) {
     host.ExpectDialog(900, [](Dialog& d) {
         d.SetEscapeAction(Dialog::CloseAction::Ignore);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
 #include <utility>
@@ -22,8 +23,7 @@ struct ButtonSpec {
 
 std::vector<ButtonSpec> ButtonsOf(unsigned type) {
     switch (type & MB_TYPEMASK) {
-        case MB_OKCANCEL:
-            return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
+        case MB_OKCANCEL: return {{QMessageBox::Ok, IDOK}, {QMessageBox::Cancel, IDCANCEL}};
         case MB_ABORTRETRYIGNORE:
             return {{QMessageBox::Abort, IDABORT},
                     {QMessageBox::Retry, IDRETRY},
@@ -32,38 +32,28 @@ std::vector<ButtonSpec> ButtonsOf(unsigned type) {
             return {{QMessageBox::Yes, IDYES},
                     {QMessageBox::No, IDNO},
                     {QMessageBox::Cancel, IDCANCEL}};
-        case MB_YESNO:
-            return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
+        case MB_YESNO: return {{QMessageBox::Yes, IDYES}, {QMessageBox::No, IDNO}};
         case MB_RETRYCANCEL:
             return {{QMessageBox::Retry, IDRETRY}, {QMessageBox::Cancel, IDCANCEL}};
-        default:
-            return {{QMessageBox::Ok, IDOK}};
+        default: return {{QMessageBox::Ok, IDOK}};
     }
 }
 
 QMessageBox::Icon IconOf(unsigned type) {
     switch (type & MB_ICONMASK) {
-        case MB_ICONSTOP:
-            return QMessageBox::Critical;
-        case MB_ICONQUESTION:
-            return QMessageBox::Question;
-        case MB_ICONEXCLAMATION:
-            return QMessageBox::Warning;
-        case MB_ICONINFORMATION:
-            return QMessageBox::Information;
-        default:
-            return QMessageBox::NoIcon;
+        case MB_ICONSTOP: return QMessageBox::Critical;
+        case MB_ICONQUESTION: return QMessageBox::Question;
+        case MB_ICONEXCLAMATION: return QMessageBox::Warning;
+        case MB_ICONINFORMATION: return QMessageBox::Information;
+        default: return QMessageBox::NoIcon;
     }
 }
 
 size_t DefaultIndex(unsigned type) {
     switch (type & MB_DEFMASK) {
-        case MB_DEFBUTTON2:
-            return 1;
-        case MB_DEFBUTTON3:
-            return 2;
-        default:
-            return 0;
+        case MB_DEFBUTTON2: return 1;
+        case MB_DEFBUTTON3: return 2;
+        default: return 0;
     }
 }
 
@@ -74,7 +64,8 @@ int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& c
     QMessageBox box(owner);
     box.setTextFormat(Qt::PlainText);  // a '<' in a message is just a character
     box.setText(ToQ(text));
-    box.setWindowTitle(ToQ(caption));
+    // A box without a caption of its own carries the program's name, as it always has.
+    box.setWindowTitle(caption.empty() ? QGuiApplication::applicationDisplayName() : ToQ(caption));
     box.setIcon(IconOf(type));
     std::vector<ButtonSpec> buttons = ButtonsOf(type);
     std::vector<std::pair<QAbstractButton*, int>> answers;
