@@ -436,3 +436,49 @@ TEST_F(ProjectFileTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameFile) 
 
 }  // namespace
 }  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// Damaged files of every kind — bytes overwritten anywhere, the file cut anywhere — either
+// read as a project or are refused with the project in memory exactly as it was.
+TEST_F(ProjectFileTest, DamagedFilesNeverHalfChangeTheProject) {
+    SetCardSectionCodec(nullptr);  // the program's own card codecs
+    Settings().SetUnitCount(3);
+    const int types[] = {110, 150, 192, 196, 200, 206, 248, 128};
+    for (int unit = 0; unit < 3; ++unit) {
+        Settings().UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            Card(unit, slot).Type() = static_cast<uint8_t>(types[slot]);
+            Card(unit, slot).SetName(0, "Program " + std::to_string(unit * 8 + slot));
+        }
+    }
+    const std::string good = Save("good.m24");
+
+    std::mt19937 random(2026);
+    host.AnswerUnexpectedCautiously(true);
+    for (int round = 0; round < 40; ++round) {
+        std::string bad = good;
+        if (round % 3 == 0) {
+            bad.resize(random() % good.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 8); k > 0; --k)
+                bad[random() % bad.size()] = static_cast<char>(random());
+        }
+        dir.Write("bad.m24", bad);
+        ResetProjectData();
+        Unit(0).SetName("kept");
+        ProjectPath = "/old/project.m24";
+        const uint64_t before = ProjectFingerprint();
+        const int result = ReadProjectFile(dir.File("bad.m24"));
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        if (result == 0) {
+            EXPECT_EQ(before, ProjectFingerprint());
+            EXPECT_EQ("/old/project.m24", ProjectPath);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace koprana

@@ -83,7 +83,7 @@ int ScriptedHost::MessageBox(Window*, const std::string& text, const std::string
                              unsigned type) {
     Prompt p{text, caption, type, 0};
     if (answers_.empty()) {
-        ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
+        if (!cautious_) ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
         p.answer = SafeAnswer(type);
     } else {
         Answer a = answers_.front();

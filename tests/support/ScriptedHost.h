@@ -31,6 +31,9 @@ public:
 
     // The next message box must have this caption, or contain this in its text.
     ScriptedHost& Expect(const std::string& captionOrText, int answer);
+    // For sweeps over many damaged inputs: every message box that no expectation covers is
+    // recorded and answered with the cautious answer (Cancel, No, OK) instead of failing.
+    void AnswerUnexpectedCautiously(bool on) { cautious_ = on; }
     // The next modal dialog must use template `templateId` (0: any); `drive` works it and
     // must end it (press OK or Cancel). Without a drive the dialog is cancelled.
     ScriptedHost& ExpectDialog(int templateId, std::function<void(Dialog&)> drive = {});
@@ -103,6 +106,7 @@ private:
     std::vector<Prompt> prompts_;
     std::vector<Window*> open_;
     int paintPumps_ = 0;
+    bool cautious_ = false;
 };
 
 // The answer a cautious person gives to an unexpected box: Cancel, No, or OK.
