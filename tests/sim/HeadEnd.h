@@ -108,6 +108,7 @@ public:
     // The answer data (from byte 6) a device gives to a command.
     void SetAnswer(uint8_t address, uint8_t command, std::vector<uint8_t> data);
     void Inject(Fault fault) { faults_.push_back(std::move(fault)); }
+    void ClearFaults() { faults_.clear(); }
 
     // Bytes from the program; one reply for each telegram completed by them.
     std::vector<Reply> Feed(const uint8_t* data, size_t size);
