@@ -1,9 +1,13 @@
 #include "comm/ConfigTableCodec.h"
 
+#include "comm/ConfigTableTransfer.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "comm/SignalQuality.h"
@@ -388,6 +392,54 @@ TEST_F(ConfigTableCodecTest, EncodingPastTheBufferFails) {
     // Four full service filters need about 4 x 128 x 68 bytes: more than a table holds.
     EXPECT_EQ(Encode(2, 129, 1), kConfigTableRefused);
     EXPECT_EQ(buffer->length, 0);
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// Whole-card tables with bytes overwritten or cut anywhere: the codec takes a table whole
+// or refuses it, and a refused table leaves the card's records as they were.
+TEST_F(ConfigTableCodecTest, DamagedWholeCardTablesAreTakenWholeOrNotAtAll) {
+    std::mt19937 random(5);
+    const uint16_t pids[] = {0x100, 0x101, 0x1FFF};
+    const RemapPair remaps[] = {{0x200, 0x300}, {0x201, 0x301}};
+    for (uint8_t type : {110, 150, 154, 192, 196, 248, 251}) {
+        ResetProjectData();
+        Card(0, 0).Type() = type;
+        Card(0, 0).SetName(0, "Erstes");
+        for (int o = 0; o < 4; ++o) {
+            for (int i = 0; i < 4; ++i) {
+                StorePidList(CardData(0, 0), o, i, pids);
+                StorePidRemapList(CardData(0, 0), o, i, remaps);
+            }
+        }
+        XmlTableBuffer* built = nullptr;
+        ASSERT_EQ(0, TransferCardConfig(nullptr, nullptr, 0, 0, 0, 0, &built)) << int(type);
+        ASSERT_NE(nullptr, built);
+        const Bytes good(built->data, built->data + built->length);
+        for (int round = 0; round < 25; ++round) {
+            Bytes bad = good;
+            if (round % 4 == 0) {
+                bad.resize(4 + random() % (good.size() - 4));
+            } else {
+                for (int k = 1 + static_cast<int>(random() % 6); k > 0; --k)
+                    bad[4 + random() % (bad.size() - 4)] = static_cast<uint8_t>(random());
+            }
+            const Bytes record(Card(0, 0).bytes, Card(0, 0).bytes + CardRecord::kSize);
+            const Bytes area(CardData(0, 0).bytes, CardData(0, 0).bytes + CardDataArea::kSize);
+            std::memcpy(buffer->data, bad.data(), bad.size());
+            buffer->length = static_cast<int32_t>(bad.size());
+            const int result = ConfigTableCodec(0, *buffer, 0, 0, 0, 0, 0, 0, {}, 0);
+            SCOPED_TRACE(::testing::Message() << "type " << int(type) << ", round " << round);
+            if (result == kConfigTableRefused) {
+                EXPECT_TRUE(std::equal(record.begin(), record.end(), Card(0, 0).bytes));
+                EXPECT_TRUE(std::equal(area.begin(), area.end(), CardData(0, 0).bytes));
+            }
+        }
+    }
 }
 
 }  // namespace
