@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "XmlCardFixture.h"
@@ -310,6 +312,46 @@ TEST_F(XmlReplyParserTest, CamInfoMarksModulesAndServiceErrors) {
     // No service of the decoders: the module name is cleared, the error mark kept.
     EXPECT_EQ(CamStateBlocks[1].U8(0), CamStateBlock::kServiceErrors);
     EXPECT_EQ(CamStateBlocks[1].Text(CamStateBlock::kModuleName, 260), "");
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// A full card's document with bytes overwritten or cut anywhere: the parser never reads or
+// writes out of bounds, and a document it cannot read changes nothing.
+TEST_F(XmlReplyParserTest, DamagedDocumentsAreReadSafelyOrNotAtAll) {
+    FillFullCard(200);
+    const int pairs[][2] = {{2, 0}, {2, 1}, {3, 0}, {3, 1}, {1, 0}, {1, 1}};
+    std::vector<char> buf(kXmlTransferBufferSize);
+    int n = 0;
+    for (size_t i = 0; i < std::size(pairs); ++i)
+        n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
+                             static_cast<unsigned char>(pairs[i][1]), buf,
+                             i + 1 == std::size(pairs));
+    ASSERT_GT(n, 0);
+    const std::string good(buf.data(), static_cast<size_t>(n));
+    std::mt19937 random(3);
+    for (int round = 0; round < 200; ++round) {
+        std::string bad = good;
+        if (round % 5 == 0) {
+            bad.resize(random() % good.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 6); k > 0; --k)
+                bad[random() % bad.size()] = static_cast<char>(random() % 2 ? '<' : random());
+        }
+        const std::vector<uint8_t> record(R().bytes, R().bytes + CardRecord::kSize);
+        const std::vector<uint8_t> area(A().bytes, A().bytes + CardDataArea::kSize);
+        const auto& p = pairs[random() % std::size(pairs)];
+        const int result = XmlReplyParser(kUnit, kSlot, 1, p[0], p[1], bad.c_str());
+        SCOPED_TRACE(::testing::Message() << "round " << round << ", result " << result);
+        if (result != 0) {
+            EXPECT_TRUE(std::equal(record.begin(), record.end(), R().bytes));
+            EXPECT_TRUE(std::equal(area.begin(), area.end(), A().bytes));
+        }
+    }
 }
 
 }  // namespace
