@@ -10,6 +10,7 @@
 #include "comm/CommFixture.h"
 #include "comm/DeviceRequest.h"
 #include "project/ProjectTables.h"
+#include "support/Fingerprint.h"
 
 namespace koprana {
 namespace {
@@ -18,11 +19,8 @@ class GarbageAnswerTest : public CommTest {
 protected:
     // Everything a request may write, apart from the card data areas no request touches.
     static uint64_t RecordsFingerprint() {
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* p, size_t n) {
-            const uint8_t* b = static_cast<const uint8_t*>(p);
-            for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-        };
+        Fingerprint f;
+        auto mix = [&f](const void* p, size_t n) { f.Mix(p, n); };
         const ProjectTables& t = Project();
         mix(&t.settings, sizeof t.settings);
         mix(t.units, sizeof t.units);
@@ -31,7 +29,7 @@ protected:
         mix(&t.busController, sizeof t.busController);
         mix(t.splitters, sizeof t.splitters);
         mix(&t.lcn, sizeof t.lcn);
-        return h;
+        return f.Value();
     }
     // A correctly framed answer from `address` to `command` with status 0 and `payload`.
     static std::vector<uint8_t> Framed(uint8_t address, uint8_t command,

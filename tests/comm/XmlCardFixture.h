@@ -49,6 +49,17 @@ protected:
         return std::string(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
     }
 
+    // A write document of the given (section, part) pairs in order; empty when it doesn't fit.
+    template <size_t N>
+    std::string WriteDocument(const int (&pairs)[N][2]) {
+        std::vector<char> buf(kXmlTransferBufferSize);
+        int n = 0;
+        for (size_t i = 0; i < N && n >= 0; ++i)
+            n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
+                                 static_cast<unsigned char>(pairs[i][1]), buf, i + 1 == N);
+        return std::string(buf.data(), n > 0 ? static_cast<size_t>(n) : 0);
+    }
+
     // Fills every setting that the documents carry, with texts at their full length.
     void FillFullCard(int type) {
         using Dc = QuadTcDecoderRecord;

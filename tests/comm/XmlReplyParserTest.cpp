@@ -158,15 +158,10 @@ TEST_F(XmlReplyParserTest, WriterToParserRoundTripKeepsAFullCard) {
     const int pairs[][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
                             {3, 2}, {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
     for (int cycle = 0; cycle < 10; ++cycle) {
-        std::vector<char> buf(kXmlTransferBufferSize);
-        int n = 0;
-        for (size_t i = 0; i < std::size(pairs); ++i)
-            n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
-                                 static_cast<unsigned char>(pairs[i][1]), buf,
-                                 i + 1 == std::size(pairs));
-        ASSERT_GT(n, 0);
+        const std::string doc = WriteDocument(pairs);
+        ASSERT_FALSE(doc.empty());
         for (const auto& p : pairs)
-            ASSERT_EQ(XmlReplyParser(kUnit, kSlot, 1, p[0], p[1], buf.data()), 0);
+            ASSERT_EQ(XmlReplyParser(kUnit, kSlot, 1, p[0], p[1], doc.c_str()), 0);
     }
     EXPECT_EQ(std::vector<uint8_t>(R().bytes, R().bytes + CardRecord::kSize), record);
     EXPECT_EQ(std::vector<uint8_t>(area, area + 504), header);
@@ -325,14 +320,8 @@ namespace {
 TEST_F(XmlReplyParserTest, DamagedDocumentsAreReadSafelyOrNotAtAll) {
     FillFullCard(200);
     const int pairs[][2] = {{2, 0}, {2, 1}, {3, 0}, {3, 1}, {1, 0}, {1, 1}};
-    std::vector<char> buf(kXmlTransferBufferSize);
-    int n = 0;
-    for (size_t i = 0; i < std::size(pairs); ++i)
-        n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
-                             static_cast<unsigned char>(pairs[i][1]), buf,
-                             i + 1 == std::size(pairs));
-    ASSERT_GT(n, 0);
-    const std::string good(buf.data(), static_cast<size_t>(n));
+    const std::string good = WriteDocument(pairs);
+    ASSERT_FALSE(good.empty());
     std::mt19937 random(3);
     for (int round = 0; round < 200; ++round) {
         std::string bad = good;

@@ -130,20 +130,13 @@ TEST_F(XmlCardTest, CamSectionListsTheDecodersOfThatCam) {
 
 TEST_F(XmlCardTest, FullCardDocumentFitsTheBufferAndIsWellFormed) {
     FillFullCard(200);
-    std::vector<char> buf(kXmlTransferBufferSize);
     const int pairs[][2] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
                             {3, 2}, {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
-    int n = 0;
-    for (size_t i = 0; i < std::size(pairs); ++i) {
-        n = XmlRequestWriter(n, kUnit, kSlot, 1, static_cast<unsigned char>(pairs[i][0]),
-                             static_cast<unsigned char>(pairs[i][1]), buf,
-                             i + 1 == std::size(pairs));
-        ASSERT_GT(n, 0);
-    }
+    const std::string doc = WriteDocument(pairs);
+    ASSERT_FALSE(doc.empty());
     // Far beyond the 10000 bytes that would cut off the last decoders.
-    EXPECT_GT(n, 10000);
-    EXPECT_LT(n, 32000);
-    const std::string doc(buf.data(), static_cast<size_t>(n));
+    EXPECT_GT(doc.size(), 10000u);
+    EXPECT_LT(doc.size(), 32000u);
     std::string why;
     EXPECT_TRUE(WellFormed(doc, why)) << why;
     for (int section = 1; section <= 9; ++section) {

@@ -13,6 +13,7 @@
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "project/TempDir.h"
+#include "support/Fingerprint.h"
 #include "support/UiTest.h"
 
 namespace koprana {
@@ -126,17 +127,8 @@ protected:
 
     // A fingerprint of everything a read may change.
     static uint64_t ProjectFingerprint() {
-        uint64_t h = 1469598103934665603ull;
-        auto mix = [&h](const void* p, size_t n) {
-            const uint8_t* b = static_cast<const uint8_t*>(p);
-            size_t i = 0;
-            for (; i + 8 <= n; i += 8) {
-                uint64_t word;
-                std::memcpy(&word, b + i, 8);
-                h = (h ^ word) * 1099511628211ull;
-            }
-            for (; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-        };
+        Fingerprint f;
+        auto mix = [&f](const void* p, size_t n) { f.Mix(p, n); };
         const ProjectTables& t = Project();
         mix(&t.settings, sizeof t.settings);
         mix(t.units, sizeof t.units);
@@ -152,7 +144,7 @@ protected:
         mix(&CardSetupFlags, 1);
         mix(TvNormName, sizeof TvNormName);
         mix(&CurrentUnit, sizeof CurrentUnit);
-        return h;
+        return f.Value();
     }
 
     TempDir dir;
