@@ -2,6 +2,7 @@
 
 #include "resources/BcLoginTemplate.h"
 #include "resources/LayoutSample.h"
+#include "resources/LevelTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SecondSetSample.h"
 
@@ -19,6 +20,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSamplePageRouting,
         &kSamplePageCam,
         &kBcLoginTemplate,
+        &kLevelAdjustTemplate,
     };
     return all;
 }

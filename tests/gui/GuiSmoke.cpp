@@ -312,6 +312,7 @@ int main(int argc, char** argv) {
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
     RunSecondSetChecks(folder);
+    RunCardDialogShots(frame, folder);
     CheckExit(frame);
 
     if (Failures() != 0) {

@@ -48,6 +48,46 @@ std::vector<uint8_t> TableCard::ServeBlock(uint8_t control) {
     return answer;
 }
 
+void TableCard::KeepIndexedItems(const std::vector<uint8_t>& table) {
+    size_t at = 4;
+    const size_t end = std::min(table.size(), TableSize(table));
+    while (at + 2 <= end) {
+        const uint8_t tag = table[at];
+        size_t length = table[at + 1], head = 2;
+        if (length & 0x80) {  // long form: that many length bytes follow
+            const size_t bytes = length & 0x7F;
+            length = 0;
+            for (size_t k = 0; k < bytes && at + 2 + k < end; ++k)
+                length = (length << 8) | table[at + 2 + k];
+            head += bytes;
+        }
+        if (at + head + length > end) return;
+        if (length > 0) {
+            auto it = indexedItems.find({tag, table[at + head]});
+            if (it != indexedItems.end())
+                it->second.assign(table.begin() + at, table.begin() + at + head + length);
+        }
+        at += head + length;
+    }
+}
+
+void TableCard::PresetLevelTables(const std::vector<uint8_t>& levels) {
+    for (uint8_t n = 1; n <= 4; ++n) {
+        const uint8_t level = n <= levels.size() ? levels[n - 1] : 0;
+        // Index, two words, per-input byte, flags, frequency, symbol rate, modulation, level.
+        std::vector<uint8_t> item{69, 15, n};
+        item.resize(2 + 15, 0);
+        item.back() = level;
+        indexedItems[{69, n}] = item;
+        if (n > 2) continue;
+        // Index, two words, a spare byte, flags, frequency, four mode bytes, level.
+        std::vector<uint8_t> twin{77, 16, n};
+        twin.resize(2 + 16, 0);
+        twin.back() = level;
+        indexedItems[{77, n}] = twin;
+    }
+}
+
 std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
     std::vector<uint8_t> answer = Respond(b);
     if (!answer.empty() && shortAnswers > 0) {
@@ -67,6 +107,13 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             const uint8_t tag = data.size() > 4 ? data[4] : 0;
             auto it = tables.find(tag);
             serving_ = it != tables.end() ? it->second : std::vector<uint8_t>{3, 0, 0, 0};
+            auto item = indexedItems.find({tag, data.size() > 6 ? data[6] : uint8_t{0}});
+            if (it == tables.end() && item != indexedItems.end()) {
+                const size_t n = item->second.size();
+                serving_ = {data[0], static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                            static_cast<uint8_t>(n)};
+                serving_.insert(serving_.end(), item->second.begin(), item->second.end());
+            }
             block_ = 0;
             checkpoint_ = 0;
             return ServeBlock(control);
@@ -81,6 +128,7 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             if (control == 0x83) receiving_.clear();
             receiving_.insert(receiving_.end(), data.begin(), data.end());
             if (receiving_.size() >= TableSize(receiving_)) {
+                KeepIndexedItems(receiving_);
                 written.push_back(receiving_);
                 receiving_.clear();
             }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 namespace koprana::sim {
@@ -27,6 +28,15 @@ struct TableCard {
     bool corruptCut = false;
     // This many answers, from the next one on, carry only their control byte.
     int shortAnswers = 0;
+    // Items the card keeps one per index (the item's first data byte), by tag and index: a
+    // request for such a tag and index gets a table of that item alone, and a written table
+    // replaces the items it carries.
+    std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> indexedItems;
+
+    // The output levels of a table-configured card as its level tables hold them: item 69
+    // for the outputs 1-4 and item 77 for 1 and 2, each with the given level and the other
+    // fields zero.
+    void PresetLevelTables(const std::vector<uint8_t>& levels);
 
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
@@ -34,6 +44,7 @@ struct TableCard {
 private:
     std::vector<uint8_t> Respond(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ServeBlock(uint8_t control);
+    void KeepIndexedItems(const std::vector<uint8_t>& table);
 
     std::vector<uint8_t> serving_;
     size_t block_ = 0;
