@@ -5,6 +5,7 @@
 #include "resources/LevelTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SecondSetSample.h"
+#include "resources/SoundStandardTemplate.h"
 
 namespace koprana {
 
@@ -21,6 +22,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSamplePageCam,
         &kBcLoginTemplate,
         &kLevelAdjustTemplate,
+        &kSoundStandardTemplate,
     };
     return all;
 }

@@ -4,6 +4,8 @@
 
 #include "GuiCheck.h"
 #include "cards/common/Pegelanpassung.h"
+#include "cards/common/TonNormConfig.h"
+#include "comm/QuadTcRecords.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "toolkit/qt/QtHost.h"
@@ -63,10 +65,43 @@ void LevelShots(Window& owner, const QString& folder) {
     }
 }
 
+void SoundStandardShots(Window& owner, const QString& folder) {
+    // A twin card never read (the dialog writes its default block), then switched to NICAM.
+    UseCard(91);
+    {
+        TonNormConfig dialog(&owner);
+        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_91_a2"));
+    }
+    Card(kUnit, kSlot).U8(1140) = TonNormConfig::kNicam;
+    {
+        TonNormConfig dialog(&owner);
+        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_91_nicam"));
+    }
+    UseCard(228);
+    {
+        TonNormConfig dialog(&owner);
+        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_228"));
+    }
+    UseCard(198);
+    CardDataArea& area = CardData(kUnit, kSlot);
+    const QuadTcOutputRecord out = OutputRecordOf(area, 2);
+    out.SoundStandard() = TonNormConfig::kA2;
+    out.SetCarrierFrequency(0, 5.5);
+    out.SetCarrierFrequency(1, 5.7421875);
+    out.SetCarrierLevel(0, -130);
+    out.SetCarrierLevel(1, -200);
+    {
+        TonNormConfig dialog(&owner, "Settings of the sound standard for output B1", 2);
+        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_198_b1"));
+    }
+    area.Clear();
+}
+
 }  // namespace
 
 void RunCardDialogShots(Window& owner, const QString& folder) {
     LevelShots(owner, folder);
+    SoundStandardShots(owner, folder);
     Card(kUnit, kSlot).Clear();
 }
 

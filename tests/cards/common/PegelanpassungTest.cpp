@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "cards/common/LevelDialogFixture.h"
+#include "cards/common/CardDialogFixture.h"
 #include "cards/common/Pegelanpassung.h"
 #include "resources/LevelTemplates.h"
 #include "toolkit/WinTypes.h"
@@ -12,7 +12,7 @@ namespace koprana {
 
 namespace {
 
-class PegelanpassungTest : public LevelDialogTest {
+class PegelanpassungTest : public CardDialogTest {
 protected:
     // Opens the dialog on the current card; `drive` works it and must end it.
     void Run(std::function<void(Dialog&)> drive) {

@@ -1,22 +1,26 @@
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "comm/CommFixture.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "sim/PtyHeadEnd.h"
 
 namespace koprana {
 
 // One identified base unit at bus address 3 with the current card in slot 2, for the
-// level dialogs.
-class LevelDialogTest : public CommTest {
+// dialogs that the card editors open.
+class CardDialogTest : public CommTest {
 protected:
     using Bytes = std::vector<uint8_t>;
     static constexpr int kSlot = 2;
 
-    LevelDialogTest() {
+    CardDialogTest() {
         AddUnit(0, 3).deviceType = 0x6005;
         CurrentUnit = 0;
         CurrentCard = kSlot;
@@ -41,6 +45,29 @@ protected:
             if (t.size() > 4 && t[4] == command) out.push_back(t);
         return out;
     }
+    // Moves the interface onto a real pseudo-terminal with the head-end on its far side for
+    // the rest of the test (false when the system has none).
+    bool UsePseudoTerminal() {
+        pty_ = std::make_unique<sim::PtyHeadEnd>(headEnd);
+        if (!pty_->Open()) return false;
+        ::setenv("KOPRANA_COM7", pty_->SlavePath().c_str(), 1);
+        std::strcpy(InterfaceName, "COM7");
+        SetSerialLineOpener(nullptr);
+        serving_ = std::make_unique<sim::ServingClock>(clock, [this] { pty_->Serve(2); });
+        servingGuard_ = std::make_unique<ScopedClock>(*serving_);
+        return true;
+    }
+    ~CardDialogTest() override {
+        if (!pty_) return;
+        CloseSerialPort();
+        ::unsetenv("KOPRANA_COM7");
+        servingGuard_.reset();
+    }
+
+private:
+    std::unique_ptr<sim::PtyHeadEnd> pty_;
+    std::unique_ptr<sim::ServingClock> serving_;
+    std::unique_ptr<ScopedClock> servingGuard_;
 };
 
 }  // namespace koprana
