@@ -256,6 +256,7 @@ void CMainFrame::SetUpMenu() {
     for (ToolButton& b : buttons) b.enabled = AvailableCommands().count(b.id) != 0;
     GetToolBar().Set(std::move(buttons));
     Accelerators() = MainAccelerators();
+    UpdateImportedDatabaseMenu();
 }
 
 void CMainFrame::RegisterCommands() {
@@ -279,6 +280,7 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_TRACE_ON, [] { TraceMode = 1; });
     OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
     OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
+    OnCommand(ID_TOGGLE_IMPORTED_DATABASE, [this] { OnToggleImportedDatabase(); });
 }
 
 void CMainFrame::RegisterMessages() {
@@ -326,6 +328,7 @@ void CMainFrame::ResetProjectData() {
     ClearUnitShownMarks();
     exportPath_.clear();
     koprana::ResetProjectData();
+    UpdateImportedDatabaseMenu();
 }
 
 void CMainFrame::OnHelp() {

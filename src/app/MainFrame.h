@@ -73,6 +73,14 @@ public:
 
     void ResetProjectData();
     void ClearUnitShownMarks();
+
+    // --- satellite databases ---
+    // Switches between the local and the imported databases and reloads the current unit.
+    void OnToggleImportedDatabase();
+    // The imported-set commands are usable while an imported set exists; the switch names
+    // the set it changes to.
+    void UpdateImportedDatabaseMenu();
+
     void ShowInterfacePane();
     void OnMenuSelect(int id) override;
     void OnTimer(int id) override;
@@ -121,6 +129,8 @@ private:
     void OnTraceOff();
     void OnEditProjectDataCommand();
     void OpenOverviewWithNextUnit();
+    // Shows what changed databases mean for the cards in the open windows.
+    void RefreshAfterDatabaseChange();
     void ReshowUnit();
 
     // The timer tick's steps.

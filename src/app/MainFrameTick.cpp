@@ -64,6 +64,7 @@ void CMainFrame::Tick() {
         Invalidate();
     }
     TickOnlinePane();
+    UpdateImportedDatabaseMenu();
 }
 
 void CMainFrame::TickReadChosenProject() {

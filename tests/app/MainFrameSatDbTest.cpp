@@ -1,0 +1,94 @@
+#include "MainFrameFixture.h"
+#include "project/ProjectTables.h"
+#include "resources/CommandIds.h"
+
+namespace koprana {
+namespace {
+
+// Windows that count what the frame asks of them.
+class CountingBaseUnitWindow : public BaseUnitWindowPort {
+public:
+    explicit CountingBaseUnitWindow(std::vector<std::string>& log) : log_(log) {}
+    bool Exists() const override { return true; }
+    void ResetSlotLists() override { log_.push_back("reset slot lists"); }
+    void ShowBaseUnit() override {
+        log_.push_back("show unit " + std::to_string(CurrentUnit + 1) + " with " +
+                       std::to_string(Project().transponders[CurrentUnit].count) + " entries");
+    }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class CountingOverview : public ChannelOverviewPort {
+public:
+    explicit CountingOverview(std::vector<std::string>& log) : log_(log) {}
+    bool Exists() const override { return true; }
+    void Repaint() override { log_.push_back("repaint overview"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+class MainFrameSatDbTest : public MainFrameTest {
+protected:
+    void WriteDb(const std::string& folder, const std::string& programs) {
+        dir.Write("data/" + folder + "/Astra.sat",
+                  "SAT-Datei TIRVO\r\n***Analoge Programme***\r\n" + programs +
+                      "***Digitale Programme***\r\n***DVB-S2 Transponder***\r\n");
+    }
+    const MenuItem& Item(int id) { return *frame->GetMenu().Find(id); }
+};
+
+TEST_F(MainFrameSatDbTest, TheSwitchReloadsTheCurrentUnitFromTheOtherSetAndShowsIt) {
+    Start();
+    std::vector<std::string> log;
+    frame->SetWindows(std::make_unique<CountingBaseUnitWindow>(log),
+                      std::make_unique<CountingOverview>(log), nullptr, nullptr);
+    const std::string line = "A#RTL#h#10950#7,020#7,200#S#2#5\r\n";
+    WriteDb("Satelliten", line);
+    WriteDb("BC_Import/Satelliten", line + line);
+    Settings().SetUnitCount(2);
+    CurrentUnit = 1;
+    for (auto& in : Unit(1).satInputs) in.SetText(SatInputEntry::kName, 16, "open");
+    Unit(1).satInputs[0].SetText(SatInputEntry::kName, 16, "Astra");
+    Unit(1).satInputs[0].bytes[SatInputEntry::kBandLetter] = 'h';
+
+    ImportedDatabaseAvailable = 1;
+    frame->UpdateImportedDatabaseMenu();
+    ASSERT_TRUE(frame->UserCommand(ID_TOGGLE_IMPORTED_DATABASE));
+    EXPECT_EQ(ImportedDatabaseActive, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"reset slot lists", "show unit 2 with 2 entries",
+                                             "repaint overview"}));
+    EXPECT_EQ(Item(ID_TOGGLE_IMPORTED_DATABASE).text, "Activate local satellite database!");
+
+    log.clear();
+    ASSERT_TRUE(frame->UserCommand(ID_TOGGLE_IMPORTED_DATABASE));
+    EXPECT_EQ(ImportedDatabaseActive, 0);
+    EXPECT_EQ(log[1], "show unit 2 with 1 entries");
+    EXPECT_EQ(Item(ID_TOGGLE_IMPORTED_DATABASE).text, "Activate imported satellite database!");
+}
+
+TEST_F(MainFrameSatDbTest, TheImportedSetCommandsFollowTheFlags) {
+    Start();
+    const int ids[] = {ID_EDIT_IMPORTED_ANALOG_SAT, ID_EDIT_IMPORTED_DIGITAL_SAT,
+                       ID_TOGGLE_IMPORTED_DATABASE};
+    for (int id : ids) EXPECT_FALSE(Item(id).enabled) << id;
+    EXPECT_FALSE(frame->UserCommand(ID_TOGGLE_IMPORTED_DATABASE));
+    EXPECT_EQ(ImportedDatabaseActive, 0);
+
+    // An import sets the flags; the next tick shows them.
+    ImportedDatabaseAvailable = 1;
+    ImportedDatabaseActive = 1;
+    host.RunFor(1000);
+    for (int id : ids) EXPECT_TRUE(Item(id).enabled) << id;
+    EXPECT_EQ(Item(ID_TOGGLE_IMPORTED_DATABASE).text, "Activate local satellite database!");
+
+    // A new project clears both.
+    frame->ResetProjectData();
+    for (int id : ids) EXPECT_FALSE(Item(id).enabled) << id;
+    EXPECT_EQ(Item(ID_TOGGLE_IMPORTED_DATABASE).text, "Activate imported satellite database!");
+}
+
+}  // namespace
+}  // namespace koprana
