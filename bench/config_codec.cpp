@@ -9,8 +9,8 @@
 #include <cstring>
 #include <vector>
 
-#include "comm/ConfigTableCodec.h"
 #include "comm/ConfigTableTransfer.h"
+#include "project/ConfigTableCodec.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
 

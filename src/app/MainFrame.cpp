@@ -5,10 +5,10 @@
 #include <set>
 
 #include "app/Application.h"
-#include "app/BusControllerSeam.h"
-#include "app/VersionText.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/CardParameters.h"
+#include "comm/ConfigTableTransfer.h"
 #include "comm/Trace.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
@@ -16,13 +16,12 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
+#include "project/VersionText.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
 
 namespace koprana {
-
-const char* const ApplicationTitle = "koprana";
 
 namespace {
 
@@ -76,6 +75,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
       remoteWindow_(std::make_unique<RemoteWindowPort>()),
       projectOverview_(std::make_unique<ProjectOverviewPort>()) {
     SetWindowText(ApplicationTitle);
+    InstallCardTableBuilder();
 
     comPortText_ = "1";
     SetInterfaceName("COM1");

@@ -6,18 +6,16 @@
 #include <string>
 
 #include "app/CommandLine.h"
-#include "app/ModelessWindows.h"
 #include "app/UsbPresence.h"
+#include "project/VersionText.h"
 #include "toolkit/FrameWindow.h"
 #include "toolkit/Printing.h"
 #include "toolkit/WinTypes.h"
+#include "ui/ModelessWindows.h"
 
 namespace koprana {
 
 class CQVT_PCApp;
-
-// The window title of the program.
-extern const char* const ApplicationTitle;
 
 // User messages posted to the main frame, each with wParam 1.
 constexpr unsigned WM_SYSTEM_WINDOW_CLOSED = WM_USER + 5;

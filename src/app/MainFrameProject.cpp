@@ -3,19 +3,19 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
-#include "project/ProjektdatenDlg.h"
 #include "project/SettingsFiles.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
+#include "ui/ProjektdatenDlg.h"
 
 namespace koprana {
 

@@ -1,8 +1,8 @@
 // The main frame's one-second tick and what it draws in the client area.
 #include <cstring>
 
-#include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/CardParameters.h"
 #include "comm/DeviceRequest.h"

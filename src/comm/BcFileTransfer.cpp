@@ -9,10 +9,10 @@
 #include <iterator>
 #include <vector>
 
-#include "app/MainFrame.h"
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"
 #include "project/Globals.h"
+#include "project/VersionText.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 

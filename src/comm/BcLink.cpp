@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/VersionText.h"
 #include "comm/BcLogin.h"
 #include "comm/BusTelegram.h"
 #include "comm/DeviceRequest.h"
@@ -13,6 +12,7 @@
 #include "platform/Clock.h"
 #include "project/ByteFields.h"
 #include "project/Globals.h"
+#include "project/VersionText.h"
 #include "project/Windows1252.h"
 
 namespace koprana {

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
-#include "app/MainFrame.h"
 #include "comm/BcFileTransfer.h"
 #include "comm/BcLink.h"
 #include "comm/DeviceRequest.h"
 #include "platform/Clock.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/VersionText.h"
 #include "project/Windows1252.h"
 #include "resources/BcLoginTemplate.h"
 #include "toolkit/Controls.h"

@@ -5,9 +5,10 @@
 #include <initializer_list>
 
 #include "comm/CardParameters.h"
-#include "comm/ConfigTableCodec.h"
 #include "comm/ConfigTableTransfer.h"
 #include "project/CardHelpers.h"
+#include "project/CardSections.h"
+#include "project/ConfigTableCodec.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
 #include "project/ValueSets.h"
@@ -295,6 +296,19 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
         return finish(255);
     }
     return 0;
+}
+
+int BuildCardConfigTables(int unit, int slot, std::vector<uint8_t>& table) {
+    XmlTableBuffer* built = nullptr;
+    if (TransferCardConfig(nullptr, nullptr, 0, unit, slot, 0, &built) != 0 || built == nullptr)
+        return -1;
+    if (built->length < 0 || static_cast<size_t>(built->length) > sizeof built->data) return -1;
+    table.assign(built->data, built->data + built->length);
+    return 0;
+}
+
+void InstallCardTableBuilder() {
+    SetCardTableBuilder(BuildCardConfigTables);
 }
 
 int CollectServiceFilters(Window* window, int unit, int slot) {

@@ -5,8 +5,8 @@
 
 #include "comm/CardParameterFields.h"
 #include "comm/DeviceRequest.h"
-#include "comm/SignalQuality.h"
 #include "project/ProjectTables.h"
+#include "project/SignalQuality.h"
 #include "project/ValueSets.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"

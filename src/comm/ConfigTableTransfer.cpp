@@ -5,9 +5,9 @@
 #include <map>
 #include <memory>
 
-#include "comm/ConfigTableCodec.h"
-#include "comm/Crc16.h"
 #include "comm/DeviceRequest.h"
+#include "project/ConfigTableCodec.h"
+#include "project/Crc16.h"
 #include "project/ProjectTables.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "project/TableRecords.h"
 
@@ -34,6 +35,12 @@ int ReadAllConfigTables(Window* window, ProgressBar* progress, int progressLimit
 // 255 on failure.
 int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit, int unit, int slot,
                        int programFlag, XmlTableBuffer** built);
+
+// Builds every table of a card, as TransferCardConfig(..., 0, ...) does, into `table` for
+// the project file. Returns 0, -1 when they could not be built.
+int BuildCardConfigTables(int unit, int slot, std::vector<uint8_t>& table);
+// Lets the project file build card tables through BuildCardConfigTables.
+void InstallCardTableBuilder();
 
 // Gathers the services that the other service-filter cards of the head-end filter into
 // CollectedServiceFilters. Returns 1, or 0 (after a warning) when they don't fit.

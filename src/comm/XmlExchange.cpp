@@ -8,13 +8,14 @@
 
 #include "comm/BusSpeed.h"
 #include "comm/DeviceRequest.h"
-#include "comm/QuadTcRecords.h"
-#include "comm/XmlReplyParser.h"
-#include "comm/XmlRequestWriter.h"
-#include "comm/XmlText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
+#include "project/XmlCardDocument.h"
+#include "project/XmlReplyParser.h"
+#include "project/XmlRequestWriter.h"
+#include "project/XmlText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -171,25 +172,6 @@ Step CollectAnswer(Window* window, int unit, int slot, Block& block, std::string
     }
 }
 
-// The (section, part) pairs of a whole card, parts 1-based.
-std::vector<std::pair<int, int>> CardSections(int type) {
-    const bool twoOutputs = type >= 202 && type <= 205;
-    std::vector<std::pair<int, int>> s = {{kXmlInput, 1}, {kXmlInput, 2}};
-    if (type == 200 || type == 201) s.insert(s.end(), {{kXmlInput, 3}, {kXmlInput, 4}});
-    s.insert(s.end(), {{kXmlModulator, 1}, {kXmlModulator, 2}});
-    if (!twoOutputs) s.insert(s.end(), {{kXmlModulator, 3}, {kXmlModulator, 4}});
-    s.insert(s.end(), {{kXmlDecoder, 1}, {kXmlDecoder, 2}});
-    if (twoOutputs)
-        s.insert(s.end(), {{kXmlCam, 1}, {kXmlCam, 2}});
-    else
-        s.insert(s.end(), {{kXmlDecoder, 3}, {kXmlDecoder, 4}});
-    return s;
-}
-
-bool IsXmlCard(int type) {
-    return type >= 198 && type <= 206;
-}
-
 // Runs every section of the card at 115200 baud.
 int RunCardSequence(Window* window, ProgressBar* progress, int limit, int unit, int slot,
                     unsigned char write) {
@@ -198,7 +180,7 @@ int RunCardSequence(Window* window, ProgressBar* progress, int limit, int unit, 
                       Settings().UnitBusAddress(unit)) != 0)
         return 255;
     if (SetBusBaudRate(window, unit, slot, 115200) != 0) return 255;
-    const auto sections = CardSections(Card(unit, slot).Type());
+    const auto sections = XmlCardSections(Card(unit, slot).Type());
     for (size_t i = 0; i < sections.size(); ++i) {
         const auto [section, part] = sections[i];
         if (XmlExchange(window, unit, slot, write, static_cast<unsigned char>(section),
@@ -248,20 +230,10 @@ int WriteXmlCardConfig(Window* window, ProgressBar* progress, int limit, int uni
     if (toCard != 0) return RunCardSequence(window, progress, limit, unit, slot, 1);
 
     // The project file's copy: one write document with every section.
-    XmlTableBuffer& table = Project().xmlTable;
-    std::span<char> buffer(reinterpret_cast<char*>(table.data), sizeof table.data);
-    const auto sections = CardSections(type);
-    int length = 0;
-    for (size_t i = 0; i < sections.size() && length >= 0; ++i)
-        length = XmlRequestWriter(
-            length, unit, slot, 1, static_cast<unsigned char>(sections[i].first),
-            static_cast<unsigned char>(sections[i].second - 1), buffer, i + 1 == sections.size());
-    if (length < 0) {
-        table.length = 0;
+    if (BuildXmlCardDocument(unit, slot, Project().xmlTable) < 0) {
         CommunicationError(window, "The XML document does not fit into the transfer buffer!");
         return 255;
     }
-    table.length = length;
     return 0;
 }
 

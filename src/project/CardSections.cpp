@@ -2,24 +2,22 @@
 
 #include <cstring>
 
-#include "comm/ConfigTableCodec.h"
-#include "comm/ConfigTableTransfer.h"
-#include "comm/XmlDocument.h"
-#include "comm/XmlExchange.h"
-#include "comm/XmlReplyParser.h"
+#include "project/ConfigTableCodec.h"
 #include "project/ProjectTables.h"
+#include "project/XmlCardDocument.h"
+#include "project/XmlDocument.h"
+#include "project/XmlReplyParser.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
 
 namespace koprana {
 
 namespace {
 
+CardTableBuilder tableBuilder = nullptr;
+
 int BuildTables(int unit, int slot, std::vector<uint8_t>& table) {
-    XmlTableBuffer* built = nullptr;
-    if (TransferCardConfig(nullptr, nullptr, 0, unit, slot, 0, &built) != 0 || built == nullptr)
-        return -1;
-    if (built->length < 0 || static_cast<size_t>(built->length) > sizeof built->data) return -1;
-    table.assign(built->data, built->data + built->length);
-    return 0;
+    return tableBuilder != nullptr ? tableBuilder(unit, slot, table) : -1;
 }
 
 int DecodeTables(int unit, int slot, std::span<const uint8_t> table) {
@@ -32,9 +30,12 @@ int DecodeTables(int unit, int slot, std::span<const uint8_t> table) {
 }
 
 int BuildXml(int unit, int slot, std::vector<uint8_t>& document) {
-    if (WriteXmlCardConfig(nullptr, nullptr, 0, unit, slot, 0) != 0) return -1;
-    const XmlTableBuffer& buffer = Project().xmlTable;
-    if (buffer.length < 0 || static_cast<size_t>(buffer.length) > sizeof buffer.data) return -1;
+    XmlTableBuffer& buffer = Project().xmlTable;
+    if (BuildXmlCardDocument(unit, slot, buffer) < 0) {
+        MessageBox(nullptr, "The XML document does not fit into the transfer buffer!",
+                   "Communication error!", MB_OK | MB_ICONINFORMATION);
+        return -1;
+    }
     document.assign(buffer.data, buffer.data + buffer.length);
     return 0;
 }
@@ -52,6 +53,10 @@ const CardSectionCodec kProgramCodec{BuildTables, DecodeTables, BuildXml, ParseX
 const CardSectionCodec* codec = &kProgramCodec;
 
 }  // namespace
+
+void SetCardTableBuilder(CardTableBuilder builder) {
+    tableBuilder = builder;
+}
 
 const CardSectionCodec& ProgramCardSectionCodec() {
     return kProgramCodec;

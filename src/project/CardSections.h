@@ -42,6 +42,13 @@ struct CardSectionCodec {
                     const char* document);
 };
 void SetCardSectionCodec(const CardSectionCodec* codec);
+
+// The program's codec builds a card's tables with the same per-type sequence that programs
+// the card, which lives with the card transfers above this layer; they install it at start.
+// Without one, a card's tables can't be built (and a save of such a card fails, never
+// writing a partial file).
+using CardTableBuilder = int (*)(int unit, int slot, std::vector<uint8_t>& table);
+void SetCardTableBuilder(CardTableBuilder builder);
 const CardSectionCodec& ProgramCardSectionCodec();
 
 }  // namespace koprana

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "app/VersionText.h"
 #include "platform/Files.h"
 #include "project/CardSections.h"
 #include "project/FileSearch.h"
@@ -15,6 +14,7 @@
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
 #include "project/ValueSets.h"
+#include "project/VersionText.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 

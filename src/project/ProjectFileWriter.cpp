@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "app/VersionText.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/LocalTime.h"
@@ -13,6 +12,7 @@
 #include "project/ProjectFileFormat.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
+#include "project/VersionText.h"
 
 namespace koprana {
 

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/BusControllerSeam.h"
 #include "app/MainFrame.h"
 #include "app/UsbPresence.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/CardParameters.h"
 #include "comm/DeviceRequest.h"

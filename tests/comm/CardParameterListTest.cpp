@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "comm/CardParameters.h"
-#include "comm/ConfigTableCodec.h"
 #include "comm/SubCommandFixture.h"
+#include "project/ConfigTableCodec.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {

@@ -1,6 +1,5 @@
-#include "comm/ConfigTableCodec.h"
-
 #include "comm/ConfigTableTransfer.h"
+#include "project/ConfigTableCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "comm/SignalQuality.h"
-#include "comm/StreamInfoRecords.h"
-#include "comm/XmlCardState.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/SignalQuality.h"
+#include "project/StreamInfoRecords.h"
+#include "project/XmlCardState.h"
 
 namespace koprana {
 namespace {

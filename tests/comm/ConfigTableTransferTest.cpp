@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "comm/ByteStream.h"
 #include "comm/CommFixture.h"
-#include "comm/ConfigTableCodec.h"
-#include "comm/Crc16.h"
+#include "project/ByteStream.h"
+#include "project/ConfigTableCodec.h"
+#include "project/Crc16.h"
 #include "project/RoutingTables.h"
 
 namespace koprana {

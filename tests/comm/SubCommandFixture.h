@@ -4,8 +4,8 @@
 
 #include "comm/CardSubCommand.h"
 #include "comm/CommFixture.h"
-#include "comm/SignalQuality.h"
 #include "project/ProjectTables.h"
+#include "project/SignalQuality.h"
 
 namespace koprana {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 
 #include "CommFixture.h"
-#include "comm/QuadTcRecords.h"
-#include "comm/XmlReplyParser.h"
-#include "comm/XmlRequestWriter.h"
-#include "comm/XmlText.h"
+#include "project/QuadTcRecords.h"
+#include "project/XmlReplyParser.h"
+#include "project/XmlRequestWriter.h"
+#include "project/XmlText.h"
 #include "sim/XmlCard.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Window.h"

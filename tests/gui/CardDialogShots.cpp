@@ -5,9 +5,9 @@
 #include "GuiCheck.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/common/TonNormConfig.h"
-#include "comm/QuadTcRecords.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
 #include "toolkit/qt/QtHost.h"
 
 namespace koprana {

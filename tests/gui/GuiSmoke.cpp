@@ -15,12 +15,12 @@
 #include <map>
 
 #include "GuiCheck.h"
+#include "GuiShots.h"
 #include "app/MainFrame.h"
 #include "comm/Trace.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
-#include "project/ProjektdatenDlg.h"
 #include "resources/Templates.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/qt/QtControls.h"
@@ -28,6 +28,7 @@
 #include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtHost.h"
 #include "toolkit/qt/QtWindowView.h"
+#include "ui/ProjektdatenDlg.h"
 #include "ui/TexteingabeDlg.h"
 
 namespace koprana {
@@ -309,6 +310,7 @@ int main(int argc, char** argv) {
     frame.Create();
     CheckMainFrame(frame, folder);
     CheckProgramWindows(frame, folder);
+    RunRegisteredShots(frame, folder);
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
     RunSecondSetChecks(folder);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <random>
@@ -59,6 +62,15 @@ struct StretchCodec {
     }
     static constexpr CardSectionCodec kCodec{BuildTable, DecodeTable, BuildXml, ParseXml};
 };
+
+// Two files of a megabyte: report the first difference rather than both files.
+inline void ExpectSameBytes(const std::string& expected, const std::string& actual) {
+    const auto diff = std::mismatch(expected.begin(), expected.end(), actual.begin(), actual.end());
+    EXPECT_TRUE(diff.first == expected.end() && diff.second == actual.end())
+        << "sizes " << expected.size() << " and " << actual.size() << ", first difference at "
+        << (diff.first - expected.begin()) << " near \""
+        << expected.substr(std::max<ptrdiff_t>(0, diff.first - expected.begin() - 40), 60) << "\"";
+}
 
 class ProjectFileTest : public UiTest {
 protected:

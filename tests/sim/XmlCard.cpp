@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "comm/XmlText.h"
+#include "project/XmlText.h"
 
 namespace koprana::sim {
 

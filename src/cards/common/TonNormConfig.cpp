@@ -7,9 +7,9 @@
 
 #include "comm/CardParameterFields.h"
 #include "comm/CardSubCommand.h"
-#include "comm/QuadTcRecords.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
 #include "project/ValueSets.h"
 #include "resources/SoundStandardTemplate.h"
 #include "toolkit/UiHost.h"

@@ -4,7 +4,7 @@
 
 #include "cards/common/CardDialogFixture.h"
 #include "cards/common/TonNormConfig.h"
-#include "comm/QuadTcRecords.h"
+#include "project/QuadTcRecords.h"
 #include "resources/SoundStandardTemplate.h"
 #include "toolkit/WinTypes.h"
 

@@ -1,10 +1,11 @@
-#include "app/VersionText.h"
+#include "project/VersionText.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace koprana {
 
+const char* const ApplicationTitle = "koprana";
 const char* const ProgramVersion = "Version 6.80";
 
 std::string VersionPaneText() {

@@ -1,4 +1,4 @@
-#include "comm/XmlRequestWriter.h"
+#include "project/XmlRequestWriter.h"
 
 #include <gtest/gtest.h>
 

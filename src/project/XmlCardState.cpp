@@ -1,6 +1,6 @@
-#include "comm/XmlCardState.h"
+#include "project/XmlCardState.h"
 
-#include "comm/SignalQuality.h"
+#include "project/SignalQuality.h"
 
 namespace koprana {
 

@@ -1,4 +1,4 @@
-#include "comm/ByteStream.h"
+#include "project/ByteStream.h"
 
 #include <gtest/gtest.h>
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "comm/ConfigTableCodec.h"
-#include "comm/ConfigTableItems.h"
-#include "comm/SignalQuality.h"
 #include "project/BcdText.h"
+#include "project/ConfigTableCodec.h"
+#include "project/ConfigTableItems.h"
+#include "project/SignalQuality.h"
 #include "project/ValueSets.h"
 
 namespace koprana {

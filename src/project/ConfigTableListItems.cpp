@@ -5,13 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "comm/ConfigTableCodec.h"
-#include "comm/ConfigTableItems.h"
-#include "comm/StreamInfoRecords.h"
-#include "comm/XmlCardState.h"
 #include "project/BcdText.h"
+#include "project/ConfigTableCodec.h"
+#include "project/ConfigTableItems.h"
 #include "project/RoutingTables.h"
+#include "project/StreamInfoRecords.h"
 #include "project/ValueSets.h"
+#include "project/XmlCardState.h"
 
 namespace koprana {
 

@@ -13,11 +13,11 @@
 
 #include <unistd.h>
 
-#include "comm/QuadTcRecords.h"
-#include "comm/XmlRequestWriter.h"
-#include "comm/XmlWords.h"
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
+#include "project/XmlRequestWriter.h"
+#include "project/XmlWords.h"
 
 namespace koprana {
 

@@ -1,14 +1,14 @@
-#include "comm/XmlRequestWriter.h"
+#include "project/XmlRequestWriter.h"
 
 #include <cstring>
 #include <string>
 #include <string_view>
 
-#include "comm/QuadTcRecords.h"
-#include "comm/XmlText.h"
-#include "comm/XmlWords.h"
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
+#include "project/XmlText.h"
+#include "project/XmlWords.h"
 
 namespace koprana {
 

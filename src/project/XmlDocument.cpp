@@ -1,4 +1,4 @@
-#include "comm/XmlDocument.h"
+#include "project/XmlDocument.h"
 
 #include <algorithm>
 #include <array>

@@ -2,14 +2,14 @@
 
 #include <cstring>
 
-#include "app/BusControllerSeam.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
-#include "project/ProjektdatenDlg.h"
 #include "project/TempDir.h"
 #include "resources/ShellDialogs.h"
 #include "support/UiTest.h"
+#include "ui/ProjektdatenDlg.h"
 
 namespace koprana {
 

@@ -1,8 +1,8 @@
-#include "comm/ConfigTableCodec.h"
+#include "project/ConfigTableCodec.h"
 
 #include <array>
 
-#include "comm/ConfigTableItems.h"
+#include "project/ConfigTableItems.h"
 #include "project/ValueSets.h"
 
 namespace koprana {

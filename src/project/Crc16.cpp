@@ -1,4 +1,4 @@
-#include "comm/Crc16.h"
+#include "project/Crc16.h"
 
 namespace koprana {
 

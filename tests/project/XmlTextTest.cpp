@@ -1,4 +1,4 @@
-#include "comm/XmlText.h"
+#include "project/XmlText.h"
 
 #include <gtest/gtest.h>
 

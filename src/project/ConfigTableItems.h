@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "comm/ByteStream.h"
+#include "project/ByteStream.h"
 #include "project/ProjectTables.h"
 
 namespace koprana {

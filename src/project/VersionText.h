@@ -4,6 +4,9 @@
 
 namespace koprana {
 
+// The program's name: the main window's title and the caption of messages without one.
+extern const char* const ApplicationTitle;
+
 // "Version 6.80": the program version shown in the status bar and sent at login.
 extern const char* const ProgramVersion;
 

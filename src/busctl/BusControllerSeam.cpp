@@ -1,4 +1,4 @@
-#include "app/BusControllerSeam.h"
+#include "busctl/BusControllerSeam.h"
 
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"

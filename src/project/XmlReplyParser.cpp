@@ -1,4 +1,4 @@
-#include "comm/XmlReplyParser.h"
+#include "project/XmlReplyParser.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,15 +7,15 @@
 #include <string>
 #include <string_view>
 
-#include "comm/QuadTcRecords.h"
-#include "comm/SignalQuality.h"
-#include "comm/XmlCardState.h"
-#include "comm/XmlDocument.h"
-#include "comm/XmlRequestWriter.h"
-#include "comm/XmlText.h"
-#include "comm/XmlWords.h"
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
+#include "project/SignalQuality.h"
+#include "project/XmlCardState.h"
+#include "project/XmlDocument.h"
+#include "project/XmlRequestWriter.h"
+#include "project/XmlText.h"
+#include "project/XmlWords.h"
 
 namespace koprana {
 

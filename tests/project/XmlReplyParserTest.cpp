@@ -1,4 +1,4 @@
-#include "comm/XmlReplyParser.h"
+#include "project/XmlReplyParser.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "XmlCardFixture.h"
-#include "comm/SignalQuality.h"
-#include "comm/XmlCardState.h"
+#include "project/SignalQuality.h"
+#include "project/XmlCardState.h"
 
 namespace koprana {
 namespace {

@@ -1,4 +1,4 @@
-#include "project/ProjektdatenDlg.h"
+#include "ui/ProjektdatenDlg.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <set>
 
-#include "app/BusControllerSeam.h"
+#include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
-#include "comm/XmlText.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
+#include "project/XmlText.h"
 #include "resources/ShellDialogs.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"

@@ -1,0 +1,119 @@
+// The project file with the program's own card codecs: the tables of every table card built
+// by the same sequences that program the cards, and XML cards through their write document.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "comm/ConfigTableTransfer.h"
+#include "platform/Files.h"
+#include "project/ProjectFileFixture.h"
+#include "project/ProjectFileFormat.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+class ProjectFileCodecTest : public ProjectFileTest {
+protected:
+    ProjectFileCodecTest() { InstallCardTableBuilder(); }
+    ~ProjectFileCodecTest() override { SetCardTableBuilder(nullptr); }
+};
+
+}  // namespace
+}  // namespace koprana
+
+#include "project/RoutingTables.h"
+
+namespace koprana {
+namespace {
+
+// Every card type with sections of its own, filled as cards report their settings, through
+// the program's own codecs.
+TEST_F(ProjectFileCodecTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameFile) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(kUnitCount);
+    const int types[] = {110, 111, 149, 150, 151, 152, 153, 154, 155, 156, 192, 193, 194, 195, 196,
+                         198, 199, 200, 201, 202, 203, 204, 205, 206, 248, 249, 250, 251, 252};
+    const uint16_t pids[] = {0x100, 0x101, 0x102};
+    const RemapPair remaps[] = {{0x200, 0x300}, {0x201, 0x301}};
+    int next = 0;
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        Settings().UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            CardRecord& card = Card(unit, slot);
+            card.Type() = static_cast<uint8_t>(types[next++ % std::size(types)]);
+            card.SetName(0, "Program " + std::to_string(next));
+            card.SetOutputFrequency(0, 0x4740);
+            CardDataArea& area = CardData(unit, slot);
+            area.SetInputName(2, "Astra 19.2");
+            for (int o = 0; o < 4; ++o) {
+                for (int i = 0; i < 4; ++i) {
+                    StorePidList(area, o, i, pids);
+                    StorePidRemapList(area, o, i, remaps);
+                }
+            }
+        }
+    }
+    // The first read brings the records into the form the codecs keep them in (defaults of
+    // the card types, the RF filter bit of the XML cards); from then on the file stays.
+    Save("fresh.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
+    const std::string first = Save("codecs.m24");
+    EXPECT_NE(std::string::npos, first.find("<write>"));
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("codecs.m24")));
+    EXPECT_EQ("Astra 19.2", CardData(0, 0).InputName(2));
+    ExpectSameBytes(first, Save("codecs2.m24"));
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// Damaged files of every kind — bytes overwritten anywhere, the file cut anywhere — either
+// read as a project or are refused with the project in memory exactly as it was.
+TEST_F(ProjectFileCodecTest, DamagedFilesNeverHalfChangeTheProject) {
+    SetCardSectionCodec(nullptr);  // the program's own card codecs
+    Settings().SetUnitCount(3);
+    const int types[] = {110, 150, 192, 196, 200, 206, 248, 128};
+    for (int unit = 0; unit < 3; ++unit) {
+        Settings().UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            Card(unit, slot).Type() = static_cast<uint8_t>(types[slot]);
+            Card(unit, slot).SetName(0, "Program " + std::to_string(unit * 8 + slot));
+        }
+    }
+    const std::string good = Save("good.m24");
+
+    std::mt19937 random(2026);
+    host.AnswerUnexpectedCautiously(true);
+    for (int round = 0; round < 40; ++round) {
+        std::string bad = good;
+        if (round % 3 == 0) {
+            bad.resize(random() % good.size());
+        } else {
+            for (int k = 1 + static_cast<int>(random() % 8); k > 0; --k)
+                bad[random() % bad.size()] = static_cast<char>(random());
+        }
+        dir.Write("bad.m24", bad);
+        ResetProjectData();
+        Unit(0).SetName("kept");
+        ProjectPath = "/old/project.m24";
+        const uint64_t before = ProjectFingerprint();
+        const int result = ReadProjectFile(dir.File("bad.m24"));
+        SCOPED_TRACE("round " + std::to_string(round));
+        ASSERT_TRUE(result == 0 || result == 1) << result;
+        if (result == 0) {
+            EXPECT_EQ(before, ProjectFingerprint());
+            EXPECT_EQ("/old/project.m24", ProjectPath);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace koprana
