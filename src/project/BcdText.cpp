@@ -1,5 +1,6 @@
 #include "project/BcdText.h"
 
+#include <charconv>
 #include <cstdio>
 
 namespace koprana {
@@ -53,6 +54,24 @@ std::string FormatBcdFrequency(uint8_t high, uint8_t low, bool fm) {
         return five.substr(0, 3) + "," + five.substr(3);
     }
     return digits.substr(0, 2) + "," + digits.substr(2);
+}
+
+double ParseDecimal(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    double value = 0;
+    const auto r = std::from_chars(text.data() + i, text.data() + text.size(), value,
+                                   std::chars_format::fixed);
+    if (r.ec != std::errc()) return 0;
+    return negative ? -value : value;
+}
+
+std::string FormatFixed(double value, int decimals) {
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
 }
 
 int WriteBerLength(uint32_t length, uint8_t* out) {

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace koprana {
 
@@ -36,6 +37,13 @@ std::string FormatHex4(uint16_t value);
 // decimal comma follows the third digit ("474,0"). With it, codes up to 800 stand for
 // 100,00 to 108,00 MHz and larger ones for 87,50 to 99,99 MHz.
 std::string FormatBcdFrequency(uint8_t high, uint8_t low, bool fm);
+
+// The number at the start of a text as atof reads it in the "C" locale (blanks, a sign,
+// digits with a decimal point), whatever locale the program runs in; 0 when there is none.
+double ParseDecimal(std::string_view text);
+// A value with a fixed number of decimals and a decimal point, as "%.<n>f" writes it in the
+// "C" locale, whatever locale the program runs in.
+std::string FormatFixed(double value, int decimals);
 
 // ASN.1 BER definite length; returns the number of bytes written (1-4), or 0 for a length
 // above 0xFFFFFF, which nothing here ever encodes.

@@ -141,12 +141,6 @@ uint32_t Crc32Update(const uint8_t* bytes, size_t count) {
     return ~crc;
 }
 
-std::string FormatFixed(double value, int decimals) {
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
-    return r.ec == std::errc() ? std::string(buf, r.ptr) : std::string("0");
-}
-
 void AppendDecimal(std::string& out, long value, int width) {
     // Digits of the magnitude from the last one on; LONG_MIN has no positive counterpart,
     // so the magnitude is taken as unsigned.

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "project/BcdText.h"  // FormatFixed
+
 namespace koprana {
 
 // Windows-1252 text to UTF-8.
@@ -30,9 +32,6 @@ std::string XmlUnescape(std::string_view utf8);
 
 // CRC-32 of IEEE 802.3 (zlib's): initial value all ones, final complement.
 uint32_t Crc32Update(const uint8_t* bytes, size_t count);
-
-// A number in fixed notation with `decimals` digits after a point, never a comma.
-std::string FormatFixed(double value, int decimals);
 
 // Appends a decimal number as printf's "%0*ld" writes it: at least `width` characters,
 // zeros between the sign and the digits.

@@ -129,5 +129,22 @@ TEST(BcdText, CyrillicRepairOnlyTouchesTextsThatLookCyrillic) {
     for (const Case& c : cases) EXPECT_EQ(c.out, Converted(c.in)) << c.what;
 }
 
+TEST(BcdText, DecimalTextsReadAndWrittenWithAPointWhateverTheLocale) {
+    struct Read {
+        const char* text;
+        double value;
+    } const reads[] = {{"615.2", 615.2}, {" 47.25x", 47.25}, {"+5", 5},
+                       {"-0.5", -0.5},   {"abc", 0},         {"", 0}};
+    for (const Read& r : reads) EXPECT_DOUBLE_EQ(r.value, ParseDecimal(r.text)) << r.text;
+    struct Write {
+        double value;
+        int decimals;
+        const char* text;
+    } const writes[] = {{47.2, 1, "47.2"},   {4.3, 2, "4.30"},   {0.1234, 3, "0.123"},
+                        {12.5, 3, "12.500"}, {-0.04, 1, "-0.0"}, {-1.25, 1, "-1.2"},
+                        {7, 0, "7"}};
+    for (const Write& w : writes) EXPECT_EQ(w.text, FormatFixed(w.value, w.decimals)) << w.text;
+}
+
 }  // namespace
 }  // namespace koprana

@@ -1,0 +1,34 @@
+#pragma once
+
+// Service and PID identifiers on the stream pages: shown and typed in hexadecimal or
+// decimal by the one switch HexIdDisplay, the filter lists' placeholder entries, and the
+// one-line description of a PID in a service tree.
+
+#include <cstdint>
+#include <string>
+
+namespace koprana {
+
+class ComboBox;
+class Window;
+
+// The unit labels 1690-1693 of an input page: "hex." or "dec." twice.
+void ShowHexDecLabels(Window& page);
+
+// Reads an identifier in the current display base into the low 16 bits of `value`. In
+// decimal mode a text with hexadecimal letters is refused with a message (0).
+int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value);
+
+// 1 when entry 0 is a placeholder word ("none", "all") rather than an identifier.
+int ComboShowsPlaceholder(const ComboBox& combo);
+
+// Deletes the selected filter entry unless the list holds its placeholder; an emptied list
+// gets "none" (or "all" with `all`). Entry 0 is selected at the end.
+void RemoveFilterComboEntry(ComboBox& combo, int all);
+
+// "(0x0100) - Video MPEG-2 (deu)" and its forms with a remapped PID and a data rate.
+// `language` may be null; stream types 256-258 stand for PMT, PCR and ECM.
+void DescribePidEntry(const char* language, std::string& text, int streamType, uint16_t pid,
+                      int remapped, uint16_t newPid, int withRate, double rateMbps, uint16_t casId);
+
+}  // namespace koprana
