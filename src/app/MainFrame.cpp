@@ -33,9 +33,10 @@ const char* const kOffline = "             OFFLINE";
 // The commands whose windows and dialogs exist; the others stay disabled until they do.
 const std::set<int>& AvailableCommands() {
     static const std::set<int> ids = [] {
-        std::set<int> s{ID_FILE_NEW, ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
-                        ID_APP_EXIT, ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                        ID_HELP,     ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO};
+        std::set<int> s{ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
+                        ID_APP_EXIT,     ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                        ID_HELP,         ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO,
+                        ID_FAVORED_CARDS};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -83,6 +84,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     onlinePaneText_ = kOffline;
     TraceMode = SingleStepMode = ModemOnline = 0;
     UnlockFieldSwitch = 0;
+    PlacementUnlock = 0;
     InterfaceChecked = 0;
     BcLinkOpen = 0;
     OnlinePaneRefresh = 0;
@@ -138,7 +140,7 @@ void CMainFrame::TakeCommandLine(const CommandLineChoice& c) {
     SingleStepMode = c.singleStep ? 1 : 0;
     openOverviewSwitch_ = c.openOverview ? 1 : 0;
     UnlockFieldSwitch = c.unlockField ? 1 : 0;
-    liftPlacement_ = c.liftPlacement ? 1 : 0;
+    PlacementUnlock = c.liftPlacement ? 1 : 0;
     if (!c.projectName.empty()) {
         // A name that would make the path longer than a path may be is not taken.
         const std::string path = JoinPath(ProgramDir, c.projectName);
@@ -267,6 +269,7 @@ void CMainFrame::RegisterCommands() {
     for (int i = 0; i < kRecentProjectCount; ++i)
         OnCommand(ID_RECENT_PROJECT_FIRST + i, [this, i] { OpenRecentProject(i); });
     OnCommand(ID_PROJECT_DATA, [this] { EditProjectData(0); });
+    OnCommand(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
     OnCommand(ID_APP_EXIT, [this] { UserClose(); });
     OnCommand(ID_VIEW_TOOLBAR, [this] {
         GetToolBar().Show(!GetToolBar().IsVisible());

@@ -65,6 +65,8 @@ public:
     // Runs the project data dialog and applies its result; followUp numbers the units of a
     // new project.
     void EditProjectData(int followUp);
+    // The favoured card types; the base-unit window then shows the unit again.
+    void OnFavoredCards();
 
     // Shows base unit index + 1 (index 0-19) in a freshly built base-unit window.
     void DisplayBaseUnit(int index);
@@ -90,7 +92,6 @@ public:
     bool TransmitFilePending() const { return transmitFileMark_ != 0; }
     bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
-    int PlacementRestrictionsLifted() const { return liftPlacement_; }
     PrintSettings& SharedPrintSettings() { return printSettings_; }
     // The installer that WM_RUN_UPDATE_INSTALLER starts.
     void SetInstallerPath(const std::string& path) { installerPath_ = path; }
@@ -156,7 +157,6 @@ private:
     int lastUsbState_ = 0;
     int transmitFileMark_ = 0;
     int openOverviewSwitch_ = 0;
-    int liftPlacement_ = 0;
     std::array<int32_t, 21> unitShown_{};
     int deviceParamsIncomplete_ = 0;
     int deviceParamsTicks_ = 0;

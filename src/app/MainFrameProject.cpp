@@ -16,6 +16,8 @@
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
 #include "ui/ProjektdatenDlg.h"
+#include "units/CardTypeSelection.h"
+#include "units/KartenauswahlDlg.h"
 
 namespace koprana {
 
@@ -182,6 +184,7 @@ void CMainFrame::OnOpen() {
     std::optional<std::string> chosen = Host().ChooseFile(this, spec);
     if (!chosen) return;
     ProjectDir = FolderOf(*chosen);
+    WriteKartenCfg();
     if (ReadProjectFile(*chosen)) RebuildRecentFileMenu();
 }
 
@@ -223,6 +226,8 @@ int CMainFrame::SaveAs() {
         ProjectDir = oldDir;
         return 0;
     }
+    // The card setup file remembers the folder only once the project is there.
+    WriteKartenCfg();
     RebuildRecentFileMenu();
     ProjectUntitled = 0;
     if (!oldLcn.empty() && !ProjectPath.empty()) {
@@ -297,6 +302,12 @@ int CMainFrame::ReadProjectFile(const std::string& path) {
     }
     ShowInterfacePane();
     return 1;
+}
+
+void CMainFrame::OnFavoredCards() {
+    KartenauswahlDlg dialog;
+    dialog.DoModal(this);
+    ReshowUnit();
 }
 
 void CMainFrame::EditProjectData(int followUp) {

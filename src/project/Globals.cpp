@@ -26,6 +26,7 @@ int32_t BusBaudRate = 19200;
 int32_t TraceMode = 0;
 int32_t SingleStepMode = 0;
 int32_t UnlockFieldSwitch = 0;
+int32_t PlacementUnlock = 0;
 int32_t ProbeMode = 0;
 int32_t QuietDeviceStatus = 0;
 int32_t ModemOnline = 0;

@@ -40,6 +40,8 @@ extern int32_t BusBaudRate;        // current COM port rate
 extern int32_t TraceMode;          // telegram trace on
 extern int32_t SingleStepMode;     // every telegram is shown for confirmation
 extern int32_t UnlockFieldSwitch;  // /P: unlocks a field some card editors keep disabled
+// /V: card types are offered in every unit type they fit, without the placement rules.
+extern int32_t PlacementUnlock;
 extern int32_t ProbeMode;          // requests probe for a device: short waits, no prompts
 extern int32_t QuietDeviceStatus;  // device status replies come back without prompts
 extern int32_t ModemOnline;        // requests go over the dialled modem line

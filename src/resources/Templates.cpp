@@ -1,10 +1,11 @@
 #include "resources/Templates.h"
 
 #include "resources/BcLoginTemplate.h"
+#include "resources/CardTypeTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
-#include "resources/ShellDialogs.h"
 #include "resources/SecondSetSample.h"
+#include "resources/ShellDialogs.h"
 #include "resources/SoundStandardTemplate.h"
 
 namespace koprana {
@@ -23,6 +24,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kBcLoginTemplate,
         &kLevelAdjustTemplate,
         &kSoundStandardTemplate,
+        &kFavouredCardsTemplate,
+        &kCardArchiveTemplate,
+        &kCardFunctionsTemplate,
     };
     return all;
 }

@@ -8,6 +8,7 @@
 namespace koprana {
 
 class Control;
+class Dialog;
 class Window;
 
 // Small helpers shared by the GUI smoke test's parts. Failures are printed and counted.
@@ -34,6 +35,9 @@ bool LooksBlank(const QImage& image);
 // Writes a window's screenshot as <folder>/<name>.png; fails when it renders blank.
 bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
 
+// Opens a dialog of the program modeless, takes its picture as <name>.png and closes it.
+void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name);
+
 // The checks on the real host's behaviour; run once the main frame exists.
 void RunHostChecks(const QString& folder);
 // Sample content for trees, report lists, grids, tabs, spins, sliders, drawing areas and
@@ -44,5 +48,7 @@ void FillSecondSet(Window& w);
 void RunSecondSetChecks(const QString& folder);
 // The dialogs of the card editors as the program fills them for cards of several types.
 void RunCardDialogShots(Window& owner, const QString& folder);
+// The base-unit dialogs filled from a demo project.
+void RunUnitShots(Window& owner, const QString& folder);
 
 }  // namespace koprana

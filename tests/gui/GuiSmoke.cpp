@@ -77,6 +77,17 @@ void TypeText(QWidget* w, const QString& text) {
     for (QChar ch : text) TypeKey(w, ch.toUpper().unicode(), QString(ch));
 }
 
+void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name) {
+    dialog.Create(&owner);
+    if (QWidget* w = QtHost::WidgetOf(&dialog)) {
+        Settle();
+        SaveScreenshot(w, folder, QString::fromLatin1(name));
+    } else {
+        Fail(std::string(name) + ": no window");
+    }
+    dialog.DestroyWindow();
+}
+
 namespace {
 
 std::string Name(const Control& c) {
@@ -231,18 +242,6 @@ void CheckMainFrame(CMainFrame& frame, const QString& folder) {
                "main frame: the symbol bar entry shows the toolbar again");
 }
 
-// Opens a dialog of the program modeless, takes its picture and closes it again.
-void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name) {
-    dialog.Create(&owner);
-    if (QWidget* w = QtHost::WidgetOf(&dialog)) {
-        Settle();
-        SaveScreenshot(w, folder, QString::fromLatin1(name));
-    } else {
-        Fail(std::string(name) + ": no window");
-    }
-    dialog.DestroyWindow();
-}
-
 // The main frame drawing the telegram trace, and the project data and text input dialogs
 // as the program fills them.
 void CheckProgramWindows(CMainFrame& frame, const QString& folder) {
@@ -315,6 +314,7 @@ int main(int argc, char** argv) {
     RunHostChecks(folder);
     RunSecondSetChecks(folder);
     RunCardDialogShots(frame, folder);
+    RunUnitShots(frame, folder);
     CheckExit(frame);
 
     if (Failures() != 0) {
