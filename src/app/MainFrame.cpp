@@ -244,6 +244,7 @@ void CMainFrame::OnCreate() {
     }
     if (!startupProject_.empty()) ReadProjectFile(startupProject_);
     SetTimer(kTimerId, kTickMs);
+    UpdateBusControllerCommands();
     if (usbUsable_) SearchUsbDevice();
     RebuildRecentFileMenu();
 }
@@ -284,6 +285,7 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
     OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
     OnCommand(ID_TOGGLE_IMPORTED_DATABASE, [this] { OnToggleImportedDatabase(); });
+    RegisterBusControllerCommands();
 }
 
 void CMainFrame::RegisterMessages() {

@@ -71,6 +71,15 @@ public:
     // Shows base unit index + 1 (index 0-19) in a freshly built base-unit window.
     void DisplayBaseUnit(int index);
 
+    // --- bus-controller commands (Bus controller menu) ---
+    void OnTransmitProjectToBc();
+    void OnImportProjectFromBc();
+    void OnBcLogin();
+    void OnBcLogout();
+    // Enables the bus controller's menu entries by their rules; run after every command
+    // and tick, since the link and the project change under them.
+    void UpdateBusControllerCommands();
+
     void ResetProjectData();
     void ClearUnitShownMarks();
 
@@ -121,6 +130,7 @@ private:
     void SetUpMenu();
     void RegisterCommands();
     void RegisterMessages();
+    void RegisterBusControllerCommands();
     void SetPane(int pane, const std::string& text);
     void SetWindowTitleForProject();
     void RunUpdateInstaller();

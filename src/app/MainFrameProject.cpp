@@ -98,7 +98,7 @@ int CMainFrame::CloseProject() {
                     MessageBox(this, "Update project on TQ 7?", "TQ 7", MB_YESNOCANCEL);
                 if (update == IDCANCEL) return 0;
                 if (update == IDYES) {
-                    if (BusController().ExportProjectToBc(this) != 0) {
+                    if (BusController().ExportProjectToBc(nullptr) != 0) {
                         MessageBox(this, "The project was not transferred to the TQ7!", "Error!",
                                    MB_OK);
                         return 0;

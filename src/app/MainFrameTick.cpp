@@ -39,6 +39,7 @@ void CMainFrame::OnTimer(int id) {
     if (tickRunning_) return;
     tickRunning_ = true;
     Tick();
+    if (HasHandle()) UpdateBusControllerCommands();
     tickRunning_ = false;
 }
 
@@ -49,7 +50,7 @@ void CMainFrame::Tick() {
     }
     if (transmitFileMark_) {
         transmitFileMark_ = 0;
-        BusController().ImportProjectFromBc();
+        OnImportProjectFromBc();
     }
     TickReadChosenProject();
     PollUsbDevice();
@@ -123,7 +124,7 @@ void CMainFrame::TickDeviceParameters() {
 bool CMainFrame::SaveAndTransmitToBc() {
     // An untitled project goes through Save as; a failed write has said so and stops here.
     if (!SaveOrSaveAs()) return false;
-    if (BusController().ExportProjectToBc(this) == 0) {
+    if (BusController().ExportProjectToBc(nullptr) == 0) {
         MessageBox(this, "The project on the TQ 7 was updated successfully !", "Information!",
                    MB_OK);
         ProjectModified = 0;

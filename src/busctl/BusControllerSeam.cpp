@@ -1,5 +1,6 @@
 #include "busctl/BusControllerSeam.h"
 
+#include "busctl/ProjectExchange.h"
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"
 
@@ -46,6 +47,18 @@ std::string BusControllerServices::TimeSharedRfText() const {
 
 std::string BusControllerServices::ReplacementText() const {
     return koprana::ReplacementText;
+}
+
+int BusControllerServices::Login() {
+    return BcEnsureLogin();
+}
+
+int BusControllerServices::ExportProjectToBc(ProgressBar* progress) {
+    return koprana::ExportProjectToBc(progress);
+}
+
+int BusControllerServices::ImportProjectFromBc() {
+    return koprana::ImportProjectFromBc();
 }
 
 BusControllerServices& BusController() {

@@ -1,16 +1,15 @@
 #pragma once
 
 // What the main frame and the project data dialog need of the bus-controller TCP link and
-// of the bus-controller services (project transmit and import). The link is the real one;
-// the services do not exist yet: until they do, the transmit refuses and the import does
-// nothing. Tests put their own stand-in here.
+// of the bus-controller services (project transmit and import). The defaults are the real
+// link and services; tests put their own stand-in here.
 
 #include <cstdint>
 #include <string>
 
 namespace koprana {
 
-class Window;
+class ProgressBar;
 
 class BusControllerServices {
 public:
@@ -32,13 +31,14 @@ public:
     virtual std::string TimeSharedRfText() const;
     virtual std::string ReplacementText() const;
 
+    // Logs in when the link is not open yet: 0 when logged in, else the shown failure.
+    virtual int Login();
+
     // --- the bus-controller services ---
-    // Sends the project and its files to the bus controller; 0 when all went over. (Not
-    // built yet: refuses.)
-    virtual int ExportProjectToBc(Window* /*progress*/) { return 1; }
-    // Starts a new project and imports the bus controller's project into it. (Not built
-    // yet: does nothing.)
-    virtual void ImportProjectFromBc() {}
+    // Sends the project and its files to the bus controller; 0 when all went over.
+    virtual int ExportProjectToBc(ProgressBar* progress);
+    // Fetches the bus controller's project files into the import folder; 0 when all came.
+    virtual int ImportProjectFromBc();
 };
 
 // The services in force; never null.

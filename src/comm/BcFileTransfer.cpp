@@ -7,12 +7,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"
+#include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/VersionText.h"
+#include "project/Windows1252.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 
@@ -65,18 +68,11 @@ fs::path ImportPath(const std::string& name, int kind) {
     return dir / name;
 }
 
-// Where a file written to the bus controller comes from.
-std::string ExportPath(const std::string& name, int kind) {
-    switch (kind) {
-        case bcfile::kProject: return ProjectPath;
-        case bcfile::kLcn:
-            return ProjectPath.size() >= 3 ? ProjectPath.substr(0, ProjectPath.size() - 3) + "lcn"
-                                           : ProjectPath;
-        case bcfile::kDatabase:
-            return ProgramDir + (ImportedDatabaseActive ? "/BC_Import" : "") + "/Satelliten/" +
-                   name;
-        default: return ProgramDir + "/" + name;
-    }
+// A file of the data directory as the disk spells it; the exact spelling when no file
+// matches, so a message names the path that was looked for.
+std::string FoundIgnoringCase(const std::string& dir, const std::string& relative) {
+    if (std::optional<std::string> found = FindPathIgnoringCase(dir, relative)) return *found;
+    return JoinPath(dir, relative);
 }
 
 int OpenRemote(const std::string& name, uint8_t mode, size_t size, uint8_t* t, uint8_t* a) {
@@ -155,6 +151,22 @@ int Upload(const std::vector<uint8_t>& data, uint8_t* t, uint8_t* a) {
 
 }  // namespace
 
+std::string BcExportPath(const std::string& fileName, int kind) {
+    const std::string name = Cp1252ToUtf8(fileName);
+    switch (kind) {
+        case bcfile::kProject: return ProjectPath;
+        case bcfile::kLcn:
+            return ProjectPath.size() >= 3 ? ProjectPath.substr(0, ProjectPath.size() - 3) + "lcn"
+                                           : ProjectPath;
+        case bcfile::kDatabase:
+            return FoundIgnoringCase(
+                ProgramDir,
+                std::string(ImportedDatabaseActive ? "BC_Import/Satelliten/" : "Satelliten/") +
+                    name);
+        default: return FoundIgnoringCase(ProgramDir, name);
+    }
+}
+
 std::string BcImportDir() {
     return ProgramDir + "/BC_Import";
 }
@@ -165,12 +177,12 @@ int BcFileTransfer(const std::string& fileName, uint8_t mode, int kind, bool qui
     std::vector<uint8_t> content;
     if (!writing) {
         if (!PlainFileName(fileName)) {
-            CannotSave(fileName);
+            CannotSave(Cp1252ToUtf8(fileName));
             return 1;
         }
-        local = ImportPath(fileName, kind);
+        local = ImportPath(Cp1252ToUtf8(fileName), kind);
     } else {
-        const std::string path = ExportPath(fileName, kind);
+        const std::string path = BcExportPath(fileName, kind);
         std::ifstream in(path, std::ios::binary);
         if (in) content.assign(std::istreambuf_iterator<char>(in), {});
         if (!in || in.bad() || content.size() > kMaxFileSize || fileName.empty() ||

@@ -14,6 +14,14 @@ inline constexpr uint8_t kModeToBusController = 0x01;
 inline constexpr int kPlain = 0, kDatabase = 1, kProject = 2, kLcn = 3;
 }  // namespace bcfile
 
+// Names on the bus controller are Windows-1252 bytes, as every text of the records; the
+// local files carry the same names in UTF-8. Transfers take the bus controller's name and
+// convert it where it meets the disk.
+
+// The local file an export of `fileName` reads, by kind. Files of the data directory and the
+// satellite databases are found ignoring case and keep the disk's spelling.
+std::string BcExportPath(const std::string& fileName, int kind);
+
 // Copies a file to or from the bus controller in blocks of 1017 bytes. Returns 0, 1 for a
 // local file error (shown), or a BcLoginResult. A file read from the bus controller appears
 // under its name only when it arrived whole.

@@ -51,14 +51,17 @@ public:
         user = u;
         password = p;
     }
-    int ExportProjectToBc(Window*) override {
+    int ExportProjectToBc(ProgressBar*) override {
         ++exports;
         return exportResult;
     }
-    void ImportProjectFromBc() override { ++imports; }
+    int ImportProjectFromBc() override {
+        ++imports;
+        return importResult;
+    }
 
     bool open = false;
-    int closes = 0, exports = 0, imports = 0, exportResult = 0;
+    int closes = 0, exports = 0, imports = 0, exportResult = 0, importResult = 1;
     std::string ip, user, password;
 };
 

@@ -73,6 +73,22 @@ void BusControllerSim::Queue(std::vector<uint8_t> bytes, uint32_t delayMs) {
     if (!bytes.empty()) out_.emplace_back(TheClock().TickCount() + delayMs, std::move(bytes));
 }
 
+void BusControllerSim::Stored(const std::string& name, std::vector<uint8_t> bytes) {
+    // A project file carries its identity in its header; the status answer reports the
+    // identity of the project stored last.
+    static const std::string kHeader = "[Projektdaten]\r\n";
+    constexpr size_t kIdentity = 820, kSettings = 824;
+    const bool project = name.size() > 4 && (name.substr(name.size() - 4) == ".m24" ||
+                                             name.substr(name.size() - 4) == ".M24");
+    if (project && bytes.size() >= kHeader.size() + kSettings &&
+        std::equal(kHeader.begin(), kHeader.end(), bytes.begin())) {
+        const uint8_t* id = bytes.data() + kHeader.size() + kIdentity;
+        projectId = static_cast<uint32_t>(id[0] | id[1] << 8 | id[2] << 16 | id[3] << 24);
+    }
+    written.push_back(name);
+    files[name] = std::move(bytes);
+}
+
 void BusControllerSim::Poll() {
     if (auto incoming = listener_.Accept()) {
         Drop();
@@ -178,10 +194,14 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             if (openForWrite_) {
                 openSize_ = Get24(t, 7);
                 writing_.assign(openSize_, 0);
-                if (openSize_ == 0) files[openName_] = {};
+                if (openSize_ == 0) Stored(openName_, {});
                 return Frame(command, 0, {0, 0, 0, 0});
             }
             auto it = files.find(openName_);
+            if (it == files.end() && refuseMissingFiles) {
+                openForRead_ = false;
+                return Frame(command, 1, {});
+            }
             openSize_ = it == files.end() ? 0 : it->second.size();
             return Frame(command, 0,
                          {0, static_cast<uint8_t>(openSize_ >> 16),
@@ -208,7 +228,7 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             if (offset >= openSize_) return Frame(command, 1, {});
             const size_t count = std::min(kBlockData, openSize_ - offset);
             std::copy_n(t.begin() + 9, count, writing_.begin() + static_cast<long>(offset));
-            if (offset + count == openSize_) files[openName_] = writing_;
+            if (offset + count == openSize_) Stored(openName_, writing_);
             return Frame(command, 0, {});
         }
         default: return std::nullopt;

@@ -46,6 +46,9 @@ public:
     int requiredMajor = 6, requiredMinor = 80;
     bool reportRequiredVersion = true;  // the login answer carries it (LEN 8, else 4)
     std::map<std::string, std::vector<uint8_t>> files;
+    // A read of a file it does not hold is refused (as a bus controller without a project
+    // does) rather than answered with size 0.
+    bool refuseMissingFiles = false;
 
     // --- faults ----------------------------------------------------------------------------
     size_t chunk = 0;  // answers leave in chunks of this size, one per poll (0: whole)
@@ -56,6 +59,7 @@ public:
     int connections = 0;
     int logins = 0;
     std::vector<std::vector<uint8_t>> received;  // every sound frame, in order
+    std::vector<std::string> written;            // names of the files written whole, in order
     std::vector<std::vector<uint8_t>> ReceivedCommands(uint8_t command) const;
 
     // An answer frame of the bus controller: a long block when it does not fit a short one.
@@ -66,6 +70,7 @@ private:
     void Handle(const std::vector<uint8_t>& frame);
     std::optional<std::vector<uint8_t>> Answer(const std::vector<uint8_t>& frame);
     void Queue(std::vector<uint8_t> bytes, uint32_t delayMs = 0);
+    void Stored(const std::string& name, std::vector<uint8_t> bytes);
 
     HeadEnd& headEnd_;
     TcpListener listener_;

@@ -1,0 +1,97 @@
+#include "busctl/BcProjectCommands.h"
+
+#include "busctl/ProjectExchange.h"
+#include "comm/BcFileTransfer.h"
+#include "comm/BcLink.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/Windows1252.h"
+#include "resources/CommandIds.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr uint8_t kNitCarriesLcn = 0x80;
+constexpr uint8_t kFourthGeneration = 3;
+const char* const kUpdated = "The project on the TQ 7 was updated successfully!";
+
+bool FourthGeneration() {
+    return Project().busController.Generation() == kFourthGeneration;
+}
+
+// Sends the project until it went over or the person gives up; true when it went over.
+bool ExportWithRetry(BcFramePort& frame) {
+    for (;;) {
+        if (frame.ExportProject() == 0) return true;
+        if (MessageBox(frame.Owner(), "The project was not transferred to the TQ7!", "Error!",
+                       MB_RETRYCANCEL | MB_ICONEXCLAMATION) != IDRETRY)
+            return false;
+    }
+}
+
+}  // namespace
+
+void TransmitProjectToBc(BcFramePort& frame) {
+    Window* owner = frame.Owner();
+    if ((Settings().NitFlags() & kNitCarriesLcn) && LoadLcnTable() == 0) {
+        MessageBox(owner,
+                   "No valid LCN-Table found!\n\nUse the button 'LCN-Editing' in the dialog "
+                   "'Network (NIT)'.",
+                   "Information!", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    if (MessageBox(owner, "Replace project on TQ 7!", "Transmit project on TQ 7",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    // The bus controller gets the project as it stands on disk, so it is written first.
+    if (!frame.SaveProject()) return;
+    if (ExportWithRetry(frame) && MessageBox(owner, std::string(kUpdated) + "\n\nLogout now?",
+                                             "Information!", MB_YESNO | MB_ICONQUESTION) == IDYES)
+        BcSocket().closed = 1;
+    ProjectModified = 0;
+}
+
+void LogoutFromBc(BcFramePort& frame) {
+    Window* owner = frame.Owner();
+    if (FourthGeneration() && ProjectModified &&
+        MessageBox(owner, "Save current data and transmit project on TQ 7?", "Programming of TQ 7!",
+                   MB_YESNO | MB_ICONQUESTION) == IDYES) {
+        // A project that could not be written keeps the link: nothing is given up.
+        if (!frame.SaveProject()) return;
+        if (ExportWithRetry(frame))
+            MessageBox(owner, kUpdated, "Information!", MB_OK | MB_ICONINFORMATION);
+        ProjectModified = 0;
+    }
+    BcSocket().closed = 1;
+}
+
+void LoginToBc(BcFramePort& frame) {
+    if (frame.Login() == 0)
+        MessageBox(frame.Owner(), "Login successfully!", "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+void ImportUnknownProjectFromBc(BcFramePort& frame) {
+    if (!frame.StartNewProject()) return;
+    if (frame.ImportProject() != 0) return;
+    ImportedDatabaseAvailable = 1;
+    ImportedDatabaseActive = 1;
+    const std::string path = BcImportDir() + "/" + Cp1252ToUtf8(TheBcFileIndex().ProjectName());
+    frame.OpenProject(path);
+    ReplacementMarksApplied = 0;
+}
+
+bool BcProjectCommandEnabled(int id, bool linkOpen) {
+    const bool hasBc = Settings().HasBusController();
+    switch (id) {
+        case ID_BC_TRANSMIT_PROJECT: return FourthGeneration();
+        case ID_BC_IMPORT_PROJECT: return true;
+        case ID_BC_LOGIN: return hasBc && FourthGeneration() && !linkOpen;
+        case ID_BC_LOGOUT: return linkOpen;
+        default: return false;
+    }
+}
+
+}  // namespace koprana

@@ -1,0 +1,177 @@
+#include "busctl/ProjectExchange.h"
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "comm/BcFileTransfer.h"
+#include "comm/BcLink.h"
+#include "comm/DeviceRequest.h"
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "project/Globals.h"
+#include "project/ProjectFileFormat.h"
+#include "project/ProjectTables.h"
+#include "project/VersionText.h"
+#include "project/Windows1252.h"
+#include "toolkit/Controls.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr const char* kLcnDatabase = "lcn_database.dat";
+
+int (*lcnLoader)() = nullptr;
+
+std::string WithPath(const char* format, const std::string& path) {
+    char text[600];
+    std::snprintf(text, sizeof text, format, path.c_str());
+    return text;
+}
+
+// The file name part of a path (behind its last separator).
+std::string FileNamePart(const std::string& path) {
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool Readable(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+bool EndsWithLcn(const std::string& name) {
+    return name.size() >= 3 && name.compare(name.size() - 3, 3, "lcn") == 0;
+}
+
+void CollectSatellites(BcFileIndex& index) {
+    std::vector<std::string> names;
+    const int units = ProjectUnitCount();
+    for (int unit = 0; unit < units; ++unit) {
+        for (const SatInputEntry& input : Unit(unit).satInputs) {
+            const std::string name = input.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
+            if (name.empty() || name == "open") continue;
+            bool known = false;
+            for (const std::string& n : names) known = known || n == name;
+            if (known) continue;
+            if (!index.AddSatellite(name)) return;
+            names.push_back(name);
+        }
+    }
+}
+
+void CollectFurtherFiles(BcFileIndex& index) {
+    if (!ProjectPath.empty() && Readable(BcExportPath("", bcfile::kLcn)))
+        index.AddFile(Utf8ToCp1252(FileNamePart(BcExportPath("", bcfile::kLcn))));
+    if (Readable(BcExportPath(kLcnDatabase, bcfile::kDatabase))) index.AddFile(kLcnDatabase);
+    const std::string norm = Settings().Text(ProjectSettings::kTvNormName, 21);
+    if (!norm.empty() && Readable(BcExportPath(norm + ".tvn", bcfile::kPlain)))
+        index.AddFile(norm + ".tvn");
+}
+
+int ExportKind(const std::string& name) {
+    if (name == kLcnDatabase) return bcfile::kDatabase;
+    return EndsWithLcn(name) ? bcfile::kLcn : bcfile::kPlain;
+}
+
+void Step(ProgressBar* progress) {
+    if (progress) progress->StepIt();
+}
+
+int CannotOpenIndex(const std::string& path) {
+    MessageBox(nullptr, WithPath("File to be imported cannot be opened!\n\n (%s)", path),
+               ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+    return 1;
+}
+
+}  // namespace
+
+int ExportProjectToBc(ProgressBar* progress) {
+    BcFileIndex& index = TheBcFileIndex();
+    index.Clear();
+    const std::string name = Utf8ToCp1252(FileNamePart(ProjectPath));
+    if (name.empty()) {
+        MessageBox(nullptr, "Dateiname ungültig!\n\nBitte geben Sie einen gültigen Dateinamen ein!",
+                   ApplicationTitle, MB_OK);
+        return 1;
+    }
+    if (name.size() > BcFileIndex::kMaxNameLength) {
+        MessageBox(nullptr, "Dateiname zu lang! Max. 50 Zeichen erlaubt!", ApplicationTitle, MB_OK);
+        return 1;
+    }
+    index.SetProjectName(name);
+    CollectSatellites(index);
+    CollectFurtherFiles(index);
+
+    const std::string indexPath = JoinPath(ProgramDir, BcFileIndex::kFileName);
+    if (!WriteFileAtomically(indexPath, index.bytes)) {
+        MessageBox(nullptr,
+                   WithPath("The info file to be exported cannot be created!\n\n (%s)", indexPath),
+                   ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
+        return 1;
+    }
+    BcProjectIdCheckPending = 0;
+
+    const uint8_t out = bcfile::kModeToBusController;
+    if (progress) progress->SetPos(40);
+    if (int r = BcFileTransfer(BcFileIndex::kFileName, out, bcfile::kPlain, false); r != 0)
+        return r;
+    if (progress) progress->SetPos(50);
+    if (int r = BcFileTransfer(name, out, bcfile::kProject, false); r != 0) return r;
+    for (int i = 0; i < index.SatelliteCount(); ++i) {
+        Step(progress);
+        if (int r = BcFileTransfer(index.Satellite(i) + ".sat", out, bcfile::kDatabase, false);
+            r != 0)
+            return r;
+    }
+    for (int i = 0; i < index.FileCount(); ++i) {
+        Step(progress);
+        const std::string file = index.File(i);
+        if (int r = BcFileTransfer(file, out, ExportKind(file), false); r != 0) return r;
+    }
+    LastRequestTick = TheClock().TickCount();
+    return 0;
+}
+
+int ImportProjectFromBc() {
+    BcFileIndex& index = TheBcFileIndex();
+    index.Clear();
+    const int fetched = BcFileTransfer(BcFileIndex::kFileName, 0, bcfile::kPlain, false);
+    if (fetched == bcresult::kFileRefused) {
+        MessageBox(nullptr, "There are no project data on the TQ 7 present!", ApplicationTitle,
+                   MB_OK | MB_ICONEXCLAMATION);
+        BcSocket().closed = 1;
+    }
+    if (fetched != 0) return fetched;
+
+    const std::string path = JoinPath(BcImportDir(), BcFileIndex::kFileName);
+    std::vector<uint8_t> data;
+    if (ReadWholeFile(path, data, 2 * sizeof index.bytes) != kReadOk || !index.Load(data))
+        return CannotOpenIndex(path);
+
+    if (int r = BcFileTransfer(index.ProjectName(), 0, bcfile::kPlain, false); r != 0) return r;
+    for (int i = 0; i < index.SatelliteCount(); ++i)
+        if (int r = BcFileTransfer(index.Satellite(i) + ".sat", 0, bcfile::kDatabase, false);
+            r != 0)
+            return r;
+    for (int i = 0; i < index.FileCount(); ++i) {
+        const std::string file = index.File(i);
+        const int kind = file == kLcnDatabase ? bcfile::kDatabase : bcfile::kPlain;
+        if (int r = BcFileTransfer(file, 0, kind, false); r != 0) return r;
+    }
+    return 0;
+}
+
+int LoadLcnTable() {
+    return lcnLoader ? lcnLoader() : Project().lcn.count;
+}
+
+void SetLcnTableLoader(int (*loader)()) {
+    lcnLoader = loader;
+}
+
+}  // namespace koprana

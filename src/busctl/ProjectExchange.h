@@ -1,0 +1,29 @@
+#pragma once
+
+// The project kept on the fourth-generation bus controller: the open project sent there
+// together with the satellite databases and tables it depends on, and a project the PC
+// does not know fetched from there.
+
+#include "busctl/BcFileIndex.h"
+
+namespace koprana {
+
+class ProgressBar;
+
+// Sends the index, the project file, each satellite database the units use and the further
+// files that exist. Returns 0, 1 after a local failure that was shown, or the first failing
+// transfer's result unchanged. The bar (may be null) moves to 40 before the index, to 50
+// before the project file and one step before every further file.
+int ExportProjectToBc(ProgressBar* progress);
+
+// Fetches the index and every file it lists into the import folder. Returns 0, 1 after a
+// local failure that was shown, or the failing transfer's result. A bus controller that
+// holds no project says so and gets its link closed.
+int ImportProjectFromBc();
+
+// Loads the project's planned LCN table; the number of entries (0: none).
+int LoadLcnTable();
+// The routine that loads it; null restores the stand-in, which counts the table in memory.
+void SetLcnTableLoader(int (*loader)());
+
+}  // namespace koprana
