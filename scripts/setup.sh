@@ -9,6 +9,7 @@ PACKAGES=(
   qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
   libhidapi-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   libxml2-utils poppler-utils
+  unzip python3-pyftpdlib libdeflate-dev
 )
 
 missing=()

@@ -126,21 +126,6 @@ std::string XmlUnescape(std::string_view utf8) {
     return Utf8ToAnsi(out);
 }
 
-uint32_t Crc32Update(const uint8_t* bytes, size_t count) {
-    static const std::array<uint32_t, 256> table = [] {
-        std::array<uint32_t, 256> t{};
-        for (uint32_t n = 0; n < 256; ++n) {
-            uint32_t c = n;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
 void AppendDecimal(std::string& out, long value, int width) {
     // Digits of the magnitude from the last one on; LONG_MIN has no positive counterpart,
     // so the magnitude is taken as unsigned.

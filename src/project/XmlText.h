@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Crc32.h"
 #include "project/BcdText.h"  // FormatFixed
 
 namespace koprana {
@@ -29,9 +30,6 @@ std::string XmlEscape(std::string_view ansi);
 // use it) and the text converted to Windows-1252. Texts of 256 characters or more give an
 // empty result.
 std::string XmlUnescape(std::string_view utf8);
-
-// CRC-32 of IEEE 802.3 (zlib's): initial value all ones, final complement.
-uint32_t Crc32Update(const uint8_t* bytes, size_t count);
 
 // Appends a decimal number as printf's "%0*ld" writes it: at least `width` characters,
 // zeros between the sign and the digits.
