@@ -132,4 +132,19 @@ void Iso8859_5ToCp1251(uint8_t* buffer, size_t length) {
         if (buffer[i] > 0xA0) buffer[i] = kIso8859_5ToCp1251[buffer[i] - 0xA1];
 }
 
+void MjdToDate(unsigned mjd, int& day, int& month, int& year) {
+    if (mjd == 0) {
+        day = month = year = 0;
+        return;
+    }
+    const double m = mjd;
+    const int y1 = static_cast<int>((m - 15078.2) / 365.25);
+    const int m1 = static_cast<int>((m - 14956.1 - static_cast<int>(y1 * 365.25)) / 30.6001);
+    day = static_cast<int>(mjd) - 14956 - static_cast<int>(y1 * 365.25) -
+          static_cast<int>(m1 * 30.6001);
+    const int k = (m1 == 14 || m1 == 15) ? 1 : 0;
+    year = 1900 + y1 + k;
+    month = m1 - 1 - k * 12;
+}
+
 }  // namespace koprana

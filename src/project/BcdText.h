@@ -53,4 +53,8 @@ int WriteBerLength(uint32_t length, uint8_t* out);
 // every byte from 0xA1 is converted to Windows-1251 in place.
 void Iso8859_5ToCp1251(uint8_t* buffer, size_t length);
 
+// The calendar date of a Modified Julian Date, as DVB tables and the cards carry dates
+// (EN 300 468 Annex C); an MJD of 0 gives day, month and year 0.
+void MjdToDate(unsigned mjd, int& day, int& month, int& year);
+
 }  // namespace koprana

@@ -4,6 +4,7 @@
 #include "resources/CardTypeTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
+#include "resources/RdsTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SoundStandardTemplate.h"
@@ -27,6 +28,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kFavouredCardsTemplate,
         &kCardArchiveTemplate,
         &kCardFunctionsTemplate,
+        &kRdsDataTemplate,
+        &kRdsTimeSourceTemplate,
     };
     return all;
 }

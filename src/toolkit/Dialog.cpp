@@ -1,6 +1,7 @@
 #include "toolkit/Dialog.h"
 
 #include <cstdlib>
+#include <string>
 
 #include "toolkit/UiHost.h"
 #include "toolkit/WindowView.h"
@@ -32,6 +33,16 @@ void DDX_Text(DataExchange& dx, int id, int& value) {
         MessageBox(&dx.window, "Please enter an integer.", "", MB_OK | MB_ICONEXCLAMATION);
         dx.window.GotoDlgCtrl(id);
     }
+    dx.failed = true;
+}
+
+void DDV_MinMaxInt(DataExchange& dx, int id, int value, int min, int max) {
+    if (!dx.saveAndValidate || dx.failed || (value >= min && value <= max)) return;
+    MessageBox(&dx.window,
+               "Please enter an integer between " + std::to_string(min) + " and " +
+                   std::to_string(max) + ".",
+               "", MB_OK | MB_ICONEXCLAMATION);
+    dx.window.GotoDlgCtrl(id);
     dx.failed = true;
 }
 

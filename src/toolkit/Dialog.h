@@ -16,6 +16,9 @@ struct DataExchange {
 
 void DDX_Text(DataExchange& dx, int id, std::string& value);
 void DDX_Text(DataExchange& dx, int id, int& value);  // a non-number fails the exchange
+// After DDX_Text of a number field: a value outside min..max fails the exchange with the
+// range message, and the person is taken to the field.
+void DDV_MinMaxInt(DataExchange& dx, int id, int value, int min, int max);
 void DDX_Check(DataExchange& dx, int id, int& value);
 void DDX_Radio(DataExchange& dx, int firstId, int& value);  // index in the group, -1 none
 void DDX_CBIndex(DataExchange& dx, int id, int& value);

@@ -1,13 +1,18 @@
 // Screenshots of the dialogs that the card editors open, filled as they are for a card of a
 // given type.
 #include <QString>
+#include <cstring>
+#include <functional>
 
 #include "GuiCheck.h"
 #include "cards/common/Pegelanpassung.h"
+#include "cards/common/RDS_InfomationenDlg.h"
+#include "cards/common/RDS_Zeitsignal.h"
 #include "cards/common/TonNormConfig.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
+#include "resources/RdsTemplates.h"
 #include "toolkit/qt/QtHost.h"
 
 namespace koprana {
@@ -16,9 +21,11 @@ namespace {
 
 constexpr int kUnit = 0, kSlot = 7;
 
-// Makes the card of `type` the current card, runs `fill` on its record and shoots `dialog`.
-void Shoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name) {
+// Opens `dialog` modeless, lets `after` work on it as the program would, and shoots it.
+void Shoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name,
+           const std::function<void()>& after = {}) {
     dialog.Create(&owner);
+    if (after) after();
     if (QWidget* w = QtHost::WidgetOf(&dialog)) {
         Settle();
         SaveScreenshot(w, folder, name);
@@ -97,11 +104,60 @@ void SoundStandardShots(Window& owner, const QString& folder) {
     area.Clear();
 }
 
+void RdsShots(Window& owner, const QString& folder) {
+    // Program 2 of an FM program card after an analysis that found PS, RT and CT.
+    UseCard(128);
+    CardRecord& c = Card(kUnit, kSlot);
+    c.SetU16(752 + 4, 0x0400 | 10 << 5 | 0x10);
+    c.SetU16(754 + 4, 0xD3A5);
+    c.SetU16(786 + 2, 0x00A5);
+    std::memcpy(c.Bytes() + 852 + 21, "Antenne Bayern  ", 16);
+    {
+        RDS_InfomationenDlg dialog;
+        dialog.m_EditorFlag = 1;
+        dialog.m_Program = 1;
+        Shoot(dialog, owner, folder, QStringLiteral("rds_data_128_program"), [&] {
+            const COLORREF green = RGB(0, 176, 80);
+            for (CLabel* label : {&dialog.m_SeenPs, &dialog.m_SeenRt, &dialog.m_SeenCt})
+                label->SetTextColor(green).SetFontBold(true);
+            dialog.GetDlgItem(IDC_RDS_SEEN_CT)->ShowWindow(SW_SHOW);
+        });
+    }
+    UseCard(81);
+    c.SetU16(266, 0x0400 | 3 << 5);
+    c.SetU16(268, 0xD123);
+    std::memcpy(c.Bytes() + 915, "RADIO 1 ", 8);
+    {
+        RDS_InfomationenDlg dialog;
+        dialog.m_EditorFlag = 1;
+        Shoot(dialog, owner, folder, QStringLiteral("rds_data_81_channel"));
+    }
+    UseCard(162);
+    {
+        RDS_InfomationenDlg dialog;
+        dialog.m_EditorFlag = 1;
+        Shoot(dialog, owner, folder, QStringLiteral("rds_data_162"), [&] {
+            dialog.m_SeenPs.SetText("Service name (PS) => Radio Z").SetTextColor(RGB(0, 176, 80));
+            dialog.m_SeenPs.SetFontBold(true);
+        });
+    }
+    for (int type : {221, 162}) {
+        UseCard(type);
+        Card(kUnit, kSlot).U8(1162) = type == 162 ? 0x24 : 0x2A;
+        RDS_Zeitsignal dialog;
+        Shoot(dialog, owner, folder, QStringLiteral("rds_clock_source_%1").arg(type), [&] {
+            dialog.SetDlgItemText(IDC_CT_LAST_SYNC,
+                                  "Last Time synchronization: 31.01.1982 - 12:34");
+        });
+    }
+}
+
 }  // namespace
 
 void RunCardDialogShots(Window& owner, const QString& folder) {
     LevelShots(owner, folder);
     SoundStandardShots(owner, folder);
+    RdsShots(owner, folder);
     Card(kUnit, kSlot).Clear();
 }
 

@@ -148,3 +148,22 @@ TEST(BcdText, DecimalTextsReadAndWrittenWithAPointWhateverTheLocale) {
 
 }  // namespace
 }  // namespace koprana
+
+namespace koprana {
+
+TEST(MjdToDateTest, DatesOfTheStandardsExamples) {
+    struct Case {
+        unsigned mjd;
+        int day, month, year;
+    };
+    for (const Case& c : {Case{45000, 31, 1, 1982}, Case{49273, 13, 10, 1993},
+                          Case{51544, 1, 1, 2000}, Case{51603, 29, 2, 2000}, Case{0, 0, 0, 0}}) {
+        int d = -1, m = -1, y = -1;
+        MjdToDate(c.mjd, d, m, y);
+        EXPECT_EQ(d, c.day) << c.mjd;
+        EXPECT_EQ(m, c.month) << c.mjd;
+        EXPECT_EQ(y, c.year) << c.mjd;
+    }
+}
+
+}  // namespace koprana

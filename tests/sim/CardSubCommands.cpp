@@ -96,6 +96,9 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
     };
 
     if (FmProgramCard(type)) {
+        // RDS parts found in a program's stream: program, presence byte (and for type 162 the
+        // name); preset per program, else nothing present.
+        if (sub == 0x28) return answer(ReadBlock(sub, key, 2));
         if (const Pair* p = Find(kFmPairs, sub, true)) {
             blocks[{p->read, p->keyed ? key : uint8_t{0}}] = data;
             return answer({});
@@ -136,6 +139,7 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
                 serviceTable.push_back({WordAt(data, i), WordAt(data, i + 2), WordAt(data, i + 4)});
             return answer({});
         case 0x37: nitEntries[key] = data; return answer({});
+        case 0x30: blocks[{0x30, 0}] = data; return answer({});  // RDS data of channel A
         case 0x79:
             if (!data.empty()) onlineModes.push_back(data[0]);
             return answer({});

@@ -30,7 +30,7 @@ public:
     std::set<uint8_t> unsupported;
     // Data of the blocks the card keeps, by the read sub-command that returns them and the key
     // its request names (program number, part index, channel byte; 0 for none). Tests preset
-    // measurement answers here too.
+    // measurement answers here too (and the RDS analysis of FM program p under {0x28, p}).
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> blocks;
     // Paged lists by read sub-command (0x68, 0x6A, 0x6C, 0x74) and channel 0 or 1.
     std::map<std::pair<uint8_t, int>, List> lists;

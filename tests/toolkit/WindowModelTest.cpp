@@ -138,6 +138,36 @@ TEST_F(WindowModel, ANumberFieldThatHoldsNoNumberKeepsTheDialogOpen) {
     EXPECT_EQ(12, dlg.count);
 }
 
+TEST_F(WindowModel, ANumberOutsideItsRangeKeepsTheDialogOpen) {
+    struct RangeDialog : SampleDialog {
+        int count = 5;
+        void DoDataExchange(DataExchange& dx) override {
+            DDX_Text(dx, IDC_COUNT, count);
+            DDV_MinMaxInt(dx, IDC_COUNT, count, 1, 255);
+            DDX_Text(dx, IDC_NAME, name);
+        }
+    };
+    RangeDialog dlg;
+    host.ExpectDialog(900, [&](Dialog& d) {
+        for (const char* bad : {"0", "256"}) {
+            d.SetDlgItemText(IDC_COUNT, bad);
+            host.Expect("Please enter an integer between 1 and 255.", IDOK);
+            d.Press(IDOK);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(IDC_COUNT, d.FocusedId());
+        }
+        // A field without a number gets the one message of its exchange, not a second.
+        d.SetDlgItemText(IDC_COUNT, "");
+        host.Expect("Please enter an integer.", IDOK);
+        d.Press(IDOK);
+        d.SetDlgItemText(IDC_COUNT, "255");
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(IDOK, dlg.DoModal());
+    EXPECT_EQ(255, dlg.count);
+    EXPECT_EQ(3u, host.Prompts().size());
+}
+
 TEST_F(WindowModel, EscapeFollowsTheDialogsChoice) {
     host.ExpectDialog(900, [](Dialog& d) {
         d.SetEscapeAction(Dialog::CloseAction::Ignore);
