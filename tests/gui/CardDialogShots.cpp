@@ -5,6 +5,8 @@
 #include <functional>
 
 #include "GuiCheck.h"
+#include "GuiShots.h"
+#include "app/MainFrame.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/common/RDS_InfomationenDlg.h"
 #include "cards/common/RDS_Zeitsignal.h"
@@ -152,13 +154,13 @@ void RdsShots(Window& owner, const QString& folder) {
     }
 }
 
-}  // namespace
-
-void RunCardDialogShots(Window& owner, const QString& folder) {
-    LevelShots(owner, folder);
-    SoundStandardShots(owner, folder);
-    RdsShots(owner, folder);
+GuiShotRegistration shots("card_dialogs", [](CMainFrame& frame, const QString& folder) {
+    LevelShots(frame, folder);
+    SoundStandardShots(frame, folder);
+    RdsShots(frame, folder);
     Card(kUnit, kSlot).Clear();
-}
+});
+
+}  // namespace
 
 }  // namespace koprana

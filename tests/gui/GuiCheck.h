@@ -46,8 +46,6 @@ void FillSecondSet(Window& w);
 // Property sheets, the second set's controls through their widgets, modeless windows and
 // printing.
 void RunSecondSetChecks(const QString& folder);
-// The dialogs of the card editors as the program fills them for cards of several types.
-void RunCardDialogShots(Window& owner, const QString& folder);
 // The base-unit dialogs filled from a demo project.
 void RunUnitShots(Window& owner, const QString& folder);
 

@@ -313,7 +313,6 @@ int main(int argc, char** argv) {
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
     RunSecondSetChecks(folder);
-    RunCardDialogShots(frame, folder);
     RunUnitShots(frame, folder);
     CheckExit(frame);
 
