@@ -17,6 +17,7 @@
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
 #include "project/VersionText.h"
+#include "reports/ChannelListExport.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
@@ -33,10 +34,10 @@ const char* const kOffline = "             OFFLINE";
 // The commands whose windows and dialogs exist; the others stay disabled until they do.
 const std::set<int>& AvailableCommands() {
     static const std::set<int> ids = [] {
-        std::set<int> s{ID_FILE_NEW,     ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
-                        ID_APP_EXIT,     ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                        ID_HELP,         ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO,
-                        ID_FAVORED_CARDS};
+        std::set<int> s{ID_FILE_NEW,      ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
+                        ID_APP_EXIT,      ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
+                        ID_HELP,          ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO,
+                        ID_FAVORED_CARDS, ID_EXPORT_FMS,   ID_EXPORT_BES};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -271,6 +272,8 @@ void CMainFrame::RegisterCommands() {
         OnCommand(ID_RECENT_PROJECT_FIRST + i, [this, i] { OpenRecentProject(i); });
     OnCommand(ID_PROJECT_DATA, [this] { EditProjectData(0); });
     OnCommand(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
+    OnCommand(ID_EXPORT_FMS, [this] { OnExportFms(); });
+    OnCommand(ID_EXPORT_BES, [this] { OnExportBes(); });
     OnCommand(ID_APP_EXIT, [this] { UserClose(); });
     OnCommand(ID_VIEW_TOOLBAR, [this] {
         GetToolBar().Show(!GetToolBar().IsVisible());
@@ -327,6 +330,14 @@ void CMainFrame::ShowInterfacePane() {
 
 void CMainFrame::ClearUnitShownMarks() {
     unitShown_.fill(0);
+}
+
+void CMainFrame::OnExportFms() {
+    ExportChannelList(this, ChannelListKind::kFms, exportPath_);
+}
+
+void CMainFrame::OnExportBes() {
+    ExportChannelList(this, ChannelListKind::kBes, exportPath_);
 }
 
 void CMainFrame::ResetProjectData() {

@@ -55,6 +55,9 @@ public:
     // Writes the project to ProjectPath: 1 written, 0 not (after its message).
     int SaveProject();
     void OnSaveAs();
+    // The channel-list exports (*.fms, *.bes); both remember the chosen file in exportPath_.
+    void OnExportFms();
+    void OnExportBes();
     // Save, or Save as for an untitled project: 1 when the project was written.
     int SaveOrSaveAs();
     int SaveAs();

@@ -27,6 +27,8 @@ std::vector<MenuItem> FileMenu() {
         Cmd(ID_IMPORT_PROJECT_ARCHIVE, "Import project archive"),
         Sep(),
         Cmd(ID_FILE_PRINT, "&Print..."),
+        Cmd(ID_EXPORT_FMS, "Export channel list (*.fms)..."),
+        Cmd(ID_EXPORT_BES, "Export channel list (*.bes)..."),
         Sep(),
     };
     for (int i = 0; i < kRecentProjectCount; ++i)
@@ -163,6 +165,9 @@ std::string CommandPrompt(int id) {
         {ID_ARCHIVE_PROJECT, "Archives the current project including the SAT-databases."},
         {ID_IMPORT_PROJECT_ARCHIVE, "Import an archived project."},
         {ID_FILE_PRINT, "Print the channel lists and the system configuration"},
+        {ID_EXPORT_FMS, "Write the channel occupation to a channel list (*.fms)."},
+        {ID_EXPORT_BES,
+         "Write the inputs, outputs and programs of every card to a channel list (*.bes)."},
         {ID_APP_EXIT, "Close the program."},
         {ID_PROJECT_DATA, "Input of the project data."},
         {ID_BUS_ADDRESSES_UNITS, "Setting and programming of the bus addresses"},
