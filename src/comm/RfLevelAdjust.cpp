@@ -48,14 +48,19 @@ bool EightLevels(int type) {
     return IsOneOf(type, {128, 162, 220, 221}) || InRange(type, 130, 132);
 }
 
+// Reads the card's versions into its ident entry; false when the request failed.
+bool ReadCardIdent(Window* window, int unit, int slot) {
+    CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
+    return DeviceRequest(unit, ident.Bytes(), window, 0xE6, slot,
+                         Settings().UnitBusAddress(unit)) == 0;
+}
+
 }  // namespace
 
 int ReadCardVersion(Window* window, int unit, int slot) {
     if (!subcmd::ValidCard(unit, slot)) return 0;
+    if (!ReadCardIdent(window, unit, slot)) return 0;
     CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
-    if (DeviceRequest(unit, ident.Bytes(), window, 0xE6, slot, Settings().UnitBusAddress(unit)) !=
-        0)
-        return 0;
     const CardRecord& c = Card(unit, slot);
     const uint8_t hardware = ident.HardwareVersion(), software = ident.SoftwareVersion();
     if (hardware >= 0x13 && software >= 0x23) return 1;
@@ -89,9 +94,11 @@ int VersionGate(Window* window, int unit, int slot) {
 
 int ReadRfLevelAdjust(Window* window, int unit, int slot) {
     if (!subcmd::ValidCard(unit, slot)) return kFailed;
-    if (int r = VersionGate(window, unit, slot); r != 0) return r;
     CardRecord& c = Card(unit, slot);
     const int type = c.Type();
+    // Only raised levels sent to an old card are refused: a read brings the card's own levels
+    // whatever the project holds, and refreshes the versions the next write checks.
+    if (ChecksVersion(type) && !ReadCardIdent(window, unit, slot)) return kVersionTooOld;
     if (WithoutLevels(type)) return 0;
     if (SendsLevels(type)) {
         subcmd::Begin(0xA4);

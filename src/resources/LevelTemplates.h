@@ -35,4 +35,31 @@ enum LevelAdjustControl : int {
 };
 extern const DialogTemplate kLevelAdjustTemplate;
 
+// The RF level of each program of an FM program card ("Adjustment").
+constexpr int IDD_PROGRAM_LEVELS = 224;
+enum ProgramLevelControl : int {
+    IDC_PROGRAM_LEVEL_1 = 1700,  // programs 1-8: 1700-1707
+    IDC_PROGRAM_LEVEL_LABEL_1 = 1964,
+    IDC_PROGRAM_LEVEL_LABEL_2 = 1965,
+    IDC_PROGRAM_LEVEL_LABEL_3 = 1966,  // programs 3-8: 1966-1971
+    IDC_PROGRAM_LEVEL_GROUP = 1963,
+};
+extern const DialogTemplate kProgramLevelsTemplate;
+
+// The RF level and tilt of each output of the A/V encoder and four-output transmodulator
+// cards ("Adjustment"). Levels and buttons share the ids of the level adjustment above.
+constexpr int IDD_LEVEL_TILT = 280;
+enum LevelTiltControl : int {
+    IDC_TILT_A = 2324,
+    IDC_TILT_B = 2325,
+    IDC_TILT_2A = 2326,
+    IDC_TILT_2B = 2327,
+    IDC_TILT_GROUP = 2328,
+    IDC_TILT_A_LABEL = 2329,
+    IDC_TILT_B_LABEL = 2330,
+    IDC_TILT_2A_LABEL = 2331,
+    IDC_TILT_2B_LABEL = 2332,
+};
+extern const DialogTemplate kLevelTiltTemplate;
+
 }  // namespace koprana

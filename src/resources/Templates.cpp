@@ -30,6 +30,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kCardFunctionsTemplate,
         &kRdsDataTemplate,
         &kRdsTimeSourceTemplate,
+        &kProgramLevelsTemplate,
+        &kLevelTiltTemplate,
     };
     return all;
 }

@@ -225,8 +225,15 @@ TEST_F(CardParameterTest, RaisedLevelsNeedNewEnoughVersions) {
     Place(128, 0x22, 0x13);
     SimCard().letter = 0x20;  // no letter shown
     host.Expect("1. Base-unit - 1. Plug-in Card - Version 13.22", IDOK);
-    EXPECT_EQ(ReadRfLevelAdjust(nullptr, 0, 0), 1);
+    EXPECT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 1);
     EXPECT_NE(host.Prompts().back().text.find("Softwareversion xx.23!"), std::string::npos);
+    // Reading is never refused: the card's levels replace the raised ones.
+    const size_t prompts = host.Prompts().size();
+    SimCard().subReplies[0xA4] = {0xA4, 1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(ReadRfLevelAdjust(nullptr, 0, 0), 0);
+    EXPECT_EQ(host.Prompts().size(), prompts);
+    EXPECT_EQ(RecordBytes(396, 8), (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(Rec().U8(395), 1);
 
     // Level 60 is the highest plain one; only the card's outputs count.
     Rec().U8(396 + 7) = 60;

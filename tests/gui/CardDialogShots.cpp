@@ -7,6 +7,8 @@
 #include "GuiCheck.h"
 #include "GuiShots.h"
 #include "app/MainFrame.h"
+#include "cards/common/PegelVelio.h"
+#include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/common/RDS_InfomationenDlg.h"
 #include "cards/common/RDS_Zeitsignal.h"
@@ -154,10 +156,38 @@ void RdsShots(Window& owner, const QString& folder) {
     }
 }
 
+void ProgramLevelShots(Window& owner, const QString& folder) {
+    for (int type : {221, 130}) {
+        UseCard(type);
+        const uint8_t levels[8] = {0, 0xF7, 4, 12, 60, 20, 0xFB, 8};
+        for (int p = 0; p < 8; ++p) Card(kUnit, kSlot).U8(396 + static_cast<size_t>(p)) = levels[p];
+        PegelVelio dialog;
+        Shoot(dialog, owner, folder, QStringLiteral("program_levels_%1").arg(type));
+    }
+    for (int type : {151, 110}) {
+        UseCard(type);
+        CardRecord& c = Card(kUnit, kSlot);
+        c.U8(396) = 15;
+        c.U8(397) = 40;
+        c.U8(400) = 0xFB;
+        c.U8(401) = 3;
+        c.U8(402) = 20;
+        c.U8(403) = 0xEC;
+        CardData(kUnit, kSlot).U8(305377) = 5;
+        CardData(kUnit, kSlot).U8(305383) = 100;
+        Pegel_Tilt dialog;
+        Shoot(dialog, owner, folder, QStringLiteral("level_tilt_%1").arg(type), [&] {
+            if (type == 151) dialog.OnToggleTilt();
+        });
+    }
+    CardData(kUnit, kSlot).U8(305377) = CardData(kUnit, kSlot).U8(305383) = 0;
+}
+
 GuiShotRegistration shots("card_dialogs", [](CMainFrame& frame, const QString& folder) {
     LevelShots(frame, folder);
     SoundStandardShots(frame, folder);
     RdsShots(frame, folder);
+    ProgramLevelShots(frame, folder);
     Card(kUnit, kSlot).Clear();
 });
 

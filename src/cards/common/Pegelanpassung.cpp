@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cards/common/LevelSteps.h"
 #include "comm/CardParameters.h"
 #include "comm/ConfigTableTransfer.h"
 #include "comm/DeviceRequest.h"
@@ -58,18 +59,8 @@ bool VersionedCalibration(int type) {
     return IsOneOf(type, {211, 216, 231}) || InRange(type, 224, 227);
 }
 
-// "%+.1f dB", and "%.1f dB" for zero, of tenths of dB.
-std::string LevelText(int tenths) {
-    if (tenths == 0) return "0.0 dB";
-    char text[24];
-    std::snprintf(text, sizeof text, "%c%d.%d dB", tenths < 0 ? '-' : '+', std::abs(tenths) / 10,
-                  std::abs(tenths) % 10);
-    return text;
-}
-
 void FillIfLevels(ComboBox& list) {
-    list.ResetContent();
-    for (int tenths = 0; tenths >= -100; tenths -= 5) list.AddString(LevelText(tenths));
+    FillDbList(list, 0, -100, 5);
 }
 
 void FillSoundLevels(ComboBox& list) {
@@ -164,11 +155,7 @@ void Pegelanpassung::DoDataExchange(DataExchange& dx) {
 void Pegelanpassung::FillLevelLists() {
     const int type = Type();
     auto fill = [this](int id) {
-        ComboBox& list = Ctrl<ComboBox>(id);
-        list.ResetContent();
-        // Whole steps from the start, so that no rounding adds or drops the last entry.
-        const int entries = (m_RangeStart - m_RangeEnd) / m_RangeStep + 1;
-        for (int k = 0; k < entries; ++k) list.AddString(LevelText(m_RangeStart - k * m_RangeStep));
+        FillDbList(Ctrl<ComboBox>(id), m_RangeStart, m_RangeEnd, m_RangeStep);
     };
     fill(IDC_LEVEL_A);
     if (SecondLevelList(type)) fill(IDC_LEVEL_B);
