@@ -24,7 +24,6 @@ namespace koprana {
 namespace {
 
 constexpr int kFileMenu = 0;
-constexpr int kFirstRecentPosition = 9;
 constexpr size_t kMenuPathChars = 60;
 constexpr uint8_t kUnaddressed = 241;
 const char* const kOpenFilter =
@@ -246,13 +245,32 @@ void CMainFrame::OpenRecentProject(int index) {
     if (ReadProjectFile(path)) RebuildRecentFileMenu();
 }
 
+namespace {
+
+// Where the recent projects begin: at the separator before the first recent project or
+// Exit, so that entries added above them never shift the rebuilt part.
+int FirstRecentPosition(const MenuItem& file) {
+    int i = 0;
+    for (; i < static_cast<int>(file.items.size()); ++i) {
+        const MenuItem& m = file.items[i];
+        if (!m.separator && (m.id == ID_APP_EXIT ||
+                             (m.id >= ID_RECENT_PROJECT_FIRST && m.id <= ID_RECENT_PROJECT_LAST)))
+            break;
+    }
+    if (i > 0 && file.items[i - 1].separator) --i;
+    return i;
+}
+
+}  // namespace
+
 void CMainFrame::RebuildRecentFileMenu() {
     WritePcSetup(1);
     Menu& menu = GetMenu();
     MenuItem* file = menu.Popup(kFileMenu);
     if (!file) return;
-    while (static_cast<int>(file->items.size()) > kFirstRecentPosition)
-        menu.RemoveAt(kFileMenu, kFirstRecentPosition);
+    const int firstRecent = FirstRecentPosition(*file);
+    while (static_cast<int>(file->items.size()) > firstRecent)
+        menu.RemoveAt(kFileMenu, firstRecent);
     if (!RecentProjects[0].empty()) {
         menu.InsertAt(kFileMenu, -1, MenuItem::Separator());
         for (int i = 0; i < kRecentProjectCount; ++i) {

@@ -42,9 +42,12 @@ TEST_F(MainFrameTest, NewProjectDataSaveAsAndReopenFromTheRecentList) {
     EXPECT_EQ(0, ProjectModified);
     EXPECT_EQ(0, ProjectUntitled);
     EXPECT_EQ(path, RecentProjects[0]);
-    ASSERT_NE(nullptr, FileItem(*frame, 10));
-    EXPECT_EQ("&1: " + path, FileItem(*frame, 10)->text);
-    EXPECT_EQ(ID_RECENT_PROJECT_FIRST, FileItem(*frame, 10)->id);
+    // The recent projects follow the fixed commands, which the rebuilt list leaves in place.
+    ASSERT_NE(nullptr, FileItem(*frame, 12));
+    EXPECT_EQ(ID_FILE_PRINT, FileItem(*frame, 8)->id);
+    EXPECT_EQ(ID_EXPORT_BES, FileItem(*frame, 10)->id);
+    EXPECT_EQ("&1: " + path, FileItem(*frame, 12)->text);
+    EXPECT_EQ(ID_RECENT_PROJECT_FIRST, FileItem(*frame, 12)->id);
     EXPECT_EQ("&Exit", frame->GetMenu().Bar()[0].items.back().text);
 
     host.ExpectDialog(IDD_PROJECT_DATA);  // cancelled: a plain new project
@@ -76,7 +79,7 @@ TEST_F(MainFrameTest, LongRecentPathIsShortenedInTheMenuButNotInTheStatusBar) {
     dir.Write("data/koprana_pc.cfg",
               std::string("[SETUP-PC]\r\nCOM1\0\0\r\n[PROJECT_1]\r\n", 33) + path + "\n");
     Start();
-    EXPECT_EQ("&1: /srv/.../hotel.m24", FileItem(*frame, 10)->text);
+    EXPECT_EQ("&1: /srv/.../hotel.m24", FileItem(*frame, 12)->text);
     frame->OnMenuSelect(ID_RECENT_PROJECT_FIRST);
     EXPECT_EQ("Open the project: " + path, Pane(CMainFrame::kMessagePane));
     frame->OnMenuSelect(0);
