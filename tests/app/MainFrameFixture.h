@@ -81,6 +81,8 @@ protected:
         ReplyTraceLines.clear();
         DeviceDataWritten = 0;
         ProjectModified = 0;
+        ProjectUntitled = 0;
+        LastRequestTick = 0;
     }
     void TearDown() override {
         frame.reset();
