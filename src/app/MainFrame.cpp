@@ -37,7 +37,8 @@ const std::set<int>& AvailableCommands() {
         std::set<int> s{ID_FILE_NEW,      ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
                         ID_APP_EXIT,      ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
                         ID_HELP,          ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO,
-                        ID_FAVORED_CARDS, ID_EXPORT_FMS,   ID_EXPORT_BES};
+                        ID_FAVORED_CARDS, ID_EXPORT_FMS,   ID_EXPORT_BES,   ID_ARCHIVE_PROJECT,
+                        ID_IMPORT_PROJECT_ARCHIVE};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -274,6 +275,8 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
     OnCommand(ID_EXPORT_FMS, [this] { OnExportFms(); });
     OnCommand(ID_EXPORT_BES, [this] { OnExportBes(); });
+    OnCommand(ID_ARCHIVE_PROJECT, [this] { ArchiveProject(); });
+    OnCommand(ID_IMPORT_PROJECT_ARCHIVE, [this] { ImportProjectArchive(); });
     OnCommand(ID_APP_EXIT, [this] { UserClose(); });
     OnCommand(ID_VIEW_TOOLBAR, [this] {
         GetToolBar().Show(!GetToolBar().IsVisible());

@@ -63,6 +63,10 @@ public:
     int SaveAs();
     void OpenRecentProject(int index);
     void RebuildRecentFileMenu();
+    // The project and its side files into one ZIP archive, and such an archive unpacked into
+    // the import folder and opened.
+    void ArchiveProject();
+    void ImportProjectArchive();
     // Reads the project at `path` and updates the window; 1 when it was loaded.
     int ReadProjectFile(const std::string& path);
     // Runs the project data dialog and applies its result; followUp numbers the units of a

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "app/ProjectArchive.h"
 #include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/Transports.h"
@@ -48,16 +49,16 @@ std::string MenuPath(const std::string& path) {
     return path.substr(0, first + 1) + "..." + path.substr(last);
 }
 
-std::string LcnFileOf(const std::string& projectPath) {
-    if (projectPath.size() < 3) return {};
-    return projectPath.substr(0, projectPath.size() - 3) + "lcn";
-}
-
 bool FourthGenerationBc() {
     return Project().busController.Generation() == 3 && Settings().HasBusController();
 }
 
 }  // namespace
+
+std::string LcnFileOf(const std::string& projectPath) {
+    if (projectPath.size() < 3) return {};
+    return projectPath.substr(0, projectPath.size() - 3) + "lcn";
+}
 
 int PromptProjectSaveAs(Window* owner) {
     FileDialogSpec spec;

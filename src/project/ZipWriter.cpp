@@ -11,6 +11,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Crc32.h"
 #include "platform/DeflateEncoder.h"
 
@@ -121,12 +122,6 @@ bool ReadSourceInfo(int fd, SourceInfo& info) {
     const uint32_t windows = (readOnly ? 0x01 : 0) | 0x20;
     info.externalAttributes = unixMode << 16 | windows;
     return true;
-}
-
-uint16_t CurrentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return static_cast<uint16_t>(mask);
 }
 
 class ZipWriterHandle : public ZipHandle {
@@ -329,7 +324,7 @@ int ZipWriterHandle::Close() {
         return kZipWriteFailed;
     // A dropped entry may have left bytes behind the end.
     bool ok = ::ftruncate(fd_, static_cast<off_t>(position_)) == 0;
-    ok = ::fchmod(fd_, 0666 & ~CurrentUmask()) == 0 && ok;
+    ok = ::fchmod(fd_, static_cast<mode_t>(OrdinaryFileMode())) == 0 && ok;
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
     if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return kZipWriteFailed;

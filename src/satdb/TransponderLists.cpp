@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "project/Globals.h"
+#include "project/ProjectFileFormat.h"
 #include "project/ProjectTables.h"
 #include "satdb/SatDatabaseFile.h"
 #include "satdb/SatFileParser.h"
@@ -94,6 +95,21 @@ const LoadedFile* LoadDatabase(const std::string& name, Window* owner,
 
 bool SatInputUnassigned(std::string_view name) {
     return name.empty() || name == "open" || name == "unbelegt";
+}
+
+std::vector<std::string> UsedSatelliteNames() {
+    std::vector<std::string> names;
+    const int units = ProjectUnitCount();
+    for (int unit = 0; unit < units; ++unit) {
+        for (const SatInputEntry& input : Unit(unit).satInputs) {
+            std::string name = input.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
+            if (SatInputUnassigned(name) ||
+                std::find(names.begin(), names.end(), name) != names.end())
+                continue;
+            names.push_back(std::move(name));
+        }
+    }
+    return names;
 }
 
 std::string IfFrequencyText(int frequency, char letter, std::string_view lncText) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace koprana {
 
@@ -13,6 +14,10 @@ class Window;
 
 // An input name that assigns no satellite: "open", "unbelegt" or empty.
 bool SatInputUnassigned(std::string_view name);
+
+// The satellites the SAT inputs of the project's units name, each once, in the order of first
+// use (Windows-1252 bytes as the records hold them).
+std::vector<std::string> UsedSatelliteNames();
 
 // The IF frequency text of a satellite frequency (MHz) on an input with the given
 // polarisation/band letter and LNC oscillator text: |frequency - LNC|, at most 9999, four

@@ -1,0 +1,183 @@
+// The main frame's project archive commands: the project with every side file it needs into
+// one ZIP file, and such a file unpacked into the import folder and opened from there.
+#include <strings.h>
+
+#include <filesystem>
+
+#include "app/MainFrame.h"
+#include "app/ProjectArchive.h"
+#include "platform/Files.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/SettingsFiles.h"
+#include "project/Unzip.h"
+#include "project/Windows1252.h"
+#include "project/ZipWriter.h"
+#include "satdb/SatDatabaseFile.h"
+#include "satdb/TransponderLists.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kArchiveFilter = "Projektarchive (*.zip)|*.zip||";
+constexpr const char* kImportFilter = "Projektarchive (*.zip)|*.zip|";
+constexpr const char* kLcnDatabaseFile = "lcn_database.dat";
+
+// An existing file at `path`, found ignoring case in its folder.
+std::optional<std::string> Existing(const std::string& path) {
+    const size_t cut = path.find_last_of('/');
+    const std::string dir = cut == std::string::npos ? std::string() : path.substr(0, cut);
+    const std::string name = cut == std::string::npos ? path : path.substr(cut + 1);
+    if (name.empty()) return std::nullopt;
+    std::optional<std::string> found = FindPathIgnoringCase(dir, name);
+    std::error_code ec;
+    if (!found || !fs::is_regular_file(*found, ec)) return std::nullopt;
+    return found;
+}
+
+bool EndsWithIgnoringCase(const std::string& s, const char* end) {
+    const size_t n = std::char_traits<char>::length(end);
+    return s.size() >= n && ::strcasecmp(s.c_str() + s.size() - n, end) == 0;
+}
+
+std::string Lines(const std::vector<std::string>& names) {
+    std::string text;
+    for (const std::string& n : names) text += (text.empty() ? "" : "\n") + n;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> ProjectArchiveSources() {
+    std::vector<std::string> candidates;
+    candidates.push_back(ProjectPath);
+    candidates.push_back(LcnFileOf(ProjectPath));
+    // The channel file comes from where the project's TV norm is read for this project.
+    const std::string norm = Settings().Text(ProjectSettings::kTvNormName, 21);
+    if (!norm.empty() && SatNameUsable(norm))
+        candidates.push_back(JoinPath(ProgramDir, Cp1252ToUtf8(norm) + ".tvn"));
+    candidates.push_back(JoinPath(ProgramDir, kPcSetupFile));
+    const bool imported = ImportedDatabaseActive != 0;
+    candidates.push_back(JoinPath(SatFolder(imported), kLcnDatabaseFile));
+    for (const std::string& name : UsedSatelliteNames())
+        if (SatNameUsable(name)) candidates.push_back(SatDatabasePath(imported, name));
+
+    std::vector<std::string> files;
+    for (const std::string& c : candidates)
+        if (std::optional<std::string> found = Existing(c)) files.push_back(*found);
+    return files;
+}
+
+void CMainFrame::ArchiveProject() {
+    int saved;
+    if (ProjectUntitled) {
+        MessageBox(this, "The project file will be saved first!", "Information!", MB_OK);
+        saved = SaveAs();
+    } else {
+        saved = SaveProject();
+    }
+    // Without a written project there is nothing to archive.
+    if (!saved || ProjectUntitled) return;
+
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.title = "Projektarchiv speichern unter";
+    spec.filter = kArchiveFilter;
+    spec.defaultExt = "*.zip";
+    spec.initialName = ProjectPath.size() >= 3
+                           ? ProjectPath.substr(0, ProjectPath.size() - 3) + "zip"
+                           : ProjectPath;
+    spec.overwritePrompt = true;
+    const std::optional<std::string> chosen = Host().ChooseFile(this, spec);
+    if (!chosen) return;
+
+    const auto failed = [this] {
+        MessageBox(this, "The archive could not be created!", "Attention!",
+                   MB_OK | MB_ICONEXCLAMATION);
+    };
+    std::unique_ptr<ZipHandle> zip = CreateZip(*chosen);
+    if (!zip) return failed();
+    std::vector<std::string> unreadable;
+    for (const std::string& file : ProjectArchiveSources()) {
+        const int r = ZipAdd(zip.get(), file, file);
+        if (r == kZipWriteFailed || r == kZipEarlierFailure) return failed();  // drops the archive
+        if (r != kZipOk) unreadable.push_back(file);
+    }
+    if (CloseZip(zip) != kZipOk) return failed();
+    if (!unreadable.empty())
+        MessageBox(this,
+                   "The following files could not be read and are missing in the archive:\n\n" +
+                       Lines(unreadable),
+                   "Attention!", MB_OK | MB_ICONEXCLAMATION);
+    MessageBox(this, "Project file successfully archived!", "Information!", MB_OK);
+}
+
+void CMainFrame::ImportProjectArchive() {
+    if (!CloseProject()) return;
+    FileDialogSpec spec;
+    spec.title = "Projektarchiv importieren";
+    spec.filter = kImportFilter;
+    spec.defaultExt = "*.zip";
+    const std::optional<std::string> chosen = Host().ChooseFile(this, spec);
+    if (!chosen) return;
+    std::unique_ptr<ZipHandle> zip = OpenZip(*chosen);
+    if (!zip) {
+        MessageBox(this, "The project archive could not be opened!", "Information!", MB_OK);
+        return;
+    }
+    const std::string satFolder = SatFolder(true);
+    const std::string importFolder = fs::path(satFolder).parent_path().string();
+    std::error_code ec;
+    fs::create_directories(satFolder, ec);
+
+    ZipEntry count;
+    GetZipItem(zip.get(), -1, count);
+    std::string project;
+    std::vector<std::string> failures;
+    for (int i = 0; i < count.index; ++i) {
+        ZipEntry e;
+        if (GetZipItem(zip.get(), i, e) != kZipOk) {
+            failures.push_back("#" + std::to_string(i + 1));
+            continue;
+        }
+        // Everything lands flat in the import folders, under its base name only.
+        const std::string base = ZipBaseName(e.name);
+        if (base.empty() || (e.attributes & 0x10)) continue;
+        const std::string target = JoinPath(
+            e.name.find("Satelliten") != std::string::npos ? satFolder : importFolder, base);
+        if (UnzipItem(zip.get(), i, target) != kZipOk) {
+            failures.push_back(e.name);
+            continue;
+        }
+        if (EndsWithIgnoringCase(base, ".m24")) project = target;
+    }
+    CloseUnzip(zip);
+    if (!failures.empty())
+        MessageBox(this,
+                   "The following entries of the project archive could not be unpacked:\n\n" +
+                       Lines(failures),
+                   "Information!", MB_OK | MB_ICONEXCLAMATION);
+    if (project.empty()) {
+        MessageBox(this, "The project archive holds no project file!", "Information!",
+                   MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const int wasActive = ImportedDatabaseActive;
+    const int wasAvailable = ImportedDatabaseAvailable;
+    ImportedDatabaseActive = 1;
+    ImportedDatabaseAvailable = 1;
+    if (ReadProjectFile(project)) {
+        RebuildRecentFileMenu();
+    } else {
+        ImportedDatabaseActive = wasActive;
+        ImportedDatabaseAvailable = wasAvailable;
+    }
+    UpdateImportedDatabaseMenu();
+}
+
+}  // namespace koprana
