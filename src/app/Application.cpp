@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "cards/common/CardEditorRegistry.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "toolkit/UiHost.h"
@@ -20,6 +21,7 @@ CQVT_PCApp::~CQVT_PCApp() = default;
 
 bool CQVT_PCApp::InitInstance(const StartupEnvironment& env) {
     helpPath_ = JoinPath(env.currentDir, "TirvoHelp.chm").substr(0, kHelpPathChars);
+    RegisterCardEditors();
     frame_ = std::make_unique<CMainFrame>(env, this);
     frame_->Create();
     return true;

@@ -1,6 +1,7 @@
 #include "comm/UnitServices.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "comm/DeviceRequest.h"
@@ -121,6 +122,67 @@ void CheckTwinFirmwareUpdate(Window* window, int unit, int slot, bool thisSlotOn
         if (present) message += Project().cardTypes.rows[CardTypeIndex(type, 0)].Name() + "\n";
     }
     MessageBox(window, message, "Information", MB_OK | MB_ICONINFORMATION);
+}
+
+int PowerSupplyConfig(Window* window, int unit, int request, int force) {
+    if (unit < 0 || unit >= kUnitCount) return 0;
+    BaseUnitRecord& record = Unit(unit);
+    const int unitType = record.UnitType();
+    if (unitType < 1 || unitType > 3) return 1;
+    if (!force && !UnitSettingsPendingFor(unit)) return 1;
+    const bool write = request == 0x51;
+    const uint8_t address = Settings().UnitBusAddress(unit);
+    UnitInfoBlock& info = Project().unitInfo[unit];
+
+    uint8_t data[160] = {};
+    if (DeviceRequest(unit, data, window, 0x42, 0, address) != 0) return 0;
+    info.info[0] = data[0];
+    info.info[1] = data[1];
+
+    const int inputs = unitType == 3 ? 2 : BaseUnitRecord::kSatInputCount;
+    for (int i = 0; i < inputs; ++i) {
+        std::memset(data, 0, sizeof data);
+        data[0] = 1;  // the base unit's own inputs
+        if (DeviceRequest(unit, data, window, write ? 0x51 : 0x50, i, address) != 0) return 0;
+    }
+    if (unitType == 3 || (info.info[1] > 49 && info.info[1] < 143)) {
+        std::memset(data, 0, sizeof data);
+        if (DeviceRequest(unit, data, window, write ? 0x53 : 0x52, 1, address) != 0) return 0;
+    }
+    if (unitType != 3) {
+        uint8_t& power = record.PowerByte();
+        uint8_t& switchByte = record.SwitchByte();
+        std::memset(data, 0, sizeof data);
+        if (write) {
+            if ((power & 0x30) != 0 && info.info[0] < 20) {
+                char caption[96];
+                std::snprintf(caption, sizeof caption,
+                              "%d. Base-unit - Remote supply powering (LNC-Inputs / RF-Output)",
+                              unit + 1);
+                MessageBox(window,
+                           "The connected base-unit does not support this function!\n\nPlease set "
+                           "the corresponding jumpers on the mainboard!",
+                           caption, MB_OK | MB_ICONINFORMATION);
+                power &= static_cast<uint8_t>(~0x30);
+            }
+            data[0] = static_cast<uint8_t>(((switchByte & 0x02) ? 0x08 : 0x28) |
+                                           ((switchByte & 0x01) ? 0x10 : 0));
+            data[1] =
+                static_cast<uint8_t>(((power & 0x40) ? 0x35 : 0x15) | ((power & 0x20) ? 0x08 : 0) |
+                                     ((power & 0x10) ? 0x02 : 0));
+            if (DeviceRequest(unit, data, window, 0xF1, 1, address) != 0) return 0;
+        } else {
+            if (DeviceRequest(unit, data, window, 0xF0, 1, address) != 0) return 0;
+            switchByte =
+                static_cast<uint8_t>((switchByte & 0x7C) | (data[0] & 0x80) |
+                                     ((data[0] & 0x20) ? 0 : 0x02) | ((data[0] & 0x10) ? 0x01 : 0));
+            power =
+                static_cast<uint8_t>((power & 0x8F) | ((data[1] & 0x02) ? 0x10 : 0) |
+                                     ((data[1] & 0x08) ? 0x20 : 0) | ((data[1] & 0x20) ? 0x40 : 0));
+        }
+    }
+    ClearUnitSettingsPending(unit);
+    return 1;
 }
 
 }  // namespace koprana

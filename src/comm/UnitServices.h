@@ -17,4 +17,11 @@ int ReadCardStatus(int unit, Window* window, int slot, bool check);
 // given slot only, or of every slot of the unit.
 void CheckTwinFirmwareUpdate(Window* window, int unit, int slot, bool thisSlotOnly);
 
+// Reads (request 0x50) or writes (0x51) the unit-level settings of base unit `unit`: its
+// SAT input entries, its name and its settings word (LNC and RF-output remote powering,
+// the SAT input switch, the fan). Only units of types 1-3, and only when forced or when the
+// unit's settings are pending; else 1 at once. 1 done (the unit's pending mark cleared),
+// 0 failure (the mark stays, the request has shown its message).
+int PowerSupplyConfig(Window* window, int unit, int request, int force);
+
 }  // namespace koprana

@@ -1,5 +1,7 @@
 #include "project/Globals.h"
 
+#include "project/UnitRecords.h"
+
 namespace koprana {
 
 int32_t CurrentUnit = 0;
@@ -15,6 +17,8 @@ int32_t HexIdDisplay = 0;
 int32_t DebugInfoMode = 0;
 int32_t ReopenEditorFlag = 0;
 int32_t UnitSettingsPending = 0;
+int32_t PageReopenFlag = 0;
+int32_t ReopenTabIndex = 0;
 int32_t ReplacementMode = 0;
 int32_t ReplacementMarksApplied = 0;
 std::array<std::string, 10> RecentProjects;
@@ -40,5 +44,26 @@ int32_t ImportedDatabaseAvailable = 0;
 
 int32_t MissingNamesNoticeSuppressed = 0;
 int32_t ProjectPasswordGiven = 0;
+
+namespace {
+uint32_t UnitBit(int unit) {
+    return unit >= 0 && unit < kUnitCount ? 1u << unit : 0;
+}
+}  // namespace
+
+void MarkUnitSettingsPending(int unit) {
+    UnitSettingsPending =
+        static_cast<int32_t>(unit < 0 ? (1u << kUnitCount) - 1
+                                      : static_cast<uint32_t>(UnitSettingsPending) | UnitBit(unit));
+}
+
+bool UnitSettingsPendingFor(int unit) {
+    return (static_cast<uint32_t>(UnitSettingsPending) & UnitBit(unit)) != 0;
+}
+
+void ClearUnitSettingsPending(int unit) {
+    UnitSettingsPending =
+        static_cast<int32_t>(static_cast<uint32_t>(UnitSettingsPending) & ~UnitBit(unit));
+}
 
 }  // namespace koprana

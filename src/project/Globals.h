@@ -11,20 +11,25 @@
 namespace koprana {
 
 // --- Project and windows -------------------------------------------------------------
-extern int32_t CurrentUnit;          // base unit the open window works on
-extern int32_t CurrentCard;          // slot 0-7 of the card the open card editor works on
-extern std::string ProjectPath;      // current project file; empty for an untitled project
-extern int32_t ProjectUntitled;      // 1 after New until the project has a file name
-extern int32_t ProjectModified;      // changed since loaded or saved
-extern std::string ProgramDir;       // data directory: settings, databases, channel files, trace
-extern std::string ProjectDir;       // folder of the last project file dialog
-extern char TvNormName[21];          // current TV norm; its channel file is <name>.TVN
-extern uint8_t CardSetupFlags;       // option byte of the card setup file; bit 3: output segments
-extern int32_t HexIdDisplay;         // identifiers shown and entered in hexadecimal
-extern int32_t DebugInfoMode;        // extended debug display (Ctrl+F7 on, F6 off)
-extern int32_t ReopenEditorFlag;     // the open card editor asks to be reopened for another type
-extern int32_t UnitSettingsPending;  // unit power settings go out before the next card
-extern int32_t ReplacementMode;      // spare-card replacement marks are applied
+extern int32_t CurrentUnit;       // base unit the open window works on
+extern int32_t CurrentCard;       // slot 0-7 of the card the open card editor works on
+extern std::string ProjectPath;   // current project file; empty for an untitled project
+extern int32_t ProjectUntitled;   // 1 after New until the project has a file name
+extern int32_t ProjectModified;   // changed since loaded or saved
+extern std::string ProgramDir;    // data directory: settings, databases, channel files, trace
+extern std::string ProjectDir;    // folder of the last project file dialog
+extern char TvNormName[21];       // current TV norm; its channel file is <name>.TVN
+extern uint8_t CardSetupFlags;    // option byte of the card setup file; bit 3: output segments
+extern int32_t HexIdDisplay;      // identifiers shown and entered in hexadecimal
+extern int32_t DebugInfoMode;     // extended debug display (Ctrl+F7 on, F6 off)
+extern int32_t ReopenEditorFlag;  // the open card editor asks to be reopened for another type
+// One bit per unit whose SAT inputs, name and power settings must go out before its next
+// card programming; non-zero means some unit has pending settings.
+extern int32_t UnitSettingsPending;
+// The routing editors close and open again on page ReopenTabIndex, without reading.
+extern int32_t PageReopenFlag;
+extern int32_t ReopenTabIndex;
+extern int32_t ReplacementMode;          // spare-card replacement marks are applied
 extern int32_t ReplacementMarksApplied;  // the marks are applied to the card records now
 // The ten most recently used project files, newest first; an empty entry holds none.
 extern std::array<std::string, 10> RecentProjects;
@@ -65,5 +70,10 @@ extern int32_t ImportedDatabaseAvailable;
 extern int32_t MissingNamesNoticeSuppressed;
 // The write password was given since the program started or the last new project.
 extern int32_t ProjectPasswordGiven;
+
+// The pending-settings bit of one unit; -1 stands for every unit (after a project load).
+void MarkUnitSettingsPending(int unit);
+bool UnitSettingsPendingFor(int unit);
+void ClearUnitSettingsPending(int unit);
 
 }  // namespace koprana

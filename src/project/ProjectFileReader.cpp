@@ -502,7 +502,7 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
         CurrentUnit = shown < kUnitCount ? shown : 0;
     }
     outcome.deviceParametersIncomplete = DeviceParametersIncomplete();
-    if (ProjectUnitCount() > 0) UnitSettingsPending = 1;
+    if (ProjectUnitCount() > 0) MarkUnitSettingsPending(-1);
     outcome.loaded = true;
     return refused;
 }

@@ -1,6 +1,7 @@
 #include "resources/Templates.h"
 
 #include "resources/BcLoginTemplate.h"
+#include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
@@ -32,6 +33,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kRdsTimeSourceTemplate,
         &kProgramLevelsTemplate,
         &kLevelTiltTemplate,
+        &kKarteATemplate,
     };
     return all;
 }

@@ -17,27 +17,12 @@
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
 #include "resources/RdsTemplates.h"
-#include "toolkit/qt/QtHost.h"
 
 namespace koprana {
 
 namespace {
 
 constexpr int kUnit = 0, kSlot = 7;
-
-// Opens `dialog` modeless, lets `after` work on it as the program would, and shoots it.
-void Shoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name,
-           const std::function<void()>& after = {}) {
-    dialog.Create(&owner);
-    if (after) after();
-    if (QWidget* w = QtHost::WidgetOf(&dialog)) {
-        Settle();
-        SaveScreenshot(w, folder, name);
-    } else {
-        Fail(name.toStdString() + ": no window");
-    }
-    dialog.DestroyWindow();
-}
 
 void UseCard(int type) {
     Card(kUnit, kSlot).Clear();
@@ -72,7 +57,7 @@ void LevelShots(Window& owner, const QString& folder) {
             c.U8(402) = 2;
         }
         Pegelanpassung dialog;
-        Shoot(dialog, owner, folder, QString::fromLatin1(s.name));
+        ShowAndShoot(dialog, owner, folder, QString::fromLatin1(s.name));
     }
 }
 
@@ -81,17 +66,17 @@ void SoundStandardShots(Window& owner, const QString& folder) {
     UseCard(91);
     {
         TonNormConfig dialog(&owner);
-        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_91_a2"));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("sound_standard_91_a2"));
     }
     Card(kUnit, kSlot).U8(1140) = TonNormConfig::kNicam;
     {
         TonNormConfig dialog(&owner);
-        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_91_nicam"));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("sound_standard_91_nicam"));
     }
     UseCard(228);
     {
         TonNormConfig dialog(&owner);
-        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_228"));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("sound_standard_228"));
     }
     UseCard(198);
     CardDataArea& area = CardData(kUnit, kSlot);
@@ -103,7 +88,7 @@ void SoundStandardShots(Window& owner, const QString& folder) {
     out.SetCarrierLevel(1, -200);
     {
         TonNormConfig dialog(&owner, "Settings of the sound standard for output B1", 2);
-        Shoot(dialog, owner, folder, QStringLiteral("sound_standard_198_b1"));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("sound_standard_198_b1"));
     }
     area.Clear();
 }
@@ -120,7 +105,7 @@ void RdsShots(Window& owner, const QString& folder) {
         RDS_InfomationenDlg dialog;
         dialog.m_EditorFlag = 1;
         dialog.m_Program = 1;
-        Shoot(dialog, owner, folder, QStringLiteral("rds_data_128_program"), [&] {
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("rds_data_128_program"), [&] {
             const COLORREF green = RGB(0, 176, 80);
             for (CLabel* label : {&dialog.m_SeenPs, &dialog.m_SeenRt, &dialog.m_SeenCt})
                 label->SetTextColor(green).SetFontBold(true);
@@ -134,13 +119,13 @@ void RdsShots(Window& owner, const QString& folder) {
     {
         RDS_InfomationenDlg dialog;
         dialog.m_EditorFlag = 1;
-        Shoot(dialog, owner, folder, QStringLiteral("rds_data_81_channel"));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("rds_data_81_channel"));
     }
     UseCard(162);
     {
         RDS_InfomationenDlg dialog;
         dialog.m_EditorFlag = 1;
-        Shoot(dialog, owner, folder, QStringLiteral("rds_data_162"), [&] {
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("rds_data_162"), [&] {
             dialog.m_SeenPs.SetText("Service name (PS) => Radio Z").SetTextColor(RGB(0, 176, 80));
             dialog.m_SeenPs.SetFontBold(true);
         });
@@ -149,7 +134,7 @@ void RdsShots(Window& owner, const QString& folder) {
         UseCard(type);
         Card(kUnit, kSlot).U8(1162) = type == 162 ? 0x24 : 0x2A;
         RDS_Zeitsignal dialog;
-        Shoot(dialog, owner, folder, QStringLiteral("rds_clock_source_%1").arg(type), [&] {
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("rds_clock_source_%1").arg(type), [&] {
             dialog.SetDlgItemText(IDC_CT_LAST_SYNC,
                                   "Last Time synchronization: 31.01.1982 - 12:34");
         });
@@ -162,7 +147,7 @@ void ProgramLevelShots(Window& owner, const QString& folder) {
         const uint8_t levels[8] = {0, 0xF7, 4, 12, 60, 20, 0xFB, 8};
         for (int p = 0; p < 8; ++p) Card(kUnit, kSlot).U8(396 + static_cast<size_t>(p)) = levels[p];
         PegelVelio dialog;
-        Shoot(dialog, owner, folder, QStringLiteral("program_levels_%1").arg(type));
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("program_levels_%1").arg(type));
     }
     for (int type : {151, 110}) {
         UseCard(type);
@@ -176,7 +161,7 @@ void ProgramLevelShots(Window& owner, const QString& folder) {
         CardData(kUnit, kSlot).U8(305377) = 5;
         CardData(kUnit, kSlot).U8(305383) = 100;
         Pegel_Tilt dialog;
-        Shoot(dialog, owner, folder, QStringLiteral("level_tilt_%1").arg(type), [&] {
+        ShowAndShoot(dialog, owner, folder, QStringLiteral("level_tilt_%1").arg(type), [&] {
             if (type == 151) dialog.OnToggleTilt();
         });
     }

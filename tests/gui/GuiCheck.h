@@ -34,6 +34,10 @@ void TypeText(QWidget* w, const QString& text);
 bool LooksBlank(const QImage& image);
 // Writes a window's screenshot as <folder>/<name>.png; fails when it renders blank.
 bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
+// Opens a dialog of the program modeless over `owner`, lets `after` work on it as the
+// program would, takes its picture as <folder>/<name>.png and closes it again.
+void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name,
+                  const std::function<void()>& after = {});
 
 // Opens a dialog of the program modeless, takes its picture as <name>.png and closes it.
 void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name);

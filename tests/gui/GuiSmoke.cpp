@@ -118,6 +118,19 @@ bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name) {
     return saved;
 }
 
+void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name,
+                  const std::function<void()>& after) {
+    dialog.Create(&owner);
+    if (after) after();
+    if (QWidget* w = QtHost::WidgetOf(&dialog)) {
+        Settle();
+        SaveScreenshot(w, folder, name);
+    } else {
+        Fail(name.toStdString() + ": no window");
+    }
+    dialog.DestroyWindow();
+}
+
 namespace {
 
 // The widget lies inside the window, has room, and is shown.
@@ -259,11 +272,11 @@ void CheckProgramWindows(CMainFrame& frame, const QString& folder) {
     Settle();
 
     ProjektdatenDlg projectData(&frame);
-    ShowAndShoot(projectData, frame, folder, "project_data");
+    ShowAndShoot(projectData, frame, folder, QStringLiteral("project_data"));
     TexteingabeDlg input;
     input.m_Prompt = "Please enter the name of the satellite:";
     input.m_Text = "Astra 19.2E";
-    ShowAndShoot(input, frame, folder, "text_input");
+    ShowAndShoot(input, frame, folder, QStringLiteral("text_input"));
 }
 
 // Exit closes the frame and its window.

@@ -269,7 +269,7 @@ TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
     ProjectReadOutcome outcome;
     ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
     EXPECT_TRUE(outcome.deviceParametersIncomplete);
-    EXPECT_EQ(1, UnitSettingsPending);
+    EXPECT_TRUE(UnitSettingsPendingFor(0) && UnitSettingsPendingFor(19));
 
     Card(1, 2).U8(CardRecord::kReadMark) = 1;
     Unit(0).UnitType() = 3;  // offers slot 1 only: slot 2 does not count

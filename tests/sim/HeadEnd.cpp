@@ -180,6 +180,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             } else {
                 size_t n = LongCardRecord(card.type) ? 27 : 14;
                 data.insert(data.end(), card.config.begin(), card.config.begin() + n);
+                if (!LongCardRecord(card.type)) {
+                    if (card.reportedLevel) data[1 + 12] = *card.reportedLevel;
+                    if (card.reportedStatus) data[1 + 13] = *card.reportedStatus;
+                }
             }
             return frame(data);
         }
@@ -270,7 +274,12 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 {payload(6), card.status[0], card.status[1], card.status[2], card.status[3]});
         case 0xEA:
             if (card.type == 0) return frame({}, 0x01);
-            ++card.restarts;
+            if (unit.RestartsOneCard()) {
+                ++card.restarts;
+            } else {
+                for (int s = 0; s < unit.SlotCount(); ++s)
+                    if (unit.slots[s].type != 0) ++unit.slots[s].restarts;
+            }
             return frame({});
         case 0xF0: return frame({unit.settings[0], unit.settings[1]});
         case 0xF1: unit.settings = {payload(6), payload(7)}; return frame({});

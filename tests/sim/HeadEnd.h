@@ -28,6 +28,11 @@ struct Card {
     uint8_t letter = 'A';
     uint8_t spare = 0;
     std::array<uint8_t, 27> config{};  // [0] is the type
+    // What the single-channel analog cards report whatever was written: their firmware
+    // level in record byte +38 (0xA2 for 2.20) and, the converters 76 and 77, their status
+    // in record byte +39.
+    std::optional<uint8_t> reportedLevel;
+    std::optional<uint8_t> reportedStatus;
     std::array<uint8_t, 4> status{};
     // Sub-command replies: sub-command -> reply block (sub-command byte and its data). A
     // sub-command without an entry is answered by the card's sub-command model, which answers
@@ -59,8 +64,12 @@ struct BaseUnit {
 
     // Slots the unit type has: five for type 0, two for type 4, one for type 3, else eight.
     int SlotCount() const;
-    // Plugs a card of `type` into `slot` with a blank configuration.
+    // Plugs a card of `type` into `slot` with a blank configuration (also a swap: what was
+    // in the slot is gone).
     Card& Insert(int slot, uint8_t type);
+    // Restart request 0xEA: units whose device information byte 0 has a high nibble restart
+    // the one card, older units all their cards.
+    bool RestartsOneCard() const { return (info[0] >> 4) != 0; }
 };
 
 // A fault applied to the answers of the next `times` telegrams (in order of injection).

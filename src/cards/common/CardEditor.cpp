@@ -1,0 +1,438 @@
+#include "cards/common/CardEditor.h"
+
+#include <cstring>
+
+#include "cards/common/CardEditorServices.h"
+#include "cards/common/CardTexts.h"
+#include "comm/DelayMs.h"
+#include "comm/DeviceRequest.h"
+#include "comm/Transports.h"
+#include "comm/UnitServices.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/Windows1252.h"
+#include "satdb/TransponderMatch.h"
+#include "toolkit/PropertySheet.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+#include "units/OutputChannelText.h"
+
+namespace koprana {
+
+int32_t ReplacementModeAtStart = 0;
+
+namespace {
+
+constexpr unsigned kReopenReadMessage = WM_USER + 106;
+
+uint8_t BusAddress() {
+    return Settings().UnitBusAddress(CurrentUnit);
+}
+
+// Holds a flag for the time of a command, so that a timer tick delivered by a prompt's
+// own message loop does not start a second one.
+class BusyScope {
+public:
+    explicit BusyScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~BusyScope() { flag_ = false; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Whether the card-type rows of two (type, sub-code) pairs name one card. Types without
+// a row all get the "unknown" row, so there the type bytes decide.
+bool SameCardType(const CardRecord& a, const CardRecord& b) {
+    const int rowA = CardTypeIndex(a.Type(), a.U8(CardRecord::kSubCode));
+    const int rowB = CardTypeIndex(b.Type(), b.U8(CardRecord::kSubCode));
+    if (rowA == 0 || rowB == 0) return a.Type() == b.Type();
+    return rowA == rowB;
+}
+
+}  // namespace
+
+CardEditor::CardEditor(const DialogTemplate& t, const CardEditorPlan& plan)
+    : Dialog(t), plan_(plan) {
+    if (plan_.sheet) sheet_ = std::make_unique<PropertySheet>("");
+    if (plan_.ids.read) OnCommand(plan_.ids.read, [this] { ReadCard(); });
+    if (plan_.ids.program) OnCommand(plan_.ids.program, [this] { ProgramCard(); });
+    if (plan_.ids.reset) OnCommand(plan_.ids.reset, [this] { ResetCard(); });
+    OnMessage(kReopenReadMessage, [this](uintptr_t, intptr_t) {
+        if (ReopenEditorFlag && !busy_) {
+            ReopenEditorFlag = 0;
+            ReadCard();
+        }
+    });
+}
+
+CardEditor::~CardEditor() = default;
+
+CardRecord& CardEditor::Record() const {
+    return Card(CurrentUnit, CurrentCard);
+}
+
+ProgressBar* CardEditor::Progress() const {
+    return dynamic_cast<ProgressBar*>(GetDlgItem(plan_.ids.progress));
+}
+
+void CardEditor::SetStatusLine(const std::string& text) {
+    if (GetDlgItem(plan_.ids.statusLine)) SetDlgItemText(plan_.ids.statusLine, text);
+    UpdateWindow();
+}
+
+void CardEditor::SetProgress(int pos) {
+    if (pos < 0) return;
+    if (ProgressBar* bar = Progress()) bar->SetPos(pos);
+}
+
+void CardEditor::ShowVersion() {
+    if (!plan_.ids.versionLabel || !GetDlgItem(plan_.ids.versionLabel)) return;
+    std::string text;
+    if (Project().unitInfo[CurrentUnit].cards[CurrentCard].HardwareVersion() != 0)
+        CardVersionText(text);
+    SetDlgItemText(plan_.ids.versionLabel, text);
+}
+
+void CardEditor::StartTimer() {
+    if (plan_.timerMs > 0)
+        SetTimer(kTimerId, plan_.timerMs);
+    else
+        PostMessage(kReopenReadMessage);
+}
+
+bool CardEditor::OnInitDialog() {
+    Dialog::OnInitDialog();
+    if (ProgressBar* bar = Progress()) bar->SetRange(0, 100);
+    FillLists();
+    SetWindowText(CardEditorCaption(CurrentCard));
+    PrepareFields();
+    if (sheet_) {
+        AddPages(*sheet_);
+        sheet_->CreateInside(this, plan_.sheetX, plan_.sheetY);
+        RenameTabs(*sheet_);
+        sheet_->VisitAllPages();
+        int first = 0;
+        if (PageReopenFlag) {
+            PageReopenFlag = 0;
+            first = ReopenTabIndex;
+        }
+        sheet_->SetActivePage(first < sheet_->GetPageCount() ? first : 0);
+        ShowVersion();
+    }
+    ShowRecord();
+    StartTimer();
+    return true;
+}
+
+void CardEditor::OnTimer(int id) {
+    if (id != kTimerId || busy_ || !HasHandle()) return;
+    if (plan_.tickWorkFirst) {
+        BusyScope busy(busy_);
+        if (TickWork()) return;
+    }
+    if (ReopenEditorFlag) {
+        ReopenEditorFlag = 0;
+        ReadCard();
+        return;
+    }
+    if (!plan_.tickWorkFirst) {
+        BusyScope busy(busy_);
+        TickWork();
+    }
+}
+
+void CardEditor::OnOK() {
+    if (busy_) return;
+    if (CollectRecord() != 1) return;
+    if (BeforeClose() != 1) return;
+    if (sheet_) KillTimer(kTimerId);
+    if (plan_.replacements) CopyRecordToReplacedCard(this);
+    OnClosing();
+    if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
+    EndDialog(IDOK);
+}
+
+void CardEditor::OnCancel() {
+    if (busy_) return;
+    if (sheet_) KillTimer(kTimerId);
+    OnClosing();
+    if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
+    EndDialog(IDCANCEL);
+}
+
+void CardEditor::CloseForReopen() {
+    closed_ = true;
+    if (sheet_) KillTimer(kTimerId);
+    EndDialog(IDOK);
+}
+
+void CardEditor::CloseForPageReopen(int tab) {
+    PageReopenFlag = 1;
+    ReopenTabIndex = tab;
+    closed_ = true;
+    KillTimer(kTimerId);
+    OnClosing();
+    EndDialog(IDOK);
+}
+
+int CardEditor::CollectAllPages() {
+    if (!sheet_) return 1;
+    const int active = sheet_->GetActiveIndex();
+    for (int i = 0; i < sheet_->GetPageCount(); ++i)
+        if (!sheet_->SetActivePage(i)) return 0;
+    return sheet_->SetActivePage(active) ? 1 : 0;
+}
+
+void CardEditor::ShowStatus() {
+    const CardEditorControls& ids = plan_.ids;
+    if (!ids.statusMessage || !GetDlgItem(ids.statusMessage)) return;
+    CardStatusArea& status = Project().cardStatus[CurrentUnit];
+    if (status.ValidMark(CurrentCard, 0) == 0) return;
+    std::string code, message = GetDlgItemText(ids.statusMessage);
+    std::string advice = ids.statusAdvice ? GetDlgItemText(ids.statusAdvice) : std::string();
+    CardStatusText(status.StatusByte(CurrentCard, 0), 0, code, message, advice);
+    if (ids.statusCode) SetDlgItemText(ids.statusCode, code);
+    SetDlgItemText(ids.statusMessage, message);
+    if (ids.statusAdvice) SetDlgItemText(ids.statusAdvice, advice);
+}
+
+void CardEditor::FinalStep(Command command, bool ok) {
+    SetProgress(0);
+    SetStatusLine("");
+    ShowStatus();
+    OnFinalStep(command, ok);
+    if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
+}
+
+bool CardEditor::IdentifyUnit() {
+    if (plan_.checkInterfaceFirst && CheckInterface(this) == 0) return false;
+    return IdentifyBaseUnit(this) != 0;
+}
+
+bool CardEditor::ReplacementGuardStart() {
+    if (plan_.replacements) ReplacementModeAtStart = ReplacementMode;
+    return true;
+}
+
+bool CardEditor::ReplacementGuardTripped() {
+    if (!plan_.replacements || ReplacementModeAtStart != 0 || ReplacementMode == 0) return false;
+    closed_ = true;
+    if (sheet_) KillTimer(kTimerId);
+    EndDialog(IDOK);
+    MessageBox(this,
+               "The detail dialog has to be closed because first\nthe active replacements has to "
+               "be set in the system view!",
+               "", MB_OK | MB_ICONINFORMATION);
+    return true;
+}
+
+int CardEditor::ReadTypeCheck() {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
+    CardRecord& record = Record();
+    if (plan_.readCheck == ReadCheck::CardInfo) {
+        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+        if (r != 0) return 0;
+        if (ident.InstalledType() != record.Type()) {
+            if (ConfirmInstalledCardType(this) == 1) {
+                CloseForReopen();
+                return -1;
+            }
+            return 0;
+        }
+        if (AfterTypeCheck(Command::Read) != 1) return 0;
+        ShowVersion();
+        return AfterVersion(Command::Read);
+    }
+
+    // Record form. Request 0 writes the card's bytes (its type among them) into the
+    // project's record, and on units of type 0 and 4 the unit's power letter: they are kept
+    // so that declining the take-over leaves the project as it was.
+    const int remembered = record.Type();
+    const CardRecord savedRecord = record;
+    const uint8_t savedPower = Unit(unit).PowerByte();
+    const int r =
+        DeviceRequest(unit, record.Bytes() + CardRecord::kType, this, 0x00, slot, BusAddress());
+    if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+    if (r != 0) return 0;
+    const int typeRead = record.Type();
+    OnRecordRead(typeRead);
+    if (typeRead != remembered) {
+        ident.InstalledType() = static_cast<uint8_t>(typeRead);
+        if (ConfirmInstalledCardType(this) == 1) {
+            CloseForReopen();
+            return -1;
+        }
+        record = savedRecord;
+        Unit(unit).PowerByte() = savedPower;
+        return 0;
+    }
+    if (AfterTypeCheck(Command::Read) != 1) return 0;
+    SetProgress(plan_.readAfterCheck);
+    if (VersionFromRecord(typeRead)) {
+        ident.HardwareVersion() = 0x10;
+        ident.SoftwareVersion() = static_cast<uint8_t>(record.U8(38) - 0x80);
+    } else {
+        const int v = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
+        if (v != 0) return 0;
+    }
+    ShowVersion();
+    return AfterVersion(Command::Read);
+}
+
+void CardEditor::ReadCard() {
+    if (busy_ || closed_) return;
+    BusyScope busy(busy_);
+    SetStatusLine(cardtext::kReading);
+    SetProgress(plan_.readStart);
+    ReplacementGuardStart();
+    bool ok = false;
+    if (IdentifyUnit()) {
+        if (ReplacementGuardTripped()) return;
+        SetProgress(plan_.readBeforeCheck);
+        const int check = ReadTypeCheck();
+        if (check < 0) return;
+        if (check == 1) SetProgress(plan_.readAfterCheck);
+        if (check == 1 && ReadExtras() == 1) {
+            for (int output = 0; output < plan_.outputs; ++output)
+                OutputChannelText(output, CurrentUnit, CurrentCard, plan_.outputNameFlag);
+            for (int channel = 0; channel < SatelliteChannels(); ++channel)
+                MatchCardTransponder(channel, plan_.transponderMatchMode);
+            SetProgress(100);
+            ShowRecord();
+            ok = true;
+        }
+    }
+    if (!closed_) FinalStep(Command::Read, ok);
+}
+
+int CardEditor::ProgramTypeCheck(CardRecord& installed) {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    CardRecord& record = Record();
+    CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
+    auto typesDiffer = [this, slot] {
+        MessageBox(this, cardtext::kTypesDiffer, std::to_string(slot + 1) + cardtext::kPlugInCard,
+                   MB_OK | MB_ICONEXCLAMATION);
+        return 0;
+    };
+    if (plan_.programCheck == ProgramCheck::CardInfo) {
+        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+        if (r != 0) return 0;
+        if (ident.InstalledType() != record.Type()) return typesDiffer();
+        installed = record;
+        if (AfterTypeCheck(Command::Program) != 1) return 0;
+        ShowVersion();
+        return AfterVersion(Command::Program);
+    }
+
+    // Installed-card form: the card's record goes into a scratch copy only.
+    installed.Clear();
+    const int r =
+        DeviceRequest(unit, installed.Bytes() + CardRecord::kType, this, 0xA0, slot, BusAddress());
+    if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+    if (r != 0) return 0;
+    const bool same = plan_.compareTypeBytesOnly ? installed.Type() == record.Type()
+                                                 : SameCardType(record, installed);
+    if (!same) return typesDiffer();
+    if (AfterTypeCheck(Command::Program) != 1) return 0;
+    SetProgress(plan_.programAfterCheck);
+    if (VersionFromRecord(installed.Type())) {
+        ident.HardwareVersion() = 0x10;
+        ident.SoftwareVersion() = static_cast<uint8_t>(installed.U8(38) - 0x80);
+    } else {
+        uint8_t scratch[160] = {};
+        const int v = DeviceRequest(unit, scratch, this, 0xE6, slot, BusAddress());
+        if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
+        if (v != 0) return 0;
+    }
+    return AfterVersion(Command::Program);
+}
+
+int CardEditor::ReadBack() {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    if (plan_.readBack == ReadBackKind::None) return 1;
+    if (plan_.readBack == ReadBackKind::Record) {
+        const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
+                                    BusAddress());
+        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+        return r == 0 ? 1 : 0;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
+        const bool settling =
+            (Project().cardStatus[unit].StatusByte(slot, 0) & plan_.readBackBit) != 0;
+        if (!settling || attempt + 1 >= plan_.readBackTries) return 1;
+        DelayMs(plan_.readBackWaitMs);
+    }
+}
+
+void CardEditor::ProgramCard() {
+    if (busy_ || closed_) return;
+    if (plan_.passwordCheck && !AskPassword()) return;
+    BusyScope busy(busy_);
+    SetStatusLine(cardtext::kProgramming);
+    SetProgress(plan_.programStart);
+    bool ok = false;
+    CardRecord installed{};
+    auto run = [&]() -> bool {
+        if (!plan_.collectAfterUnitSettings && CollectRecord() != 1) return false;
+        ReplacementGuardStart();
+        if (!IdentifyUnit()) return false;
+        if (ReplacementGuardTripped()) return false;
+        SetProgress(plan_.programAfterIdentify);
+        if (PowerSupplyConfig(this, CurrentUnit, 0x51, 0) == 0) return false;
+        if (plan_.collectAfterUnitSettings) {
+            if (CollectRecord() != 1) return false;
+            if (sheet_) UpdateWindow();
+        }
+        SetProgress(plan_.programBeforeCheck);
+        if (ProgramTypeCheck(installed) != 1) return false;
+        if (CheckVersionLimits(installed) != 1) return false;
+        if (ProgramTransfers() != 1) return false;
+        if (plan_.storedText) SetStatusLine(cardtext::kStored);
+        if (plan_.writeRecord) {
+            SetProgress(plan_.programBeforeWrite);
+            uint8_t scratch[160] = {};
+            const int r =
+                DeviceRequest(CurrentUnit, scratch, this, 0x03, CurrentCard, BusAddress());
+            if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+            if (r != 0) return false;
+        }
+        if (AfterWrite() != 1) return false;
+        if (plan_.restartFirstMs > 0) {
+            DelayMs(plan_.restartFirstMs);
+            SetProgress(plan_.restartProgress);
+            SetStatusLine(cardtext::kRestarted);
+            if (plan_.progress100BeforeSecondWait) SetProgress(100);
+            DelayMs(plan_.restartSecondMs);
+        }
+        if (ReadBack() != 1) return false;
+        SetProgress(100);
+        ShowRecord();
+        return true;
+    };
+    ok = run();
+    if (!closed_) FinalStep(Command::Program, ok);
+}
+
+int CardEditor::DoReset() {
+    return ResetCards(this);
+}
+
+void CardEditor::ResetCard() {
+    if (busy_ || closed_) return;
+    BusyScope busy(busy_);
+    bool ok = false;
+    if (BeforeReset() == 1) {
+        DoReset();
+        ok = true;
+    }
+    FinalStep(Command::Reset, ok);
+}
+
+}  // namespace koprana

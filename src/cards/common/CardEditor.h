@@ -1,0 +1,136 @@
+#pragma once
+
+// The frame of every card editor. It owns the sequences all editors run — Read card,
+// Program card, Reset card, the type check with the take-over question, the pending unit
+// settings, the restart wait, the read-back, the re-open protocol with the dispatcher and
+// the final step — and calls the editor through a fixed set of hooks, each with a default
+// that does nothing. An editor is its template, its plan (CardEditorPlan) and the hooks it
+// overrides; see src/cards/README.md.
+
+#include <memory>
+#include <string>
+
+#include "cards/common/CardEditorPlan.h"
+#include "project/UnitRecords.h"
+#include "toolkit/Dialog.h"
+
+namespace koprana {
+
+class ProgressBar;
+class PropertyPage;
+class PropertySheet;
+
+class CardEditor : public Dialog {
+public:
+    static constexpr int kTimerId = 106;
+
+    CardEditor(const DialogTemplate& t, const CardEditorPlan& plan);
+    ~CardEditor() override;
+
+    // The commands (also what their buttons run).
+    void ReadCard();
+    void ProgramCard();
+    void ResetCard();
+
+    const CardEditorPlan& Plan() const { return plan_; }
+    bool Busy() const { return busy_; }
+    PropertySheet* Sheet() const { return sheet_.get(); }
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override;
+    void OnTimer(int id) override;
+
+    // Which command a hook runs in.
+    enum class Command { Read, Program, Reset };
+
+protected:
+    // --- hooks: the editor's own work ---------------------------------------------------
+    // Fills the editor's list boxes (before the caption and the fields).
+    virtual void FillLists() {}
+    // After the caption: fields enabled by the start-up switch or by the record.
+    virtual void PrepareFields() {}
+    // Records into fields, and fields into records with their checks (1 taken, 0 refused
+    // after its message). The collect routine is what OK and Program card run.
+    virtual void ShowRecord() {}
+    virtual int CollectRecord() { return 1; }
+    // The status fields: by default the card status texts of the slot's first status byte
+    // into the plan's code, message and advice fields while the slot's status is valid.
+    virtual void ShowStatus();
+    // Record form of Read card: what the editor takes from the record just read (for
+    // instance the status byte), and whether the version comes from record byte 38 of the
+    // type (else request 0xE6).
+    virtual void OnRecordRead(int /*type*/) {}
+    virtual bool VersionFromRecord(int /*type*/) const { return false; }
+    // After the type check (1 go on, 0 stop with the final step): capability and hardware
+    // checks, switching the card's online mode on.
+    virtual int AfterTypeCheck(Command) { return 1; }
+    // After the version is known (1 go on, 0 stop): notices and refusals by version.
+    virtual int AfterVersion(Command) { return 1; }
+    // Read card: the editor's own reads after the type check (1 done, 0 failed).
+    virtual int ReadExtras() { return 1; }
+    // Read card: the satellite channels to match against the unit's transponders.
+    virtual int SatelliteChannels() const { return 0; }
+    // Program card: version limits (the installed record is the scratch read of the
+    // installed-card form; the project's record in the card-info form), then the editor's
+    // transfers. 1 go on, 0 stop.
+    virtual int CheckVersionLimits(const CardRecord& /*installed*/) { return 1; }
+    virtual int ProgramTransfers() { return 1; }
+    // Program card's read-back (1 done, 0 failed); by default as the plan says.
+    virtual int ReadBack();
+    // After Program card wrote the record and before the restart wait; before Reset card.
+    virtual int AfterWrite() { return 1; }
+    virtual int BeforeReset() { return 1; }
+    // Reset card itself; by default ResetCards.
+    virtual int DoReset();
+    // The write-password check of Program card; false: nothing happens.
+    virtual bool AskPassword() { return true; }
+    // Runs after every command, after success and after every failure.
+    virtual void OnFinalStep(Command, bool /*ok*/) {}
+    // The editor's timer work; returns whether it acted (one action per tick).
+    virtual bool TickWork() { return false; }
+    // After the collect of OK: 0 keeps the editor open.
+    virtual int BeforeClose() { return 1; }
+    // Close and Escape: run before the editor goes.
+    virtual void OnClosing() {}
+    // Sheet shape: the pages of the card type, and their tab texts.
+    virtual void AddPages(PropertySheet& /*sheet*/) {}
+    virtual void RenameTabs(PropertySheet& /*sheet*/) {}
+
+    // --- what the hooks and sequences use ------------------------------------------------
+    CardRecord& Record() const;
+    void SetStatusLine(const std::string& text);
+    void SetProgress(int pos);  // -1: unchanged
+    ProgressBar* Progress() const;
+    // Collects every page of the sheet by showing it (its controls' data taken), keeping
+    // the active page; 1 unless a page refused to be left.
+    int CollectAllPages();
+    // Closes from the timer without validation; the dispatcher opens the editor again on
+    // page `tab` without reading the card.
+    void CloseForPageReopen(int tab);
+    // Closes after the type was taken over (no collect, no final step).
+    void CloseForReopen();
+    // Takes the version text into the version label.
+    void ShowVersion();
+
+private:
+    bool IdentifyUnit();
+    bool ReplacementGuardStart();
+    bool ReplacementGuardTripped();
+    // 1 go on, 0 final step, -1 closed (type taken over).
+    int ReadTypeCheck();
+    int ProgramTypeCheck(CardRecord& installed);
+    void FinalStep(Command command, bool ok);
+    void StartTimer();
+
+    CardEditorPlan plan_;
+    std::unique_ptr<PropertySheet> sheet_;
+    bool busy_ = false;
+    bool closed_ = false;
+    int32_t replacementAtStart_ = 0;
+};
+
+// ReplacementMode as it was when the running Read card or Program card started.
+extern int32_t ReplacementModeAtStart;
+
+}  // namespace koprana

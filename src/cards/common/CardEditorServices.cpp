@@ -1,0 +1,92 @@
+#include "cards/common/CardEditorServices.h"
+
+#include <cstring>
+
+#include "comm/DeviceRequest.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+// The FM program card marks every program of a replaced card as well as both channels.
+void MarkReplaced(CardRecord& record) {
+    record.U8(29) |= 0x10;
+    record.U8(835) |= 0x10;
+    if (record.Type() != 128) return;
+    record.U8(34) |= 0x80;
+    record.U8(840) |= 0x80;
+    for (int j = 0; j < 8; ++j) record.U8(CardRecord::kFmPrograms + 4 * j) |= 0x80;
+}
+
+}  // namespace
+
+std::string CardEditorCaption(int slot) {
+    return (std::string(cardtext::kParametersOf) + std::to_string(slot + 1) + cardtext::kPlugInCard)
+        .substr(0, 50);
+}
+
+void ShowCardNotAddressable(Window* window) {
+    MessageBox(window, cardtext::kNotAddressable, cardtext::kInformation,
+               MB_OK | MB_ICONEXCLAMATION);
+}
+
+void SelectCurrentCard(int unit, int slot) {
+    CurrentUnit = unit;
+    CurrentCard = slot;
+}
+
+int ResetCards(Window* window) {
+    const int unit = CurrentUnit;
+    const uint8_t address = Settings().UnitBusAddress(unit);
+    uint8_t data[160] = {};
+    if (int r = DeviceRequest(unit, data, window, 0x42, 0, address); r != 0) return r;
+    UnitInfoBlock& info = Project().unitInfo[unit];
+    info.info[0] = data[0];
+    info.info[1] = data[1];
+    uint8_t scratch[160] = {};
+    if ((info.info[0] >> 4) != 0) {
+        if (int r = DeviceRequest(unit, scratch, window, 0xEA, CurrentCard, address); r != 0)
+            return r;
+        return MessageBox(window, "The card has been restarted!", "Information", MB_OK);
+    }
+    const int answer = MessageBox(window,
+                                  "All plug-in cards of the actual base-unit\nwill be restarted!"
+                                  "\n\nDo restart?",
+                                  "Restart the cards?", MB_YESNO | MB_ICONQUESTION);
+    if (answer != IDYES) return answer;
+    if (int r = DeviceRequest(unit, scratch, window, 0xEA, CurrentCard, address); r != 0) return r;
+    return MessageBox(window, "The cards have been restarted!", "Information", MB_OK);
+}
+
+void CopyRecordToReplacedCard(Window* window) {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    CardStatusArea& status = Project().cardStatus[unit];
+    if (!ReplacementMode || status.ActiveSpare(slot) == 0) return;
+    const int replacedUnit = status.PartnerUnit(slot);
+    const int replacedSlot = status.PartnerSlot(slot);
+    if (replacedUnit >= kUnitCount || replacedSlot >= kSlotCount) return;
+    const CardStatusArea& replacedStatus = Project().cardStatus[replacedUnit];
+    const uint8_t savedA = replacedStatus.U8(CardStatusArea::kSavedFlagsA + replacedSlot);
+    const uint8_t savedB = replacedStatus.U8(CardStatusArea::kSavedFlagsB + replacedSlot);
+    CardRecord& replaced = Card(replacedUnit, replacedSlot);
+
+    // The record the replaced card gets, built once: it is what is compared and what is
+    // written. The level byte is lowered only where it can't wrap below 0.
+    CardRecord candidate = Card(unit, slot);
+    candidate.U8(29) = savedA;
+    candidate.U8(835) = savedB;
+    if ((savedA & 0x40) == 0 && candidate.U8(396) > 3) candidate.U8(396) -= 3;
+    MarkReplaced(candidate);
+
+    if (std::memcmp(candidate.Bytes(), replaced.Bytes(), sizeof(CardRecord)) == 0) return;
+    if (MessageBox(window, "Transmit parameters to the replaced card?", "",
+                   MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    replaced = candidate;
+}
+
+}  // namespace koprana

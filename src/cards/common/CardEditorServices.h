@@ -1,0 +1,48 @@
+#pragma once
+
+// What every card editor shares beside its window: the texts of its status line and
+// messages, the slot handed over by the dispatcher, the Reset card command and the
+// parameter transfer to a card that an active spare card replaces.
+
+#include <string>
+
+namespace koprana {
+
+class Window;
+
+namespace cardtext {
+inline constexpr const char* kNotAddressable = "The card is not addressable!";
+inline constexpr const char* kTypesDiffer =
+    "The selected card type and the installed card type are not equal!";
+inline constexpr const char* kRestarted = "The card is restarted!";
+inline constexpr const char* kReading = "Reading the card parameters...";
+inline constexpr const char* kProgramming = "Programming the card parameters...";
+inline constexpr const char* kStored = "The parameters are stored!";
+inline constexpr const char* kPlugInCard = ". Plug-in card";
+inline constexpr const char* kNotProgrammed = "Plug-in card not programmed!";
+inline constexpr const char* kParametersOf = "Parameters of the ";
+inline constexpr const char* kCarrier1Invalid = "The 1. sound carrier is invalid!";
+inline constexpr const char* kCarrier2Invalid = "The 2. sound carrier is invalid!";
+inline constexpr const char* kWrongInput = "Wrong input!";
+inline constexpr const char* kInformation = "Information!";
+}  // namespace cardtext
+
+// "Parameters of the <slot + 1>. Plug-in card", cut to the 50 characters of the caption.
+std::string CardEditorCaption(int slot);
+
+// "The card is not addressable!" under "Information!", for a request that found no card.
+void ShowCardNotAddressable(Window* window);
+
+// Sets CurrentUnit and CurrentCard before an editor opens.
+void SelectCurrentCard(int unit, int slot);
+
+// Restarts the current card: newer units restart the one card at once, older ones restart
+// all their cards after asking. Returns the failing request's result or the answer of the
+// last message box.
+int ResetCards(Window* window);
+
+// Offers the current card's record to the card its active spare card replaces (asked only
+// when the adjusted record differs from what the replaced card has).
+void CopyRecordToReplacedCard(Window* window = nullptr);
+
+}  // namespace koprana

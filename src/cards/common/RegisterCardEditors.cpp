@@ -1,0 +1,23 @@
+#include "cards/analog/Karte_A_Dlg.h"
+#include "cards/common/CardEditorRegistry.h"
+
+namespace koprana {
+
+namespace {
+
+template <class Editor>
+CardEditorEntry Entry(const char* className, bool reopensOnPageFlag = false) {
+    return {className, [] { return std::make_unique<Editor>(); }, reopensOnPageFlag};
+}
+
+}  // namespace
+
+void RegisterCardEditors() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // One line per editor: the card types it edits and its class.
+    RegisterCardEditor({{0, 0}, {64, 69}, {74, 77}}, Entry<Karte_A_Dlg>("Karte_A_Dlg"));
+}
+
+}  // namespace koprana
