@@ -7,6 +7,7 @@
 #include "resources/LevelTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/SecondSetSample.h"
+#include "resources/SignalQualityTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SoundStandardTemplate.h"
 
@@ -34,6 +35,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kProgramLevelsTemplate,
         &kLevelTiltTemplate,
         &kKarteATemplate,
+        &kSignalQualityTemplate,
     };
     return all;
 }

@@ -108,6 +108,10 @@ void StaticText::UserClick() {
     if (enabled_ && visible_ && (style_ & Style::kNotify)) Raise(Notify::Clicked);
 }
 
+void StaticText::UserDoubleClick() {
+    if (enabled_ && visible_ && (style_ & Style::kNotify)) Raise(Notify::DblClick);
+}
+
 // --- buttons -------------------------------------------------------------------------------
 
 void PushButton::UserClick() {

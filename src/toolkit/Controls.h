@@ -91,7 +91,10 @@ public:
     bool IsUnderline() const { return underline_; }
     void SetBold(bool on);
     void SetUnderline(bool on);
+    // A click and a double click reach the window only from a text that reports them
+    // (Style::kNotify).
     void UserClick();
+    void UserDoubleClick();
 
 private:
     bool bold_ = false;

@@ -171,6 +171,10 @@ void Dialog::UserEscape() {
 }
 
 void Dialog::UserCloseBox() {
+    OnClose();
+}
+
+void Dialog::OnClose() {
     if (closeBoxAction_ == CloseAction::Cancel) SendNotify(IDCANCEL, Notify::Clicked);
 }
 

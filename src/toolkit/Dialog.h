@@ -54,6 +54,8 @@ public:
     virtual void DoDataExchange(DataExchange& /*dx*/) {}
     virtual void OnOK();
     virtual void OnCancel();
+    // The close box: by default what the close action says (the cancel command, or nothing).
+    virtual void OnClose();
 
 protected:
     void OnCreate() override;

@@ -1,5 +1,7 @@
 // Screenshots of the dialogs that the card editors open, filled as they are for a card of a
 // given type.
+#include <QApplication>
+#include <QMouseEvent>
 #include <QString>
 #include <cstring>
 #include <functional>
@@ -7,6 +9,7 @@
 #include "GuiCheck.h"
 #include "GuiShots.h"
 #include "app/MainFrame.h"
+#include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
@@ -16,7 +19,12 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
+#include "project/SignalQuality.h"
 #include "resources/RdsTemplates.h"
+#include "resources/SignalQualityTemplates.h"
+#include "toolkit/qt/QtControls.h"
+#include "toolkit/qt/QtDialogView.h"
+#include "toolkit/qt/QtHost.h"
 
 namespace koprana {
 
@@ -168,11 +176,73 @@ void ProgramLevelShots(Window& owner, const QString& folder) {
     CardData(kUnit, kSlot).U8(305377) = CardData(kUnit, kSlot).U8(305383) = 0;
 }
 
+// The signal-quality window showing one measurement as a poll leaves it.
+void SignalQualityShot(Window& owner, const QString& folder, const char* name, int type, int input,
+                       const SignalQualityRecord& values) {
+    UseCard(type);
+    SignalQualityValues = values;
+    BitfehlermessungDlg dialog;
+    dialog.m_Input = static_cast<uint8_t>(input);
+    ShowAndShoot(dialog, owner, folder, QString::fromLatin1(name), [&] {
+        dialog.KillTimer(BitfehlermessungDlg::kTimerId);
+        dialog.ShowMeasurement();
+    });
+}
+
+void SignalQualityShots(Window& owner, const QString& folder) {
+    SignalQualityRecord q{};
+    q.statusA = 1 | 13 << 2 | 0x80;  // DVB-S2, 8PSK 2/3, pilot
+    q.valuesA[2] = 45;
+    SignalQualityShot(owner, folder, "signal_quality_244_s2", 244, 0, q);
+    q = {};
+    q.statusA = 5 << 2;
+    q.valuesA[0] = 0x0040;
+    q.valuesA[2] = 6000;
+    SignalQualityShot(owner, folder, "signal_quality_98_s", 98, 0, q);
+    q = {};
+    q.valuesA[2] = 312;
+    q.extendedValue1 = 547;
+    q.packetErrors = 12;
+    q.extendedValue3 = 3725;
+    SignalQualityShot(owner, folder, "signal_quality_132", 132, 0, q);
+    q = {};
+    q.tableValue = 3 << 2;
+    q.signalToNoise = 104;
+    SignalQualityShot(owner, folder, "signal_quality_248_asi", 248, 2, q);
+    q = {};
+    q.statusA = 2;
+    SignalQualityShot(owner, folder, "signal_quality_no_signal", 120, 0, q);
+
+    // A double click on the C/N label reaches the window through the real view.
+    UseCard(198);
+    BitfehlermessungDlg dialog;
+    dialog.Create(&owner);
+    dialog.KillTimer(BitfehlermessungDlg::kTimerId);
+    Settle();
+    QWidget* label = ControlWidget(dialog, *dialog.GetDlgItem(IDC_SQ_CN_LABEL));
+    if (auto* view = dynamic_cast<QtDialogView*>(QtHost::WidgetOf(&dialog)))
+        if (ControlBinding* b = view->BindingOf(dialog.GetDlgItem(IDC_SQ_CN_LABEL)))
+            if (b->Label()) label = b->Label();
+    GUI_EXPECT(label != nullptr, "signal quality: no widget for the C/N label");
+    if (label) {
+        const QPointF at(2, 2);
+        QMouseEvent click(QEvent::MouseButtonDblClick, at, label->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(label, &click);
+        Settle();
+        GUI_EXPECT(dialog.m_TitleToggle == 1,
+                   "signal quality: a double click on the C/N label toggles the title");
+    }
+    dialog.DestroyWindow();
+    SignalQualityValues = {};
+}
+
 GuiShotRegistration shots("card_dialogs", [](CMainFrame& frame, const QString& folder) {
     LevelShots(frame, folder);
     SoundStandardShots(frame, folder);
     RdsShots(frame, folder);
     ProgramLevelShots(frame, folder);
+    SignalQualityShots(frame, folder);
     Card(kUnit, kSlot).Clear();
 });
 

@@ -95,6 +95,12 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
         return d;
     };
 
+    if (auto q = queued.find(sub); q != queued.end() && !q->second.empty()) {
+        std::vector<uint8_t> d = q->second.front();
+        if (q->second.size() > 1) q->second.pop_front();
+        return answer(d);
+    }
+
     if (FmProgramCard(type)) {
         // RDS parts found in a program's stream: program, presence byte (and for type 162 the
         // name); preset per program, else nothing present.

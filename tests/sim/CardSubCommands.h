@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <set>
@@ -38,6 +39,9 @@ public:
     std::vector<std::vector<uint16_t>> serviceTable;
     // NIT transport-stream entries by index: the 20 data bytes received.
     std::map<uint8_t, std::vector<uint8_t>> nitEntries;
+    // Answers (data after the sub-command) given one per request of a sub-command, the last
+    // one again once the others are used up: measurement sequences for 0x46 and 0xC6.
+    std::map<uint8_t, std::deque<std::vector<uint8_t>>> queued;
     // Every online-mode byte received.
     std::vector<uint8_t> onlineModes;
 

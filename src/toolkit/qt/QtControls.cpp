@@ -95,6 +95,10 @@ protected:
             auto* s = dynamic_cast<StaticText*>(control_);
             if (s) User([s] { s->UserClick(); });
         }
+        if (watched == label_ && event->type() == QEvent::MouseButtonDblClick && control_) {
+            auto* s = dynamic_cast<StaticText*>(control_);
+            if (s) User([s] { s->UserDoubleClick(); });
+        }
         return ControlBinding::eventFilter(watched, event);
     }
 
