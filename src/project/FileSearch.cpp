@@ -49,6 +49,17 @@ long FindKey(std::span<const uint8_t> data, long start, std::string_view key, in
     return behind;
 }
 
+long FindKeyAtLineStart(std::span<const uint8_t> data, long start, std::string_view key,
+                        int skipLineEnd) {
+    const long end = static_cast<long>(data.size());
+    if (key.empty() || start < 0 || start > end) return -1;
+    for (long pos = FindFrom(data, start, end, key); pos >= 0;
+         pos = FindFrom(data, pos + 1, end, key))
+        if (pos == 0 || data[static_cast<size_t>(pos - 1)] == '\n')
+            return pos + static_cast<long>(key.size()) + (skipLineEnd ? 2 : 0);
+    return -1;
+}
+
 int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int skipLineEnd) {
     const long start = std::ftell(file);
     if (start < 0 || key.empty()) return 0;

@@ -22,6 +22,11 @@ int SeekKeyInFile(std::string_view key, std::FILE* file, int preferRepeat, int s
 long FindKey(std::span<const uint8_t> data, long start, std::string_view key, int preferRepeat,
              int skipLineEnd);
 
+// FindKey for keys that the writer puts at the start of a line: a copy of the key inside a
+// line (a path that happens to contain it) is not taken. No preference for repeats.
+long FindKeyAtLineStart(std::span<const uint8_t> data, long start, std::string_view key,
+                        int skipLineEnd);
+
 // Reads one line of at most size - 1 characters and removes its line end (CR, LF).
 // Returns 0, or 2 at the end of the file.
 int ReadTextLine(char* buffer, int size, std::FILE* file);

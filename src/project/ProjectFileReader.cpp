@@ -312,9 +312,10 @@ bool ParseUnits(Cursor& c, ParsedProject& p) {
                 if (!c.Read(bc, 366, 366)) return false;
                 std::memset(bc + 214, 0, 144);
             } else if (f <= 'H') {
-                if (!c.Read(bc, full, full - 160)) return false;
-                std::memset(bc + 358, 0, 151);
-                c.Back(160);
+                // These formats wrote a 350-byte block: whatever follows it is the next
+                // section, never bus-controller settings.
+                if (!c.Read(bc, 350, 350)) return false;
+                std::memset(bc + 350, 0, full - 350);
             } else if (!c.Read(bc, full, full)) {
                 return false;
             }

@@ -67,17 +67,23 @@ void ApplyReplacement(int u, int s, int v, int t) {
     CardStatusArea& marksV = Project().cardStatus[v];
     const bool fm = original.Type() == kMultiProgramFmType;
 
+    // A card named again (by a second spare) keeps the flags saved the first time: the
+    // current ones already carry the marks, and undoing to them would leave it switched off.
+    const bool alreadyMarked = marksU.ReplacedBySpare(s) == 1;
     marksU.PartnerUnit(s) = static_cast<uint8_t>(v);
     marksU.PartnerSlot(s) = static_cast<uint8_t>(t);
     marksU.ReplacedBySpare(s) = 1;
-    const uint8_t savedA = original.Flags(0), savedB = original.Flags(1);
-    marksU.U8(CardStatusArea::kSavedFlagsA + s) = savedA;
-    marksU.U8(CardStatusArea::kSavedFlagsB + s) = savedB;
     uint8_t* savedPrograms = marksU.bytes + CardStatusArea::kSavedPrograms + 8 * s;
-    if (fm) {
-        for (int j = 0; j < 8; ++j) savedPrograms[j] = FmProgram(original, j);
-        savedAudioBytes[u][s] = {original.U8(kAudioA), original.U8(kAudioB)};
+    if (!alreadyMarked) {
+        marksU.U8(CardStatusArea::kSavedFlagsA + s) = original.Flags(0);
+        marksU.U8(CardStatusArea::kSavedFlagsB + s) = original.Flags(1);
+        if (fm) {
+            for (int j = 0; j < 8; ++j) savedPrograms[j] = FmProgram(original, j);
+            savedAudioBytes[u][s] = {original.U8(kAudioA), original.U8(kAudioB)};
+        }
     }
+    const uint8_t savedA = marksU.U8(CardStatusArea::kSavedFlagsA + s);
+    const uint8_t savedB = marksU.U8(CardStatusArea::kSavedFlagsB + s);
 
     original.Flags(0) |= CardRecord::kFlagOutputOff;
     original.Flags(1) |= CardRecord::kFlagOutputOff;
@@ -125,9 +131,13 @@ void ReadReplaceStatus() {
         const int s = std::atoi(f[2].c_str()) - 1;
         const int v = UnitByBusAddress(std::atoi(f[3].c_str()));
         const int t = std::atoi(f[4].c_str()) - 1;
-        // Lines naming a unit that is not in the project, a card outside 1-8, or one card
-        // as its own spare are left out.
-        if (u < 0 || v < 0 || s < 0 || s >= kSlotCount || t < 0 || t >= kSlotCount) continue;
+        // Lines naming a unit that is not in the project, a slot its unit type does not
+        // offer (nothing would ever undo its marks), or one card as its own spare are left
+        // out.
+        if (u < 0 || v < 0 || s < 0 || t < 0) continue;
+        if (s >= SlotsOfferedByUnitType(Unit(u).UnitType()) ||
+            t >= SlotsOfferedByUnitType(Unit(v).UnitType()))
+            continue;
         if (u == v && s == t) continue;
         ApplyReplacement(u, s, v, t);
     }

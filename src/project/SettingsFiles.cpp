@@ -67,7 +67,8 @@ int ReadPcSetup(int keepInterface) {
     for (int i = 1; i <= kRecentCount; ++i) {
         char key[24];
         std::snprintf(key, sizeof key, "[PROJECT_%d]", i);
-        const long found = FindKey(data, pos, key, 0, 1);
+        // Keys stand at the start of a line; a recent path may contain a key's text.
+        const long found = FindKeyAtLineStart(data, pos, key, 1);
         if (found < 0) continue;
         pos = found;
         RecentProjects[i - 1] = ReadFieldUntil(data, pos, kMaxPathText, "\n");

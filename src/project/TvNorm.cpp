@@ -25,7 +25,11 @@ enum class Tenths { kRounded, kCut };
 int TenthsOfMhz(std::string text, Tenths mode = Tenths::kRounded) {
     for (char& c : text)
         if (c == ',') c = '.';
-    const double tenths = std::clamp(std::strtod(text.c_str(), nullptr), 0.0, 999.9) * 10.0;
+    double value = std::strtod(text.c_str(), nullptr);
+    // "nan" and "inf" read as numbers but are none: like any other text that is no number,
+    // they count as 0.
+    if (!std::isfinite(value)) value = 0.0;
+    const double tenths = std::clamp(value, 0.0, 999.9) * 10.0;
     return static_cast<int>(mode == Tenths::kRounded ? std::lround(tenths) : std::trunc(tenths));
 }
 

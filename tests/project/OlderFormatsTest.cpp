@@ -88,11 +88,23 @@ TEST_F(OlderFormatsTest, FormatsBeforeUHaveTheShortUnitHeader) {
         const uint8_t* bc = Project().busController.bytes;
         ExpectPattern(bc, 2, 350, 3);
         if (name[8] == 'H') {
-            ExpectZero(bc, 358, 509);
+            ExpectZero(bc, 350, 510);
         } else {
             ExpectPattern(bc, 350, 510, 3);
         }
     }
+}
+
+// The short bus-controller block of these formats is followed by the splitter section: a
+// save and a second read keep the splitter table where it belongs, and saves settle at once.
+TEST_F(OlderFormatsTest, AnHFileKeepsItsSplitterTableThroughSaves) {
+    Load("fixture_H.m24");
+    ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+    const std::string first = Save("h1.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("h1.m24")));
+    ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+    ExpectZero(Project().busController.bytes, 350, 510);
+    ExpectSameBytes(first, Save("h2.m24"));
 }
 
 TEST_F(OlderFormatsTest, SFilesForgetTheBusControllerLogin) {

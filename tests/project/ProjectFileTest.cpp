@@ -85,6 +85,41 @@ TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave)
     ExpectSameBytes(first, Save("marks2.m24"));
 }
 
+// A card named twice keeps the flags it had before the first line, and lines naming a slot
+// that the unit type does not offer are left out: the undo walks only offered slots.
+TEST_F(ProjectFileTest, ReplacementLinesNamingACardTwiceOrASlotNotOfferedUndoCleanly) {
+    FillFullProject();
+    Unit(0).UnitType() = 0;  // five slots
+    Unit(1).UnitType() = 1;
+    for (int unit : {0, 1})
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(unit, slot).Type() = 64;
+    Card(0, 0).Flags(0) = 0x01;
+    Card(0, 0).Flags(1) = 0x02;
+    const std::vector<uint8_t> before(Unit(0).Bytes(),
+                                      Unit(0).Bytes() + 2 * sizeof(BaseUnitRecord));
+    dir.Write("bc_import/TMP/replace_status.txt",
+              "Card,1,1,2,4\r\nCard,1,1,2,5\r\nCard,1,7,2,6\r\nCard,2,1,1,8\r\n");
+    ReplacementMode = 1;
+    ReadReplaceStatus();
+    EXPECT_EQ(0x11, Card(0, 0).Flags(0));
+    EXPECT_EQ(0x41, Card(1, 3).Flags(0));
+    EXPECT_EQ(0x41, Card(1, 4).Flags(0));
+    EXPECT_EQ(0, Project().cardStatus[0].ReplacedBySpare(6));
+    EXPECT_EQ(0, Project().cardStatus[0].ActiveSpare(7));
+
+    UndoReplacementMarks();
+    EXPECT_EQ(0x01, Card(0, 0).Flags(0));
+    EXPECT_EQ(0x02, Card(0, 0).Flags(1));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        EXPECT_EQ(0, Project().cardStatus[0].ReplacedBySpare(slot)) << slot;
+        EXPECT_EQ(0, Project().cardStatus[0].ActiveSpare(slot)) << slot;
+    }
+    // The spares stay switched off, as after every undo; the rest is as before.
+    EXPECT_EQ(0x10, Card(1, 3).Flags(0) & 0x10);
+    EXPECT_TRUE(
+        std::equal(before.begin(), before.begin() + sizeof(BaseUnitRecord), Unit(0).Bytes()));
+}
+
 TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
     FillFullProject();
     const std::string old = Save("p.m24");

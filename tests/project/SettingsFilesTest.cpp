@@ -208,3 +208,38 @@ TEST_F(SettingsFilesTest, AChannelFileHoldsAtMostTheTablesRows) {
 
 }  // namespace
 }  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// A recent path that contains a key's text is a path: the keys stand at line starts.
+TEST_F(SettingsFilesTest, ARecentPathHoldingAKeysTextIsNotTakenForTheKey) {
+    RecentProjects[1] = "/p/[PROJECT_1]/b.m24";
+    RecentProjects[2] = "/p/c.m24";
+    ASSERT_EQ(1, WritePcSetup(0));
+    RecentProjects = {};
+    EXPECT_EQ(1, ReadPcSetup());
+    EXPECT_EQ("", RecentProjects[0]);
+    EXPECT_EQ("/p/[PROJECT_1]/b.m24", RecentProjects[1]);
+    EXPECT_EQ("/p/c.m24", RecentProjects[2]);
+}
+
+// Spacing and frequency fields that read as no finite number count as 0, like any other
+// text that is no number.
+TEST_F(SettingsFilesTest, NotANumberInAChannelFileCountsAsZero) {
+    std::memcpy(TvNormName, "Norm N", 7);
+    dir.Write(
+        "Norm N.TVN",
+        "[Channel-Spacing]\r\nnan#inf#-nan\r\n[RF-Channels]\r\nA#nan#B#infin\r\nC#x#D#7,0\r\n");
+    EXPECT_EQ(1, ReadChannelTable());
+    EXPECT_EQ(0, ChannelSpacing[0]);
+    EXPECT_EQ(0, ChannelSpacing[1]);
+    EXPECT_EQ(0, ChannelSpacing[2]);
+    EXPECT_EQ(0, Project().channels.rows[0].Frequency(0));
+    EXPECT_EQ(0, Project().channels.rows[0].Frequency(1));
+    EXPECT_EQ(0, Project().channels.rows[1].Frequency(0));
+    EXPECT_EQ(0x0070, Project().channels.rows[1].Frequency(1));
+}
+
+}  // namespace
+}  // namespace koprana
