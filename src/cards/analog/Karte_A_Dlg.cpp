@@ -6,7 +6,6 @@
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
-#include "cards/common/Pegelanpassung.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
 #include "project/BcdText.h"
@@ -29,6 +28,7 @@ CardEditorPlan KarteAPlan() {
     plan.ids.read = IDC_KA_READ;
     plan.ids.program = IDC_KA_PROGRAM;
     plan.ids.level = IDC_KA_LEVEL_BUTTON;
+    plan.levelDialog = LevelDialog::RfLevel;
     plan.ids.statusLine = IDC_KA_STATUS_LINE;
     plan.ids.progress = IDC_KA_PROGRESS;
     plan.ids.typeLabel = IDC_KA_TYPE;
@@ -75,7 +75,6 @@ bool HasOutputSwitch(int type, uint8_t sub) {
 
 Karte_A_Dlg::Karte_A_Dlg() : CardEditor(kKarteATemplate, KarteAPlan()) {
     On(IDC_KA_INPUT_CHANNEL, Notify::SelChange, [this] { OnInputChannelChange(); });
-    OnCommand(IDC_KA_LEVEL_BUTTON, [this] { OnLevel(this); });
 }
 
 int Karte_A_Dlg::Type() const {

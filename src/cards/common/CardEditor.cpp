@@ -4,6 +4,8 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/Pegel_Tilt.h"
+#include "cards/common/Pegelanpassung.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Transports.h"
@@ -59,6 +61,7 @@ CardEditor::CardEditor(const DialogTemplate& t, const CardEditorPlan& plan)
     if (plan_.ids.read) OnCommand(plan_.ids.read, [this] { ReadCard(); });
     if (plan_.ids.program) OnCommand(plan_.ids.program, [this] { ProgramCard(); });
     if (plan_.ids.reset) OnCommand(plan_.ids.reset, [this] { ResetCard(); });
+    if (plan_.ids.level) OnCommand(plan_.ids.level, [this] { OpenLevelDialog(); });
     OnMessage(kReopenReadMessage, [this](uintptr_t, intptr_t) {
         if (ReopenEditorFlag && !busy_) {
             ReopenEditorFlag = 0;
@@ -135,7 +138,7 @@ void CardEditor::OnTimer(int id) {
     if (ReopenEditorFlag) {
         ReopenEditorFlag = 0;
         ReadCard();
-        return;
+        if (closed_ || !HasHandle()) return;
     }
     if (!plan_.tickWorkFirst) {
         BusyScope busy(busy_);
@@ -418,6 +421,19 @@ void CardEditor::ProgramCard() {
     };
     ok = run();
     if (!closed_) FinalStep(Command::Program, ok);
+}
+
+void CardEditor::OpenLevelDialog() {
+    if (busy_) return;
+    switch (plan_.levelDialog) {
+        case LevelDialog::RfLevel: OnLevel(this); break;
+        case LevelDialog::LevelAndTilt: {
+            Pegel_Tilt dialog;
+            dialog.DoModal(this);
+            break;
+        }
+        case LevelDialog::None: break;
+    }
 }
 
 int CardEditor::DoReset() {

@@ -83,6 +83,8 @@ protected:
     virtual int BeforeReset() { return 1; }
     // Reset card itself; by default ResetCards.
     virtual int DoReset();
+    // The Level button; by default the dialog the plan names.
+    virtual void OpenLevelDialog();
     // The write-password check of Program card; false: nothing happens.
     virtual bool AskPassword() { return true; }
     // Runs after every command, after success and after every failure.

@@ -27,6 +27,13 @@ enum class ReadBackKind {
     Status,  // the card status, repeated while the settle bit is set
 };
 
+// What the Level button opens.
+enum class LevelDialog {
+    None,
+    RfLevel,       // the RF level adjustment of the card's level block
+    LevelAndTilt,  // level and tilt per output (configuration table 69)
+};
+
 struct CardEditorControls {
     int read = 0, program = 0, reset = 0, level = 0;
     int statusLine = 1103, progress = 1104;
@@ -36,6 +43,7 @@ struct CardEditorControls {
 
 struct CardEditorPlan {
     CardEditorControls ids;
+    LevelDialog levelDialog = LevelDialog::None;
 
     // Timer 106: its period, or 0 for none (then the re-open read runs once at open).
     uint32_t timerMs = 100;

@@ -12,6 +12,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/TestDispatcher.h"
 #include "comm/DelayMs.h"
+#include "resources/LevelTemplates.h"
 #include "toolkit/PropertySheet.h"
 
 namespace koprana {
@@ -24,7 +25,8 @@ enum {
     kVersion = 13,
     kCode = 14,
     kMessage = 15,
-    kAdvice = 16
+    kAdvice = 16,
+    kLevel = 17
 };
 
 const DialogTemplate kFakeTemplate{990,
@@ -37,6 +39,7 @@ const DialogTemplate kFakeTemplate{990,
                                        {kCode, ControlKind::Static, ""},
                                        {kMessage, ControlKind::Static, ""},
                                        {kAdvice, ControlKind::Static, ""},
+                                       {kLevel, ControlKind::Button, "Level"},
                                        {1103, ControlKind::Static, ""},
                                        {1104, ControlKind::Progress, ""},
                                        {IDOK, ControlKind::Button, "&Close"},
@@ -603,6 +606,45 @@ TEST_F(CardEditorFrameTest, TimerTickWorkAndItsOrder) {
         ReopenEditorFlag = 0;
         editor.DestroyWindow();
     }
+}
+
+TEST_F(CardEditorFrameTest, LevelButtonOpensTheDialogOfThePlan) {
+    Place(77);
+    Rec().Type() = 77;
+    struct Case {
+        LevelDialog dialog;
+        int templateId;
+    } const cases[] = {{LevelDialog::RfLevel, IDD_LEVEL_ADJUST},
+                       {LevelDialog::LevelAndTilt, IDD_LEVEL_TILT}};
+    for (const Case& c : cases) {
+        CardEditorPlan plan = FakePlan();
+        plan.ids.level = kLevel;
+        plan.levelDialog = c.dialog;
+        FakeEditor editor(plan);
+        Open(editor);
+        bool opened = false;
+        host.ExpectDialog(c.templateId, [&](Dialog& d) {
+            opened = true;
+            d.UserEscape();
+        });
+        editor.Press(kLevel);
+        EXPECT_TRUE(opened);
+        EXPECT_TRUE(editor.HasHandle());
+    }
+}
+
+TEST_F(CardEditorFrameTest, TickWorkFollowsTheReopenRead) {
+    Place(96);
+    Rec().Type() = 96;
+    FakeEditor editor;
+    Open(editor);
+    editor.log.clear();
+    ReopenEditorFlag = 1;
+    host.RunFor(100);
+    ASSERT_FALSE(editor.log.empty());
+    EXPECT_EQ("extras", editor.log[1]);
+    EXPECT_EQ("tick", editor.log.back());
+    EXPECT_EQ(0, ReopenEditorFlag);
 }
 
 TEST_F(CardEditorFrameTest, WithoutATimerTheReopenReadRunsOnceAtOpen) {
