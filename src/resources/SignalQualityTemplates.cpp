@@ -29,4 +29,26 @@ const DialogTemplate kSignalQualityTemplate{
         {IDOK, ControlKind::Button, "&Stop measurement", 0, Style::kDefault, {0, kButtons}},
     }};
 
+const DialogTemplate kMultiSignalQualityTemplate{
+    IDD_SIGNAL_QUALITY_MULTI,
+    "Signal quality",
+    {
+        {IDC_SQM_LEVEL_LABEL, ControlKind::Static, "Level:", 0, 0, {0, 0, 18}},
+        {IDC_SQM_LEVEL, ControlKind::Edit, "", 0, kValue, {0, 0, 14}},
+        {IDC_SQ_CN_LABEL, ControlKind::Static, "C/N:", 0, Style::kNotify, {0, 1, 18}},
+        {IDC_SQ_CN, ControlKind::Edit, "", 0, kValue, {0, 1, 14}},
+        {IDC_SQM_ERRORS_LABEL, ControlKind::Static, "BER:", 0, 0, {0, 2, 18}},
+        {IDC_SQM_ERRORS, ControlKind::Edit, "", 0, kValue, {0, 2, 14}},
+        {IDC_SQM_PER_LABEL, ControlKind::Static, "PER:", 0, 0, {0, 3, 18}},
+        {IDC_SQM_PER, ControlKind::Edit, "", 0, kValue, {0, 3, 14}},
+        {IDC_SQM_RATE_LABEL, ControlKind::Static, "Symbol rate:", 0, 0, {0, 4, 18}},
+        {IDC_SQM_RATE, ControlKind::Edit, "", 0, kValue, {0, 4, 14}},
+        {IDC_SQM_MODULATION_LABEL, ControlKind::Static, "Modulation:", 0, 0, {0, 5, 18}},
+        {IDC_SQM_MODULATION, ControlKind::Edit, "", 0, kValue, {0, 5, 14}},
+        {IDC_SQM_GUARD_LABEL, ControlKind::Static, "Guard interval:", 0, 0, {0, 6, 18}},
+        {IDC_SQM_GUARD, ControlKind::Edit, "", 0, kValue, {0, 6, 14}},
+        {IDCANCEL, ControlKind::Button, "&Reset PER", 0, Style::kHidden, {0, kButtons}},
+        {IDOK, ControlKind::Button, "&Stop measurement", 0, Style::kDefault, {0, kButtons}},
+    }};
+
 }  // namespace koprana

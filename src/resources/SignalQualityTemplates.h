@@ -20,4 +20,22 @@ enum SignalQualityControl : int {
 };
 extern const DialogTemplate kSignalQualityTemplate;
 
+// A DVB-C, DVB-T or DVB-T2 tuner input of the four-input cards ("Signal quality").
+constexpr int IDD_SIGNAL_QUALITY_MULTI = 285;
+enum MultiSignalQualityControl : int {
+    IDC_SQM_LEVEL_LABEL = 2269,
+    IDC_SQM_LEVEL = 2270,
+    IDC_SQM_ERRORS_LABEL = 2425,
+    IDC_SQM_ERRORS = 2426,
+    IDC_SQM_PER_LABEL = 2427,
+    IDC_SQM_RATE_LABEL = 2428,
+    IDC_SQM_RATE = 2429,
+    IDC_SQM_MODULATION_LABEL = 2430,
+    IDC_SQM_MODULATION = 2431,
+    IDC_SQM_PER = 2432,
+    IDC_SQM_GUARD_LABEL = 2433,
+    IDC_SQM_GUARD = 2434,
+};
+extern const DialogTemplate kMultiSignalQualityTemplate;
+
 }  // namespace koprana

@@ -36,6 +36,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLevelTiltTemplate,
         &kKarteATemplate,
         &kSignalQualityTemplate,
+        &kMultiSignalQualityTemplate,
     };
     return all;
 }

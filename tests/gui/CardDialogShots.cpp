@@ -9,6 +9,7 @@
 #include "GuiCheck.h"
 #include "GuiShots.h"
 #include "app/MainFrame.h"
+#include "cards/common/Bitfehler_Multi_Dlg.h"
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/Pegel_Tilt.h"
@@ -212,6 +213,34 @@ void SignalQualityShots(Window& owner, const QString& folder) {
     q = {};
     q.statusA = 2;
     SignalQualityShot(owner, folder, "signal_quality_no_signal", 120, 0, q);
+
+    // The tuner window for a DVB-C and a DVB-T input and for type 156.
+    struct Multi {
+        int type, inputKind;
+        uint16_t rate;
+        uint8_t mode;
+        const char* name;
+    };
+    for (const Multi& m : {Multi{248, 0x05, 6900, 0x50, "signal_quality_multi_dvbc"},
+                           Multi{250, 0x15, 0, 0x93, "signal_quality_multi_dvbt"},
+                           Multi{156, 0x00, 0, 0, "signal_quality_multi_156"}}) {
+        UseCard(m.type);
+        CardData(kUnit, kSlot).InputKind(0) = static_cast<uint8_t>(m.inputKind);
+        SignalQualityRecord values{};
+        values.level = 61;
+        values.signalToNoise = 312;
+        values.tableWord = 0x1706;
+        values.packetErrors = 3;
+        values.symbolRate = m.rate;
+        values.modeByte = m.mode;
+        SignalQualityValues = values;
+        Bitfehler_Multi_Dlg dialog;
+        ShowAndShoot(dialog, owner, folder, QString::fromLatin1(m.name), [&] {
+            dialog.KillTimer(BitfehlermessungDlg::kTimerId);
+            dialog.ShowMeasurement();
+        });
+    }
+    CardData(kUnit, kSlot).InputKind(0) = 0;
 
     // A double click on the C/N label reaches the window through the real view.
     UseCard(198);

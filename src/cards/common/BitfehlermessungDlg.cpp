@@ -30,8 +30,9 @@ std::string Format(const char* format, auto... values) {
     return text;
 }
 
-// "%.1E" with a three-digit exponent, as the texts of this window show error ratios.
-std::string Scientific(double v) {
+}  // namespace
+
+std::string BitfehlermessungDlg::Scientific(double v) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1E", v);
     std::string s = text;
@@ -41,6 +42,8 @@ std::string Scientific(double v) {
     while (digits.size() < 3) digits.insert(0, "0");
     return s.substr(0, e + 2) + digits;
 }
+
+namespace {
 
 bool TableCard(int type) {
     return InRange(type, 149, 156) || InRange(type, 192, 196) || InRange(type, 248, 252);

@@ -20,6 +20,10 @@ public:
 
     BitfehlermessungDlg();
 
+    // An error ratio as "%.1E" with a three-digit exponent ("6.6E-004"), the form of the
+    // fixed texts such as "< 1.0E-008".
+    static std::string Scientific(double v);
+
     uint8_t m_Input = 0;  // set by the opener: the input or tuner, 0 the first
 
     bool OnInitDialog() override;
