@@ -42,6 +42,8 @@ const DialogTemplate kControlsSampleTemplate{
         {IDC_MOVE_UP, ControlKind::Picture, "pos_up", 0, 0, {kGroupState, 3}},
         {IDC_MOVE_DOWN, ControlKind::Picture, "pos_down", 0, 0, {kGroupState, 3}},
         {IDC_UNKNOWN_PICTURE, ControlKind::Picture, "logo", 0, 0, {kGroupState, 3}},
+        {IDC_UP_BUTTON, ControlKind::Button, "Pos++", 0, 0, {kGroupState, 3}},
+        {IDC_DOWN_BUTTON, ControlKind::Button, "Pos--", 0, 0, {kGroupState, 3}},
         {IDC_TITLE_LABEL, ControlKind::Static, "CAM-Overview", 0, 0, {kGroupState, 4}},
         {IDC_COUNT_LABEL, ControlKind::Static, "12 Services", 0, 0, {kGroupState, 4}},
         {IDC_LINK_LABEL, ControlKind::Static, "Details ...", 0, Style::kNotify, {kGroupState, 4}},

@@ -114,6 +114,12 @@ void StaticText::UserDoubleClick() {
 
 // --- buttons -------------------------------------------------------------------------------
 
+void PushButton::SetBitmap(const std::string& name) {
+    if (bitmap_ == name) return;
+    bitmap_ = name;
+    Changed();
+}
+
 void PushButton::UserClick() {
     if (enabled_ && visible_) Raise(Notify::Clicked);
 }

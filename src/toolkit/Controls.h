@@ -106,10 +106,17 @@ public:
     using Control::Control;
 };
 
+// A push button; with a bitmap of the program's own set it shows that picture in place of
+// its caption (the caption stays its name for the keyboard and for a person's tooltip).
 class PushButton : public Control {
 public:
     using Control::Control;
+    void SetBitmap(const std::string& name);
+    const std::string& Bitmap() const { return bitmap_; }
     void UserClick();
+
+private:
+    std::string bitmap_;
 };
 
 class CheckBox : public Control {

@@ -73,6 +73,21 @@ void Grid::SetTextMatrix(int row, int col, const std::string& text) {
     }
 }
 
+void Grid::SetTextRows(int firstRow, const std::vector<std::vector<std::string>>& rows) {
+    firstRow = std::clamp(firstRow, 0, GetRows());
+    const int total = firstRow + static_cast<int>(rows.size());
+    cells_.resize(total, std::vector<Cell>(cols_));
+    rowData_.resize(total, 0);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        std::vector<Cell>& cells = cells_[firstRow + r];
+        for (int c = 0; c < cols_; ++c)
+            cells[c].text = static_cast<size_t>(c) < rows[r].size() ? rows[r][c] : std::string();
+    }
+    if (row_ >= total) row_ = std::max(total - 1, 0);
+    if (topRow_ >= total) topRow_ = std::max(std::min(fixedRows_, total - 1), 0);
+    Changed();
+}
+
 std::string Grid::GetTextMatrix(int row, int col) const {
     return Valid(row, col) ? cells_[row][col].text : std::string();
 }
@@ -228,6 +243,18 @@ void Grid::SetTopRow(int row) {
     int first = std::min(fixedRows_, std::max(GetRows() - 1, 0));
     topRow_ = std::clamp(row, first, std::max(GetRows() - 1, first));
     Changed();
+}
+
+int Grid::VisibleRows() const {
+    if (visibleRows_ > 0) return visibleRows_;
+    const int shown = hint_.height > 0 ? hint_.height : kDefaultShownRows;
+    return std::max(shown - fixedRows_, 1);
+}
+
+bool Grid::RowIsVisible(int row) const {
+    if (row < 0 || row >= GetRows()) return false;
+    if (row < fixedRows_) return true;
+    return row >= topRow_ && row < topRow_ + VisibleRows();
 }
 
 void Grid::UserMouseMove(int row, int col, bool buttonDown) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -41,6 +42,8 @@ class Grid : public Control {
 public:
     static constexpr int kTwipsPerPixel = 15;
     static constexpr int kRowHeightPixels = 20;
+    // Rows (fixed ones included) a grid shows when its template gives no height.
+    static constexpr int kDefaultShownRows = 10;
 
     struct Cell {
         std::string text;
@@ -69,6 +72,10 @@ public:
 
     void SetTextMatrix(int row, int col, const std::string& text);
     std::string GetTextMatrix(int row, int col) const;
+    // Replaces the texts of every row from `firstRow` on at once (the grid then has
+    // firstRow + rows.size() rows); a row's missing cells become empty. Looks stay by row
+    // number. One change for the view, however many cells.
+    void SetTextRows(int firstRow, const std::vector<std::vector<std::string>>& rows);
     void SetCellForeColor(int row, int col, std::optional<COLORREF> c);
     void SetCellBackColor(int row, int col, std::optional<COLORREF> c);
     void SetCellFontBold(int row, int col, bool bold);
@@ -97,6 +104,12 @@ public:
     void SetTopRow(int row);
     int GetTopRow() const { return topRow_; }
     int GetMouseRow() const { return mouseRow_; }
+    // How many scrolling rows the view shows in full. The view reports it whenever its size
+    // or the fixed rows change; until then it follows the template's height in rows.
+    void SetVisibleRows(int rows) { visibleRows_ = std::max(rows, 1); }
+    int VisibleRows() const;
+    // Whether a row is on screen: a fixed row, or one of the visible rows from the top row.
+    bool RowIsVisible(int row) const;
     int GetMouseCol() const { return mouseCol_; }
 
     // What a person does.
@@ -129,6 +142,7 @@ private:
     bool buttonDown_ = false;
     int lastKey_ = 0;
     int lastWheel_ = 0;
+    int visibleRows_ = 0;  // 0: not reported by a view
 };
 
 }  // namespace koprana

@@ -138,6 +138,10 @@ void FillSecondSet(Window& w) {
             slider->SetPos(12);
         } else if (auto* area = dynamic_cast<OwnerDrawArea*>(c)) {
             FillArea(*area);
+        } else if (auto* button = dynamic_cast<PushButton*>(c);
+                   button && w.TemplateId() == IDD_CONTROLS_SAMPLE) {
+            if (c->Id() == IDC_UP_BUTTON) button->SetBitmap("POS++");
+            if (c->Id() == IDC_DOWN_BUTTON) button->SetBitmap("POS--");
         }
     }
     if (w.TemplateId() == IDD_CONTROLS_SAMPLE) {
@@ -386,6 +390,17 @@ void CheckTreeAndGrid() {
     TypeKey(gridWidget, Qt::Key_Down);
     GUI_EXPECT(keyUps == 1 && grid.LastKey() == VK_DOWN && grid.GetRow() == row + 1,
                "grid: a key moves the row and its release reaches the model");
+
+    // The view tells the program how many rows a person sees.
+    for (int i = 0; i < 20; ++i) grid.AddItem("\tMore " + std::to_string(i));
+    Settle();
+    const int fit = gridWidget->viewport()->height() / Grid::kRowHeightPixels - grid.GetFixedRows();
+    GUI_EXPECT(fit > 1 && grid.VisibleRows() == fit, "grid: the view reports its visible rows");
+    grid.SetTopRow(5);
+    Settle();
+    GUI_EXPECT(grid.RowIsVisible(5) && grid.RowIsVisible(4 + fit) && !grid.RowIsVisible(5 + fit) &&
+                   !grid.RowIsVisible(4),
+               "grid: the rows on screen from the top row");
     d.DestroyWindow();
 }
 
@@ -443,6 +458,14 @@ void CheckSmallControls() {
     auto buttons = spinWidget ? spinWidget->findChildren<QToolButton*>() : QList<QToolButton*>();
     if (buttons.size() == 2) buttons[0]->click();
     GUI_EXPECT(deltas == 1 && spin.GetPos() == 73, "spin: the up arrow reaches the model");
+
+    int moves = 0;
+    d.On(IDC_UP_BUTTON, Notify::Clicked, [&] { ++moves; });
+    auto* up = qobject_cast<QAbstractButton*>(ControlWidget(d, *d.GetDlgItem(IDC_UP_BUTTON)));
+    GUI_EXPECT(up && !up->icon().isNull() && up->text().isEmpty(),
+               "bitmap button: shows its arrow in place of the caption");
+    if (up) up->click();
+    GUI_EXPECT(moves == 1, "bitmap button: a click is reported");
 
     auto& picture = d.Ctrl<Picture>(IDC_LAMP_1);
     QWidget* lamp = ControlWidget(d, picture);

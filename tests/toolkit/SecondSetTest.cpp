@@ -280,6 +280,80 @@ TEST_F(SecondSet, GridSortKeepsEachRowTogetherAndLeavesTheHeadingsAlone) {
     w.DestroyWindow();
 }
 
+TEST_F(SecondSet, GridTellsWhichRowsAreOnScreen) {
+    const DialogTemplate t{512, "Grid", {{IDC_GRID, ControlKind::Grid, "", 0, 0, {0, -1, 0, 8}}}};
+    Window w(&t);
+    w.Create();
+    auto& g = w.Ctrl<Grid>(IDC_GRID);
+    g.SetRows(40);
+    g.SetFixedRows(2);
+    EXPECT_EQ(6, g.VisibleRows()) << "until a view reports, the template's rows less the fixed";
+    g.SetVisibleRows(5);
+    g.SetTopRow(10);
+    struct Case {
+        int row;
+        bool visible;
+    };
+    for (Case c : {Case{0, true},
+                   {1, true},
+                   {2, false},
+                   {9, false},
+                   {10, true},
+                   {14, true},
+                   {15, false},
+                   {39, false},
+                   {40, false},
+                   {-1, false}}) {
+        EXPECT_EQ(c.visible, g.RowIsVisible(c.row)) << "row " << c.row;
+    }
+    g.SetTopRow(38);
+    EXPECT_TRUE(g.RowIsVisible(39)) << "the last rows, fewer than the view shows";
+    w.DestroyWindow();
+}
+
+TEST_F(SecondSet, GridTakesManyRowsOfTextAtOnce) {
+    const DialogTemplate t{514, "Grid", {{IDC_GRID, ControlKind::Grid, ""}}};
+    Window w(&t);
+    w.Create();
+    auto& g = w.Ctrl<Grid>(IDC_GRID);
+    g.SetCols(3);
+    g.SetRows(5);
+    g.SetCellBackColor(2, 1, RGB(208, 208, 208));
+    g.SetRow(4);
+    int changes = 0;
+    g.onChanged = [&] { ++changes; };
+    g.SetTextRows(1, {{"a", "b", "c", "too many"}, {"d"}});
+    EXPECT_EQ(1, changes);
+    EXPECT_EQ(3, g.GetRows());
+    EXPECT_EQ("c", g.GetTextMatrix(1, 2));
+    EXPECT_EQ("", g.GetTextMatrix(2, 1)) << "a short row's other cells are emptied";
+    EXPECT_EQ(RGB(208, 208, 208), *g.CellAt(2, 1)->back) << "looks stay by row";
+    EXPECT_EQ(2, g.GetRow()) << "the selection stays inside the rows";
+    w.DestroyWindow();
+}
+
+TEST_F(SecondSet, BitmapButtonKeepsItsCaptionAndRaisesClicked) {
+    enum { IDC_UP = 400 };
+    const DialogTemplate t{513, "Move", {{IDC_UP, ControlKind::Button, "Pos++"}}};
+    Window w(&t);
+    w.Create();
+    int clicks = 0;
+    w.On(IDC_UP, Notify::Clicked, [&] { ++clicks; });
+    auto& b = w.Ctrl<PushButton>(IDC_UP);
+    int changes = 0;
+    b.onChanged = [&] { ++changes; };
+    b.SetBitmap("POS++");
+    b.SetBitmap("POS++");
+    EXPECT_EQ("POS++", b.Bitmap());
+    EXPECT_EQ(1, changes) << "the view hears of a new bitmap once";
+    EXPECT_EQ("Pos++", b.Text());
+    b.UserClick();
+    b.EnableWindow(false);
+    b.UserClick();
+    EXPECT_EQ(1, clicks) << "a disabled bitmap button takes no click";
+    w.DestroyWindow();
+}
+
 TEST_F(SecondSet, PrintedPagesAreRecordedInTheTenthMillimetrePageModel) {
     PrintDialog dlg;
     host.ExpectPrinter(PrintSettings{"", 2, true, ""});

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Window.h"
 #include "toolkit/qt/QtBindingKinds.h"
+#include "toolkit/qt/QtBitmaps.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -133,7 +135,20 @@ protected:
                 [this] { User([this] { static_cast<PushButton*>(control_)->UserClick(); }); });
         return button_;
     }
-    void SyncKind() override { button_->setText(ToQ(control_->Text())); }
+    void SyncKind() override {
+        const auto& b = *static_cast<PushButton*>(control_);
+        QPixmap bitmap = b.Bitmap().empty() ? QPixmap() : ProgramBitmap(ToQ(b.Bitmap()));
+        if (bitmap.isNull()) {
+            button_->setIcon(QIcon());
+            button_->setText(ToQ(control_->Text()));
+            button_->setToolTip({});
+        } else {
+            button_->setText({});
+            button_->setIcon(QIcon(bitmap));
+            button_->setIconSize(bitmap.size());
+            button_->setToolTip(WithoutMnemonic(ToQ(control_->Text())));
+        }
+    }
 
 private:
     QPushButton* button_ = nullptr;

@@ -16,7 +16,6 @@ namespace koprana {
 
 namespace {
 
-constexpr int kDefaultRows = 10;
 constexpr int kMaxHintWidth = 900;
 
 class GridBinding;
@@ -74,7 +73,7 @@ private:
 
 GridWidget::GridWidget(GridBinding& binding) : binding_(binding) {
     const Control& c = *binding.Model();
-    rowsShown_ = c.Hint().height > 0 ? c.Hint().height : kDefaultRows;
+    rowsShown_ = c.Hint().height > 0 ? c.Hint().height : Grid::kDefaultShownRows;
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setMouseTracking(true);
     viewport()->setBackgroundRole(QPalette::Dark);
@@ -139,7 +138,9 @@ int GridWidget::ScrollRowsFit() const {
 }
 
 void GridWidget::UpdateBars() {
-    const Grid& g = *Model();
+    Grid& g = *Model();
+    // Once laid out, the program learns how many rows a person sees.
+    if (viewport()->height() >= Grid::kRowHeightPixels) g.SetVisibleRows(ScrollRowsFit());
     QScrollBar* v = verticalScrollBar();
     int first = g.GetFixedRows();
     v->setRange(first, std::max(first, g.GetRows() - ScrollRowsFit()));
