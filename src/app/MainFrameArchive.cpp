@@ -8,6 +8,7 @@
 #include "app/ProjectArchive.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
 #include "project/Unzip.h"

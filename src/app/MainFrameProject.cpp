@@ -55,11 +55,6 @@ bool FourthGenerationBc() {
 
 }  // namespace
 
-std::string LcnFileOf(const std::string& projectPath) {
-    if (projectPath.size() < 3) return {};
-    return projectPath.substr(0, projectPath.size() - 3) + "lcn";
-}
-
 int PromptProjectSaveAs(Window* owner) {
     FileDialogSpec spec;
     spec.save = true;

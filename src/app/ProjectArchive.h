@@ -11,7 +11,4 @@ namespace koprana {
 // files that do not exist are left out.
 std::vector<std::string> ProjectArchiveSources();
 
-// The project's LCN file: the project path with its last three characters replaced by "lcn".
-std::string LcnFileOf(const std::string& projectPath);
-
 }  // namespace koprana

@@ -16,6 +16,10 @@ bool HasCamInfoSection(int type);
 // Card types whose XML write document the file keeps ("-XML_Tab").
 bool HasXmlSection(int type);
 
+// The project's planned LCN table beside the project file: its path with the last three
+// characters (the extension) replaced by "lcn"; empty for a path shorter than that.
+std::string LcnFileOf(const std::string& projectPath);
+
 // Writes the current project to ProjectPath, through a temporary file beside it. Returns
 // 1, or 0 when the file could not be written completely (no message; the caller reports);
 // the file on disk is then unchanged.

@@ -145,4 +145,9 @@ int WriteProjectFile() {
     return written ? 1 : 0;
 }
 
+std::string LcnFileOf(const std::string& projectPath) {
+    if (projectPath.size() < 3) return {};
+    return projectPath.substr(0, projectPath.size() - 3) + "lcn";
+}
+
 }  // namespace koprana

@@ -5,6 +5,7 @@
 #include "resources/CardTypeTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
+#include "resources/NetworkDialogs.h"
 #include "resources/RdsTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/SignalQualityTemplates.h"
@@ -14,6 +15,7 @@
 namespace koprana {
 
 const std::vector<const DialogTemplate*>& AllTemplates() {
+    // clang-format off
     static const std::vector<const DialogTemplate*> all{
         // One template a line: every dialog adds its own.
         &kLayoutSampleTemplate,
@@ -37,7 +39,10 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kKarteATemplate,
         &kSignalQualityTemplate,
         &kMultiSignalQualityTemplate,
+        &kLcnEditorTemplate,
+        &kLcnInputTemplate,
     };
+    // clang-format on
     return all;
 }
 
