@@ -7,6 +7,7 @@
 #include "project/ProjectTables.h"
 #include "project/Windows1252.h"
 #include "resources/CommandIds.h"
+#include "satdb/LcnFile.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 

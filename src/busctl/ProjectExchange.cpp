@@ -25,8 +25,6 @@ namespace {
 
 constexpr const char* kLcnDatabase = "lcn_database.dat";
 
-int (*lcnLoader)() = nullptr;
-
 std::string WithPath(const char* format, const std::string& path) {
     char text[600];
     std::snprintf(text, sizeof text, format, path.c_str());
@@ -164,14 +162,6 @@ int ImportProjectFromBc() {
         if (int r = BcFileTransfer(file, 0, kind, false); r != 0) return r;
     }
     return 0;
-}
-
-int LoadLcnTable() {
-    return lcnLoader ? lcnLoader() : Project().lcn.count;
-}
-
-void SetLcnTableLoader(int (*loader)()) {
-    lcnLoader = loader;
 }
 
 }  // namespace koprana

@@ -21,9 +21,4 @@ int ExportProjectToBc(ProgressBar* progress);
 // holds no project says so and gets its link closed.
 int ImportProjectFromBc();
 
-// Loads the project's planned LCN table; the number of entries (0: none).
-int LoadLcnTable();
-// The routine that loads it; null restores the stand-in, which counts the table in memory.
-void SetLcnTableLoader(int (*loader)());
-
 }  // namespace koprana

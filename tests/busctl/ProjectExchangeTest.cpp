@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
 
 #include "busctl/BcProjectCommands.h"
 #include "busctl/ProjectExchange.h"
@@ -64,10 +65,7 @@ protected:
         ProjectUntitled = 0;
         Settings().SetText(ProjectSettings::kTvNormName, 21, "Norm B,G");
     }
-    ~ProjectExchangeTest() override {
-        ProjectPath.clear();
-        SetLcnTableLoader(nullptr);
-    }
+    ~ProjectExchangeTest() override { ProjectPath.clear(); }
 
     void SetSatellite(int unit, int input, const std::string& name) {
         Settings().SetUnitCount(std::max(Settings().UnitCount(), unit + 1));
@@ -405,7 +403,10 @@ TEST_F(ProjectExchangeTest, TransmitStopsSilentlyWhenSaveAsIsCancelledOrNoLcnTab
     host.VerifyAllUsed();
     EXPECT_EQ(frame.saves, 1);
 
-    SetLcnTableLoader([] { return 3; });
+    // A planned table of three rows beside the project.
+    ProjectPath = projects.File("Site.m24");
+    std::ofstream(projects.File("Site.lcn"), std::ios::binary)
+        << "[ID-Format]\r\ndec\r\n[LCN-Tab]\r\n1;1;1;1;1;A\r\n2;1;1;2;1;B\r\n3;1;1;3;1;C\r\n";
     host.Expect("Replace project on TQ 7!", IDNO);
     TransmitProjectToBc(frame);
     host.VerifyAllUsed();
