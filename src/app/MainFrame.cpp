@@ -87,6 +87,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     TraceMode = SingleStepMode = ModemOnline = 0;
     UnlockFieldSwitch = 0;
     PlacementUnlock = 0;
+    ReportOutputDuplicates = 1;
     InterfaceChecked = 0;
     BcLinkOpen = 0;
     OnlinePaneRefresh = 0;

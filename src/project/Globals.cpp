@@ -44,6 +44,8 @@ int32_t ImportedDatabaseAvailable = 0;
 
 int32_t MissingNamesNoticeSuppressed = 0;
 int32_t ProjectPasswordGiven = 0;
+int32_t ShownSlotCount = 8;
+int32_t ReportOutputDuplicates = 1;
 
 namespace {
 uint32_t UnitBit(int unit) {

@@ -68,6 +68,10 @@ extern int32_t ImportedDatabaseAvailable;
 // --- Base-unit window and card editors -----------------------------------------------
 // The notice about program names missing in the satellite databases is not due (1).
 extern int32_t MissingNamesNoticeSuppressed;
+// Card slots the base-unit window shows in its current layout: 1, 2, 5 or 8.
+extern int32_t ShownSlotCount;
+// Output channels already in use are reported (until the user declines further reports).
+extern int32_t ReportOutputDuplicates;
 // The write password was given since the program started or the last new project.
 extern int32_t ProjectPasswordGiven;
 

@@ -1,5 +1,6 @@
 #include "resources/Templates.h"
 
+#include "resources/BaseUnitTemplate.h"
 #include "resources/BcLoginTemplate.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
@@ -41,6 +42,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kMultiSignalQualityTemplate,
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
+        &kBaseUnitTemplate,
     };
     // clang-format on
     return all;

@@ -50,7 +50,5 @@ void FillSecondSet(Window& w);
 // Property sheets, the second set's controls through their widgets, modeless windows and
 // printing.
 void RunSecondSetChecks(const QString& folder);
-// The base-unit dialogs filled from a demo project.
-void RunUnitShots(Window& owner, const QString& folder);
 
 }  // namespace koprana

@@ -326,7 +326,6 @@ int main(int argc, char** argv) {
     for (const DialogTemplate* t : AllTemplates()) CheckDialog(*t, &frame, folder);
     RunHostChecks(folder);
     RunSecondSetChecks(folder);
-    RunUnitShots(frame, folder);
     CheckExit(frame);
 
     if (Failures() != 0) {

@@ -17,7 +17,7 @@
 #include "toolkit/PropertySheet.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
-#include "units/OutputChannelText.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <string>
+
+#include "project/BcdText.h"
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "resources/BaseUnitTemplate.h"
+#include "support/UiTest.h"
+#include "units/OutputChannels.h"
+#include "units/R_SystemDlg.h"
+
+namespace koprana {
+
+// A base-unit window over a new project with the built-in channel table (K 2-4, S 1-10,
+// K 5-12, S 11-41, K 21-69 and the free row; first and second names alike).
+class OutputChannelTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        CurrentUnit = 0;
+        CardSetupFlags = 0;
+        ReportOutputDuplicates = 1;
+        ShownSlotCount = 8;
+        ChannelSpacing[0] = 70;
+        ChannelSpacing[1] = 3000;
+        ChannelSpacing[2] = 80;
+        window.Create();
+    }
+    void TearDown() override {
+        window.DestroyWindow();
+        ReportOutputDuplicates = 1;
+        CardSetupFlags = 0;
+    }
+
+    static int Row(const std::string& name) { return RowOfName(name, 0); }
+    static uint16_t Code(const std::string& name, int which) {
+        return Project().channels.rows[Row(name)].Frequency(which);
+    }
+    static CardRecord& Place(int unit, int slot, int type) {
+        CardRecord& card = Card(unit, slot);
+        card.Type() = static_cast<uint8_t>(type);
+        return card;
+    }
+    // A row of the channel table with its own names and frequencies (tenths of MHz).
+    static void SetRow(int row, const std::string& name1, int tenths1, const std::string& name2,
+                       int tenths2) {
+        ChannelRow& r = Project().channels.rows[row];
+        r.Clear();
+        r.SetText(ChannelRow::kName1, ChannelRow::kTextWidth, name1);
+        r.SetText(ChannelRow::kName2, ChannelRow::kTextWidth, name2);
+        auto text = [](int t) { return std::to_string(t / 10) + "," + std::to_string(t % 10); };
+        r.SetText(ChannelRow::kFrequencyText1, ChannelRow::kTextWidth, text(tenths1));
+        r.SetText(ChannelRow::kFrequencyText2, ChannelRow::kTextWidth, text(tenths2));
+        PutU16Be(r.bytes + ChannelRow::kFrequency1, NumberToBcd(tenths1));
+        PutU16Be(r.bytes + ChannelRow::kFrequency2, NumberToBcd(tenths2));
+    }
+    ComboBox& A(int slot) { return window.OutputACombo(slot); }
+    ComboBox& B(int slot) { return window.OutputBCombo(slot); }
+    // Selects the entry that begins with the channel, as a person would in the open list.
+    static int Pick(ComboBox& combo, const std::string& channel) {
+        const int i = combo.FindString(-1, channel + " ");
+        combo.SetCurSel(i);
+        return i;
+    }
+
+    R_SystemDlg window;
+};
+
+}  // namespace koprana
