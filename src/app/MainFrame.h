@@ -108,7 +108,7 @@ public:
     bool TransmitFilePending() const { return transmitFileMark_ != 0; }
     bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
-    PrintSettings& SharedPrintSettings() { return printSettings_; }
+    PrintSettings& SharedPrintSettings() { return ProgramPrintDialog().Settings(); }
     // The installer that WM_RUN_UPDATE_INSTALLER starts.
     void SetInstallerPath(const std::string& path) { installerPath_ = path; }
 
@@ -183,7 +183,6 @@ private:
     int linkCloseMark_ = 0;
     bool tickRunning_ = false;
     std::unique_ptr<UsbHid> usbDevice_;
-    PrintSettings printSettings_;
     std::unique_ptr<BaseUnitWindowPort> baseUnitWindow_;
     std::unique_ptr<ChannelOverviewPort> channelOverview_;
     std::unique_ptr<RemoteWindowPort> remoteWindow_;

@@ -7,6 +7,7 @@
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
 #include "resources/NetworkDialogs.h"
+#include "resources/LogbookTemplate.h"
 #include "resources/RdsTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/SignalQualityTemplates.h"
@@ -43,6 +44,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
         &kBaseUnitTemplate,
+        &kLogbookTemplate,
     };
     // clang-format on
     return all;

@@ -67,4 +67,9 @@ DevicePoint LometricToDevice(int x, int y, int dpi) {
     return {LometricLengthToDevice(x, dpi), LometricLengthToDevice(-y, dpi)};
 }
 
+PrintDialog& ProgramPrintDialog() {
+    static PrintDialog dialog;
+    return dialog;
+}
+
 }  // namespace koprana

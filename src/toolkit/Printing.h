@@ -72,6 +72,9 @@ private:
     PrintSettings settings_;
 };
 
+// The program's one printer dialog; every printout shows it.
+PrintDialog& ProgramPrintDialog();
+
 // Converts a page point in 0.1 mm (y upwards) to device pixels (y downwards) at `dpi`.
 struct DevicePoint {
     int x = 0, y = 0;

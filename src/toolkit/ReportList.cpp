@@ -4,9 +4,9 @@
 
 namespace koprana {
 
-int ReportList::InsertColumn(int index, const std::string& heading, int width) {
+int ReportList::InsertColumn(int index, const std::string& heading, int width, Align align) {
     index = std::clamp(index, 0, static_cast<int>(columns_.size()));
-    columns_.insert(columns_.begin() + index, Column{heading, width});
+    columns_.insert(columns_.begin() + index, Column{heading, width, align});
     for (Row& r : rows_)
         if (static_cast<int>(r.cells.size()) > index) r.cells.insert(r.cells.begin() + index, "");
     Changed();

@@ -12,14 +12,17 @@ namespace koprana {
 // multiple selection (Style::kMultiple).
 class ReportList : public Control {
 public:
+    // How a column aligns its heading and cells.
+    enum Align { kLeft = 0, kRight = 1, kCenter = 2 };
     struct Column {
         std::string heading;
         int width = 80;  // pixels
+        Align align = kLeft;
     };
 
     using Control::Control;
 
-    int InsertColumn(int index, const std::string& heading, int width);
+    int InsertColumn(int index, const std::string& heading, int width, Align align = kLeft);
     bool DeleteColumn(int index);
     const std::vector<Column>& Columns() const { return columns_; }
     void SetColumnWidth(int index, int width);

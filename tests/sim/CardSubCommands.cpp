@@ -146,6 +146,28 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
             return answer({});
         case 0x37: nitEntries[key] = data; return answer({});
         case 0x30: blocks[{0x30, 0}] = data; return answer({});  // RDS data of channel A
+        case 0x70: {
+            if (data.size() < 2) return std::nullopt;
+            const uint16_t block = WordAt(data, 0);
+            std::vector<uint8_t> d{data[0], data[1]};
+            if (block == 0x8000) {
+                logbook.clear();
+                ++logbookClears;
+                return answer(d);
+            }
+            if (emptyLogReplies > 0) {
+                --emptyLogReplies;
+                return answer(d);
+            }
+            const bool quad = type >= 149 && type <= 156;
+            const size_t first = quad ? block / 8u : block * 2u, count = quad ? 8 : 2;
+            for (size_t i = first; i < first + count; ++i) {
+                std::array<uint8_t, 8> e{};
+                if (i < logbook.size()) e = logbook[i];
+                d.insert(d.end(), e.begin(), e.end());
+            }
+            return answer(d);
+        }
         case 0x79:
             if (!data.empty()) onlineModes.push_back(data[0]);
             return answer({});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -44,6 +45,13 @@ public:
     std::map<uint8_t, std::deque<std::vector<uint8_t>>> queued;
     // Every online-mode byte received.
     std::vector<uint8_t> onlineModes;
+    // The event log (sub-command 0x70), oldest first, each entry as it travels; past its end
+    // the card reports entries of zeros (event 0, the end). The four-input transmodulators
+    // (149-156) page by 64 and send eight entries a reply, the others page by one and send
+    // two. The next `emptyLogReplies` replies carry no entry; block 0x8000 clears the log.
+    std::vector<std::array<uint8_t, 8>> logbook;
+    int emptyLogReplies = 0;
+    int logbookClears = 0;
 
 private:
     std::vector<uint8_t> ReadBlock(uint8_t sub, uint8_t key, size_t size) const;

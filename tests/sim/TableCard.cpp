@@ -88,6 +88,23 @@ void TableCard::PresetLevelTables(const std::vector<uint8_t>& levels) {
     }
 }
 
+void TableCard::PresetLogbook(const std::vector<std::array<uint8_t, 8>>& entries) {
+    std::vector<uint8_t> items{3};
+    const size_t length = entries.size() * 8;
+    if (length < 0x80) {
+        items.push_back(static_cast<uint8_t>(length));
+    } else {
+        items.insert(items.end(),
+                     {0x82, static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)});
+    }
+    for (const auto& e : entries) items.insert(items.end(), e.begin(), e.end());
+    std::vector<uint8_t> table{2, static_cast<uint8_t>(items.size() >> 16),
+                               static_cast<uint8_t>(items.size() >> 8),
+                               static_cast<uint8_t>(items.size())};
+    table.insert(table.end(), items.begin(), items.end());
+    tables[3] = table;
+}
+
 std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
     std::vector<uint8_t> answer = Respond(b);
     if (!answer.empty() && shortAnswers > 0) {
@@ -129,6 +146,10 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             receiving_.insert(receiving_.end(), data.begin(), data.end());
             if (receiving_.size() >= TableSize(receiving_)) {
                 KeepIndexedItems(receiving_);
+                if (receiving_.size() > 4 && receiving_[4] == 3) {
+                    tables.erase(3);
+                    ++logbookClears;
+                }
                 written.push_back(receiving_);
                 receiving_.clear();
             }

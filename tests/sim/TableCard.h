@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -37,6 +38,11 @@ struct TableCard {
     // for the outputs 1-4 and item 77 for 1 and 2, each with the given level and the other
     // fields zero.
     void PresetLevelTables(const std::vector<uint8_t>& levels);
+
+    // The card's event log as its logbook table (item 3) serves it: the entries as they
+    // travel, eight bytes each. A written table whose first item is the logbook clears it.
+    void PresetLogbook(const std::vector<std::array<uint8_t, 8>>& entries);
+    int logbookClears = 0;
 
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);

@@ -95,6 +95,7 @@ protected:
         int width = 4;
         for (size_t i = 0; i < cols.size(); ++i) {
             list_->setColumnWidth(static_cast<int>(i), cols[i].width);
+            list_->headerItem()->setTextAlignment(static_cast<int>(i), AlignmentOf(cols[i]));
             width += cols[i].width;
         }
         if (control_->Hint().width > 0)
@@ -110,6 +111,7 @@ protected:
             for (int c = 0; c < static_cast<int>(cols.size()); ++c) {
                 QString text = ToQ(r.GetItemText(row, c));
                 if (item->text(c) != text) item->setText(c, text);
+                item->setTextAlignment(c, AlignmentOf(cols[static_cast<size_t>(c)]));
             }
             if (item->isSelected() != r.IsSelected(row)) item->setSelected(r.IsSelected(row));
         }
@@ -123,6 +125,14 @@ protected:
     }
 
 private:
+    static Qt::Alignment AlignmentOf(const ReportList::Column& c) {
+        switch (c.align) {
+            case ReportList::kCenter: return Qt::AlignCenter;
+            case ReportList::kRight: return Qt::AlignRight | Qt::AlignVCenter;
+            default: return Qt::AlignLeft | Qt::AlignVCenter;
+        }
+    }
+
     QTreeWidget* list_ = nullptr;
     QStringList shownHeadings_;
     int shownTop_ = 0;
