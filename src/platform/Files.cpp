@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 namespace koprana {
 
@@ -90,6 +92,13 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t max
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {
+    // Keep the permissions an existing file had; a new file gets the usual ones.
+    struct stat st;
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+    return WriteFileAtomically(path, bytes, mode);
+}
+
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, unsigned mode) {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;
@@ -102,14 +111,51 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
         failAfter.reset();
     }
     ok = WriteAll(fd, bytes.data(), count) && ok;
-    // Keep the permissions an existing file had; a new file gets the usual ones.
-    struct stat st;
-    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
-    ok = ::fchmod(fd, mode) == 0 && ok;
+    ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ok;
     ok = ::close(fd) == 0 && ok;
     if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
     ::unlink(temp.c_str());
     return false;
+}
+
+std::vector<FolderFile> ListFolder(const std::string& dir, const std::string& pattern) {
+    std::vector<FolderFile> files;
+    DIR* d = ::opendir(dir.empty() ? "." : dir.c_str());
+    if (d == nullptr) return files;
+    while (dirent* e = ::readdir(d)) {
+        if (::fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
+        struct stat st;
+        if (::stat(JoinPath(dir, e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        files.push_back(
+            {e->d_name, static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)});
+    }
+    ::closedir(d);
+    std::sort(files.begin(), files.end(),
+              [](const FolderFile& a, const FolderFile& b) { return a.name < b.name; });
+    return files;
+}
+
+bool CreateFolders(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    return std::filesystem::is_directory(dir, ec);
+}
+
+bool CopyFileReplacing(const std::string& from, const std::string& to) {
+    std::error_code ec;
+    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
+                                      ec) &&
+           !ec;
+}
+
+bool RemoveFile(const std::string& path) {
+    return ::unlink(path.c_str()) == 0;
+}
+
+bool SetFileTimes(const std::string& path, int64_t lastAccess, int64_t lastWrite) {
+    const struct timespec times[2] = {{static_cast<time_t>(lastAccess), 0},
+                                      {static_cast<time_t>(lastWrite), 0}};
+    return ::utimensat(AT_FDCWD, path.c_str(), times, 0) == 0;
 }
 
 void FailNextAtomicWriteAfter(size_t bytes) {

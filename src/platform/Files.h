@@ -33,6 +33,27 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t max
 // renames it over `path`. Returns true when the file is in place; on false the target is
 // unchanged and the temporary file is removed.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
+// The same with the given permissions for the new file (0600 for a file with a password).
+bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, unsigned mode);
+
+// A plain file of a folder listing: its name as the disk spells it, size and last write.
+struct FolderFile {
+    std::string name;
+    uint64_t size = 0;
+    int64_t lastWrite = 0;  // Unix seconds, UTC
+};
+
+// The plain files of `dir` whose names match the wildcard `pattern` ("*.sat") ignoring case,
+// sorted by name. Folders and other kinds of entry are left out.
+std::vector<FolderFile> ListFolder(const std::string& dir, const std::string& pattern);
+
+// Makes the folder and every missing one above it; true when it exists afterwards.
+bool CreateFolders(const std::string& dir);
+// Copies a file over another, replacing it; true when the copy is complete.
+bool CopyFileReplacing(const std::string& from, const std::string& to);
+bool RemoveFile(const std::string& path);
+// Gives the file these last-access and last-write times (Unix seconds).
+bool SetFileTimes(const std::string& path, int64_t lastAccess, int64_t lastWrite);
 
 // Tests: makes the next atomic write stop after `bytes` bytes as a full disk would, before
 // the rename.

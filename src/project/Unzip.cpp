@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/Files.h"
 #include "platform/ZipReader.h"
 
 namespace koprana {
@@ -170,9 +171,7 @@ int Unpack(UnzipHandle& h, int index, const std::string& target) {
     if (writeFailed) return kZipWriteFailed;
     if (r != ZipReader::kOk) return kZipDataUnreadable;
     if (!out.Commit()) return kZipWriteFailed;
-    const struct timespec times[2] = {{static_cast<time_t>(UnixOfFileTime(e.lastAccess)), 0},
-                                      {static_cast<time_t>(UnixOfFileTime(e.lastWrite)), 0}};
-    ::utimensat(AT_FDCWD, file.c_str(), times, 0);
+    SetFileTimes(file, UnixOfFileTime(e.lastAccess), UnixOfFileTime(e.lastWrite));
     return kZipOk;
 }
 

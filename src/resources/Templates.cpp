@@ -4,6 +4,7 @@
 #include "resources/BcLoginTemplate.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
+#include "resources/FtpTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
 #include "resources/LogbookTemplate.h"
@@ -29,6 +30,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSamplePageRouting,
         &kSamplePageCam,
         &kBcLoginTemplate,
+        &kFtpServerTemplate,
         &kLevelAdjustTemplate,
         &kSoundStandardTemplate,
         &kFavouredCardsTemplate,
