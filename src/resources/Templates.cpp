@@ -8,9 +8,10 @@
 #include "resources/LevelTemplates.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/RdsTemplates.h"
+#include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
-#include "resources/SignalQualityTemplates.h"
 #include "resources/ShellDialogs.h"
+#include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
 
 namespace koprana {
@@ -43,6 +44,14 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
         &kBaseUnitTemplate,
+        &kLayoutSampleTemplate,   &kTextInputTemplate,      &kProjectDataTemplate,
+        &kListsSampleTemplate,    &kControlsSampleTemplate, &kSamplePageInput,
+        &kSamplePageRouting,      &kSamplePageCam,          &kBcLoginTemplate,
+        &kLevelAdjustTemplate,    &kSoundStandardTemplate,  &kFavouredCardsTemplate,
+        &kCardArchiveTemplate,    &kCardFunctionsTemplate,  &kRdsDataTemplate,
+        &kRdsTimeSourceTemplate,  &kProgramLevelsTemplate,  &kLevelTiltTemplate,
+        &kKarteATemplate,         &kSignalQualityTemplate,  &kSatProgAnalogTemplate,
+        &kSatProgDigitalTemplate,
     };
     // clang-format on
     return all;
