@@ -34,11 +34,25 @@ const char* const kOffline = "             OFFLINE";
 // The commands whose windows and dialogs exist; the others stay disabled until they do.
 const std::set<int>& AvailableCommands() {
     static const std::set<int> ids = [] {
-        std::set<int> s{ID_FILE_NEW,      ID_FILE_OPEN,    ID_FILE_SAVE,    ID_FILE_SAVE_AS,
-                        ID_APP_EXIT,      ID_PROJECT_DATA, ID_VIEW_TOOLBAR, ID_VIEW_STATUS_BAR,
-                        ID_HELP,          ID_TRACE_ON,     ID_TRACE_OFF,    ID_DEBUG_INFO,
-                        ID_FAVORED_CARDS, ID_EXPORT_FMS,   ID_EXPORT_BES,   ID_ARCHIVE_PROJECT,
-                        ID_IMPORT_PROJECT_ARCHIVE};
+        std::set<int> s{ID_FILE_NEW,
+                        ID_FILE_OPEN,
+                        ID_FILE_SAVE,
+                        ID_FILE_SAVE_AS,
+                        ID_APP_EXIT,
+                        ID_PROJECT_DATA,
+                        ID_VIEW_TOOLBAR,
+                        ID_VIEW_STATUS_BAR,
+                        ID_HELP,
+                        ID_TRACE_ON,
+                        ID_TRACE_OFF,
+                        ID_DEBUG_INFO,
+                        ID_FAVORED_CARDS,
+                        ID_EXPORT_FMS,
+                        ID_EXPORT_BES,
+                        ID_ARCHIVE_PROJECT,
+                        ID_IMPORT_PROJECT_ARCHIVE,
+                        ID_EDIT_ANALOG_SAT,
+                        ID_EDIT_DIGITAL_SAT};
         for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
         return s;
     }();
@@ -293,6 +307,10 @@ void CMainFrame::RegisterCommands() {
     OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
     OnCommand(ID_TOGGLE_IMPORTED_DATABASE, [this] { OnToggleImportedDatabase(); });
     RegisterBusControllerCommands();
+    OnCommand(ID_EDIT_ANALOG_SAT, [this] { OnEditAnalogSatPrograms(0); });
+    OnCommand(ID_EDIT_IMPORTED_ANALOG_SAT, [this] { OnEditAnalogSatPrograms(1); });
+    OnCommand(ID_EDIT_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(0); });
+    OnCommand(ID_EDIT_IMPORTED_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(1); });
 }
 
 void CMainFrame::RegisterMessages() {

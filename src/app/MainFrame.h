@@ -93,6 +93,10 @@ public:
     // --- satellite databases ---
     // Switches between the local and the imported databases and reloads the current unit.
     void OnToggleImportedDatabase();
+    // The database editors on the local (0) or the imported (1) set; afterwards the lists
+    // are reloaded, the cards may be compared with the databases, and the windows show it.
+    void OnEditAnalogSatPrograms(int imported);
+    void OnEditDigitalSatPrograms(int imported);
     // The imported-set commands are usable while an imported set exists; the switch names
     // the set it changes to.
     void UpdateImportedDatabaseMenu();

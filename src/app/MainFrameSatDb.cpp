@@ -1,7 +1,11 @@
 // The main frame's commands around the satellite databases.
 #include "app/MainFrame.h"
 #include "project/Globals.h"
+#include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
+#include "satdb/CardSynchronisation.h"
+#include "satdb/SAT_ProgAnalogDlg.h"
+#include "satdb/SAT_ProgDigitalDlg.h"
 #include "satdb/TransponderLists.h"
 
 namespace koprana {
@@ -24,6 +28,25 @@ void CMainFrame::OnToggleImportedDatabase() {
     ReadSatFileForCards(CurrentUnit, this);
     RefreshAfterDatabaseChange();
     UpdateImportedDatabaseMenu();
+}
+
+void CMainFrame::OnEditAnalogSatPrograms(int imported) {
+    SAT_ProgAnalogDlg dlg;
+    dlg.m_Imported = imported;
+    dlg.DoModal(this);
+    ReadSatFileForCards(CurrentUnit, this);
+    OfferCardSynchronisation(this);
+    RefreshAfterDatabaseChange();
+}
+
+void CMainFrame::OnEditDigitalSatPrograms(int imported) {
+    SAT_ProgDigitalDlg dlg;
+    dlg.m_Imported = imported;
+    dlg.DoModal(this);
+    const int units = Settings().UnitCount();
+    for (int unit = 0; unit < units && unit < kUnitCount; ++unit) ReadSatFileForCards(unit, this);
+    OfferCardSynchronisation(this);
+    RefreshAfterDatabaseChange();
 }
 
 void CMainFrame::RefreshAfterDatabaseChange() {

@@ -24,6 +24,11 @@ std::string JoinPath(const std::string& dir, const std::string& name);
 std::optional<std::string> FindPathIgnoringCase(const std::string& dir,
                                                 const std::string& relative);
 
+// The names of the entries of `dir` that match the wildcard `pattern` ("*.m24": '*' any run
+// of characters, '?' one), ignoring case, sorted by name ignoring case. Entries of every
+// kind are listed; a caller that opens them says which it cannot open.
+std::vector<std::string> ListDirectory(const std::string& dir, const std::string& pattern);
+
 enum ReadFileResult { kReadOk = 0, kReadCannotOpen = 1, kReadTooLarge = 2, kReadFailed = 3 };
 
 // Reads a whole file; files larger than maxSize are refused without reading them.

@@ -10,9 +10,10 @@
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/RdsTemplates.h"
+#include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
-#include "resources/SignalQualityTemplates.h"
 #include "resources/ShellDialogs.h"
+#include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
 
 namespace koprana {
@@ -47,6 +48,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLcnInputTemplate,
         &kBaseUnitTemplate,
         &kLogbookTemplate,
+        &kSatProgAnalogTemplate,
+        &kSatProgDigitalTemplate,
     };
     // clang-format on
     return all;

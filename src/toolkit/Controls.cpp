@@ -170,11 +170,20 @@ void Edit::SetReadOnly(bool readOnly) {
     Changed();
 }
 
+void Edit::SetSel(int start, int end) {
+    selStart_ = start;
+    selEnd_ = end;
+    ++selSerial_;
+    Changed();
+}
+
 void Edit::UserType(const std::string& text) {
     if (!enabled_ || readOnly_) return;
     std::string t = text;
     if (IsNumberOnly())
         std::erase_if(t, [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
+    if (!refused_.empty())
+        std::erase_if(t, [this](char c) { return refused_.find(c) != std::string::npos; });
     if (limit_ > 0) {
         // Count characters, not bytes: the text is UTF-8.
         int chars = 0;

@@ -157,12 +157,25 @@ public:
     bool IsPassword() const { return (style_ & Style::kPassword) != 0; }
     bool IsMultiline() const { return (style_ & Style::kMultiline) != 0; }
     bool IsNumberOnly() const { return (style_ & Style::kNumber) != 0; }
-    // What a person types, after the field's rules (limit, digits only, read-only) are applied.
+    // What a person types, after the field's rules (limit, digits only, refused characters,
+    // read-only) are applied.
     void UserType(const std::string& text);
+    // Characters the person cannot type into the field (single bytes, e.g. "#\r\n").
+    void SetRefusedCharacters(const std::string& chars) { refused_ = chars; }
+    // Selects characters start to end (end -1: to the end of the text), as a program does
+    // before it hands the field to the person.
+    void SetSel(int start, int end);
+    int SelStart() const { return selStart_; }
+    int SelEnd() const { return selEnd_; }
+    // Counts the selections made by program, so a view applies each one once.
+    unsigned SelectionSerial() const { return selSerial_; }
 
 private:
     int limit_;
     bool readOnly_;
+    std::string refused_;
+    int selStart_ = 0, selEnd_ = 0;
+    unsigned selSerial_ = 0;
 };
 
 struct ListItem {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "MainFrameFixture.h"
 #include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
@@ -88,6 +90,46 @@ TEST_F(MainFrameSatDbTest, TheImportedSetCommandsFollowTheFlags) {
     frame->ResetProjectData();
     for (int id : ids) EXPECT_FALSE(Item(id).enabled) << id;
     EXPECT_EQ(Item(ID_TOGGLE_IMPORTED_DATABASE).text, "Activate imported satellite database!");
+}
+
+TEST_F(MainFrameSatDbTest, TheEditorsReloadTheListsAndRefreshTheWindows) {
+    Start();
+    std::vector<std::string> log;
+    frame->SetWindows(std::make_unique<CountingBaseUnitWindow>(log),
+                      std::make_unique<CountingOverview>(log), nullptr, nullptr);
+    WriteDb("Satelliten", "A#RTL#h#10950#7,020#7,200#S#2#5\r\n");
+    Settings().SetUnitCount(3);
+    for (int unit = 0; unit < 3; ++unit) {
+        for (auto& in : Unit(unit).satInputs) in.SetText(SatInputEntry::kName, 16, "open");
+        Unit(unit).satInputs[0].SetText(SatInputEntry::kName, 16, "Astra");
+        Unit(unit).satInputs[0].bytes[SatInputEntry::kBandLetter] = 'h';
+    }
+    CurrentUnit = 1;
+    host.ExpectDialog(107, [](Dialog& d) { d.Press(IDOK); });
+    ASSERT_TRUE(frame->UserCommand(ID_EDIT_ANALOG_SAT));
+    EXPECT_EQ(Project().transponders[0].count, 0);
+    EXPECT_EQ(Project().transponders[1].count, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"reset slot lists", "show unit 2 with 1 entries",
+                                             "repaint overview"}));
+
+    host.ExpectDialog(142, [](Dialog& d) { d.Press(IDOK); });
+    ASSERT_TRUE(frame->UserCommand(ID_EDIT_DIGITAL_SAT));
+    for (int unit = 0; unit < 3; ++unit) EXPECT_EQ(Project().transponders[unit].count, 1) << unit;
+    EXPECT_EQ(Project().transponders[3].count, 0);
+
+    // The imported set is edited in its own folder.
+    ImportedDatabaseAvailable = 1;
+    frame->UpdateImportedDatabaseMenu();
+    std::string first;
+    host.ExpectDialog(107, [&](Dialog& d) {
+        first = d.Ctrl<ListBox>(1002).GetText(0);
+        d.Press(IDOK);
+    });
+    WriteDb("BC_Import/Satelliten", "");
+    std::filesystem::rename(dir.Path() + "/data/BC_Import/Satelliten/Astra.sat",
+                            dir.Path() + "/data/BC_Import/Satelliten/Imported.sat");
+    ASSERT_TRUE(frame->UserCommand(ID_EDIT_IMPORTED_ANALOG_SAT));
+    EXPECT_EQ(first, "Imported");
 }
 
 }  // namespace

@@ -242,15 +242,25 @@ protected:
         line_->setReadOnly(Model().IsReadOnly());
         QString t = ToQ(Model().Text());
         QString shown = line_->text();
-        if (shown == t) return;
+        if (shown != t) SetShownText(t, shown);
+        if (Model().SelectionSerial() != selSerial_) {
+            selSerial_ = Model().SelectionSerial();
+            const int end = Model().SelEnd() < 0 ? static_cast<int>(t.size()) : Model().SelEnd();
+            const int start = std::clamp(Model().SelStart(), 0, static_cast<int>(t.size()));
+            line_->setSelection(start, std::clamp(end, start, static_cast<int>(t.size())) - start);
+        }
+    }
+
+private:
+    void SetShownText(const QString& t, const QString& shown) {
         // Keep the caret where the person was typing when the model refused a character.
         int caret = line_->cursorPosition() + static_cast<int>(t.size() - shown.size());
         line_->setText(t);
         line_->setCursorPosition(std::clamp(caret, 0, static_cast<int>(t.size())));
     }
 
-private:
     QLineEdit* line_ = nullptr;
+    unsigned selSerial_ = 0;
     QPlainTextEdit* text_ = nullptr;
 };
 

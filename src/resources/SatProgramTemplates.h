@@ -1,0 +1,89 @@
+#pragma once
+
+#include "toolkit/Template.h"
+
+namespace koprana {
+
+// "Edit the analog satellite programs".
+constexpr int IDD_SAT_PROG_ANALOG = 107;
+enum SatProgAnalogControl : int {
+    IDC_SPA_NAME = 1000,
+    IDC_SPA_SATELLITES = 1002,
+    IDC_SPA_SAT_NEW = 1003,
+    IDC_SPA_SAT_RENAME = 1004,
+    IDC_SPA_SAT_DELETE = 1005,
+    IDC_SPA_PROGRAMS = 1006,
+    IDC_SPA_PROG_NEW = 1007,
+    IDC_SPA_PROG_DELETE = 1008,
+    IDC_SPA_POL_HL = 1144,
+    IDC_SPA_POL_VL = 1010,
+    IDC_SPA_POL_HH = 1016,
+    IDC_SPA_POL_VH = 1020,
+    IDC_SPA_MODE_AUTO = 1012,
+    IDC_SPA_MODE_STEREO = 1013,
+    IDC_SPA_MODE_MONO = 1014,
+    IDC_SPA_MODE_2CH = 1015,
+    IDC_SPA_BW_PANDA = 1017,
+    IDC_SPA_BW_280 = 1018,
+    IDC_SPA_BW_500 = 1019,
+    IDC_SPA_DE_PANDA = 1021,
+    IDC_SPA_DE_50 = 1022,
+    IDC_SPA_DE_J17 = 1023,
+    IDC_SPA_FREQUENCY = 1024,
+    IDC_SPA_SOUND1 = 1025,
+    IDC_SPA_SOUND2 = 1026,
+    IDC_SPA_GROUP_SATELLITES = 2401,
+    IDC_SPA_GROUP_PROGRAMS = 2402,
+    IDC_SPA_GROUP_POLARISATION = 2403,
+    IDC_SPA_GROUP_MODE = 2404,
+    IDC_SPA_GROUP_BANDWIDTH = 2405,
+    IDC_SPA_GROUP_DEEMPHASIS = 2406,
+    IDC_SPA_GROUP_PROGRAM = 2407,
+};
+extern const DialogTemplate kSatProgAnalogTemplate;
+
+// "Edit the digital satellite programs".
+constexpr int IDD_SAT_PROG_DIGITAL = 142;
+enum SatProgDigitalControl : int {
+    IDC_SPD_PROGRAM1 = 1001,
+    IDC_SPD_PROGRAM2 = 1009,
+    IDC_SPD_PROGRAM3 = 1014,
+    IDC_SPD_PROGRAM4 = 1015,
+    IDC_SPD_PROGRAM5 = 1016,
+    IDC_SPD_PROGRAM6 = 1017,
+    IDC_SPD_PROGRAM7 = 1018,
+    IDC_SPD_PROGRAM8 = 1019,
+    IDC_SPD_PROGRAM9 = 1020,
+    IDC_SPD_POL_HH = 1021,
+    IDC_SPD_POL_VH = 1022,
+    IDC_SPD_SYMBOL_RATE = 1025,
+    IDC_SPD_VITERBI = 1107,
+    IDC_SPD_NAME = 1108,
+    IDC_SPD_SAT_NEW = 1111,
+    IDC_SPD_SAT_RENAME = 1112,
+    IDC_SPD_SAT_DELETE = 1113,
+    IDC_SPD_FREQUENCY = 1114,
+    IDC_SPD_SATELLITES = 1115,
+    IDC_SPD_PACKETS = 1116,
+    IDC_SPD_PACKET_NEW = 1117,
+    IDC_SPD_PACKET_DELETE = 1118,
+    IDC_SPD_TS_ID = 1119,
+    IDC_SPD_ON_ID = 1120,
+    IDC_SPD_POL_HL = 1145,
+    IDC_SPD_POL_VL = 1146,
+    IDC_SPD_DVB_S = 1147,
+    IDC_SPD_DVB_S2 = 1148,
+    IDC_SPD_HEX = 1689,
+    IDC_SPD_GROUP_SATELLITES = 2411,
+    IDC_SPD_GROUP_PACKETS = 2412,
+    IDC_SPD_GROUP_STANDARD = 2413,
+    IDC_SPD_GROUP_POLARISATION = 2414,
+    IDC_SPD_GROUP_PROGRAMS = 2415,
+    IDC_SPD_GROUP_PACKET = 2416,
+};
+extern const DialogTemplate kSatProgDigitalTemplate;
+
+// Both editors: the database management button, which does nothing.
+constexpr int IDC_SAT_MANAGEMENT = 1121;
+
+}  // namespace koprana

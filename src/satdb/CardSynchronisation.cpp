@@ -1,0 +1,7 @@
+#include "satdb/CardSynchronisation.h"
+
+namespace koprana {
+
+void OfferCardSynchronisation(Window* /*owner*/) {}
+
+}  // namespace koprana

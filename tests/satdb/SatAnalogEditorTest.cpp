@@ -1,0 +1,224 @@
+#include "SatEditorFixture.h"
+#include "platform/Files.h"
+
+namespace koprana {
+namespace {
+
+using Dlg = SAT_ProgAnalogDlg;
+
+TEST_F(SatEditorTest, AnEmptyFolderOpensAnEmptyDialogWhereNewProgramDoesNothing) {
+    RunAnalog([&](Dlg& d) {
+        EXPECT_TRUE(Items(d, IDC_SPA_SATELLITES).empty());
+        EXPECT_EQ(d.CurrentIndex(), -1);
+        EXPECT_FALSE(d.GetDlgItem(IDC_SPA_NAME)->IsWindowEnabled());
+        d.Press(IDC_SPA_PROG_NEW);
+        EXPECT_TRUE(host.Prompts().empty());
+        // Escape and the close box do nothing.
+        d.UserEscape();
+        d.UserCloseBox();
+        EXPECT_FALSE(d.IsEnded());
+    });
+}
+
+TEST_F(SatEditorTest, TheListHoldsEachStemOnceAndOnlyShortFileNames) {
+    for (const char* name :
+         {"Astra", "Hotbird", "Astra.old", "NineteenCharsA", "TwentyCharactersAB"})
+        WriteDb(name, kEmptyDb);
+    dir.Write("Satelliten/.sat", kEmptyDb);
+    dir.Write("Satelliten/THOR.SAT", DbText(AnalogLine("NRK", 'V', "11300"), "", ""));
+    RunAnalog([&](Dlg& d) {
+        EXPECT_EQ(Items(d, IDC_SPA_SATELLITES),
+                  (std::vector<std::string>{"Astra", "Hotbird", "NineteenCharsA", "THOR"}));
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(3);
+        EXPECT_EQ(d.CurrentSatellite(), "THOR");
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "NRK");
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_SPA_POL_VH), BST_CHECKED);
+    });
+}
+
+TEST_F(SatEditorTest, ANewSatelliteIsWrittenAtOnceAndHoldsItsFirstProgramAfterTheNextSave) {
+    std::string prompt;
+    RunAnalog([&](Dlg& d) {
+        AnswerPrompt("Hotbird 13E", &prompt);
+        d.Press(IDC_SPA_SAT_NEW);
+        EXPECT_EQ(Db("Hotbird 13E"), kEmptyDb);
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS), std::vector<std::string>{"Programm1"});
+        EXPECT_EQ(d.CurrentIndex(), 0);
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_SOUND1), "7,020");
+    });
+    EXPECT_EQ(prompt, "Please enter the name of the satellite (max. 15 character):");
+    EXPECT_EQ(Db("Hotbird 13E"), DbText("A#Programm1#h#11000#7,020#7,200#A#P#P\r\n", "", ""));
+
+    // The name of a listed satellite, overwritten, is listed once.
+    RunAnalog([&](Dlg& d) {
+        AnswerPrompt("Hotbird 13E");
+        host.Expect("File already exist!\n\nOverwriting?", IDYES);
+        d.Press(IDC_SPA_SAT_NEW);
+        EXPECT_EQ(Items(d, IDC_SPA_SATELLITES), std::vector<std::string>{"Hotbird 13E"});
+    });
+}
+
+TEST_F(SatEditorTest, SoundCarriersAreCompletedOrRefusedAndARefusalKeepsTheDialogOpen) {
+    const std::string text = DbText(AnalogLine("RTL", 'h', "11000"), "", "");
+    WriteDb("Astra", text);
+    RunAnalog([&](Dlg& d) {
+        Type(d, IDC_SPA_SOUND1, "6");
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(0);
+        EXPECT_EQ(d.AnalogTable().records[0].Text(AnalogSatProgram::kSoundCarrier1, 6), "6,000");
+
+        Type(d, IDC_SPA_SOUND2, "4,5");
+        host.Expect("Wrong input!", IDOK);
+        d.Press(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(host.Prompts().back().text, "The 2. sound carrier is invalid!");
+        EXPECT_EQ(Db("Astra"), text);
+        Type(d, IDC_SPA_SOUND2, "7,2");
+    });
+    EXPECT_NE(Db("Astra").find("#6,000#7,200#"), std::string::npos);
+}
+
+TEST_F(SatEditorTest, NamePromptsAskAgainUntilTheNameFits) {
+    WriteDb("Astra", DbText(AnalogLine("RTL", 'h', "11000"), "", ""));
+    std::string proposal;
+    RunAnalog([&](Dlg& d) {
+        AnswerPrompt("rtl", nullptr, &proposal);
+        host.Expect("The program name already exists!", IDOK);
+        AnswerPrompt("A name of twenty-one c");
+        host.Expect("Length invalid!", IDOK);
+        AnswerPrompt("Sat#1");
+        host.Expect("The character '#' is not allowed!", IDOK);
+        AnswerPrompt("Arte");
+        d.Press(IDC_SPA_PROG_NEW);
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS), (std::vector<std::string>{"Arte", "RTL"}));
+        EXPECT_EQ(d.CurrentIndex(), 0);
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_FREQUENCY), "11000");
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_SOUND1), "7,020");
+        EXPECT_EQ(d.FocusedId(), IDC_SPA_FREQUENCY);
+        EXPECT_EQ(d.Ctrl<Edit>(IDC_SPA_FREQUENCY).SelEnd(), -1);
+        // An emptied name is refused when stored; the program keeps its name.
+        Type(d, IDC_SPA_NAME, "");
+        host.Expect("Length invalid!", IDOK);
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(1);
+        EXPECT_EQ(d.CurrentIndex(), 0);
+        EXPECT_EQ(d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).GetCurSel(), 0);
+        Type(d, IDC_SPA_NAME, "Arte");
+        // Typed '#' never reaches the name field.
+        d.Ctrl<Edit>(IDC_SPA_NAME).UserType("Ar#te");
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "Arte");
+    });
+    EXPECT_EQ(proposal, "Program2");
+}
+
+TEST_F(SatEditorTest, DeletingTheFirstProgramShowsTheOneThatMovedUp) {
+    WriteDb("Astra", DbText(AnalogLine("Arte", 'h', "11000") + AnalogLine("RTL", 'v', "11100"),
+                            PacketLine('D', "ARD", 'H', "11836"), ""));
+    RunAnalog([&](Dlg& d) {
+        host.Expect("Delete the program 'Arte' ?", IDYES);
+        d.Press(IDC_SPA_PROG_DELETE);
+        EXPECT_EQ(host.Prompts().back().caption, "Possible loss of data!");
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "RTL");
+        EXPECT_EQ(d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).GetCurSel(), 0);
+    });
+    EXPECT_EQ(Db("Astra").find("Arte"), std::string::npos);
+    EXPECT_NE(Db("Astra").find("D#ARD#"), std::string::npos);
+}
+
+TEST_F(SatEditorTest, RenamingKeepsTheProgramsAndAFailedWriteKeepsTheOldFile) {
+    const std::string text = DbText(AnalogLine("RTL", 'h', "11000"), "", "");
+    WriteDb("Astra", text);
+    RunAnalog([&](Dlg& d) {
+        FailNextAtomicWriteAfter(10);
+        AnswerPrompt("Astra 19E");
+        host.Expect("File Error!", IDOK);
+        d.Press(IDC_SPA_SAT_RENAME);
+        EXPECT_EQ(Db("Astra"), text);
+        EXPECT_FALSE(DbExists("Astra 19E"));
+        EXPECT_EQ(d.CurrentSatellite(), "Astra");
+
+        std::string proposal;
+        AnswerPrompt("Astra 19E", nullptr, &proposal);
+        d.Press(IDC_SPA_SAT_RENAME);
+        EXPECT_EQ(proposal, "Astra");
+        EXPECT_EQ(Items(d, IDC_SPA_SATELLITES), std::vector<std::string>{"Astra 19E"});
+        // Only the letter case changes: the file is renamed in place.
+        AnswerPrompt("ASTRA 19E");
+        d.Press(IDC_SPA_SAT_RENAME);
+    });
+    EXPECT_FALSE(DbExists("Astra"));
+    EXPECT_FALSE(DbExists("Astra 19E"));
+    EXPECT_EQ(Db("ASTRA 19E"), text);
+}
+
+TEST_F(SatEditorTest, DeletingASatelliteAsksWithAPrefixWhenTheOtherTableIsUsed) {
+    WriteDb("Astra",
+            DbText(AnalogLine("RTL", 'h', "11000"), PacketLine('D', "ARD", 'H', "11836"), ""));
+    WriteDb("Thor", DbText(AnalogLine("NRK", 'h', "11000"), "", ""));
+    RunAnalog([&](Dlg& d) {
+        host.Expect("Possible loss of data!", IDNO);
+        d.Press(IDC_SPA_SAT_DELETE);
+        EXPECT_EQ(
+            host.Prompts().back().text,
+            "This SAT-File still contains digital programs!\n\nDelete the satellite 'Astra' ?");
+        EXPECT_TRUE(DbExists("Astra"));
+        host.Expect("Possible loss of data!", IDYES);
+        d.Press(IDC_SPA_SAT_DELETE);
+        EXPECT_FALSE(DbExists("Astra"));
+        EXPECT_EQ(d.CurrentSatellite(), "Thor");
+        host.Expect("Delete the satellite 'Thor' ?", IDYES);
+        d.Press(IDC_SPA_SAT_DELETE);
+        EXPECT_EQ(d.CurrentSatellite(), "");
+    });
+}
+
+TEST_F(SatEditorTest, ATableIsFullAt120Programs) {
+    std::string lines;
+    for (int i = 0; i < 120; ++i) lines += AnalogLine("P" + std::to_string(1000 + i), 'h', "11000");
+    WriteDb("Full", DbText(lines, "", ""));
+    RunAnalog([&](Dlg& d) {
+        host.Expect("Max. 120 programs can be managed per satellite!", IDOK);
+        d.Press(IDC_SPA_PROG_NEW);
+    });
+}
+
+TEST_F(SatEditorTest, UnreadableAndOverFullDatabasesAreNeverWritten) {
+    const std::string damaged = "SAT-Datei TIRVO\r\n***Analoge Programme***\r\nA#cut";
+    std::string lines;
+    for (int i = 0; i < 121; ++i) lines += AnalogLine("P" + std::to_string(1000 + i), 'h', "11000");
+    const std::string overFull = DbText(lines, "", "");
+    WriteDb("Broken", damaged);
+    WriteDb("Crowded", overFull);
+    host.Expect("The SAT-File is invalid!", IDOK);
+    RunAnalog([&](Dlg& d) {
+        EXPECT_EQ(d.CurrentSatellite(), "Broken");
+        EXPECT_TRUE(Items(d, IDC_SPA_PROGRAMS).empty());
+        d.Press(IDC_SPA_PROG_NEW);
+        d.Press(IDC_SPA_SAT_RENAME);
+        host.Expect("This SAT-File holds more programs than can be edited!", IDOK);
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS).size(), 120u);
+        EXPECT_FALSE(d.GetDlgItem(IDC_SPA_NAME)->IsWindowEnabled());
+        d.Press(IDC_SPA_SAT_RENAME);
+        host.Expect("The SAT-File is invalid!", IDOK);
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(0);
+        host.Expect("This SAT-File holds more programs than can be edited!", IDOK);
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
+    });
+    EXPECT_EQ(Db("Broken"), damaged);
+    EXPECT_EQ(Db("Crowded"), overFull);
+}
+
+TEST_F(SatEditorTest, AViewedDatabaseKeepsItsFile) {
+    WriteDb("Astra", DbText(AnalogLine("RTL", 'h', "11000"), "", ""));
+    WriteDb("Thor", DbText(AnalogLine("NRK", 'h', "11000"), "", ""));
+    const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    for (const char* name : {"Astra", "Thor"}) std::filesystem::last_write_time(DbPath(name), old);
+    RunAnalog([&](Dlg& d) {
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(0);
+    });
+    for (const char* name : {"Astra", "Thor"})
+        EXPECT_EQ(std::filesystem::last_write_time(DbPath(name)), old) << name;
+}
+
+}  // namespace
+}  // namespace koprana
