@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/ConfigTableTransfer.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -14,6 +15,8 @@
 namespace koprana {
 
 inline void FillProject() {
+    // Saving builds the table cards' sections through the program's own table sequences.
+    InstallCardTableBuilder();
     ResetProjectData();
     ProjectSettings& s = Settings();
     s.SetUnitCount(kUnitCount);
