@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/Application.h"
+#include "app/Projektuebersicht.h"
 #include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
 #include "comm/CardParameters.h"
@@ -31,48 +32,6 @@ constexpr size_t kTitleChars = 60;
 const char* const kIdleMessage = "Ready";
 const char* const kOffline = "             OFFLINE";
 
-// The commands whose windows and dialogs exist; the others stay disabled until they do.
-const std::set<int>& AvailableCommands() {
-    static const std::set<int> ids = [] {
-        std::set<int> s{ID_FILE_NEW,
-                        ID_FILE_OPEN,
-                        ID_FILE_SAVE,
-                        ID_FILE_SAVE_AS,
-                        ID_APP_EXIT,
-                        ID_PROJECT_DATA,
-                        ID_VIEW_TOOLBAR,
-                        ID_VIEW_STATUS_BAR,
-                        ID_HELP,
-                        ID_TRACE_ON,
-                        ID_TRACE_OFF,
-                        ID_DEBUG_INFO,
-                        ID_FAVORED_CARDS,
-                        ID_EXPORT_FMS,
-                        ID_EXPORT_BES,
-                        ID_ARCHIVE_PROJECT,
-                        ID_IMPORT_PROJECT_ARCHIVE,
-                        ID_EDIT_ANALOG_SAT,
-                        ID_EDIT_DIGITAL_SAT};
-        for (int id = ID_RECENT_PROJECT_FIRST; id <= ID_RECENT_PROJECT_LAST; ++id) s.insert(id);
-        return s;
-    }();
-    return ids;
-}
-
-void EnableOnly(std::vector<MenuItem>& items, const std::set<int>& enabled) {
-    for (MenuItem& m : items) {
-        if (m.IsPopup())
-            EnableOnly(m.items, enabled);
-        else if (!m.separator)
-            m.enabled = enabled.count(m.id) != 0;
-    }
-}
-
-void SetInterfaceName(const std::string& name) {
-    std::memset(InterfaceName, 0, sizeof InterfaceName);
-    std::memcpy(InterfaceName, name.data(), std::min(name.size(), sizeof InterfaceName - 1));
-}
-
 // One line of a transmit file without its line end, at most `chars` characters. The whole
 // line is consumed, so an over-long line does not spill into the next field.
 std::string TransmitLine(std::FILE* f, size_t chars) {
@@ -85,12 +44,17 @@ std::string TransmitLine(std::FILE* f, size_t chars) {
 
 }  // namespace
 
+void CMainFrame::SetInterfaceName(const std::string& name) {
+    std::memset(InterfaceName, 0, sizeof InterfaceName);
+    std::memcpy(InterfaceName, name.data(), std::min(name.size(), sizeof InterfaceName - 1));
+}
+
 CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     : app_(app),
       baseUnitWindow_(std::make_unique<BaseUnitWindowPort>()),
       channelOverview_(std::make_unique<ChannelOverviewPort>()),
       remoteWindow_(std::make_unique<RemoteWindowPort>()),
-      projectOverview_(std::make_unique<ProjectOverviewPort>()) {
+      projectOverview_(std::make_unique<ProjectOverviewWindow>()) {
     SetWindowText(ApplicationTitle);
     InstallCardTableBuilder();
 
@@ -241,8 +205,8 @@ void CMainFrame::SetWindows(std::unique_ptr<BaseUnitWindowPort> baseUnit,
 // --- window creation -------------------------------------------------------------------
 
 void CMainFrame::OnCreate() {
-    SetUpMenu();
     RegisterCommands();
+    SetUpMenu();
     RegisterMessages();
 
     const std::string version = VersionPaneText();
@@ -261,56 +225,16 @@ void CMainFrame::OnCreate() {
     }
     if (!startupProject_.empty()) ReadProjectFile(startupProject_);
     SetTimer(kTimerId, kTickMs);
-    UpdateBusControllerCommands();
     if (usbUsable_) SearchUsbDevice();
     RebuildRecentFileMenu();
+    UpdateCommandUI();
 }
 
 void CMainFrame::SetUpMenu() {
-    std::vector<MenuItem> bar = MainMenuBar();
-    EnableOnly(bar, AvailableCommands());
-    GetMenu().Set(std::move(bar));
-    GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, true);
-    GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, true);
-    std::vector<ToolButton> buttons = MainToolBarButtons();
-    for (ToolButton& b : buttons) b.enabled = AvailableCommands().count(b.id) != 0;
-    GetToolBar().Set(std::move(buttons));
+    GetMenu().Set(MainMenuBar());
+    GetToolBar().Set(MainToolBarButtons());
     Accelerators() = MainAccelerators();
-    UpdateImportedDatabaseMenu();
-}
-
-void CMainFrame::RegisterCommands() {
-    OnCommand(ID_FILE_NEW, [this] { NewProject(1, 1); });
-    OnCommand(ID_FILE_OPEN, [this] { OnOpen(); });
-    OnCommand(ID_FILE_SAVE, [this] { OnSave(); });
-    OnCommand(ID_FILE_SAVE_AS, [this] { OnSaveAs(); });
-    for (int i = 0; i < kRecentProjectCount; ++i)
-        OnCommand(ID_RECENT_PROJECT_FIRST + i, [this, i] { OpenRecentProject(i); });
-    OnCommand(ID_PROJECT_DATA, [this] { EditProjectData(0); });
-    OnCommand(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
-    OnCommand(ID_EXPORT_FMS, [this] { OnExportFms(); });
-    OnCommand(ID_EXPORT_BES, [this] { OnExportBes(); });
-    OnCommand(ID_ARCHIVE_PROJECT, [this] { ArchiveProject(); });
-    OnCommand(ID_IMPORT_PROJECT_ARCHIVE, [this] { ImportProjectArchive(); });
-    OnCommand(ID_APP_EXIT, [this] { UserClose(); });
-    OnCommand(ID_VIEW_TOOLBAR, [this] {
-        GetToolBar().Show(!GetToolBar().IsVisible());
-        GetMenu().CheckMenuItem(ID_VIEW_TOOLBAR, GetToolBar().IsVisible());
-    });
-    OnCommand(ID_VIEW_STATUS_BAR, [this] {
-        GetStatusBar().Show(!GetStatusBar().IsVisible());
-        GetMenu().CheckMenuItem(ID_VIEW_STATUS_BAR, GetStatusBar().IsVisible());
-    });
-    OnCommand(ID_HELP, [this] { OnHelp(); });
-    OnCommand(ID_TRACE_ON, [] { TraceMode = 1; });
-    OnCommand(ID_TRACE_OFF, [this] { OnTraceOff(); });
-    OnCommand(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });
-    OnCommand(ID_TOGGLE_IMPORTED_DATABASE, [this] { OnToggleImportedDatabase(); });
-    RegisterBusControllerCommands();
-    OnCommand(ID_EDIT_ANALOG_SAT, [this] { OnEditAnalogSatPrograms(0); });
-    OnCommand(ID_EDIT_IMPORTED_ANALOG_SAT, [this] { OnEditAnalogSatPrograms(1); });
-    OnCommand(ID_EDIT_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(0); });
-    OnCommand(ID_EDIT_IMPORTED_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(1); });
+    UpdateCommandUI();
 }
 
 void CMainFrame::RegisterMessages() {
@@ -366,7 +290,7 @@ void CMainFrame::ResetProjectData() {
     ClearUnitShownMarks();
     exportPath_.clear();
     koprana::ResetProjectData();
-    UpdateImportedDatabaseMenu();
+    if (HasHandle()) UpdateCommandUI();
 }
 
 void CMainFrame::OnHelp() {

@@ -83,9 +83,6 @@ public:
     void OnImportProjectFromBc();
     void OnBcLogin();
     void OnBcLogout();
-    // Enables the bus controller's menu entries by their rules; run after every command
-    // and tick, since the link and the project change under them.
-    void UpdateBusControllerCommands();
 
     void ResetProjectData();
     void ClearUnitShownMarks();
@@ -97,9 +94,6 @@ public:
     // are reloaded, the cards may be compared with the databases, and the windows show it.
     void OnEditAnalogSatPrograms(int imported);
     void OnEditDigitalSatPrograms(int imported);
-    // The imported-set commands are usable while an imported set exists; the switch names
-    // the set it changes to.
-    void UpdateImportedDatabaseMenu();
 
     void ShowInterfacePane();
     void OnMenuSelect(int id) override;
@@ -111,6 +105,8 @@ public:
     bool UsbUsable() const { return usbUsable_ != 0; }
     bool TransmitFilePending() const { return transmitFileMark_ != 0; }
     bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
+    bool ChannelOverviewShown() const { return overviewShown_ != 0; }
+    bool EnduranceTest() const { return enduranceTest_ != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
     PrintSettings& SharedPrintSettings() { return ProgramPrintDialog().Settings(); }
     // The installer that WM_RUN_UPDATE_INSTALLER starts.
@@ -132,6 +128,7 @@ protected:
 
 private:
     static constexpr const char* kInterfacePrefix = "   Interface: ";
+    static void SetInterfaceName(const std::string& name);
     void TakeCommandLine(const CommandLineChoice& c);
     void ReadTransmitFile();
     void StartUsbLibrary();
@@ -140,6 +137,18 @@ private:
     void SortCardTypes();
     void SetUpMenu();
     void RegisterCommands();
+    void RegisterUpdateRules();
+    // The menu commands of this frame.
+    void OnDisplayUnitCommand(int index);
+    void OnBaseUnitCommand(int id);
+    void OnSelectInterface();
+    void OnChannelOverview();
+    void OnPlaceWindows();
+    void OnConvertType117Cards();
+    void OnEnduranceTest();
+    void OnReplacementTest();
+    void OnToggleToolBar();
+    void OnToggleStatusBar();
     void RegisterMessages();
     void RegisterBusControllerCommands();
     void SetPane(int pane, const std::string& text);
@@ -182,6 +191,7 @@ private:
     int deviceParamsIncomplete_ = 0;
     int deviceParamsTicks_ = 0;
     int remoteWindowShown_ = 0;
+    int enduranceTest_ = 0;
     int overviewShown_ = 0;
     int openOverviewWithNextUnit_ = 0;
     int linkCloseMark_ = 0;

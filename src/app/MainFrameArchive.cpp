@@ -178,7 +178,7 @@ void CMainFrame::ImportProjectArchive() {
         ImportedDatabaseActive = wasActive;
         ImportedDatabaseAvailable = wasAvailable;
     }
-    UpdateImportedDatabaseMenu();
+    UpdateCommandUI();
 }
 
 }  // namespace koprana

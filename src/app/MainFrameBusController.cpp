@@ -31,43 +31,36 @@ constexpr int kCommands[] = {ID_BC_TRANSMIT_PROJECT, ID_BC_IMPORT_PROJECT, ID_BC
 }  // namespace
 
 void CMainFrame::RegisterBusControllerCommands() {
-    OnCommand(ID_BC_TRANSMIT_PROJECT, [this] { OnTransmitProjectToBc(); });
-    OnCommand(ID_BC_IMPORT_PROJECT, [this] { OnImportProjectFromBc(); });
-    OnCommand(ID_BC_LOGIN, [this] { OnBcLogin(); });
-    OnCommand(ID_BC_LOGOUT, [this] { OnBcLogout(); });
+    CommandRegistry& c = Commands();
+    c.Add(ID_BC_TRANSMIT_PROJECT, [this] { OnTransmitProjectToBc(); });
+    c.Add(ID_BC_IMPORT_PROJECT, [this] { OnImportProjectFromBc(); });
+    c.Add(ID_BC_LOGIN, [this] { OnBcLogin(); });
+    c.Add(ID_BC_LOGOUT, [this] { OnBcLogout(); });
+    // The link and the project change under these commands: the rules ask at every pass.
+    for (int id : kCommands)
+        c.SetUpdateRule(id, [id](CmdUI& ui) {
+            ui.Enable(BcProjectCommandEnabled(id, BusController().LinkOpen()));
+        });
 }
 
 void CMainFrame::OnTransmitProjectToBc() {
     FramePort port(*this);
     TransmitProjectToBc(port);
-    UpdateBusControllerCommands();
 }
 
 void CMainFrame::OnImportProjectFromBc() {
     FramePort port(*this);
     ImportUnknownProjectFromBc(port);
-    UpdateBusControllerCommands();
 }
 
 void CMainFrame::OnBcLogin() {
     FramePort port(*this);
     LoginToBc(port);
-    UpdateBusControllerCommands();
 }
 
 void CMainFrame::OnBcLogout() {
     FramePort port(*this);
     LogoutFromBc(port);
-    UpdateBusControllerCommands();
-}
-
-void CMainFrame::UpdateBusControllerCommands() {
-    const bool linkOpen = BusController().LinkOpen();
-    for (int id : kCommands) {
-        const bool enabled = BcProjectCommandEnabled(id, linkOpen);
-        GetMenu().EnableMenuItem(id, enabled);
-        GetToolBar().EnableButton(id, enabled);
-    }
 }
 
 }  // namespace koprana

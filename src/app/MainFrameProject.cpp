@@ -140,6 +140,8 @@ int CMainFrame::NewProject(int withDialog, int dialogFlag) {
 }
 
 void CMainFrame::OpenOverviewWithNextUnit() {
+    // A stand-in opens nothing, so it is not marked as shown either.
+    if (!channelOverview_->Available()) return;
     if (overviewShown_ || !openOverviewWithNextUnit_ || channelOverview_->Exists()) return;
     channelOverview_->Create(ProgramDir);
     overviewShown_ = 1;

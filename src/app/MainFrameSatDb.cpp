@@ -10,24 +10,10 @@
 
 namespace koprana {
 
-void CMainFrame::UpdateImportedDatabaseMenu() {
-    const bool available = ImportedDatabaseAvailable != 0;
-    for (int id :
-         {ID_EDIT_IMPORTED_ANALOG_SAT, ID_EDIT_IMPORTED_DIGITAL_SAT, ID_TOGGLE_IMPORTED_DATABASE}) {
-        const MenuItem* item = GetMenu().Find(id);
-        if (item && item->enabled != available) GetMenu().EnableMenuItem(id, available);
-    }
-    const char* text = ImportedDatabaseActive ? "Activate local satellite database!"
-                                              : "Activate imported satellite database!";
-    const MenuItem* item = GetMenu().Find(ID_TOGGLE_IMPORTED_DATABASE);
-    if (item && item->text != text) GetMenu().SetMenuItemText(ID_TOGGLE_IMPORTED_DATABASE, text);
-}
-
 void CMainFrame::OnToggleImportedDatabase() {
     ImportedDatabaseActive = ImportedDatabaseActive ? 0 : 1;
     ReadSatFileForCards(CurrentUnit, this);
     RefreshAfterDatabaseChange();
-    UpdateImportedDatabaseMenu();
 }
 
 void CMainFrame::OnEditAnalogSatPrograms(int imported) {

@@ -39,7 +39,6 @@ void CMainFrame::OnTimer(int id) {
     if (tickRunning_) return;
     tickRunning_ = true;
     Tick();
-    if (HasHandle()) UpdateBusControllerCommands();
     tickRunning_ = false;
 }
 
@@ -65,7 +64,6 @@ void CMainFrame::Tick() {
         Invalidate();
     }
     TickOnlinePane();
-    UpdateImportedDatabaseMenu();
 }
 
 void CMainFrame::TickReadChosenProject() {

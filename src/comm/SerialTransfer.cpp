@@ -26,6 +26,12 @@ std::unique_ptr<SerialLine>& OpenPort() {
     return port;
 }
 
+// The name the open port was opened under.
+std::string& OpenPortName() {
+    static std::string name;
+    return name;
+}
+
 }  // namespace
 
 void SetSerialLineOpener(SerialLineOpener opener) {
@@ -69,9 +75,12 @@ int CheckInterface(Window* window) {
 
 int SerialTransfer(const std::string& portName, const uint8_t* t, uint8_t* answer) {
     std::unique_ptr<SerialLine>& port = OpenPort();
+    // A port opened for another interface is not the one asked for now.
+    if (port && OpenPortName() != portName) port.reset();
     if (!port) {
         port = OpenSerialLine(portName);
         if (!port) return result::kComPortError;
+        OpenPortName() = portName;
     }
     if (!port->SetBaudRate(BusBaudRate)) {
         port.reset();

@@ -33,7 +33,10 @@ enum CommandId : int {
     ID_MTP_PASSWORD = 32865,
     ID_EXPORT_FMS = 32866,
     ID_EXPORT_BES = 32867,
+    ID_CONVERT_TYPE_117 = 32868,  // no menu entry: only the frame's command routing
     ID_DEBUG_INFO = 32870,
+    ID_ENDURANCE_TEST = 32871,    // no menu entry
+    ID_REPLACEMENT_TEST = 32881,  // no menu entry
     ID_EDIT_IMPORTED_ANALOG_SAT = 32874,
     ID_EDIT_IMPORTED_DIGITAL_SAT = 32875,
     ID_TOGGLE_IMPORTED_DATABASE = 32876,

@@ -41,4 +41,18 @@ enum ProjectDataControl : int {
 };
 extern const DialogTemplate kProjectDataTemplate;
 
+// The PC's communication interface ("PC Options").
+constexpr int IDD_PC_OPTIONS = 133;
+enum PcOptionsControl : int {
+    IDC_PCO_COM_PORT = 1644,
+    IDC_PCO_USB = 1773,
+    IDC_PCO_GROUP_INTERFACE = 1902,  // frame around the interface fields
+};
+extern const DialogTemplate kPcOptionsTemplate;
+
+// The project files of the data folder ("Project Overview").
+constexpr int IDD_PROJECT_OVERVIEW = 226;
+constexpr int IDC_PO_GRID = 1724;
+extern const DialogTemplate kProjectOverviewTemplate;
+
 }  // namespace koprana

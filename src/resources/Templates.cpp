@@ -50,6 +50,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLogbookTemplate,
         &kSatProgAnalogTemplate,
         &kSatProgDigitalTemplate,
+        &kPcOptionsTemplate,
+        &kProjectOverviewTemplate,
     };
     // clang-format on
     return all;

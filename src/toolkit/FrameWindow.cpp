@@ -119,9 +119,51 @@ std::string StatusBar::PaneText(int index) const {
     return panes_[index].text;
 }
 
+namespace {
+
+bool Apply(MenuItem& m, const CmdUI& ui) {
+    bool changed = m.enabled != ui.Enabled() || m.checked != ui.Checked();
+    m.enabled = ui.Enabled();
+    m.checked = ui.Checked();
+    if (ui.Text() && m.text != *ui.Text()) {
+        m.text = *ui.Text();
+        changed = true;
+    }
+    return changed;
+}
+
+bool ApplyAll(std::vector<MenuItem>& items, const CommandRegistry& commands) {
+    bool changed = false;
+    for (MenuItem& m : items) {
+        if (m.IsPopup())
+            changed |= ApplyAll(m.items, commands);
+        else if (!m.separator)
+            changed |= Apply(m, commands.Query(m.id));
+    }
+    return changed;
+}
+
+}  // namespace
+
+void FrameWindow::UpdateCommandUI() {
+    std::vector<MenuItem> bar = menu_.Bar();
+    if (ApplyAll(bar, commands_)) menu_.Set(std::move(bar));
+    std::vector<ToolButton> buttons = toolbar_.Buttons();
+    bool changed = false;
+    for (ToolButton& b : buttons) {
+        if (b.id == 0) continue;
+        const CmdUI ui = commands_.Query(b.id);
+        changed |= b.enabled != ui.Enabled() || b.checked != ui.Checked();
+        b.enabled = ui.Enabled();
+        b.checked = ui.Checked();
+    }
+    if (changed) toolbar_.Set(std::move(buttons));
+}
+
 bool FrameWindow::UserCommand(int id) {
-    if (const MenuItem* m = menu_.Find(id); m && !m->enabled) return false;
-    return SendNotify(id, Notify::Clicked);
+    const bool ran = commands_.Run(id);
+    if (ran && HasHandle()) UpdateCommandUI();
+    return ran;
 }
 
 bool FrameWindow::UserKey(int key, unsigned modifiers) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/CommandRegistry.h"
 #include "toolkit/Window.h"
 
 namespace koprana {
@@ -118,10 +119,18 @@ struct Accelerator {
 };
 
 // The main window: menu, toolbar, status bar, accelerators and a client area that paints
-// through OnPaint. Commands from all three arrive as Clicked notifications of their id.
+// through OnPaint. Commands from all three run through the frame's command registry; the
+// update pass shows every command's state on its menu entry and tool button alike.
 class FrameWindow : public Window {
 public:
     FrameWindow() = default;
+
+    CommandRegistry& Commands() { return commands_; }
+    // The update pass: asks every command of the menu and the toolbar for its state and
+    // shows it. Runs before a menu opens, after every command, message and timer tick.
+    void UpdateCommandUI();
+    // A menu of the bar is about to open.
+    void OnInitMenu() { UpdateCommandUI(); }
 
     Menu& GetMenu() { return menu_; }
     ToolBar& GetToolBar() { return toolbar_; }
@@ -129,8 +138,8 @@ public:
     std::vector<Accelerator>& Accelerators() { return accelerators_; }
     const std::vector<Accelerator>& Accelerators() const { return accelerators_; }
 
-    // A command from the menu, the toolbar or an accelerator. Disabled menu commands are
-    // refused. Returns whether a handler ran.
+    // A command from the menu, the toolbar or an accelerator. A command its update rule
+    // disables (or one without a handler) is refused. Returns whether a handler ran.
     bool UserCommand(int id);
     // A key press: runs the matching accelerator's command.
     bool UserKey(int key, unsigned modifiers);
@@ -142,8 +151,10 @@ public:
 protected:
     // Returns true to let the window close (the default destroys it).
     virtual bool OnClose();
+    void AfterMessage() override { UpdateCommandUI(); }
 
 private:
+    CommandRegistry commands_;
     Menu menu_;
     ToolBar toolbar_;
     StatusBar status_;

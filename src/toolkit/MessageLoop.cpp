@@ -73,6 +73,7 @@ int MessageLoop::DispatchPending() {
         Posted p = posted_.front();
         posted_.pop_front();
         p.window->DeliverMessage(p.message, p.wParam, p.lParam);
+        if (p.window->HasHandle()) p.window->AfterMessage();
         ++delivered;
     }
     // Timers due now, each once. Handlers may set or kill timers (and open loops of their
@@ -87,6 +88,7 @@ int MessageLoop::DispatchPending() {
         if (it == timers_.end() || static_cast<int32_t>(it->due - now) > 0) continue;
         it->due = TheClock().TickCount() + it->period;
         w->OnTimer(id);
+        if (w->HasHandle()) w->AfterMessage();
         ++delivered;
     }
     return delivered;

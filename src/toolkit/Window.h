@@ -121,6 +121,8 @@ protected:
     virtual void OnCreate() {}
     // Called just before the window and its controls go away.
     virtual void OnDestroy() {}
+    // Called by the message loop after it delivered a posted message or a timer tick here.
+    virtual void AfterMessage() {}
     bool child_ = false;
     // A notification nobody registered for (dialogs route OK and Cancel here).
     virtual bool OnUnhandledNotify(int /*id*/, Notify /*code*/) { return false; }

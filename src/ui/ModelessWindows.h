@@ -1,13 +1,16 @@
 #pragma once
 
-// The main frame's four modeless windows, as far as the frame drives them. The windows
-// themselves are not built yet: each stand-in here is a window object that never opens, so
-// the frame's code for them runs and finds no window. Tests put their own doubles in.
+// The main frame's four modeless windows, as far as the frame drives them. The frame holds
+// one object of each; the program's windows implement these in their own folders and the
+// application hands them to the frame at start. Each stand-in here is a window object that
+// never opens (Available() is false), so the frame's code for it runs and finds no window,
+// and the commands that would open it stay disabled.
 
 #include <optional>
 #include <string>
 
 #include "project/Globals.h"
+#include "toolkit/Window.h"
 
 namespace koprana {
 
@@ -15,6 +18,8 @@ namespace koprana {
 class BaseUnitWindowPort {
 public:
     virtual ~BaseUnitWindowPort() = default;
+    // A real window stands behind this object.
+    virtual bool Available() const { return false; }
     virtual bool Exists() const { return false; }
     // An interface operation (reading, programming) is running in it.
     virtual bool Busy() const { return false; }
@@ -26,22 +31,34 @@ public:
     virtual void ShowBaseUnit() {}
     // Its "Read" command: reads the current unit's device parameters.
     virtual void ReadBaseUnit() {}
+    // Reads the card types installed in the current unit.
+    virtual void ReadCardTypes() {}
+    // Programs the current unit.
+    virtual void ProgramBaseUnit() {}
+    // Place and size on the screen, in pixels.
+    virtual Window::Rect GetWindowRect() const { return {}; }
+    virtual void MoveWindow(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
+    virtual void Repaint() {}
 };
 
 // The channel and frequency overview.
 class ChannelOverviewPort {
 public:
     virtual ~ChannelOverviewPort() = default;
+    virtual bool Available() const { return false; }
     virtual bool Exists() const { return false; }
     virtual void Create(const std::string& /*directory*/) {}
     virtual void Destroy() {}
     virtual void Repaint() {}
+    virtual Window::Rect GetWindowRect() const { return {}; }
+    virtual void MoveWindow(int /*x*/, int /*y*/, int /*width*/, int /*height*/) {}
 };
 
 // The remote-programming window.
 class RemoteWindowPort {
 public:
     virtual ~RemoteWindowPort() = default;
+    virtual bool Available() const { return false; }
     virtual bool Exists() const { return false; }
     virtual void HangUp() {}
     virtual void Destroy() {}
@@ -51,6 +68,7 @@ public:
 class ProjectOverviewPort {
 public:
     virtual ~ProjectOverviewPort() = default;
+    virtual bool Available() const { return false; }
     virtual bool Exists() const { return false; }
     virtual void Create() {}
     virtual void Destroy() {}

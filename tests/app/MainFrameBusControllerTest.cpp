@@ -22,7 +22,7 @@ protected:
     void FourthGeneration() {
         Settings().SetI32(ProjectSettings::kBusController, 1);
         Project().busController.Generation() = 3;
-        if (frame) frame->UpdateBusControllerCommands();
+        if (frame) frame->UpdateCommandUI();
     }
     bool Enabled(int id) { return frame->GetMenu().Find(id)->enabled; }
 };

@@ -57,7 +57,7 @@ TEST_F(MainFrameSatDbTest, TheSwitchReloadsTheCurrentUnitFromTheOtherSetAndShows
     Unit(1).satInputs[0].bytes[SatInputEntry::kBandLetter] = 'h';
 
     ImportedDatabaseAvailable = 1;
-    frame->UpdateImportedDatabaseMenu();
+    frame->UpdateCommandUI();
     ASSERT_TRUE(frame->UserCommand(ID_TOGGLE_IMPORTED_DATABASE));
     EXPECT_EQ(ImportedDatabaseActive, 1);
     EXPECT_EQ(log, (std::vector<std::string>{"reset slot lists", "show unit 2 with 2 entries",
@@ -119,7 +119,7 @@ TEST_F(MainFrameSatDbTest, TheEditorsReloadTheListsAndRefreshTheWindows) {
 
     // The imported set is edited in its own folder.
     ImportedDatabaseAvailable = 1;
-    frame->UpdateImportedDatabaseMenu();
+    frame->UpdateCommandUI();
     std::string first;
     host.ExpectDialog(107, [&](Dialog& d) {
         first = d.Ctrl<ListBox>(1002).GetText(0);

@@ -40,6 +40,7 @@ private:
 class LoggedOverview : public ChannelOverviewPort {
 public:
     explicit LoggedOverview(std::vector<std::string>& log) : log_(log) {}
+    bool Available() const override { return true; }
     bool Exists() const override { return open_; }
     void Create(const std::string&) override { open_ = true; }
     void Destroy() override { open_ = false; }

@@ -135,6 +135,10 @@ QMenu* QtFrameView::MakePopup(const MenuItem& popup, QObject* owner) {
     connect(menu, &QMenu::aboutToHide, this, [this] {
         if (frame_) frame_->OnMenuSelect(0);
     });
+    // The commands' states are asked for again before the menu shows them.
+    connect(menu, &QMenu::aboutToShow, this, [this] {
+        if (frame_) frame_->OnInitMenu();
+    });
     for (const MenuItem& m : popup.items) {
         if (m.separator)
             menu->addSeparator();
