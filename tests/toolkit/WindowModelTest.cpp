@@ -346,18 +346,48 @@ TEST_F(WindowModel, TimerPeriodsAreHeldToTheShortestAndLongestTheLoopKnows) {
     }
 }
 
-TEST_F(WindowModel, DisabledMenuCommandsAndAcceleratorsAreRefused) {
+TEST_F(WindowModel, CommandRulesDecideMenuToolbarAndKeysAlike) {
     TickingFrame frame;
     int runs = 0;
-    frame.GetMenu().Set({MenuItem::Popup("&File", {MenuItem::Command(32779, "&New")})});
+    bool allowed = true;
+    frame.GetMenu().Set({MenuItem::Popup(
+        "&File", {MenuItem::Command(32779, "&New"), MenuItem::Command(32806, "&Print"),
+                  MenuItem::Command(32876, "Aktivierung")})});
+    frame.GetToolBar().Set({{32779, "New", "New"}, {32806, "Print", "Print"}});
     frame.Accelerators().push_back({'N', KeyMod::kCtrl, 32779});
-    frame.OnCommand(32779, [&] { ++runs; });
+    frame.Commands().Add(
+        32779, [&] { ++runs; },
+        [&](CmdUI& ui) {
+            ui.Enable(allowed);
+            ui.SetCheck(runs > 0);
+        });
+    // A rule without a handler still gives text and check mark; the command stays disabled.
+    frame.Commands().SetUpdateRule(32876, [](CmdUI& ui) { ui.SetText("Activate!"); });
     frame.Create();
+    frame.OnInitMenu();
+    EXPECT_TRUE(frame.GetMenu().Find(32779)->enabled);
+    EXPECT_FALSE(frame.GetMenu().Find(32806)->enabled);  // no handler
+    EXPECT_FALSE(frame.GetToolBar().Buttons()[1].enabled);
+    EXPECT_FALSE(frame.GetMenu().Find(32876)->enabled);
+    EXPECT_EQ("Activate!", frame.GetMenu().Find(32876)->text);
+    EXPECT_FALSE(frame.UserCommand(32806));
+
     EXPECT_TRUE(frame.UserKey('N', KeyMod::kCtrl));
-    frame.GetMenu().EnableMenuItem(32779, false);
+    // The pass after the command shows its new state on both.
+    EXPECT_TRUE(frame.GetMenu().Find(32779)->checked);
+    EXPECT_TRUE(frame.GetToolBar().Buttons()[0].checked);
+
+    // The rule is asked at the moment of the command, before any pass showed the change.
+    allowed = false;
     EXPECT_FALSE(frame.UserCommand(32779));
-    EXPECT_FALSE(frame.UserKey('N', 0));
+    EXPECT_FALSE(frame.UserKey('N', KeyMod::kCtrl));
     EXPECT_EQ(1, runs);
+    EXPECT_TRUE(frame.GetMenu().Find(32779)->enabled);
+    // A posted message to the frame runs the pass.
+    frame.PostMessage(WM_USER + 1);
+    MessageLoop::Instance().DispatchPending();
+    EXPECT_FALSE(frame.GetMenu().Find(32779)->enabled);
+    EXPECT_FALSE(frame.GetToolBar().Buttons()[0].enabled);
     frame.DestroyWindow();
 }
 
