@@ -1,7 +1,7 @@
 // The main frame's bus-controller project commands: transmit, import, login and logout.
-#include "busctl/BusControllerSeam.h"
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
+#include "busctl/BusControllerSeam.h"
 #include "resources/CommandIds.h"
 
 namespace koprana {

@@ -122,9 +122,8 @@ TEST_F(CommandsTest, EnablingFollowsTheProjectOnMenuAndToolbarAlike) {
     };
     StartWithWindows();
     // The commands whose handlers come with their own windows: their rules hold already.
-    for (int id :
-         {ID_BC_CONFIGURATION, ID_BC_TRANSMIT_PROJECT, ID_BC_LOGOUT, ID_MODEM_ONLINE,
-          ID_EDIT_IMPORTED_ANALOG_SAT, ID_EDIT_IMPORTED_DIGITAL_SAT, ID_TOGGLE_IMPORTED_DATABASE})
+    for (int id : {ID_BC_CONFIGURATION, ID_MODEM_ONLINE, ID_EDIT_IMPORTED_ANALOG_SAT,
+                   ID_EDIT_IMPORTED_DIGITAL_SAT})
         frame->Commands().Add(id, [] {});
     for (const Case& c : cases) {
         SCOPED_TRACE("units " + std::to_string(c.units) + ", switch " + std::to_string(c.switchOn) +
