@@ -178,7 +178,6 @@ void CMainFrame::ImportProjectArchive() {
         ImportedDatabaseActive = wasActive;
         ImportedDatabaseAvailable = wasAvailable;
     }
-    UpdateCommandUI();
 }
 
 }  // namespace koprana
