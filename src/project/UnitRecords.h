@@ -166,6 +166,12 @@ static_assert(CardRecord::kChannelB.name + CardRecord::kNameWidth == CardRecord:
 // Multiswitch settings of a unit; the fields belong to the multiswitch control.
 struct MultiswitchData : RawBytes<56> {};
 
+// How many card slots a base unit of a kind (byte 0 of its record) has: kind 3 holds one
+// card, kind 4 two, kind 0 five, the others all eight.
+inline constexpr int CardSlotsOfUnitKind(uint8_t kind) {
+    return kind == 3 ? 1 : kind == 4 ? 2 : kind == 0 ? 5 : 8;
+}
+
 struct BaseUnitRecord {
     static constexpr size_t kSatInputs = 4;
     static constexpr size_t kSwitchByte = 452;

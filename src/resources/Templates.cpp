@@ -9,6 +9,7 @@
 #include "resources/LevelTemplates.h"
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
+#include "resources/PalOptionsTemplate.h"
 #include "resources/RdsTemplates.h"
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
@@ -52,6 +53,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSatProgDigitalTemplate,
         &kPcOptionsTemplate,
         &kProjectOverviewTemplate,
+        &kPalOptionsTemplate,
     };
     // clang-format on
     return all;

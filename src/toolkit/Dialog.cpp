@@ -1,9 +1,11 @@
 #include "toolkit/Dialog.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
 #include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
 #include "toolkit/WindowView.h"
 
 namespace koprana {
@@ -198,6 +200,47 @@ void Dialog::Press(int id) {
         rb->UserClick();
     else if (!c)
         SendNotify(id, Notify::Clicked);  // a button the template does not show
+}
+
+bool Dialog::UserKey(int key, unsigned modifiers) {
+    if (const Accelerator* a = FindAccelerator(accelerators_, key, modifiers)) {
+        SendNotify(a->command, Notify::Clicked);
+        return true;
+    }
+    if (modifiers == KeyMod::kAlt) {
+        for (Control* c : Controls()) {
+            if (c->Kind() != ControlKind::Button || !c->IsWindowVisible() || !c->IsWindowEnabled())
+                continue;
+            const char letter = MnemonicOf(c->Text());
+            if (letter != 0 && letter == key) {
+                Press(c->Id());
+                return true;
+            }
+        }
+        return false;
+    }
+    if (modifiers != 0) return false;
+    if (key == VK_RETURN) {
+        UserEnter();
+        return true;
+    }
+    if (key == VK_ESCAPE) {
+        UserEscape();
+        return true;
+    }
+    return false;
+}
+
+char MnemonicOf(const std::string& caption) {
+    for (size_t i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != '&') continue;
+        if (caption[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(caption[i + 1])));
+    }
+    return 0;
 }
 
 }  // namespace koprana

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
+#include "toolkit/Accelerators.h"
 #include "toolkit/Window.h"
 
 namespace koprana {
@@ -49,6 +51,15 @@ public:
     void UserEnter();  // presses the default push button, or OK
     // Presses a push button by id, as a click would.
     void Press(int id);
+    // A key pressed in the dialog: the dialog's accelerator table comes first, then the
+    // "&" mnemonic of a push button (Alt and the letter), then Enter and Escape. Returns
+    // whether something took the key.
+    bool UserKey(int key, unsigned modifiers);
+
+    // Keys that give commands while the dialog has the focus; they win over the mnemonics
+    // of its buttons and over its default button. Commands arrive as Clicked notifications.
+    std::vector<Accelerator>& Accelerators() { return accelerators_; }
+    const std::vector<Accelerator>& Accelerators() const { return accelerators_; }
 
     virtual bool OnInitDialog();
     virtual void DoDataExchange(DataExchange& /*dx*/) {}
@@ -67,6 +78,11 @@ private:
     int result_ = 0;
     CloseAction escapeAction_ = CloseAction::Cancel;
     CloseAction closeBoxAction_ = CloseAction::Cancel;
+    std::vector<Accelerator> accelerators_;
 };
+
+// The letter a caption marks with "&" (upper case), 0 when it marks none ("&&" is a plain
+// "&").
+char MnemonicOf(const std::string& caption);
 
 }  // namespace koprana

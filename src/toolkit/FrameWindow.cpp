@@ -167,9 +167,8 @@ bool FrameWindow::UserCommand(int id) {
 }
 
 bool FrameWindow::UserKey(int key, unsigned modifiers) {
-    for (const Accelerator& a : accelerators_)
-        if (a.key == key && a.modifiers == modifiers) return UserCommand(a.command);
-    return false;
+    const Accelerator* a = FindAccelerator(accelerators_, key, modifiers);
+    return a && UserCommand(a->command);
 }
 
 void FrameWindow::UserClose() {

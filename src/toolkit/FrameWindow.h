@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/Accelerators.h"
 #include "toolkit/CommandRegistry.h"
 #include "toolkit/Window.h"
 
@@ -104,18 +105,6 @@ public:
 private:
     std::vector<StatusPane> panes_;
     bool visible_ = true;
-};
-
-namespace KeyMod {
-constexpr unsigned kCtrl = 1;
-constexpr unsigned kAlt = 2;
-constexpr unsigned kShift = 4;
-}  // namespace KeyMod
-
-struct Accelerator {
-    int key = 0;  // virtual key code
-    unsigned modifiers = 0;
-    int command = 0;
 };
 
 // The main window: menu, toolbar, status bar, accelerators and a client area that paints

@@ -67,6 +67,56 @@ protected:
     }
 };
 
+// Alt+C typed into a field: with an accelerator table the dialog's command runs and the
+// "&Close" button's mnemonic does not fire; without a table the mnemonic closes the dialog.
+void CheckDialogAccelerators() {
+    const DialogTemplate t{9903,
+                           "Accelerator check",
+                           {
+                               {IDC_NAME, ControlKind::Edit, "Name:", 5},
+                               {IDC_CHOICE, ControlKind::ComboBox, "Choice:"},
+                               {IDOK, ControlKind::Button, "&Close", 0, Style::kDefault},
+                           }};
+    constexpr int kCommand = 9904;
+    for (bool withTable : {true, false}) {
+        Dialog d(t);
+        int commands = 0;
+        if (withTable) d.Accelerators().push_back({'C', KeyMod::kAlt, kCommand});
+        d.OnCommand(kCommand, [&] { ++commands; });
+        d.Create();
+        for (const char* entry : {"Antenna", "Cable"})
+            d.Ctrl<ComboBox>(IDC_CHOICE).AddString(entry);
+        Settle();
+        // Shortcuts and mnemonics work in the active window only.
+        QWidget* window = ControlWidget(d, *d.GetDlgItem(IDC_NAME))->window();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        Settle();
+        for (int id : {IDC_NAME, IDC_CHOICE}) {
+            if (d.IsEnded()) break;
+            QWidget* field = ControlWidget(d, *d.GetDlgItem(id));
+            field->setFocus();
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_C, Qt::AltModifier, QStringLiteral("c"));
+            QApplication::sendEvent(field, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_C, Qt::AltModifier, QStringLiteral("c"));
+            QApplication::sendEvent(field, &release);
+            // A mnemonic clicks its button after a short animation.
+            RunLoopUntil([&] { return d.IsEnded(); }, 400);
+        }
+        if (withTable) {
+            GUI_EXPECT(commands == 2, "an accelerator reaches its command from every field");
+            GUI_EXPECT(!d.IsEnded(), "an accelerator wins over the button's mnemonic");
+            GUI_EXPECT(d.Ctrl<ComboBox>(IDC_CHOICE).GetCurSel() == -1,
+                       "an accelerator's key does not reach the list with focus");
+        } else {
+            GUI_EXPECT(commands == 0 && d.IsEnded() && d.Result() == IDOK,
+                       "without a table the mnemonic presses its button");
+        }
+        if (d.HasHandle()) d.DestroyWindow();
+        Settle();
+    }
+}
+
 void CheckTypingAndMirroring() {
     CheckedDialog d;
     d.Create();
@@ -262,6 +312,7 @@ void RunHostChecks(const QString& folder) {
     GUI_EXPECT(filters == QStringList({"Project (*.m24 *.M24)", "All files (*)"}),
                "file filters in Qt's form");
     CheckTypingAndMirroring();
+    CheckDialogAccelerators();
     CheckModalLoop();
     CheckOwnerGoesDuringModal();
     CheckMessageBoxLoop();

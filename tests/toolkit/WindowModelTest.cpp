@@ -391,6 +391,73 @@ TEST_F(WindowModel, CommandRulesDecideMenuToolbarAndKeysAlike) {
     frame.DestroyWindow();
 }
 
+// A dialog's accelerator table comes before the mnemonics of its buttons and before Enter;
+// without a table Alt and a letter press the button that marks it, Enter the default button.
+TEST_F(WindowModel, DialogAcceleratorsComeBeforeMnemonicsAndTheDefaultButton) {
+    enum { kCopy = 600, kApply = 601, kEnterCommand = 602 };
+    const DialogTemplate t{9905,
+                           "Keys",
+                           {
+                               {kApply, ControlKind::Button, "&Apply"},
+                               {IDCANCEL, ControlKind::Button, "Fish && &Chips"},
+                               {IDOK, ControlKind::Button, "&Close", 0, Style::kDefault},
+                           }};
+    struct Case {
+        bool table;
+        int key;
+        unsigned modifiers;
+        bool taken;
+        int copies, applies, enterCommands;
+        int ended;  // 0: still open, else the result
+    };
+    const Case cases[] = {
+        {true, 'C', KeyMod::kAlt, true, 1, 0, 0, 0},          // not "&Close", not "&Chips"
+        {true, VK_RETURN, 0, true, 0, 0, 1, 0},               // not the default button
+        {true, 'A', KeyMod::kAlt, true, 0, 1, 0, 0},          // a mnemonic the table leaves
+        {true, 'C', KeyMod::kCtrl, false, 0, 0, 0, 0},        // other modifiers: nothing
+        {false, 'C', KeyMod::kAlt, true, 0, 0, 0, IDCANCEL},  // the first button marking C
+        {false, VK_RETURN, 0, true, 0, 0, 0, IDOK},
+        {false, VK_ESCAPE, 0, true, 0, 0, 0, IDCANCEL},
+        {false, 'X', KeyMod::kAlt, false, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.table << " " << c.key << " " << c.modifiers);
+        Dialog d(t);
+        int copies = 0, applies = 0, enterCommands = 0;
+        if (c.table) {
+            d.Accelerators().push_back({'C', KeyMod::kAlt, kCopy});
+            d.Accelerators().push_back({VK_RETURN, 0, kEnterCommand});
+        }
+        d.OnCommand(kCopy, [&] { ++copies; });
+        d.OnCommand(kApply, [&] { ++applies; });
+        d.OnCommand(kEnterCommand, [&] { ++enterCommands; });
+        d.Create();
+        EXPECT_EQ(c.taken, d.UserKey(c.key, c.modifiers));
+        EXPECT_EQ(c.copies, copies);
+        EXPECT_EQ(c.applies, applies);
+        EXPECT_EQ(c.enterCommands, enterCommands);
+        EXPECT_EQ(c.ended != 0, d.IsEnded());
+        if (c.ended) {
+            EXPECT_EQ(c.ended, d.Result());
+        }
+        if (d.HasHandle()) d.DestroyWindow();
+    }
+    // A hidden or disabled button's mnemonic is no mnemonic.
+    Dialog d(t);
+    int applies = 0;
+    d.OnCommand(kApply, [&] { ++applies; });
+    d.Create();
+    d.GetDlgItem(kApply)->EnableWindow(false);
+    EXPECT_FALSE(d.UserKey('A', KeyMod::kAlt));
+    d.GetDlgItem(kApply)->EnableWindow(true);
+    d.GetDlgItem(kApply)->ShowWindow(SW_HIDE);
+    EXPECT_FALSE(d.UserKey('A', KeyMod::kAlt));
+    EXPECT_EQ(0, applies);
+    d.DestroyWindow();
+    EXPECT_EQ('C', MnemonicOf("Fish && &chips"));
+    EXPECT_EQ(0, MnemonicOf("Fish && Chips&"));
+}
+
 TEST(ScriptedHostTest, UnexpectedOrMismatchedPromptsFailTheTestWithTheirText) {
     VirtualClock clock;
     ScopedClock c(clock);

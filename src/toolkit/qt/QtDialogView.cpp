@@ -1,5 +1,6 @@
 #include "toolkit/qt/QtDialogView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include "toolkit/qt/QtChildView.h"
 #include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtDialogLayout.h"
+#include "toolkit/qt/QtKeys.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -27,9 +29,12 @@ QtDialogView::QtDialogView(Window& window, QWidget* parent)
     window.SetView(this);
     AdoptChildWindows(window, *this);
     WindowChanged();
+    if (auto* dialog = dynamic_cast<Dialog*>(&window); dialog && !dialog->Accelerators().empty())
+        qApp->installEventFilter(this);
 }
 
 QtDialogView::~QtDialogView() {
+    qApp->removeEventFilter(this);
     KeepOwnedDialogs(this);
     content_.Unbind();
     if (window_ && window_->View() == this) window_->SetView(nullptr);
@@ -141,6 +146,31 @@ void QtDialogView::RunModal() {
     // Only a quitting application leaves the loop before the dialog ended.
     if (window_ && !dialog->IsEnded()) dialog->EndDialog(IDCANCEL);
     hide();
+}
+
+const Accelerator* QtDialogView::AcceleratorOf(const QKeyEvent* e) const {
+    auto* dialog = dynamic_cast<Dialog*>(window_);
+    if (!dialog) return nullptr;
+    return FindAccelerator(dialog->Accelerators(), VirtualKeyOf(e->key()),
+                           KeyModifiersOf(e->modifiers()));
+}
+
+// The dialog's accelerators see a key before any widget of the dialog does: the shortcut
+// check is refused (so no button's "&" mnemonic fires) and the press goes to the model, not
+// to the control with focus (a list would search for the letter).
+bool QtDialogView::eventFilter(QObject* watched, QEvent* e) {
+    const bool shortcut = e->type() == QEvent::ShortcutOverride;
+    if (!shortcut && e->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, e);
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this) return QDialog::eventFilter(watched, e);
+    auto* key = static_cast<QKeyEvent*>(e);
+    const Accelerator* a = AcceleratorOf(key);
+    if (!a) return QDialog::eventFilter(watched, e);
+    e->accept();
+    if (!shortcut) {
+        if (auto* dialog = dynamic_cast<Dialog*>(window_)) dialog->UserKey(a->key, a->modifiers);
+    }
+    return true;
 }
 
 void QtDialogView::keyPressEvent(QKeyEvent* e) {

@@ -11,6 +11,7 @@ namespace koprana {
 
 class ControlBinding;
 class Window;
+struct Accelerator;
 
 // Any window of the model that is not a frame, shown as a dialog built from its controls:
 // modal through RunModal, or modeless. Whatever the window paints through OnPaint lies
@@ -34,6 +35,7 @@ public:
     void Ended() override;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -43,6 +45,8 @@ protected:
 
 private:
     void Build();
+    // The model dialog's accelerator for a key event, nullptr when it has none.
+    const Accelerator* AcceleratorOf(const QKeyEvent* e) const;
     // A modeless window's place, size and state as the model holds them.
     void ApplyPlacement();
     void ReportPlacement();

@@ -66,4 +66,12 @@ QKeySequence AcceleratorSequence(int vk, unsigned modifiers) {
     return QKeySequence(QKeyCombination(mods, static_cast<Qt::Key>(key)));
 }
 
+unsigned KeyModifiersOf(Qt::KeyboardModifiers modifiers) {
+    unsigned bits = 0;
+    if (modifiers & Qt::ControlModifier) bits |= KeyMod::kCtrl;
+    if (modifiers & Qt::AltModifier) bits |= KeyMod::kAlt;
+    if (modifiers & Qt::ShiftModifier) bits |= KeyMod::kShift;
+    return bits;
+}
+
 }  // namespace koprana

@@ -12,5 +12,7 @@ bool IsDialogKey(int vk);
 int QtKeyOf(int vk);
 // The key sequence of an accelerator (KeyMod bits), empty when the key has no Qt key.
 QKeySequence AcceleratorSequence(int vk, unsigned modifiers);
+// The KeyMod bits of Qt's keyboard modifiers (the keypad flag does not count).
+unsigned KeyModifiersOf(Qt::KeyboardModifiers modifiers);
 
 }  // namespace koprana
