@@ -205,6 +205,10 @@ void CMainFrame::SetWindows(std::unique_ptr<BaseUnitWindowPort> baseUnit,
 // --- window creation -------------------------------------------------------------------
 
 void CMainFrame::OnCreate() {
+    // The frame covers the screen's width and its height less 80 pixels, and opens maximised.
+    const UiHost::ScreenSize screen = Host().Screen();
+    MoveWindow(0, 0, screen.width, screen.height - 80);
+    ShowWindow(SW_MAXIMIZE);
     RegisterCommands();
     SetUpMenu();
     RegisterMessages();

@@ -452,27 +452,108 @@ int ProgressBar::StepIt() {
 
 // --- IP address ----------------------------------------------------------------------------
 
+bool IpAddressCtrl::IsBlank() const {
+    for (const std::string& p : parts_)
+        if (!p.empty()) return false;
+    return true;
+}
+
 void IpAddressCtrl::ClearAddress() {
-    blank_ = true;
-    addr_ = {};
+    parts_ = {};
+    part_ = 0;
+    replace_ = false;
     Changed();
 }
 
 void IpAddressCtrl::SetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
-    addr_ = {a, b, c, d};
-    blank_ = false;
+    const uint8_t v[4] = {a, b, c, d};
+    for (size_t i = 0; i < 4; ++i) parts_[i] = std::to_string(v[i]);
+    replace_ = false;
     Changed();
 }
 
+std::array<uint8_t, 4> IpAddressCtrl::Address() const {
+    std::array<uint8_t, 4> a{};
+    for (size_t i = 0; i < 4; ++i)
+        if (!parts_[i].empty()) a[i] = static_cast<uint8_t>(std::stoi(parts_[i]));
+    return a;
+}
+
 int IpAddressCtrl::GetAddress(uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d) const {
-    a = addr_[0], b = addr_[1], c = addr_[2], d = addr_[3];
-    return blank_ ? 0 : 4;
+    const std::array<uint8_t, 4> v = Address();
+    a = v[0], b = v[1], c = v[2], d = v[3];
+    int filled = 0;
+    for (const std::string& p : parts_) filled += p.empty() ? 0 : 1;
+    return filled;
 }
 
 void IpAddressCtrl::UserSetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d) {
     if (!enabled_) return;
     SetAddress(a, b, c, d);
     Raise(Notify::EditChange);
+}
+
+bool IpAddressCtrl::ValidPart(const std::string& text) {
+    if (text.size() > 3) return false;
+    for (char ch : text)
+        if (ch < '0' || ch > '9') return false;
+    return text.empty() || std::stoi(text) <= 255;
+}
+
+void IpAddressCtrl::UserChanged() {
+    Changed();
+    Raise(Notify::EditChange);
+}
+
+void IpAddressCtrl::SetCurrentPart(int part, bool replace) {
+    part_ = std::clamp(part, 0, 3);
+    replace_ = replace;
+    Changed();
+}
+
+bool IpAddressCtrl::TypeKey(char key) {
+    if (!enabled_) return false;
+    std::string& text = parts_[static_cast<size_t>(part_)];
+    if (key == '.') {
+        if (part_ == 3) return false;
+        SetCurrentPart(part_ + 1, true);
+        return true;
+    }
+    if (key == '\b') {
+        if (replace_ || text.empty()) {
+            replace_ = false;
+            if (!text.empty()) {
+                text.clear();
+                UserChanged();
+            } else if (part_ > 0) {
+                SetCurrentPart(part_ - 1);
+            }
+            return true;
+        }
+        text.pop_back();
+        UserChanged();
+        return true;
+    }
+    if (key < '0' || key > '9') return false;
+    const std::string typed = (replace_ ? std::string() : text) + key;
+    if (!ValidPart(typed)) return false;
+    text = typed;
+    replace_ = false;
+    UserChanged();
+    return true;
+}
+
+bool IpAddressCtrl::UserSetPart(int part, const std::string& text) {
+    if (!enabled_ || part < 0 || part > 3 || !ValidPart(text)) {
+        Changed();  // the view shows the part as it was
+        return false;
+    }
+    part_ = part;
+    replace_ = false;
+    if (parts_[static_cast<size_t>(part)] == text) return true;
+    parts_[static_cast<size_t>(part)] = text;
+    UserChanged();
+    return true;
 }
 
 }  // namespace koprana

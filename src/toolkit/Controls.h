@@ -276,17 +276,36 @@ private:
 class IpAddressCtrl : public Control {
 public:
     using Control::Control;
-    bool IsBlank() const { return blank_; }
+    // Blank: all four parts empty.
+    bool IsBlank() const;
     void ClearAddress();
     void SetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
-    // Returns the number of non-blank fields (4, or 0 when blank).
+    // Returns the number of parts filled in (4 for a whole address, 0 when blank); an empty
+    // part reads as 0.
     int GetAddress(uint8_t& a, uint8_t& b, uint8_t& c, uint8_t& d) const;
-    std::array<uint8_t, 4> Address() const { return addr_; }
+    std::array<uint8_t, 4> Address() const;
     void UserSetAddress(uint8_t a, uint8_t b, uint8_t c, uint8_t d);
 
+    // Typing as a person does: a digit goes into the current part (three digits at most, the
+    // part at most 255, else the key is refused); "." moves to the next part and does nothing
+    // in the last; Backspace takes the last digit of the part, or in an empty part goes back
+    // to the previous one. Returns whether the key was taken.
+    bool TypeKey(char key);
+    // A part the person clicked or tabbed into; `replace`: its text is selected, so the next
+    // digit starts it afresh.
+    void SetCurrentPart(int part, bool replace = false);
+    int CurrentPart() const { return part_; }
+    const std::string& PartText(int part) const { return parts_[static_cast<size_t>(part)]; }
+    // A part's whole text as edited in place (a paste); refused unless it is a valid part.
+    bool UserSetPart(int part, const std::string& text);
+
 private:
-    std::array<uint8_t, 4> addr_{};
-    bool blank_ = true;
+    static bool ValidPart(const std::string& text);
+    void UserChanged();
+
+    std::array<std::string, 4> parts_{};
+    int part_ = 0;
+    bool replace_ = false;
 };
 
 }  // namespace koprana

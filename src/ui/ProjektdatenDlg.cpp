@@ -107,6 +107,7 @@ bool ProjektdatenDlg::OnInitDialog() {
     m_TcpControl = s.I32(ProjectSettings::kTcpControl) != 0 ? 1 : 0;
     m_SavePassword = s.I32(ProjectSettings::kSaveBcPassword) != 0 ? 1 : 0;
     const bool hasBc = s.HasBusController();
+    originalGeneration_ = bc.Generation();
     const int generation = std::min<int>(bc.Generation(), kFourthGeneration);
     if (hasBc && generation != kFourthGeneration) {
         m_ModemNumber = SettingsText(ProjectSettings::kModemNumber, 21);
@@ -264,6 +265,11 @@ void ProjektdatenDlg::RemoveUnits(int from, int to) {
             std::memset(&CardData(unit, slot), 0, sizeof(CardDataArea));
         t.transponders[unit].Clear();
     }
+}
+
+void ProjektdatenDlg::OnCancel() {
+    Project().busController.Generation() = originalGeneration_;
+    Dialog::OnCancel();
 }
 
 void ProjektdatenDlg::OnOK() {

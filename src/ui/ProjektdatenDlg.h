@@ -27,6 +27,7 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
     void OnOK() override;
+    void OnCancel() override;
 
 private:
     void OnBusControllerClicked();
@@ -44,6 +45,9 @@ private:
     int unitCount_ = 0;       // the unit count as confirmed in this dialog
     int keepUnitsUpTo_ = -1;  // units from here on were given up (-1: none)
     int originalUnitCount_ = 0;
+    // The type combo stores its choice at once (the enabling rules read it); a dialog left
+    // without OK puts the type back.
+    uint8_t originalGeneration_ = 0;
 };
 
 // Writes the TV norm file "[TV_Norm]" with the norm's name, when the file exists in

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QToolBar>
 #include <cstdio>
 #include <map>
@@ -197,8 +199,17 @@ void CheckMainFrame(CMainFrame& frame, const QString& folder) {
         Fail("main frame: no window");
         return;
     }
-    view->resize(1280, 720);
     Settle();
+    // The frame opens maximised at the screen's width and its height less 80 pixels. The
+    // offscreen platform maximises as a window manager would; the shots show the frame as a
+    // desktop without one does.
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    GUI_EXPECT(frame.IsZoomed() && view->isMaximized(), "main frame: opens maximised");
+    view->setWindowState(view->windowState() & ~Qt::WindowMaximized);
+    Settle();
+    GUI_EXPECT(view->pos() == QPoint(0, 0) &&
+                   view->geometry().size() == QSize(screen.width(), screen.height() - 80),
+               "main frame: screen width, screen height less 80");
     GUI_EXPECT(
         view->menuBar()->actions().size() == static_cast<qsizetype>(frame.GetMenu().Bar().size()),
         "main frame: menu bar entries");

@@ -187,4 +187,22 @@ TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
     OnlinePaneRefresh = 0;
 }
 
+TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeBack) {
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    for (const bool escape : {true, false}) {
+        Project().busController.Generation() = 3;
+        EXPECT_EQ(IDCANCEL, Run([escape](Dialog& d) {
+                      d.Ctrl<ComboBox>(IDC_PD_BC_TYPE).UserSelect(1);
+                      // The rules of the dialog see the new type while it is open.
+                      EXPECT_EQ(1, Project().busController.Generation());
+                      if (escape)
+                          d.UserEscape();
+                      else
+                          d.UserCloseBox();
+                  }));
+        EXPECT_EQ(3, Project().busController.Generation()) << escape;
+        EXPECT_EQ(0, ProjectModified) << escape;
+    }
+}
+
 }  // namespace koprana

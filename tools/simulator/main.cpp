@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "sim/BusControllerSim.h"
 #include "sim/HeadEnd.h"
@@ -12,7 +13,56 @@
 
 using namespace koprana::sim;
 
+namespace {
+
+constexpr int kDefaultPort = 2001;
+
+void PrintHelp() {
+    std::printf(
+        "Usage: koprana_simulator [PORT]\n"
+        "\n"
+        "Serves a simulated head-end until it is interrupted:\n"
+        "  - on a new pseudo-terminal, whose path it prints; start koprana with\n"
+        "    KOPRANA_COM1=<that path> and interface COM1 to reach it;\n"
+        "  - behind a simulated bus controller on 127.0.0.1, port PORT (default %d),\n"
+        "    user \"admin\", password \"tq7\".\n"
+        "\n"
+        "The head-end: base units at bus addresses 1 (R-6; cards of types 120, 150, 104),\n"
+        "2 (R-3 Serie; 64, 210) and 3 (R-1 twin; 96), and the bus controller at 242.\n"
+        "\n"
+        "Options:\n"
+        "  --help   prints this and exits\n",
+        kDefaultPort);
+}
+
+// The port argument: a number 1-65535, else 0.
+int ParsePort(const std::string& text) {
+    if (text.empty() || text.size() > 5) return 0;
+    for (char c : text)
+        if (c < '0' || c > '9') return 0;
+    const int port = std::atoi(text.c_str());
+    return port < 65536 ? port : 0;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+    int port = kDefaultPort;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            PrintHelp();
+            return 0;
+        }
+        if (i == 1 && arg[0] != '-' && ParsePort(arg) > 0) {
+            port = ParsePort(arg);
+            continue;
+        }
+        std::fprintf(stderr, "koprana_simulator: unknown option \"%s\" (see --help)\n",
+                     arg.c_str());
+        return 2;
+    }
+
     HeadEnd headEnd;
     BaseUnit& r6 = headEnd.AddBaseUnit(1, 2);
     r6.Insert(0, 120);
@@ -37,8 +87,7 @@ int main(int argc, char** argv) {
         "Base units at bus addresses 1 (R-6), 2 (R-3 Serie), 3 (R-1 twin); bus controller "
         "at 242.\n");
     BusControllerSim busController(headEnd);
-    const int port = argc > 1 ? std::atoi(argv[1]) : 2001;
-    if (port > 0 && port < 65536 && busController.Listen(static_cast<uint16_t>(port)))
+    if (busController.Listen(static_cast<uint16_t>(port)))
         std::printf("Bus controller on 127.0.0.1 port %d (user \"admin\", password \"tq7\").\n",
                     port);
     else

@@ -7,7 +7,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QIntValidator>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -421,7 +421,9 @@ private:
     QProgressBar* bar_ = nullptr;
 };
 
-// Four number fields 0-255 separated by dots; all four filled make an address.
+// Four number fields 0-255 separated by dots. The model decides what a key does ("." to the
+// next part, Backspace at a part's start back to the previous one, no part above 255); the
+// fields only show its parts and where the typing goes.
 class IpBinding final : public ControlBinding {
 public:
     using ControlBinding::ControlBinding;
@@ -444,9 +446,13 @@ protected:
             f->setFrame(false);
             f->setAlignment(Qt::AlignCenter);
             f->setMaxLength(3);
-            f->setValidator(new QIntValidator(0, 255, f));
             f->setFixedWidth(CharsWidth(*f, 3));
-            connect(f, &QLineEdit::textEdited, this, [this] { User([this] { Typed(); }); });
+            // A paste or an edit in the middle of a part: the model takes or refuses the text.
+            connect(f, &QLineEdit::textEdited, this, [this, i](const QString& text) {
+                User([this, i, text] {
+                    Model().UserSetPart(static_cast<int>(i), text.toStdString());
+                });
+            });
             WatchFocus(f);
             row->addWidget(f);
             fields_[i] = f;
@@ -455,33 +461,56 @@ protected:
         row->addStretch(1);
         return frame;
     }
-    void Typed() {
-        std::array<uint8_t, 4> a{};
-        for (size_t i = 0; i < fields_.size(); ++i) {
-            bool ok = false;
-            int v = fields_[i]->text().toInt(&ok);
-            if (!ok || v < 0 || v > 255) return;  // incomplete: the model keeps its address
-            a[i] = static_cast<uint8_t>(v);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const int part = PartOf(watched);
+        if (part >= 0 && event->type() == QEvent::KeyPress && control_) {
+            auto* key = static_cast<QKeyEvent*>(event);
+            QLineEdit* f = fields_[static_cast<size_t>(part)];
+            const bool atEnd = f->cursorPosition() == f->text().size() || f->hasSelectedText();
+            char typed = 0;
+            if (key->key() == Qt::Key_Period)
+                typed = '.';
+            else if (key->key() == Qt::Key_Backspace && f->cursorPosition() == 0 &&
+                     !f->hasSelectedText())
+                typed = '\b';
+            else if (key->key() >= Qt::Key_0 && key->key() <= Qt::Key_9 && atEnd &&
+                     !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+                typed = static_cast<char>('0' + (key->key() - Qt::Key_0));
+            if (typed) {
+                const bool replace = f->hasSelectedText();
+                User([this, part, replace, typed] {
+                    Model().SetCurrentPart(part, replace);
+                    if (typed == '\b' && !replace && !Model().PartText(part).empty())
+                        Model().SetCurrentPart(part - 1);  // the cursor stood at the start
+                    else
+                        Model().TypeKey(typed);
+                });
+                return true;
+            }
         }
-        Model().UserSetAddress(a[0], a[1], a[2], a[3]);
+        return ControlBinding::eventFilter(watched, event);
     }
     void SyncKind() override {
-        auto a = Model().Address();
-        bool complete = true;
-        for (auto* f : fields_) complete = complete && !f->text().isEmpty();
-        // While the person is still filling the fields, leave them alone.
-        if (Model().IsBlank()) {
-            if (complete)
-                for (auto* f : fields_) f->clear();
-            return;
-        }
+        bool ours = false;
         for (size_t i = 0; i < fields_.size(); ++i) {
-            QString v = QString::number(a[i]);
+            const QString v = ToQ(Model().PartText(static_cast<int>(i)));
             if (fields_[i]->text() != v) fields_[i]->setText(v);
+            ours = ours || fields_[i]->hasFocus();
+        }
+        QLineEdit* current = fields_[static_cast<size_t>(Model().CurrentPart())];
+        if (ours && !current->hasFocus()) {
+            current->setFocus();
+            current->selectAll();
         }
     }
 
 private:
+    int PartOf(QObject* o) const {
+        for (size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i] == o) return static_cast<int>(i);
+        return -1;
+    }
+
     std::array<QLineEdit*, 4> fields_{};
 };
 

@@ -274,6 +274,17 @@ void QtFrameView::WindowChanged() {
     if (!frame_) return;
     setWindowTitle(ToQ(frame_->GetWindowText()));
     setEnabled(frame_->IsWindowEnabled());
+    // The size is set even for a maximised frame: a desktop without a window manager (or one
+    // that ignores the hint) shows the window at this size.
+    const Window::Rect r = frame_->GetWindowRect();
+    const QRect wanted(r.x, r.y, r.width, r.height);
+    if (r.width > 0 && r.height > 0 && wanted != placed_) {
+        placed_ = wanted;
+        setGeometry(wanted);
+    }
+    if (frame_->IsZoomed() != isMaximized())
+        setWindowState(frame_->IsZoomed() ? windowState() | Qt::WindowMaximized
+                                          : windowState() & ~Qt::WindowMaximized);
     if (frame_->IsWindowVisible() != isVisible()) setVisible(frame_->IsWindowVisible());
 }
 

@@ -49,6 +49,8 @@ private:
     QAction* MakeAction(const MenuItem& item, QObject* owner);
     void Unhook();
 
+    QRect placed_;
+
     FrameWindow* frame_;
     QWidget* client_ = nullptr;
     QToolBar* toolbar_ = nullptr;

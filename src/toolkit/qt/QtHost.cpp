@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <set>
 
 #include "toolkit/Dialog.h"
@@ -112,6 +114,12 @@ bool QtHost::IsKeyDown(int vk) {
     // none, so a key pressed during it is asked of the X server directly.
     if (keys_->IsDown(vk)) return true;
     return X11KeyDown(vk).value_or(false);
+}
+
+UiHost::ScreenSize QtHost::Screen() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return {};
+    return {screen->geometry().width(), screen->geometry().height()};
 }
 
 void QtHost::PaintPump() {

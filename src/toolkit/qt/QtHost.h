@@ -33,6 +33,7 @@ public:
                                             const std::string& initialDir) override;
     bool IsKeyDown(int vk) override;
     void PaintPump() override;
+    ScreenSize Screen() override;
     bool ChoosePrinter(Window* owner, PrintSettings& settings) override;
     std::unique_ptr<PrintTarget> OpenPrinter(const PrintSettings& settings) override;
 
