@@ -67,4 +67,10 @@ void StepProgressIfBelow(ProgressBar* bar, int limit) {
     if (bar != nullptr && bar->GetPos() < limit) bar->StepIt();
 }
 
+size_t TvNormOffset(int type, int channel) {
+    if (type >= 105 && type <= 108) return 845;
+    if (type == 104) return 43;
+    return channel == 0 ? 45 : 847;
+}
+
 }  // namespace koprana

@@ -4,6 +4,7 @@
 // CurrentCard): default transport-stream names, the channel-list filler of the output
 // combo boxes, the sound-carrier text check and the progress-bar step.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,11 @@ int NormaliseSoundCarrierText(std::string& text, int channel);
 // with " / <frequency> MHz" when asked, then "FM " for the FM card types or "free ".
 void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int secondName,
                       int withFrequency);
+
+// The record byte that keeps a card's TV norm for channel 0 (A) or 1 (B): 845 on the single
+// digital-to-PAL cards 105-108, 43 on the QPSK/PAL card 104, 45 and 847 on the twin cards
+// (and every other type). Editors, unit read and programming and spare cards all use it.
+size_t TvNormOffset(int type, int channel);
 
 // Steps the bar once when its position is below the limit; a missing bar is left alone.
 void StepProgressIfBelow(ProgressBar* bar, int limit);

@@ -4,6 +4,7 @@
 #include "resources/BcLoginTemplate.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
+#include "resources/DvbtPalTemplate.h"
 #include "resources/FtpTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
@@ -54,6 +55,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kPcOptionsTemplate,
         &kProjectOverviewTemplate,
         &kPalOptionsTemplate,
+        &kKarteDvbtPalTemplate,
     };
     // clang-format on
     return all;

@@ -38,6 +38,7 @@ Card& BaseUnit::Insert(int slot, uint8_t type) {
     card = Card{};
     card.type = type;
     card.config[0] = type;
+    if (HasPalReceiver(type)) card.receiver = std::make_shared<PalReceiverModel>();
     return card;
 }
 
@@ -180,6 +181,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             } else {
                 size_t n = LongCardRecord(card.type) ? 27 : 14;
                 data.insert(data.end(), card.config.begin(), card.config.begin() + n);
+                if (card.receiver) {  // record bytes 32 and 39
+                    data[1 + 6] = card.receiver->ServiceFlags(0);
+                    data[1 + 13] = card.receiver->Status(0);
+                }
                 if (!LongCardRecord(card.type)) {
                     if (card.reportedLevel) data[1 + 12] = *card.reportedLevel;
                     if (card.reportedStatus) data[1 + 13] = *card.reportedStatus;
@@ -260,16 +265,26 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             // A preset reply wins over what the card's sub-command model answers.
             std::optional<std::vector<uint8_t>> reply;
             auto it = card.subReplies.find(payload(8));
-            if (it != card.subReplies.end())
+            uint8_t status = 0;
+            if (it != card.subReplies.end()) {
                 reply = it->second;
-            else
+            } else if (auto heard = card.receiver ? card.receiver->Answer(block) : std::nullopt) {
+                reply = heard->block;
+                status = heard->status;
+            } else {
                 reply = card.subCommands.Answer(card.type, block);
+            }
+            if (status != 0) return frame({payload(6)}, status);
             if (!reply) return frame({payload(6), 1, 0xFF});
             std::vector<uint8_t> data{payload(6), static_cast<uint8_t>(reply->size())};
             data.insert(data.end(), reply->begin(), reply->end());
             return frame(data);
         }
         case 0xE8:
+            if (card.receiver) {
+                card.status[0] = card.receiver->Status(0);
+                card.status[1] = card.receiver->Status(1);
+            }
             return frame(
                 {payload(6), card.status[0], card.status[1], card.status[2], card.status[3]});
         case 0xEA:

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/CardSubCommands.h"
+#include "sim/PalReceiverModel.h"
 #include "sim/TableCard.h"
 
 namespace koprana::sim {
@@ -44,6 +45,10 @@ struct Card {
     int restarts = 0;
     // The XML protocol of the transcoder cards (bus command 5); none for other cards.
     std::shared_ptr<XmlCard> xml;
+    // The receiver of the digital-to-PAL cards: it answers the channel sub-commands before
+    // the sub-command model, and its status and service flags are what request 0 and the
+    // status request report. Made by Insert for those card types.
+    std::shared_ptr<PalReceiverModel> receiver;
 };
 
 // A base unit on the bus with its cards, SAT inputs, name and settings.

@@ -244,6 +244,7 @@ int CardEditor::ReadTypeCheck() {
                 CloseForReopen();
                 return -1;
             }
+            OnTypeKept(Command::Read);
             return 0;
         }
         if (AfterTypeCheck(Command::Read) != 1) return 0;
@@ -271,6 +272,7 @@ int CardEditor::ReadTypeCheck() {
         }
         record = savedRecord;
         Unit(unit).PowerByte() = savedPower;
+        OnTypeKept(Command::Read);
         return 0;
     }
     if (AfterTypeCheck(Command::Read) != 1) return 0;
@@ -349,9 +351,11 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
         ident.SoftwareVersion() = static_cast<uint8_t>(installed.U8(38) - 0x80);
     } else {
         uint8_t scratch[160] = {};
-        const int v = DeviceRequest(unit, scratch, this, 0xE6, slot, BusAddress());
+        uint8_t* target = plan_.versionIntoIdent ? ident.Bytes() : scratch;
+        const int v = DeviceRequest(unit, target, this, 0xE6, slot, BusAddress());
         if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (v != 0) return 0;
+        if (plan_.versionIntoIdent) ShowVersion();
     }
     return AfterVersion(Command::Program);
 }
@@ -421,6 +425,13 @@ void CardEditor::ProgramCard() {
     };
     ok = run();
     if (!closed_) FinalStep(Command::Program, ok);
+}
+
+bool CardEditor::RunExclusive(const std::function<void()>& work) {
+    if (busy_ || closed_) return false;
+    BusyScope busy(busy_);
+    work();
+    return true;
 }
 
 void CardEditor::OpenLevelDialog() {

@@ -7,6 +7,7 @@
 // that does nothing. An editor is its template, its plan (CardEditorPlan) and the hooks it
 // overrides; see src/cards/README.md.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,9 @@ protected:
     // type (else request 0xE6).
     virtual void OnRecordRead(int /*type*/) {}
     virtual bool VersionFromRecord(int /*type*/) const { return false; }
+    // Read card: the person declined to take over the installed card type; the record is
+    // the project's (the final step follows).
+    virtual void OnTypeKept(Command) {}
     // After the type check (1 go on, 0 stop with the final step): capability and hardware
     // checks, switching the card's online mode on.
     virtual int AfterTypeCheck(Command) { return 1; }
@@ -114,6 +118,10 @@ protected:
     void CloseForReopen();
     // Takes the version text into the version label.
     void ShowVersion();
+    // Runs an editor's own command (a channel search, a selection) as the frame runs Read
+    // and Program card: not while another command runs, and with the timer's work held off.
+    // False when it did not run.
+    bool RunExclusive(const std::function<void()>& work);
 
 private:
     bool IdentifyUnit();

@@ -58,6 +58,9 @@ struct CardEditorPlan {
     ProgramCheck programCheck = ProgramCheck::CardInfo;
     // The installed-card form compares the type bytes alone instead of the card-type rows.
     bool compareTypeBytesOnly = false;
+    // The installed-card form's version read (0xE6) goes into the slot's ident entry and the
+    // version label instead of a scratch buffer.
+    bool versionIntoIdent = false;
 
     bool replacements = false;         // spare-card replacement guard and transfer
     bool checkInterfaceFirst = false;  // CheckInterface before identifying the unit

@@ -1,5 +1,6 @@
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/common/CardEditorRegistry.h"
+#include "cards/digital/Karte_DVBT_PAL.h"
 
 namespace koprana {
 
@@ -18,6 +19,7 @@ void RegisterCardEditors() {
     done = true;
     // One line per editor: the card types it edits and its class.
     RegisterCardEditor({{0, 0}, {64, 69}, {74, 77}}, Entry<Karte_A_Dlg>("Karte_A_Dlg"));
+    RegisterCardEditor({{105, 108}}, Entry<Karte_DVBT_PAL>("Karte_DVBT_PAL"));
 }
 
 }  // namespace koprana

@@ -89,6 +89,7 @@ public:
     std::vector<bool> finals;
 
     using CardEditor::CloseForPageReopen;
+    bool RunExclusiveForTest(const std::function<void()>& work) { return RunExclusive(work); }
     using CardEditor::CollectAllPages;
 
 protected:
@@ -98,6 +99,7 @@ protected:
         return collect;
     }
     int AfterTypeCheck(Command) override { return afterTypeCheck; }
+    void OnTypeKept(Command) override { log.push_back("kept"); }
     int AfterVersion(Command) override {
         log.push_back("version");
         if (onAfterVersion) onAfterVersion();
@@ -195,6 +197,7 @@ TEST_F(CardEditorFrameTest, TakeOverQuestionInBothTypeCheckFormsOfReadCard) {
         EXPECT_EQ(0x41, Unit(0).PowerByte());
         EXPECT_EQ(0, ReopenEditorFlag);
         EXPECT_EQ((std::vector<bool>{false}), declined.finals);
+        EXPECT_EQ(1, std::count(declined.log.begin(), declined.log.end(), "kept"));
         declined.DestroyWindow();
 
         // Yes: the type is taken over and the editor closes at once, without its collect.
@@ -276,6 +279,45 @@ TEST_F(CardEditorFrameTest, ProgramTypeChecksRefuseAnotherCard) {
         EXPECT_EQ((std::vector<bool>{!c.refused}), editor.finals);
         editor.DestroyWindow();
     }
+}
+
+TEST_F(CardEditorFrameTest, InstalledCardVersionGoesIntoTheIdentWhenThePlanSaysSo) {
+    for (bool intoIdent : {false, true}) {
+        SCOPED_TRACE(intoIdent);
+        Place(96, 0x23, 0x02);
+        Rec().Type() = 96;
+        Project().unitInfo[0].cards[kSlot].SoftwareVersion() = 0x11;
+        CardEditorPlan plan = FakePlan();
+        plan.programCheck = ProgramCheck::InstalledCard;
+        plan.versionIntoIdent = intoIdent;
+        FakeEditor editor(plan);
+        Open(editor);
+        editor.Press(kProgram);
+        EXPECT_EQ(intoIdent ? 0x23 : 0x11, Project().unitInfo[0].cards[kSlot].SoftwareVersion());
+        EXPECT_EQ(intoIdent ? "02.23" : "", editor.GetDlgItemText(kVersion));
+        editor.DestroyWindow();
+    }
+}
+
+TEST_F(CardEditorFrameTest, AnEditorsOwnCommandRunsAloneAndHoldsOffTheTimer) {
+    Place(96);
+    Rec().Type() = 96;
+    FakeEditor editor;
+    Open(editor);
+    int runs = 0;
+    bool nested = true;
+    EXPECT_TRUE(editor.RunExclusiveForTest([&] {
+        ++runs;
+        nested = editor.RunExclusiveForTest([&] { ++runs; });
+        ReopenEditorFlag = 1;
+        editor.OnTimer(CardEditor::kTimerId);  // a tick inside does nothing
+    }));
+    EXPECT_FALSE(nested);
+    EXPECT_EQ(1, runs);
+    EXPECT_EQ(0, std::count(editor.log.begin(), editor.log.end(), "extras"));
+    editor.OnTimer(CardEditor::kTimerId);  // afterwards the re-open read runs
+    EXPECT_EQ(1, std::count(editor.log.begin(), editor.log.end(), "extras"));
+    editor.DestroyWindow();
 }
 
 TEST_F(CardEditorFrameTest, FinalStepRunsAfterEveryFailure) {

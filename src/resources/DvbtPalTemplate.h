@@ -1,0 +1,69 @@
+#pragma once
+
+#include "toolkit/Template.h"
+
+namespace koprana {
+
+// The single-channel digital-to-PAL receiver cards (terrestrial, cable, satellite).
+constexpr int IDD_KARTE_DVBT_PAL = 196;
+enum KarteDvbtPalControl : int {
+    IDC_DP_INPUT_FREQUENCY = 1036,
+    IDC_DP_INPUT_CHANNEL = 1042,
+    IDC_DP_STATUS_LINE = 1103,
+    IDC_DP_PROGRESS = 1104,
+    IDC_DP_TYPE = 1273,
+    IDC_DP_VERSION = 1274,
+    IDC_DP_STATUS_MESSAGE = 1281,
+    IDC_DP_STATUS_ADVICE = 1282,
+    IDC_DP_STATUS_CODE = 1283,
+    IDC_DP_OUTPUT_CHANNEL = 1284,
+    IDC_DP_ACTIVE = 1285,
+    IDC_DP_OUTPUT_FREQUENCY = 1286,
+    IDC_DP_PROGRAM = 1287,
+    IDC_DP_READ = 1288,
+    IDC_DP_SCRAMBLED = 1307,
+    IDC_DP_TV = 1308,
+    IDC_DP_RADIO = 1309,
+    IDC_DP_RESTART = 1310,
+    IDC_DP_AUDIO_LEVEL = 1312,
+    IDC_DP_PROGRAMS = 1313,
+    IDC_DP_SEARCH = 1314,
+    IDC_DP_SUBTITLES = 1315,
+    IDC_DP_AUDIO_MODE = 1316,
+    IDC_DP_AUDIO = 1319,
+    IDC_DP_TV_NORM = 1323,
+    IDC_DP_SIGNAL_QUALITY = 1375,
+    IDC_DP_GUARD = 1504,
+    IDC_DP_FFT = 1505,
+    IDC_DP_BANDWIDTH = 1506,
+    IDC_DP_NAME_EDIT = 1507,
+    IDC_DP_MODULATION = 1508,
+    IDC_DP_NAME_TEXT = 1556,
+    IDC_DP_FREQUENCY_LABEL = 1557,
+    IDC_DP_SAT_UNIT = 1558,
+    IDC_DP_OPTIONS = 1559,
+    IDC_DP_SAT_FREQUENCY = 1560,
+    IDC_DP_LINE2_LABEL = 1561,
+    IDC_DP_SAT_INPUT = 1562,
+    IDC_DP_KSYMBOL_RATE = 1563,
+    IDC_DP_KSYMBOL_UNIT = 1564,
+    IDC_DP_LINE3_LABEL = 1565,
+    IDC_DP_MSYMBOL_UNIT = 1566,
+    IDC_DP_MSYMBOL_RATE = 1567,
+    IDC_DP_LINE4_LABEL = 1568,
+    IDC_DP_VITERBI = 1569,
+    IDC_DP_RF_FILTER = 1625,
+    IDC_DP_LEVEL_BUTTON = 1626,
+    IDC_DP_RF_FILTER_LABEL = 1627,
+    // Frames that group the fields on screen, and labels of the lists.
+    IDC_DP_GROUP_CARD = 1970,
+    IDC_DP_GROUP_INPUT,
+    IDC_DP_GROUP_OUTPUT,
+    IDC_DP_GROUP_PROGRAM,
+    IDC_DP_GROUP_STATUS,
+    IDC_DP_OUTPUT_CHANNEL_LABEL,
+    IDC_DP_INPUT_FREQUENCY_UNIT,
+};
+extern const DialogTemplate kKarteDvbtPalTemplate;
+
+}  // namespace koprana
