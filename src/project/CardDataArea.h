@@ -50,6 +50,13 @@ struct CardDataArea : RawBytes<479928> {
     void SetInputName(int k, std::string_view n) {
         SetText(InputRecordOffset(k), kInputNameWidth, n);
     }
+    // The SAT input (0 "open", 1-16) that card input k takes, and the identities it locks on.
+    uint16_t InputSatCode(int k) const { return U16(InputRecordOffset(k) + kInputRecordCode); }
+    void SetInputSatCode(int k, uint16_t v) { SetU16(InputRecordOffset(k) + kInputRecordCode, v); }
+    uint16_t InputTsId(int k) const { return U16(InputRecordOffset(k) + kInputRecordTsId); }
+    void SetInputTsId(int k, uint16_t v) { SetU16(InputRecordOffset(k) + kInputRecordTsId, v); }
+    uint16_t InputOnId(int k) const { return U16(InputRecordOffset(k) + kInputRecordOnId); }
+    void SetInputOnId(int k, uint16_t v) { SetU16(InputRecordOffset(k) + kInputRecordOnId, v); }
     uint16_t OutputFlags(int k) const { return U16(OutputFlagsOffset(k)); }
     void SetOutputFlags(int k, uint16_t v) { SetU16(OutputFlagsOffset(k), v); }
     uint16_t OutputFrequency(int k) const { return U16(OutputOffset(k)); }
@@ -62,8 +69,18 @@ struct CardDataArea : RawBytes<479928> {
         b = static_cast<uint8_t>((b & 0x0F) | (code << 4));
     }
     std::string OutputLabel(int k) const { return Text(OutputLabelOffset(k), kOutputLabelWidth); }
+    // The nine program names that follow the label of channel k (2 or 3; channels 0 and 1
+    // keep theirs in the card record).
+    static constexpr size_t ProgramNameOffset(int k, int i) {
+        return OutputLabelOffset(k) + kOutputLabelWidth + 21 * static_cast<size_t>(i);
+    }
+    std::string ProgramName(int k, int i) const { return Text(ProgramNameOffset(k, i), 21); }
+    void SetProgramName(int k, int i, std::string_view n) {
+        SetText(ProgramNameOffset(k, i), 21, n);
+    }
 };
 static_assert(sizeof(CardDataArea) == 479928);
+static_assert(CardDataArea::ProgramNameOffset(3, 9) == CardDataArea::OutputLabelOffset(4));
 static_assert(CardDataArea::InputRecordOffset(2) == 142 &&
               CardDataArea::InputRecordOffset(3) == 170);
 static_assert(CardDataArea::OutputFlagsOffset(2) == 216 &&

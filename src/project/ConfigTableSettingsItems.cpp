@@ -384,19 +384,19 @@ bool DecodeStatusBlock(CodecCard& c, ByteReader r, bool commit) {
     CardStatusArea& st = c.status;
     const int s = c.slot;
     for (int k = 0; k < 4; ++k) {
-        st.U8(193 + 4 * s + k) = v[k];
+        st.U8(CardStatusArea::RawInputStatusOffset(s, k)) = v[k];
         st.SetValidMark(s, k, 1);
         uint8_t& status = st.StatusByte(s, k);
         status = static_cast<uint8_t>((status & ~2) | ((v[k] & 0x80) ? 2 : 0));
         if ((c.cda.U8(78 + 2 * k) & 1) == 0) status &= ~6;
-        st.U8(225 + 4 * s + k) = v[4 + k];
-        st.U8(257 + 4 * s + k) = v[8 + k];
+        st.U8(CardStatusArea::InputByteOffset(s, k)) = v[4 + k];
+        st.U8(CardStatusArea::OutputByteOffset(s, k)) = v[8 + k];
     }
     if (extended) {
-        st.U8(289 + 2 * s) = v[12];
-        st.U8(290 + 2 * s) = v[13];
-        st.U8(305 + 2 * s) = v[14];
-        st.U8(306 + 2 * s) = v[15];
+        st.U8(CardStatusArea::TunerErrorOffset(s)) = v[12];
+        st.U8(CardStatusArea::TunerErrorOffset(s) + 1) = v[13];
+        st.U8(CardStatusArea::ProcessorErrorOffset(s)) = v[14];
+        st.U8(CardStatusArea::ProcessorErrorOffset(s) + 1) = v[15];
     }
     return true;
 }

@@ -231,6 +231,15 @@ struct CardStatusArea : RawBytes<600> {
     static constexpr size_t ValidMarkOffset(int s, int k) { return 16 * s + 4 * k; }
     static constexpr size_t StatusByteOffset(int s, int k) { return 128 + 4 * s + k; }
     static constexpr size_t FurtherStatusOffset(int s) { return 160 + 4 * s; }
+    // The card's status block (table item 2): per input the raw status byte and the input
+    // byte, per output the output byte; the tuner error pair (ASI bits, then tuner and
+    // demodulator bits) and the processor error pair (memory and TSP bits, then sensor,
+    // oscillator, expander and RF converter bits).
+    static constexpr size_t RawInputStatusOffset(int s, int k) { return 193 + 4 * s + k; }
+    static constexpr size_t InputByteOffset(int s, int k) { return 225 + 4 * s + k; }
+    static constexpr size_t OutputByteOffset(int s, int k) { return 257 + 4 * s + k; }
+    static constexpr size_t TunerErrorOffset(int s) { return 289 + 2 * s; }
+    static constexpr size_t ProcessorErrorOffset(int s) { return 305 + 2 * s; }
     static constexpr size_t kReplacedBySpare = 321, kActiveSpare = 329, kPartnerUnit = 337,
                             kPartnerSlot = 345, kSavedFlagsA = 353, kSavedFlagsB = 361,
                             kSavedPrograms = 369;  // 8 bytes per slot

@@ -11,6 +11,7 @@
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/PalOptionsTemplate.h"
+#include "resources/QuadInputTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
@@ -56,6 +57,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kProjectOverviewTemplate,
         &kPalOptionsTemplate,
         &kKarteDvbtPalTemplate,
+        &kQuadSatInputTemplate,
     };
     // clang-format on
     return all;

@@ -105,6 +105,12 @@ void TableCard::PresetLogbook(const std::vector<std::array<uint8_t, 8>>& entries
     tables[3] = table;
 }
 
+void TableCard::PresetStatusBlock(const std::array<uint8_t, 16>& block) {
+    std::vector<uint8_t> table{2, 0, 0, 18, 2, 16};
+    table.insert(table.end(), block.begin(), block.end());
+    tables[2] = table;
+}
+
 std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
     std::vector<uint8_t> answer = Respond(b);
     if (!answer.empty() && shortAnswers > 0) {

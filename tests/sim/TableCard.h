@@ -44,6 +44,11 @@ struct TableCard {
     void PresetLogbook(const std::vector<std::array<uint8_t, 8>>& entries);
     int logbookClears = 0;
 
+    // The card's status block (item 2): per input the raw status byte (bit 7 no signal),
+    // per input the input byte, per output the output byte, then the tuner and the
+    // processor error pairs.
+    void PresetStatusBlock(const std::array<uint8_t, 16>& block);
+
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
 

@@ -75,6 +75,25 @@ int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& valu
     return 1;
 }
 
+std::string IdentityText(uint16_t value) {
+    char text[16];
+    if (HexIdDisplay)
+        std::snprintf(text, sizeof text, "%.4X", static_cast<unsigned>(value));
+    else
+        std::snprintf(text, sizeof text, "%.4d", static_cast<int>(value));
+    return text;
+}
+
+bool ReadIdentityText(const std::string& text, uint16_t& value) {
+    // Read wide: a decimal 16-bit identity goes up to 65535, past what a short holds.
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    const long long v = std::strtoll(begin, &end, HexIdDisplay ? 16 : 10);
+    if (end == begin || v < 0 || v > 0xFFFF) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
 int ComboShowsPlaceholder(const ComboBox& combo) {
     const std::string entry = combo.GetLBText(0).substr(0, 19);
     return entry.find_first_of("el") != std::string::npos ? 1 : 0;

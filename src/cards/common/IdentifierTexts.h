@@ -19,6 +19,13 @@ void ShowHexDecLabels(Window& page);
 // decimal mode a text with hexadecimal letters is refused with a message (0).
 int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value);
 
+// A TS-ID or ON-ID as an input page shows it: "%.4X" while HexIdDisplay is set, else
+// "%.4d" (0 to 65535).
+std::string IdentityText(uint16_t value);
+// Reads a typed TS-ID or ON-ID in the current display base into `value`. A text without a
+// number, or with one beyond 0-65535, leaves it unchanged (false).
+bool ReadIdentityText(const std::string& text, uint16_t& value);
+
 // 1 when entry 0 is a placeholder word ("none", "all") rather than an identifier.
 int ComboShowsPlaceholder(const ComboBox& combo);
 

@@ -1,0 +1,160 @@
+#include "cards/quad/CardPageHelpers.h"
+
+#include <cstdio>
+
+#include "cards/common/BitfehlermessungDlg.h"
+#include "comm/ConfigTableTransfer.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
+#include "toolkit/Controls.h"
+#include "toolkit/PropertySheet.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+int32_t SelectedOutputTab = 0;
+
+namespace {
+
+struct BitLine {
+    int bit;
+    const char* text;
+};
+
+void AppendSetBits(std::string& text, uint8_t byte, std::initializer_list<BitLine> lines) {
+    for (const BitLine& l : lines)
+        if (byte & (1u << l.bit)) text += l.text;
+}
+
+}  // namespace
+
+std::string HardwareErrorText(int cardType, uint8_t first, uint8_t second, int layout) {
+    std::string text;
+    if (layout == kTunerErrors) {
+        if (cardType == 156)
+            AppendSetBits(
+                text, first,
+                {{2, "ASI Software version\n"}, {1, "ASI Software\n"}, {0, "ASI Hardware\n"}});
+        AppendSetBits(text, second,
+                      {{6, "Expander\n"},
+                       {5, "Tuner 4\n"},
+                       {4, "Tuner 3\n"},
+                       {3, "Tuner 2\n"},
+                       {2, "Tuner 1\n"},
+                       {1, "Demodulator 2\n"},
+                       {0, "Demodulator 1"}});
+    } else {
+        AppendSetBits(text, first,
+                      {{7, "SRAM Interface 1\n"},
+                       {6, "SRAM Interface 2\n"},
+                       {3, "Processor-TSP Interface\n"},
+                       {2, "TSP Software version\n"},
+                       {1, "TSP Software\n"},
+                       {0, "TSP Hardware\n"}});
+        AppendSetBits(text, second,
+                      {{7, "Temperature sensor\n"},
+                       {6, "Prozessor-Flash Interface\n"},
+                       {5, "Oszillator frequency\n"},
+                       {4, "Copy protection\n"},
+                       {3, "I2C-Bus Expander B\n"},
+                       {2, "I2C-Bus Expander A\n"},
+                       {1, "RF-Converter B\n"},
+                       {0, "RF-Converter A"}});
+    }
+    // The message buffer holds 500 bytes with its terminator.
+    if (text.size() > 499) text.resize(499);
+    return text;
+}
+
+int ShowHardwareErrorInfo(Window* owner, int unit, int slot, int layout) {
+    if (TransferConfigTable(CurrentUnit, owner, CurrentCard, 0, 2, 2, 0, 0, {}, 0) != 0) return 2;
+    const CardStatusArea& status = Project().cardStatus[unit];
+    const size_t at = layout == kTunerErrors ? CardStatusArea::TunerErrorOffset(slot)
+                                             : CardStatusArea::ProcessorErrorOffset(slot);
+    const uint8_t first = status.bytes[at], second = status.bytes[at + 1];
+    char title[40];
+    std::snprintf(title, sizeof title, "Error info (0x%.2X/0x%.2X)", first, second);
+    MessageBox(owner, HardwareErrorText(Card(unit, slot).Type(), first, second, layout), title,
+               MB_OK | MB_ICONINFORMATION);
+    return 0;
+}
+
+void ComboSelectOrMark(ComboBox& combo, const std::string& text) {
+    combo.SetCurSel(combo.FindStringExact(-1, text));
+    if (combo.GetCurSel() >= 0 || text.empty()) return;
+    const std::string marked = "?" + text + "?";
+    int index = combo.FindStringExact(-1, marked);
+    if (index < 0) {
+        combo.AddString(marked);
+        index = combo.FindStringExact(-1, marked);
+    }
+    combo.SetCurSel(index);
+}
+
+bool IsMarkedEntry(const std::string& text) {
+    return !text.empty() && (text.front() == '?' || text.back() == '?');
+}
+
+int ExaminedOutputs(InputPageKind kind, int cardType) {
+    switch (kind) {
+        case InputPageKind::QuadSf: return cardType == 152 || cardType == 153 ? 2 : 4;
+        case InputPageKind::QuadSfM:
+            if (cardType == 204 || cardType == 205) return 0;
+            return cardType == 248 ? 4 : 2;
+        case InputPageKind::QuadTc4:
+        case InputPageKind::QuadR:
+        case InputPageKind::ServiceFilter:
+        case InputPageKind::Router: return 4;
+    }
+    return 4;
+}
+
+void ClearInputPidFilters(PropertyPage& page, int input, int& frontendActive, int outputs) {
+    page.UpdateData(true);
+    if (!frontendActive) {
+        CardDataArea& data = CardData(CurrentUnit, CurrentCard);
+        int filled = 0;
+        for (int o = 0; o < outputs; ++o)
+            filled |= ServiceFilterOf(data, o, input).Count() |
+                      PidFilterOf(data, o, input).Count() | PidRemapOf(data, o, input).Count() |
+                      ServiceRemapOf(data, o, input).Count();
+        if (filled != 0) {
+            char text[64];
+            std::snprintf(text, sizeof text, "All PID-Filter for Input %X will be deleted!",
+                          input + 10);
+            if (MessageBox(&page, text, "Information", MB_OKCANCEL | MB_ICONINFORMATION) != IDOK) {
+                frontendActive = 1;
+                page.UpdateData(false);
+                return;
+            }
+            for (int o = 0; o < outputs; ++o) {
+                const ServiceFilterTable services = ServiceFilterOf(data, o, input);
+                services.Mode() &= ~ServiceFilterTable::kDrop;
+                services.Count() = 0;
+                const PidFilterTable pids = PidFilterOf(data, o, input);
+                pids.Mode() &= ~1;
+                pids.Count() = 0;
+                ServiceRemapOf(data, o, input).Count() = 0;
+                PidRemapOf(data, o, input).Count() = 0;
+            }
+        }
+    }
+    page.OnKillActive();
+    page.OnSetActive();
+}
+
+void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest) {
+    BitfehlermessungDlg dialog;
+    dialog.m_Input = static_cast<uint8_t>(input);
+    dialog.DoModal(owner);
+    statusRefreshRequest = 1;
+}
+
+void FillNoYesCombo(ListControl& list) {
+    list.AddString("No");
+    list.AddString("Yes");
+}
+
+}  // namespace koprana

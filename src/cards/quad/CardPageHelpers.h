@@ -1,0 +1,56 @@
+#pragma once
+
+// Routines the pages of the transport-stream card editors share: the card's error bits as
+// a message, the stored name in a list (marked when the list lacks it), emptying the
+// routing tables of an input whose front end goes off, the signal-quality window of an
+// input and the "No"/"Yes" lists. They work on CurrentUnit and CurrentCard.
+
+#include <cstdint>
+#include <string>
+
+namespace koprana {
+
+class ComboBox;
+class ListControl;
+class PropertyPage;
+class Window;
+
+// The output tab that the nested output sheets of the routing pages showed last (0-3);
+// every transport-stream editor sets it to 0 when it opens.
+extern int32_t SelectedOutputTab;
+
+// Error layouts of ShowHardwareErrorInfo.
+enum ErrorInfoLayout : int { kTunerErrors = 0, kProcessorErrors = 1 };
+
+// Reads the card's status block and lists the set bits of its tuner or processor error
+// pair in a message box "Error info (0x../0x..)". 0 after the box, 2 when the read failed
+// (the transfer has shown its prompts; no box then).
+int ShowHardwareErrorInfo(Window* owner, int unit, int slot, int layout);
+// The box's text for an error pair of a card type.
+std::string HardwareErrorText(int cardType, uint8_t first, uint8_t second, int layout);
+
+// Selects the entry equal to `text` (ignoring case). A text the list lacks is shown as
+// "?text?", added once; the pages never store a marked entry back.
+void ComboSelectOrMark(ComboBox& combo, const std::string& text);
+// True for an entry that ComboSelectOrMark marked.
+bool IsMarkedEntry(const std::string& text);
+
+// The input pages whose "Frontend active" boxes may empty an input's routing tables.
+enum class InputPageKind { QuadSf, QuadTc4, QuadR, QuadSfM, ServiceFilter, Router };
+// How many outputs (from the first) such a page examines for the card type; 0: none.
+int ExaminedOutputs(InputPageKind kind, int cardType);
+
+// The click on "Frontend active" of input `input` (0-3): when the front end went off and
+// the input still has filter or remap entries on the examined outputs, asks whether they
+// are to be deleted; Cancel puts the check mark back and stores nothing. Then the page is
+// stored and shown again.
+void ClearInputPidFilters(PropertyPage& page, int input, int& frontendActive, int outputs);
+
+// Opens the signal-quality window of input `input` modally; afterwards the page's status
+// refresh is requested.
+void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest);
+
+// "No", then "Yes".
+void FillNoYesCombo(ListControl& list);
+
+}  // namespace koprana

@@ -1,0 +1,335 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "QuadPageFixture.h"
+#include "cards/common/BitfehlermessungDlg.h"
+#include "cards/quad/Karte_Quad_SF_Input.h"
+#include "resources/QuadInputTemplates.h"
+#include "resources/SignalQualityTemplates.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+class SatInputPage : public QuadPageTest {
+protected:
+    SatInputPage() {
+        NameSatInput(1, "Astra 19.2", 'H');
+        NameSatInput(2, "open", 'h');
+        NameSatInput(3, "Hotbird 13", 'v');
+        NameSatInput(10, "Eutelsat 16", 'V');
+        Unit(0).SwitchByte() = 0x02;  // no SAT-input switch installed
+    }
+    ComboBox& In(Karte_Quad_SF_Input& p, int n) { return p.Ctrl<ComboBox>(IDC_QSI_CARD_INPUT + n); }
+    ComboBox& Packet(Karte_Quad_SF_Input& p, int n) { return p.Ctrl<ComboBox>(IDC_QSI_PACKET + n); }
+    std::string Selected(const ComboBox& c) {
+        return c.GetCurSel() < 0 ? "" : c.GetLBText(c.GetCurSel());
+    }
+};
+
+TEST_F(SatInputPage, CardInputListsOfferTheNamedSatInputsAndSelectTheStoredOne) {
+    SetType(149);
+    Data().SetInputSatCode(0, 3);
+    Data().SetInputSatCode(1, 0);
+    Data().SetInputSatCode(2, 0x20 | 10);  // only the low five bits are the code
+    Karte_Quad_SF_Input page;
+    Show(page);
+    const std::vector<std::string> all{"open", "Astra 19.2 - horz./ High",
+                                       "Hotbird 13 - vert./ Low", "Eutelsat 16 - vert./ High"};
+    for (int n = 0; n < 4; ++n) EXPECT_EQ(all, Items(In(page, n))) << n;
+    EXPECT_EQ("Hotbird 13 - vert./ Low", Selected(In(page, 0)));
+    EXPECT_EQ("open", Selected(In(page, 1)));
+    EXPECT_EQ("Eutelsat 16 - vert./ High", Selected(In(page, 2)));
+}
+
+TEST_F(SatInputPage, AnInstalledSwitchGivesIn3AndIn4TheFirstEightInputsOnly) {
+    SetType(149);
+    Unit(0).SwitchByte() = 0x00;
+    Karte_Quad_SF_Input page;
+    Show(page);
+    EXPECT_EQ(4, In(page, 0).GetCount());
+    EXPECT_EQ(4, In(page, 1).GetCount());
+    EXPECT_EQ(3, In(page, 2).GetCount());
+    EXPECT_EQ(3, In(page, 3).GetCount());
+}
+
+TEST_F(SatInputPage, DiveTcAndDiveROfferARepeatedSatelliteOnce) {
+    NameSatInput(5, "Hotbird 13", 'v');  // same as input 3
+    NameSatInput(6, "Hotbird 13", 'h');  // other band
+    SetType(200);
+    {
+        Karte_Quad_TC_Input_4 page;
+        Show(page);
+        EXPECT_EQ(5, In(page, 0).GetCount()) << "open, 1, 3, 6, 10";
+        EXPECT_EQ("Input C", page.GetDlgItemText(IDC_QSI_GROUP + 2));
+        EXPECT_FALSE(page.GetDlgItem(IDC_QSI_LOCK)->IsWindowVisible());
+    }
+    SetType(149);
+    Karte_Quad_SF_Input sf;
+    Show(sf);
+    EXPECT_EQ(6, In(sf, 0).GetCount());
+}
+
+struct RoundTrip {
+    int type;
+    int unitType;
+    int family;  // 0 Dive SF, 1 Dive TC, 2 Dive R
+    bool four;
+    bool lockStored;
+};
+
+std::unique_ptr<Karte_Quad_SF_Input> MakePage(int family) {
+    if (family == 1) return std::make_unique<Karte_Quad_TC_Input_4>();
+    if (family == 2) return std::make_unique<Karte_Quad_R_Input>();
+    return std::make_unique<Karte_Quad_SF_Input>();
+}
+
+TEST_F(SatInputPage, ShowAndStoreKeepTheRecordsAndRebuildTheFlagWords) {
+    for (const RoundTrip& c :
+         {RoundTrip{149, 2, 0, true, false}, RoundTrip{151, 3, 0, true, false},
+          RoundTrip{152, 2, 0, false, false}, RoundTrip{152, 0, 0, false, false},
+          RoundTrip{192, 2, 0, true, true}, RoundTrip{195, 0, 0, true, true},
+          RoundTrip{200, 2, 1, true, false}, RoundTrip{193, 3, 2, true, true}}) {
+        SCOPED_TRACE(::testing::Message() << c.type << " on unit type " << c.unitType);
+        Rec().Clear();
+        Data().Clear();
+        SetType(c.type, c.unitType);
+        AddTransponder({0, 1, "Astra TP 1", "1178", "27500", "1051", "1", {"Das Erste"}});
+        for (int n = 0; n < 4; ++n) {
+            Data().SetInputSatCode(n, n == 0 ? 1 : 3);
+            // active, lock, DVB-S2, card input 3, and a stray bit the page does not keep
+            Data().SetInputFlags(n,
+                                 static_cast<uint16_t>(0x0001 | 0x0002 | 0x0008 | 0x0300 | 0x0020));
+        }
+        Rec().SetName(0, "Astra TP 1");
+        Rec().SetName(1, "Gone TP");
+        Data().SetInputName(2, "Astra TP 1");
+        for (int ch = 0; ch < 2; ++ch) {
+            Rec().SetInputFrequency(ch, 0x1178);
+            Rec().SetInputSymbolRate(ch, 0x2750);
+            Rec().U8(CardRecord::Channel(ch).fec) = 0x80;
+            Rec().SatInput(ch) = 2;
+            Rec().U8(CardRecord::Channel(ch).flags) = 0x02;
+        }
+        Data().SetU16(CardDataArea::InputTuningOffset(2), 0x0950);
+        Data().SetU16(CardDataArea::InputTuningOffset(2) + 2, 0x2200);
+        Rec().SetTransportStreamId(0, 0x0441);
+        Rec().SetOriginalNetworkId(0, 0x0001);
+        Data().SetInputTsId(3, 0xBEEF);
+
+        std::unique_ptr<Karte_Quad_SF_Input> page = MakePage(c.family);
+        Show(*page);
+        if (c.four) {
+            EXPECT_EQ("Astra TP 1", Selected(Packet(*page, 0)));
+            EXPECT_EQ("?Gone TP?", Selected(Packet(*page, 1)));
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"Gone TP"}), Items(Packet(*page, 1)));
+            EXPECT_FALSE(page->GetDlgItem(IDC_QSI_GROUP + 2)->IsWindowVisible());
+            EXPECT_FALSE(In(*page, 3).IsWindowVisible());
+            EXPECT_FALSE(In(*page, 0).IsWindowEnabled());
+            EXPECT_EQ("A:", In(*page, 0).Label());
+            EXPECT_EQ("Channel B", page->GetDlgItemText(IDC_QSI_GROUP + 1));
+        }
+        EXPECT_EQ("1178", page->GetDlgItemText(IDC_QSI_FREQUENCY));
+        EXPECT_EQ("27,50", page->GetDlgItemText(IDC_QSI_SYMBOL_RATE));
+        EXPECT_EQ("1089", page->GetDlgItemText(IDC_QSI_TS_ID));
+        EXPECT_EQ("auto", Selected(page->Ctrl<ComboBox>(IDC_QSI_VITERBI)));
+        EXPECT_FALSE(page->GetDlgItem(IDC_QSI_VITERBI)->IsWindowEnabled());
+        EXPECT_EQ(c.family != 1, page->GetDlgItem(IDC_QSI_TS_ID)->IsWindowEnabled());
+        EXPECT_EQ(c.type == 151   ? "Channel A3"
+                  : c.family == 0 ? "Channel B1"
+                                  : "Input C",
+                  page->GetDlgItemText(IDC_QSI_GROUP + 2));
+
+        ASSERT_TRUE(page->OnKillActive());
+        const uint16_t expected = static_cast<uint16_t>(0x0001 | (c.lockStored ? 0x0002 : 0) |
+                                                        0x0008 | (c.four ? 0x0300 : 0));
+        for (int n = 0; n < (c.four ? 4 : 2); ++n) EXPECT_EQ(expected, Data().InputFlags(n)) << n;
+        if (!c.four) {
+            EXPECT_EQ(0x032B, Data().InputFlags(2)) << "front end 3 is not there";
+        }
+        EXPECT_EQ("Astra TP 1", Rec().NameText(0));
+        EXPECT_EQ("Gone TP", Rec().NameText(1)) << "a marked name is never stored back";
+        EXPECT_EQ(0x1178, Rec().InputFrequency(0));
+        EXPECT_EQ(0x2750, Rec().InputSymbolRate(1));
+        EXPECT_EQ(0x00, Rec().U8(CardRecord::kChannelA.fec));
+        EXPECT_EQ(0x00, Rec().U8(CardRecord::kChannelB.fec));
+        EXPECT_EQ(0x0441, Rec().TransportStreamId(0));
+        EXPECT_EQ(0x0001, Rec().OriginalNetworkId(0));
+        if (c.four) {
+            EXPECT_EQ(0x0950, Data().U16(CardDataArea::InputTuningOffset(2)));
+            EXPECT_EQ(0x2200, Data().U16(CardDataArea::InputTuningOffset(2) + 2));
+            EXPECT_EQ(0xBEEF, Data().InputTsId(3));
+            EXPECT_EQ(1, Data().InputSatCode(0));
+            EXPECT_EQ(3, Data().InputSatCode(1));
+            EXPECT_EQ(0, Rec().SatInput(0));
+            EXPECT_EQ(2, Rec().SatInput(1));
+        } else if (c.unitType == 0) {
+            EXPECT_EQ(2, Rec().U8(CardRecord::kChannelA.flags) & 0x03);
+        } else {
+            EXPECT_EQ(2, Rec().SatInput(0)) << "the channel's own SAT input";
+        }
+        const size_t out0 = RoutingLayout::OutputId(0), out3 = RoutingLayout::OutputId(3);
+        if (c.family == 0) {
+            EXPECT_EQ(0x0441, Data().U16(out0 + 4))
+                << "an output without identities takes the input's";
+            EXPECT_EQ(c.four ? 0xBEEF : 0, Data().U16(out3 + 4));
+        } else {
+            EXPECT_EQ(0, Data().U16(out0 + 4));
+            EXPECT_EQ(0, Data().InputTsId(0)) << "inputs 1 and 2 stay in the card record";
+            EXPECT_EQ(0xBEEF, Data().U16(out3 + 4));
+        }
+        Project().transponders[0].Clear();
+    }
+}
+
+TEST_F(SatInputPage, AProgramPacketFillsTheFieldsAndTheProgramNames) {
+    SetType(192);
+    Data().SetInputSatCode(0, 1);
+    Data().SetInputSatCode(1, 3);
+    Data().SetInputSatCode(3, 3);
+    AddTransponder(
+        {9, 2, "Other", "1000", "22000", "1", "1", {}});  // SAT input no card input takes
+    AddTransponder({2, 3, "Hot HD", "1100", "27500", "2", "2", {}});  // kind 3: not offered
+    AddTransponder({2,
+                    2,
+                    "Hot HD",
+                    "1234",
+                    "27500",
+                    "1089",
+                    "318",
+                    {"Rai 1", "Rai 2", "Rai 3", "", "A name of twenty-five chars"}});
+    for (int i = 0; i < 9; ++i) Data().SetProgramName(2, i, "old");
+    Data().SetInputFlags(2, 0x0001);
+    Karte_Quad_SF_Input page;
+    Show(page);
+    EXPECT_EQ((std::vector<std::string>{"Hot HD"}), Items(Packet(page, 2)));
+    Packet(page, 2).UserSelect(0);
+    EXPECT_EQ("1089", page.GetDlgItemText(IDC_QSI_TS_ID + 2));
+    EXPECT_EQ("0318", page.GetDlgItemText(IDC_QSI_ON_ID + 2));
+    EXPECT_EQ("1234", page.GetDlgItemText(IDC_QSI_FREQUENCY + 2));
+    EXPECT_EQ("27,50", page.GetDlgItemText(IDC_QSI_SYMBOL_RATE + 2));
+    EXPECT_EQ("In4", Selected(page.Ctrl<ComboBox>(IDC_QSI_INPUT + 2))) << "the highest card input";
+    EXPECT_EQ("DVB-S2", Selected(page.Ctrl<ComboBox>(IDC_QSI_SEARCH_MODE + 2)));
+    EXPECT_EQ("Rai 1", Data().ProgramName(2, 0));
+    EXPECT_EQ("", Data().ProgramName(2, 3));
+    EXPECT_EQ("A name of twenty-fiv", Data().ProgramName(2, 4));
+    for (int i = 5; i < 9; ++i) EXPECT_EQ("", Data().ProgramName(2, i)) << i;
+
+    Data().SetInputFlags(2, 0x0001);
+    page.OnKillActive();
+    EXPECT_EQ("Hot HD", Data().InputName(2));
+    EXPECT_EQ(0x1234, Data().U16(CardDataArea::InputTuningOffset(2)));
+    EXPECT_EQ(0x0309, Data().InputFlags(2));
+    EXPECT_EQ(1089, Data().InputTsId(2));
+}
+
+TEST_F(SatInputPage, ChangingACardInputRefillsThePacketListsAndMarksLostNames) {
+    SetType(149);
+    Data().SetInputSatCode(0, 3);
+    Data().SetInputFlags(0, 0x0001);
+    Rec().SetName(0, "Hot HD");
+    AddTransponder({2, 1, "Hot HD", "1234", "27500", "1", "1", {}});
+    Karte_Quad_SF_Input page;
+    Show(page);
+    EXPECT_EQ("Hot HD", Selected(Packet(page, 0)));
+    In(page, 0).UserSelect(0);  // "open"
+    EXPECT_EQ(0, Data().InputSatCode(0));
+    EXPECT_TRUE(Items(Packet(page, 1)).empty());
+    EXPECT_EQ("?Hot HD?", Selected(Packet(page, 0)));
+    In(page, 0).UserSelect(2);
+    EXPECT_EQ((std::vector<std::string>{"Hot HD"}), Items(Packet(page, 3)));
+    EXPECT_EQ("Hot HD", Selected(Packet(page, 0)));
+    Packet(page, 0).UserSelect(0);
+    EXPECT_EQ("Hot HD", Rec().NameText(0));
+}
+
+TEST_F(SatInputPage, IdentitiesTypedInDecimalUseTheWholeSixteenBits) {
+    SetType(192);
+    Data().SetInputFlags(0, 1);
+    Rec().SetTransportStreamId(0, 7);
+    Rec().SetOriginalNetworkId(0, 8);
+    Karte_Quad_SF_Input page;
+    Show(page);
+    struct Case {
+        const char* text;
+        uint16_t stored;
+    };
+    for (const Case& c : {Case{"40000", 40000}, Case{"65535", 65535}, Case{"65536", 65535},
+                          Case{"abc", 65535}, Case{"", 65535}, Case{"12", 12}}) {
+        SCOPED_TRACE(c.text);
+        page.Ctrl<Edit>(IDC_QSI_TS_ID).UserType(c.text);
+        page.OnKillActive();
+        EXPECT_EQ(c.stored, Rec().TransportStreamId(0));
+    }
+    page.OnSetActive();
+    EXPECT_EQ("0012", page.GetDlgItemText(IDC_QSI_TS_ID));
+}
+
+TEST_F(SatInputPage, TheHexDecButtonStoresFirstAndThenShowsInTheOtherBase) {
+    SetType(192);
+    HexIdDisplay = 1;
+    Data().SetInputFlags(0, 1);
+    Rec().SetTransportStreamId(0, 0x0441);
+    Karte_Quad_SF_Input page;
+    Show(page);
+    EXPECT_EQ("0441", page.GetDlgItemText(IDC_QSI_TS_ID));
+    EXPECT_EQ("hex.\n\nhex.", page.GetDlgItemText(IDC_QSI_HEX_DEC + 3));
+    page.Ctrl<Edit>(IDC_QSI_ON_ID).UserType("1a2B");
+    page.Ctrl<PushButton>(IDC_QSI_HEX_DEC).UserClick();
+    EXPECT_EQ(0, HexIdDisplay);
+    EXPECT_EQ("1089", page.GetDlgItemText(IDC_QSI_TS_ID));
+    EXPECT_EQ("6699", page.GetDlgItemText(IDC_QSI_ON_ID));
+    EXPECT_EQ("dec.\n\ndec.", page.GetDlgItemText(IDC_QSI_HEX_DEC));
+    EXPECT_EQ(0x0441, Rec().TransportStreamId(0));
+    EXPECT_EQ(0x1A2B, Rec().OriginalNetworkId(0));
+}
+
+TEST_F(SatInputPage, AnInactiveFrontEndDisablesItsFieldsAndKeepsItsSettings) {
+    SetType(149);
+    Data().SetInputFlags(2, 0x0004);  // DVB-S, off
+    Data().SetU16(CardDataArea::InputTuningOffset(2), 0x1100);
+    Karte_Quad_SF_Input page;
+    Show(page);
+    for (int id : {IDC_QSI_PACKET, IDC_QSI_FREQUENCY, IDC_QSI_TS_ID, IDC_QSI_QUALITY})
+        EXPECT_FALSE(page.GetDlgItem(id + 2)->IsWindowEnabled()) << id;
+    page.OnKillActive();
+    EXPECT_EQ(0x0004, Data().InputFlags(2));
+    EXPECT_EQ(0x1100, Data().U16(CardDataArea::InputTuningOffset(2)));
+}
+
+TEST_F(SatInputPage, SignalQualityAndErrorInfoButtons) {
+    Place(149);
+    SetType(149);
+    Data().SetInputFlags(1, 1);
+    Karte_Quad_SF_Input page;
+    Show(page);
+    int shownInput = -1;
+    host.ExpectDialog(IDD_SIGNAL_QUALITY, [&](Dialog& d) {
+        shownInput = static_cast<BitfehlermessungDlg&>(d).m_Input;
+        d.EndDialog(IDOK);
+    });
+    page.Ctrl<PushButton>(IDC_QSI_QUALITY + 1).UserClick();
+    EXPECT_EQ(1, shownInput);
+    EXPECT_EQ(1, page.m_StatusRefresh);
+    EXPECT_FALSE(page.GetDlgItem(IDC_QSI_ERROR_INFO)->IsWindowVisible()) << "the frame shows it";
+}
+
+TEST_F(SatInputPage, DiveTcShowsItsInputStatusMasked) {
+    SetType(200);
+    CardStatusArea& st = Project().cardStatus[0];
+    st.SetValidMark(kSlot, 0, 1);
+    st.StatusByte(kSlot, 0) = 0x02 | 0x04;  // the decoder bit is masked off
+    st.SetValidMark(kSlot, 2, 1);
+    st.StatusByte(kSlot, 2) = 0x30;
+    Karte_Quad_TC_Input_4 page;
+    Show(page);
+    page.ShowInputStatus();
+    EXPECT_EQ("No Input-Signal!", page.GetDlgItemText(IDC_QSI_STATUS));
+    EXPECT_EQ("", page.GetDlgItemText(IDC_QSI_STATUS + 1));
+    EXPECT_EQ(" (0x30) -> Hardware Error!", page.GetDlgItemText(IDC_QSI_STATUS + 2));
+}
+
+}  // namespace
+}  // namespace koprana
