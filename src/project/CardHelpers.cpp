@@ -57,10 +57,26 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
         if (name == "----") continue;
         std::string entry = name;
         if (withFrequency) entry += " / " + r.FrequencyText(which) + " MHz";
-        combo.AddString(Cp1252ToUtf8(entry));
+        combo.SetItemData(combo.AddString(Cp1252ToUtf8(entry)), static_cast<uintptr_t>(row));
     }
     const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
-    combo.AddString(fm ? "FM " : "free ");
+    combo.SetItemData(combo.AddString(fm ? "FM " : "free "), kNoChannelRow);
+}
+
+void SelectChannelRow(ComboBox& combo, int row) {
+    for (int i = 0; i < combo.GetCount(); ++i)
+        if (row >= 0 && combo.GetItemData(i) == static_cast<uintptr_t>(row)) {
+            combo.SetCurSel(i);
+            return;
+        }
+    combo.SetCurSel(combo.GetCount() - 1);
+}
+
+int SelectedChannelRow(const ComboBox& combo) {
+    const int sel = combo.GetCurSel();
+    if (sel < 0) return -1;
+    const uintptr_t row = combo.GetItemData(sel);
+    return row == kNoChannelRow ? -1 : static_cast<int>(row);
 }
 
 void StepProgressIfBelow(ProgressBar* bar, int limit) {

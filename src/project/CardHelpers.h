@@ -32,6 +32,14 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
 // (and every other type). Editors, unit read and programming and spare cards all use it.
 size_t TvNormOffset(int type, int channel);
 
+// The channel-table row behind a channel list entry (its item data); the last entry ("free ",
+// "FM ") has none.
+constexpr uintptr_t kNoChannelRow = ~uintptr_t{0};
+// Selects the entry of table row `row`; a row the list lacks (or -1) selects the last entry.
+void SelectChannelRow(ComboBox& combo, int row);
+// The table row of the selected entry; -1 for the last entry or no selection.
+int SelectedChannelRow(const ComboBox& combo);
+
 // Steps the bar once when its position is below the limit; a missing bar is left alone.
 void StepProgressIfBelow(ProgressBar* bar, int limit);
 

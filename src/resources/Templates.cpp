@@ -58,6 +58,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kPalOptionsTemplate,
         &kKarteDvbtPalTemplate,
         &kQuadSatInputTemplate,
+        &kQuadTunerInputTemplate,
+        &kQuadOutputTemplate,
     };
     // clang-format on
     return all;

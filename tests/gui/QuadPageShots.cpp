@@ -11,6 +11,8 @@
 #include "cards/common/CardTexts.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "cards/quad/Karte_Quad_SF_Input.h"
+#include "cards/quad/Karte_Quad_SF_M_Input.h"
+#include "cards/quad/Karte_Quad_SF_Output.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "toolkit/PropertySheet.h"
@@ -104,6 +106,85 @@ protected:
         box->button(QMessageBox::Ok)->click();
     }
 };
+
+// Tuner inputs as a read card has them: input A on K 21, input B on a free frequency.
+void FillTuners(uint8_t tunerA, uint8_t tunerB) {
+    CardRecord& rec = Card(kUnit, kSlot);
+    CardDataArea& data = CardData(kUnit, kSlot);
+    data.InputKind(0) = tunerA;
+    data.InputKind(1) = tunerB;
+    rec.SetName(0, "Mux 1 Berlin");
+    rec.SetName(1, "Cable package 7");
+    rec.SetInputFrequency(0, 0x4740);
+    rec.SetInputFrequency(1, 0x1130);
+    rec.U8(CardRecord::kChannelA.inputSymbolRate + 1) = 3 << 3;
+    data.SetInputFlags(0, 0x0005);
+    data.SetInputFlags(1, 0x0001);
+    data.SetInputName(2, "ASI studio feed");
+    data.SetInputFlags(2, 0x0003);
+    rec.SetTransportStreamId(0, 0x0441);
+    CardStatusArea& st = Project().cardStatus[kUnit];
+    st.SetValidMark(kSlot, 0, 1);
+    st.SetValidMark(kSlot, 1, 1);
+    st.StatusByte(kSlot, 1) = 0x02;
+}
+
+// Two pairs of outputs as a programmed card has them.
+void FillOutputs() {
+    CardRecord& rec = Card(kUnit, kSlot);
+    CardDataArea& data = CardData(kUnit, kSlot);
+    rec.SetName(0, "Das Erste HD");
+    rec.SetOutputFrequency(0, 0x4740);
+    rec.SetOutputFrequency(1, 0x4820);
+    rec.SetLabel(0, "K 21");
+    rec.SetLabel(1, "K 22");
+    rec.U8(43) = 0x33;
+    rec.U8(845) = 0x30;
+    rec.SetOutputSymbolRate(0, 0x6900);
+    rec.SetOutputSymbolRate(1, 0x6900);
+    rec.Flags(1) = 0x10;
+    data.SetOutputFrequency(2, 0x5060);
+    data.SetOutputFrequency(3, 0x5140);
+    data.SetText(CardDataArea::OutputLabelOffset(2), CardDataArea::kOutputLabelWidth, "free");
+    data.SetOutputSymbolRate(2, 0x6875);
+    data.SetOutputSymbolRate(3, 0x6900);
+    data.SetOutputModulation(2, 5);
+    data.SetOutputFlags(2, 0x0007);
+    data.SetOutputFlags(3, 0x0001);
+}
+
+GuiShotRegistration tunerShots("quad_tuner_and_output_pages", [](CMainFrame& frame,
+                                                                 const QString& folder) {
+    struct Tuner {
+        int type;
+        uint8_t a, b;
+        const char* name;
+    };
+    for (const Tuner& t : {Tuner{155, 0x15, 0x25, "quad_tuner_input_155_dvbt"},
+                           Tuner{154, 0x05, 0x05, "quad_tuner_input_154_dvbc"},
+                           Tuner{156, 0x04, 0x04, "quad_tuner_input_156"},
+                           Tuner{248, 0x05, 0x15, "quad_tuner_input_248"}}) {
+        UseCard(t.type);
+        FillTuners(t.a, t.b);
+        Karte_Quad_SF_M_Input page;
+        ShootPage(page, frame, folder, QString::fromLatin1(t.name),
+                  [&] { page.ShowInputStatus(); });
+    }
+    for (int type : {149, 151, 152}) {
+        UseCard(type);
+        FillOutputs();
+        Karte_Quad_SF_Output page;
+        ShootPage(page, frame, folder, QStringLiteral("quad_output_%1").arg(type));
+    }
+    UseCard(193);
+    FillOutputs();
+    {
+        Karte_Quad_R_Output page;
+        ShootPage(page, frame, folder, QStringLiteral("quad_output_193"));
+    }
+    Project().cardStatus[kUnit].Clear();
+    UseCard(0);
+});
 
 GuiShotRegistration shots("quad_input_pages", [](CMainFrame& frame, const QString& folder) {
     NameSatInputs();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "project/BcdText.h"
+#include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
@@ -142,9 +143,10 @@ void FillOutputChannelCombo(ListControl& list, uint8_t flagByte) {
     const int rows = std::clamp(static_cast<int>(table.rowCount), 0, ChannelTable::kMaxRows);
     for (int row = 0; row < rows; ++row) {
         const std::string name = table.rows[row].Name(second ? 1 : 0);
-        if (name != "----") list.AddString(Cp1252ToUtf8(name));
+        if (name != "----")
+            list.SetItemData(list.AddString(Cp1252ToUtf8(name)), static_cast<uintptr_t>(row));
     }
-    list.AddString("free");
+    list.SetItemData(list.AddString("free"), kNoChannelRow);
 }
 
 void FillAudioModeList(ListControl& list) {

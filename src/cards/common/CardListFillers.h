@@ -26,7 +26,8 @@ void FillDeliverySystemCombo(ListControl& list);               // empties
 void FillDvbtBandwidthCombo(ListControl& list, int with5Mhz);  // empties
 void FillFftModeCombo(ListControl& list);                      // empties
 void FillGuardIntervalCombo(ListControl& list);
-// The channel names of the rows in use of the channel table, then "free". Bit 5 of
+// The channel names of the rows in use of the channel table, then "free"; each entry
+// carries its table row as item data (SelectChannelRow, SelectedChannelRow). Bit 5 of
 // `flagByte` picks the first name for the terrestrial twin cards and type 231.
 void FillOutputChannelCombo(ListControl& list, uint8_t flagByte);
 void FillAudioModeList(ListControl& list);

@@ -128,14 +128,18 @@ int CheckOutputSymbolRate(Window* parent, ComboBox& combo, int output) {
     const bool numbered = IsOneOf(t, {149, 150, 192, 195});
     char label[16];
     if (output == 0)
-        std::snprintf(label, sizeof label, "%s", numbered ? "A1 !" : "A !");
+        std::snprintf(label, sizeof label, "%s", numbered ? "A1" : "A");
     else if (output == 1)
-        std::snprintf(label, sizeof label, "%s", numbered ? "A2 !" : "B !");
+        std::snprintf(label, sizeof label, "%s", numbered ? "A2" : "B");
     else if (t == 151)
-        std::snprintf(label, sizeof label, "A%d !", output + 1);
+        std::snprintf(label, sizeof label, "A%d", output + 1);
     else
-        std::snprintf(label, sizeof label, "B%d !", output - 1);
+        std::snprintf(label, sizeof label, "B%d", output - 1);
 
+    return CheckOutputSymbolRateAs(parent, combo, output, label);
+}
+
+int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const std::string& name) {
     const int sel = combo.GetCurSel();
     std::string text = sel >= 0 ? combo.GetLBText(sel) : combo.Text();
     std::string digits;
@@ -157,7 +161,7 @@ int CheckOutputSymbolRate(Window* parent, ComboBox& combo, int output) {
         MessageBox(
             parent,
             "The entered output symbol rate is invalid!\n\nValid inputs: 1,000 to 7,500 MS/s",
-            std::string("Error RF-Output ") + label, MB_OK);
+            "Error RF-Output " + name + " !", MB_OK);
         return 0;
     }
     uint8_t pair[2];

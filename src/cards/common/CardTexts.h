@@ -36,6 +36,8 @@ int ConfirmInstalledCardType(Window* parent);
 // 1 = B, from 2 the further outputs of multi-output cards) and stores it. Returns 1 when
 // stored, 0 after the refusal message.
 int CheckOutputSymbolRate(Window* parent, ComboBox& combo, int output);
+// The same check under the caption "Error RF-Output <name> !".
+int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const std::string& name);
 
 // Reads a hexadecimal number into `value` (low 16 bits); a text without one leaves it.
 void ParseHexShort(const std::string& text, uint16_t& value);

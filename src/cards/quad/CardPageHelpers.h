@@ -50,6 +50,23 @@ void ClearInputPidFilters(PropertyPage& page, int input, int& frontendActive, in
 // refresh is requested.
 void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest);
 
+// How a page stores a front end's TS-ID and ON-ID: the Dive SF form copies inputs 1 and 2
+// into their input records too and gives an output without identities of its own those of
+// the front end feeding it; the Dive TC form keeps inputs 1 and 2 in the card record and
+// copies inputs 3 and 4 to outputs 3 and 4 always.
+enum class LockIdForm { DiveSf, DiveTc };
+// Front end n's typed identities (current display base) into the records; a text that does
+// not read keeps the stored value.
+void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form);
+// Front end n's stored identities as the page shows them.
+void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
+
+// The channel-grid entry that fits the distance of a pair's two stored output frequencies
+// (pair 0 or 1: the card record's outputs A and B; 2: outputs C and D of the data area).
+// Without the extended lists the four-step grid code is also stored for pairs 0 and 2 of
+// the four-output transmodulators.
+int DeriveBandwidthIndex(int pair);
+
 // "No", then "Yes".
 void FillNoYesCombo(ListControl& list);
 

@@ -328,41 +328,13 @@ void Karte_Quad_SF_Input::TakeProgramPacketName(ComboBox& list, uint8_t* field) 
 
 void Karte_Quad_SF_Input::StoreLockIds() {
     UpdateData(true);
-    CardRecord& rec = Rec();
-    CardDataArea& data = Data();
-    for (int n = 0; n < FrontEnds(); ++n) {
-        uint16_t ts = n < 2 ? rec.TransportStreamId(n) : data.InputTsId(n);
-        uint16_t on = n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n);
-        ReadIdentityText(m_TsId[n], ts);
-        ReadIdentityText(m_OnId[n], on);
-        if (n < 2) {
-            rec.SetTransportStreamId(n, ts);
-            rec.SetOriginalNetworkId(n, on);
-        }
-        if (n >= 2 || family_ == Family::Sf) {
-            data.SetInputTsId(n, ts);
-            data.SetInputOnId(n, on);
-        }
-        const size_t out = RoutingLayout::OutputId(n);
-        if (family_ == Family::Sf) {
-            // An output without its own identities takes those of the front end feeding it.
-            if (data.I32(out) == 0 && data.U16(out + 4) == 0 && data.U16(out + 6) == 0) {
-                data.SetU16(out + 4, ts);
-                data.SetU16(out + 6, on);
-            }
-        } else if (n >= 2) {
-            data.SetU16(out + 4, ts);
-            data.SetU16(out + 6, on);
-        }
-    }
+    const LockIdForm form = family_ == Family::Sf ? LockIdForm::DiveSf : LockIdForm::DiveTc;
+    for (int n = 0; n < FrontEnds(); ++n) StoreFrontEndIds(n, m_TsId[n], m_OnId[n], form);
 }
 
 void Karte_Quad_SF_Input::ShowLockIds() {
     const int shown = family_ == Family::Sf ? FrontEnds() : 4;
-    for (int n = 0; n < shown; ++n) {
-        m_TsId[n] = IdentityText(n < 2 ? Rec().TransportStreamId(n) : Data().InputTsId(n));
-        m_OnId[n] = IdentityText(n < 2 ? Rec().OriginalNetworkId(n) : Data().InputOnId(n));
-    }
+    for (int n = 0; n < shown; ++n) ShowFrontEndIds(n, m_TsId[n], m_OnId[n]);
     UpdateData(false);
 }
 

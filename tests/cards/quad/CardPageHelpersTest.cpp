@@ -132,10 +132,9 @@ TEST_F(CardPageHelpers, SwitchingAFrontEndOffAsksAndClearsTheExaminedOutputsOnly
         Data().Clear();
         Data().SetInputFlags(1, 0x01);
         FillInputB(Data());
-        std::unique_ptr<Karte_Quad_SF_Input> page = c.dive_r
-                                                        ? std::make_unique<Karte_Quad_R_Input>()
-                                                        : std::make_unique<Karte_Quad_SF_Input>();
-        Show(*page);
+        Karte_Quad_SF_Input* page = &static_cast<Karte_Quad_SF_Input&>(
+            Open(c.dive_r ? std::make_unique<Karte_Quad_R_Input>()
+                          : std::make_unique<Karte_Quad_SF_Input>()));
         CheckBox& active = page->Ctrl<CheckBox>(IDC_QSI_ACTIVE + 1);
         ASSERT_EQ(BST_CHECKED, active.GetCheck());
 

@@ -33,8 +33,7 @@ TEST_F(SatInputPage, CardInputListsOfferTheNamedSatInputsAndSelectTheStoredOne) 
     Data().SetInputSatCode(0, 3);
     Data().SetInputSatCode(1, 0);
     Data().SetInputSatCode(2, 0x20 | 10);  // only the low five bits are the code
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     const std::vector<std::string> all{"open", "Astra 19.2 - horz./ High",
                                        "Hotbird 13 - vert./ Low", "Eutelsat 16 - vert./ High"};
     for (int n = 0; n < 4; ++n) EXPECT_EQ(all, Items(In(page, n))) << n;
@@ -46,8 +45,7 @@ TEST_F(SatInputPage, CardInputListsOfferTheNamedSatInputsAndSelectTheStoredOne) 
 TEST_F(SatInputPage, AnInstalledSwitchGivesIn3AndIn4TheFirstEightInputsOnly) {
     SetType(149);
     Unit(0).SwitchByte() = 0x00;
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     EXPECT_EQ(4, In(page, 0).GetCount());
     EXPECT_EQ(4, In(page, 1).GetCount());
     EXPECT_EQ(3, In(page, 2).GetCount());
@@ -59,15 +57,13 @@ TEST_F(SatInputPage, DiveTcAndDiveROfferARepeatedSatelliteOnce) {
     NameSatInput(6, "Hotbird 13", 'h');  // other band
     SetType(200);
     {
-        Karte_Quad_TC_Input_4 page;
-        Show(page);
+        auto& page = Open<Karte_Quad_TC_Input_4>();
         EXPECT_EQ(5, In(page, 0).GetCount()) << "open, 1, 3, 6, 10";
         EXPECT_EQ("Input C", page.GetDlgItemText(IDC_QSI_GROUP + 2));
         EXPECT_FALSE(page.GetDlgItem(IDC_QSI_LOCK)->IsWindowVisible());
     }
     SetType(149);
-    Karte_Quad_SF_Input sf;
-    Show(sf);
+    auto& sf = Open<Karte_Quad_SF_Input>();
     EXPECT_EQ(6, In(sf, 0).GetCount());
 }
 
@@ -118,8 +114,7 @@ TEST_F(SatInputPage, ShowAndStoreKeepTheRecordsAndRebuildTheFlagWords) {
         Rec().SetOriginalNetworkId(0, 0x0001);
         Data().SetInputTsId(3, 0xBEEF);
 
-        std::unique_ptr<Karte_Quad_SF_Input> page = MakePage(c.family);
-        Show(*page);
+        Karte_Quad_SF_Input* page = &static_cast<Karte_Quad_SF_Input&>(Open(MakePage(c.family)));
         if (c.four) {
             EXPECT_EQ("Astra TP 1", Selected(Packet(*page, 0)));
             EXPECT_EQ("?Gone TP?", Selected(Packet(*page, 1)));
@@ -202,8 +197,7 @@ TEST_F(SatInputPage, AProgramPacketFillsTheFieldsAndTheProgramNames) {
                     {"Rai 1", "Rai 2", "Rai 3", "", "A name of twenty-five chars"}});
     for (int i = 0; i < 9; ++i) Data().SetProgramName(2, i, "old");
     Data().SetInputFlags(2, 0x0001);
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     EXPECT_EQ((std::vector<std::string>{"Hot HD"}), Items(Packet(page, 2)));
     Packet(page, 2).UserSelect(0);
     EXPECT_EQ("1089", page.GetDlgItemText(IDC_QSI_TS_ID + 2));
@@ -231,8 +225,7 @@ TEST_F(SatInputPage, ChangingACardInputRefillsThePacketListsAndMarksLostNames) {
     Data().SetInputFlags(0, 0x0001);
     Rec().SetName(0, "Hot HD");
     AddTransponder({2, 1, "Hot HD", "1234", "27500", "1", "1", {}});
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     EXPECT_EQ("Hot HD", Selected(Packet(page, 0)));
     In(page, 0).UserSelect(0);  // "open"
     EXPECT_EQ(0, Data().InputSatCode(0));
@@ -250,8 +243,7 @@ TEST_F(SatInputPage, IdentitiesTypedInDecimalUseTheWholeSixteenBits) {
     Data().SetInputFlags(0, 1);
     Rec().SetTransportStreamId(0, 7);
     Rec().SetOriginalNetworkId(0, 8);
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     struct Case {
         const char* text;
         uint16_t stored;
@@ -272,8 +264,7 @@ TEST_F(SatInputPage, TheHexDecButtonStoresFirstAndThenShowsInTheOtherBase) {
     HexIdDisplay = 1;
     Data().SetInputFlags(0, 1);
     Rec().SetTransportStreamId(0, 0x0441);
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     EXPECT_EQ("0441", page.GetDlgItemText(IDC_QSI_TS_ID));
     EXPECT_EQ("hex.\n\nhex.", page.GetDlgItemText(IDC_QSI_HEX_DEC + 3));
     page.Ctrl<Edit>(IDC_QSI_ON_ID).UserType("1a2B");
@@ -290,8 +281,7 @@ TEST_F(SatInputPage, AnInactiveFrontEndDisablesItsFieldsAndKeepsItsSettings) {
     SetType(149);
     Data().SetInputFlags(2, 0x0004);  // DVB-S, off
     Data().SetU16(CardDataArea::InputTuningOffset(2), 0x1100);
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     for (int id : {IDC_QSI_PACKET, IDC_QSI_FREQUENCY, IDC_QSI_TS_ID, IDC_QSI_QUALITY})
         EXPECT_FALSE(page.GetDlgItem(id + 2)->IsWindowEnabled()) << id;
     page.OnKillActive();
@@ -303,8 +293,7 @@ TEST_F(SatInputPage, SignalQualityAndErrorInfoButtons) {
     Place(149);
     SetType(149);
     Data().SetInputFlags(1, 1);
-    Karte_Quad_SF_Input page;
-    Show(page);
+    auto& page = Open<Karte_Quad_SF_Input>();
     int shownInput = -1;
     host.ExpectDialog(IDD_SIGNAL_QUALITY, [&](Dialog& d) {
         shownInput = static_cast<BitfehlermessungDlg&>(d).m_Input;
@@ -323,8 +312,7 @@ TEST_F(SatInputPage, DiveTcShowsItsInputStatusMasked) {
     st.StatusByte(kSlot, 0) = 0x02 | 0x04;  // the decoder bit is masked off
     st.SetValidMark(kSlot, 2, 1);
     st.StatusByte(kSlot, 2) = 0x30;
-    Karte_Quad_TC_Input_4 page;
-    Show(page);
+    auto& page = Open<Karte_Quad_TC_Input_4>();
     page.ShowInputStatus();
     EXPECT_EQ("No Input-Signal!", page.GetDlgItemText(IDC_QSI_STATUS));
     EXPECT_EQ("", page.GetDlgItemText(IDC_QSI_STATUS + 1));

@@ -17,7 +17,7 @@ class QuadPageTest : public CardDialogTest {
 protected:
     QuadPageTest() { HexIdDisplay = 0; }
     ~QuadPageTest() override {
-        if (sheet_) sheet_->DestroyWindow();
+        Close();
         HexIdDisplay = 0;
         Project().transponders[0].Clear();
     }
@@ -53,11 +53,25 @@ protected:
         list.entries[static_cast<size_t>(list.count++)] = std::move(e);
     }
 
-    // Shows the page in a modeless sheet (its OnInitDialog and OnSetActive run).
-    void Show(PropertyPage& page) {
+    // Shows a page of the fixture's own in a modeless sheet (its OnInitDialog and
+    // OnSetActive run); the page and its sheet last until the next one or the test's end.
+    template <class P>
+    P& Open() {
+        return static_cast<P&>(Open(std::make_unique<P>()));
+    }
+    PropertyPage& Open(std::unique_ptr<PropertyPage> page) {
+        Close();
+        page_ = std::move(page);
         sheet_ = std::make_unique<PropertySheet>("Card");
-        sheet_->AddPage(page);
-        ASSERT_TRUE(sheet_->Create(nullptr));
+        sheet_->AddPage(*page_);
+        EXPECT_TRUE(sheet_->Create(nullptr));
+        return *page_;
+    }
+    // The sheet goes before its page.
+    void Close() {
+        if (sheet_) sheet_->DestroyWindow();
+        sheet_.reset();
+        page_.reset();
     }
 
     static std::vector<std::string> Items(const ComboBox& c) {
@@ -68,6 +82,7 @@ protected:
 
 private:
     std::unique_ptr<PropertySheet> sheet_;
+    std::unique_ptr<PropertyPage> page_;
 };
 
 }  // namespace koprana

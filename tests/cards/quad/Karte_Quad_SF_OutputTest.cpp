@@ -1,0 +1,268 @@
+#include <gtest/gtest.h>
+
+#include "QuadPageFixture.h"
+#include "cards/quad/CardPageHelpers.h"
+#include "cards/quad/Karte_Quad_SF_Output.h"
+#include "project/CardHelpers.h"
+#include "resources/QuadInputTemplates.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+class OutputPage : public QuadPageTest {
+protected:
+    OutputPage() {
+        LoadBuiltInChannelTable(Project().channels);
+        CardSetupFlags = 0;
+    }
+    ~OutputPage() override {
+        LoadBuiltInChannelTable(Project().channels);
+        CardSetupFlags = 0;
+    }
+    ComboBox& C(Karte_Quad_SF_Output& p, int base, int n = 0) { return p.Ctrl<ComboBox>(base + n); }
+    static std::string Selected(const ComboBox& c) {
+        return c.GetCurSel() < 0 ? "" : c.GetLBText(c.GetCurSel());
+    }
+    // Outputs named so that their symbol rates are checked.
+    void NameInputs() {
+        Rec().SetName(0, "A");
+        Rec().SetName(1, "B");
+        Data().SetInputName(2, "C");
+        Data().SetInputName(3, "D");
+    }
+};
+
+TEST_F(OutputPage, GridIndexFromTheDistanceOfThePair) {
+    SetType(149);
+    struct Case {
+        uint16_t f1, f2;
+        bool extended;
+        int index;
+        int stored;  // low two bits of +43 afterwards; -1 unchanged
+    };
+    for (const Case& c : {Case{0x4740, 0x4760, false, 0, 0}, Case{0x4740, 0x4780, false, 1, 1},
+                          Case{0x4740, 0x4800, false, 2, 2}, Case{0x4740, 0x4820, false, 3, 3},
+                          Case{0x4740, 0x0000, false, 3, -1}, Case{0x4740, 0x0000, true, 1, -1},
+                          Case{0x4740, 0x4810, true, 0, -1}, Case{0x4740, 0x4822, true, 2, -1},
+                          Case{0x4740, 0x4820, true, 1, -1}, Case{0x4740, 0x4827, true, 4, -1},
+                          Case{0x4740, 0x4840, true, 9, -1}, Case{0x4740, 0x4850, true, 2, -1}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << std::hex << c.f1 << " " << c.f2 << " ext " << c.extended);
+        CardSetupFlags = c.extended ? 0x02 : 0;
+        Rec().SetOutputFrequency(0, c.f1);
+        Rec().SetOutputFrequency(1, c.f2);
+        Rec().U8(43) = 0x34;  // 64 QAM, something in the low bits
+        EXPECT_EQ(c.index, DeriveBandwidthIndex(0));
+        EXPECT_EQ(c.stored < 0 ? 0x34 : 0x34 | c.stored, Rec().U8(43));
+        Rec().U8(43) = 0x34;
+        DeriveBandwidthIndex(1);
+        EXPECT_EQ(0x34, Rec().U8(43)) << "pair 1 stores nothing";
+    }
+}
+
+TEST_F(OutputPage, LayoutByCardType) {
+    struct Case {
+        int type;
+        const char *g0, *g2;
+        bool outputsB, gridA, channel0;
+    };
+    for (const Case& c : {Case{149, "Output A1", "Output B1", true, true, true},
+                          Case{151, "Output A1", "Output A3", true, false, true},
+                          Case{154, "Output A", "", false, true, false}}) {
+        SCOPED_TRACE(c.type);
+        SetType(c.type);
+        auto& page = Open<Karte_Quad_SF_Output>();
+        EXPECT_EQ(c.g0, page.GetDlgItemText(IDC_QO_GROUP));
+        EXPECT_EQ(c.outputsB, page.GetDlgItem(IDC_QO_GROUP + 2)->IsWindowVisible());
+        if (c.outputsB) {
+            EXPECT_EQ(c.g2, page.GetDlgItemText(IDC_QO_GROUP + 2));
+        }
+        EXPECT_EQ(c.gridA, page.GetDlgItem(IDC_QO_GRID)->IsWindowVisible());
+        EXPECT_EQ(c.channel0, page.GetDlgItem(IDC_QO_CHANNEL)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(IDC_QO_CHANNEL + 1)->IsWindowEnabled());
+        EXPECT_FALSE(page.GetDlgItem(IDC_QO_FILTER_SPARE)->IsWindowVisible());
+    }
+}
+
+TEST_F(OutputPage, ShowAndStoreKeepTheRecords) {
+    for (int type : {149, 192, 152, 156}) {
+        SCOPED_TRACE(type);
+        Rec().Clear();
+        Data().Clear();
+        SetType(type);
+        NameInputs();
+        Rec().SetOutputFrequency(0, 0x4740);  // K 21
+        Rec().SetOutputFrequency(1, 0x4820);  // K 22
+        Rec().SetLabel(0, "K 21");
+        Rec().SetLabel(1, "K 22");
+        Rec().U8(43) = 0x33;
+        Rec().U8(845) = 0x20;
+        Rec().SetOutputSymbolRate(0, 0x6900);
+        Rec().SetOutputSymbolRate(1, 0x6875);  // not in the list: edit text
+        Rec().Flags(0) = 0x2F;                 // inverted, filter on (bit 6 clear), low bits
+        Rec().Flags(1) = 0x50;                 // off, filter off
+        Data().SetOutputFrequency(2, 0x5060);
+        Data().SetOutputFrequency(3, 0x5140);
+        Data().SetOutputSymbolRate(2, 0x5175);
+        Data().SetOutputSymbolRate(3, 0x6900);
+        Data().SetOutputModulation(2, 5);
+        Data().SetOutputFlags(2, 0x0107);  // active, inverted, filter; a higher bit
+        Data().SetOutputFlags(3, 0x0000);
+        auto& page = Open<Karte_Quad_SF_Output>();
+        EXPECT_EQ("K 21", Selected(C(page, IDC_QO_CHANNEL)));
+        EXPECT_EQ("474,0", page.GetDlgItemText(IDC_QO_FREQUENCY));
+        EXPECT_EQ("64 QAM", Selected(C(page, IDC_QO_MODULATION)));
+        EXPECT_EQ("6,875", C(page, IDC_QO_SYMBOL_RATE, 1).Text());
+        EXPECT_EQ("8,00", Selected(C(page, IDC_QO_GRID)));
+        EXPECT_EQ(1, page.m_Spectrum[0]);
+        EXPECT_EQ(0, page.m_Active[1]);
+        ASSERT_TRUE(page.OnKillActive());
+        EXPECT_EQ(0x4740, Rec().OutputFrequency(0));
+        EXPECT_EQ(0x4820, Rec().OutputFrequency(1));
+        EXPECT_EQ(0x33, Rec().U8(43));
+        EXPECT_EQ(0x20, Rec().U8(845));
+        EXPECT_EQ(0x6900, Rec().OutputSymbolRate(0));
+        EXPECT_EQ(0x6875, Rec().OutputSymbolRate(1));
+        const bool filterA = type != 152;
+        EXPECT_EQ(filterA ? 0x2F : 0x6F, Rec().Flags(0));
+        EXPECT_EQ(filterA ? 0x10 : 0x50, Rec().Flags(1)) << "the pair's filter";
+        EXPECT_EQ(filterA ? 0x07 : 0x03, Data().OutputFlags(0));
+        EXPECT_EQ(filterA ? 0x04 : 0x00, Data().OutputFlags(1));
+        EXPECT_EQ("K 21", Rec().Label(0));
+        if (type == 149 || type == 192) {
+            EXPECT_EQ(0x5060, Data().OutputFrequency(2));
+            EXPECT_EQ(0x5175, Data().OutputSymbolRate(2));
+            EXPECT_EQ(5, Data().OutputModulation(2));
+            EXPECT_EQ(0x0107, Data().OutputFlags(2));
+            EXPECT_EQ(0x04, Data().OutputFlags(3)) << "pair B's filter";
+        }
+    }
+}
+
+TEST_F(OutputPage, ChoosingAChannelDerivesThePairedOutput) {
+    SetType(149);
+    NameInputs();
+    auto& page = Open<Karte_Quad_SF_Output>();
+    ComboBox& grid = C(page, IDC_QO_GRID);
+    grid.UserSelect(grid.FindStringExact(-1, "8,00"));
+    ComboBox& channel = C(page, IDC_QO_CHANNEL);
+    channel.UserSelect(channel.FindStringExact(-1, "K 21"));
+    EXPECT_EQ("474,0", page.GetDlgItemText(IDC_QO_FREQUENCY));
+    EXPECT_EQ("482,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+    EXPECT_EQ("K 22", Selected(C(page, IDC_QO_CHANNEL, 1)));
+    EXPECT_FALSE(page.GetDlgItem(IDC_QO_FREQUENCY)->IsWindowEnabled());
+    channel.UserSelect(channel.GetCount() - 1);
+    EXPECT_TRUE(page.GetDlgItem(IDC_QO_FREQUENCY)->IsWindowEnabled());
+    page.Ctrl<Edit>(IDC_QO_FREQUENCY).UserType("306,0");
+    EXPECT_EQ("314,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+}
+
+TEST_F(OutputPage, ChannelTableWithUnusedRowsSelectsByRow) {
+    ChannelTable& t = Project().channels;
+    for (int r : {1, 2}) {
+        t.rows[r].SetText(ChannelRow::kName1, ChannelRow::kTextWidth, "----");
+        t.rows[r].SetText(ChannelRow::kName2, ChannelRow::kTextWidth, "----");
+    }
+    SetType(149);
+    auto& page = Open<Karte_Quad_SF_Output>();
+    ComboBox& channel = C(page, IDC_QO_CHANNEL);
+    C(page, IDC_QO_GRID).UserSelect(C(page, IDC_QO_GRID).FindStringExact(-1, "8,00"));
+    channel.UserSelect(channel.FindStringExact(-1, "S 21"));
+    EXPECT_EQ("306,0", page.GetDlgItemText(IDC_QO_FREQUENCY));
+    EXPECT_EQ("314,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+    EXPECT_EQ("S 22", Selected(C(page, IDC_QO_CHANNEL, 1))) << "by row, not by list position";
+    // A derived frequency that no row has selects "free ".
+    channel.UserSelect(channel.GetCount() - 1);
+    page.Ctrl<Edit>(IDC_QO_FREQUENCY).UserType("100,1");
+    EXPECT_EQ("free ", Selected(C(page, IDC_QO_CHANNEL, 1)));
+    page.SetDlgItemText(IDC_QO_FREQUENCY, "1234567890");
+    EXPECT_EQ("108,1", page.GetDlgItemText(IDC_QO_FREQUENCY + 1))
+        << "a too long text derives nothing";
+}
+
+TEST_F(OutputPage, Type151StepsEightMegahertzWhateverTheGrid) {
+    SetType(151);
+    auto& page = Open<Karte_Quad_SF_Output>();
+    ComboBox& channel = C(page, IDC_QO_CHANNEL);
+    channel.UserSelect(channel.GetCount() - 1);
+    page.Ctrl<Edit>(IDC_QO_FREQUENCY).UserType("306,0");
+    EXPECT_EQ("314,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+    EXPECT_EQ("322,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 2));
+    EXPECT_EQ("330,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 3));
+}
+
+TEST_F(OutputPage, ExtendedGridAddsItsStepAndFindsItAgain) {
+    CardSetupFlags = 0x02;
+    SetType(149);
+    {
+        auto& page = Open<Karte_Quad_SF_Output>();
+        C(page, IDC_QO_GRID).UserSelect(C(page, IDC_QO_GRID).FindStringExact(-1, "8,25"));
+        ComboBox& channel = C(page, IDC_QO_CHANNEL);
+        channel.UserSelect(channel.FindStringExact(-1, "K 21"));
+        EXPECT_EQ("482,2", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+        ASSERT_TRUE(page.OnKillActive());
+        EXPECT_EQ(0x4822, Rec().OutputFrequency(1));
+        EXPECT_EQ(3, Rec().U8(43) & 0x0F) << "grid code 3 with the extended lists";
+    }
+    auto& again = Open<Karte_Quad_SF_Output>();
+    EXPECT_EQ("8,25", Selected(C(again, IDC_QO_GRID)));
+}
+
+TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreAndKeepsThePage) {
+    SetType(149);
+    NameInputs();
+    Rec().SetOutputSymbolRate(0, 0x6900);
+    Rec().SetOutputSymbolRate(1, 0x6900);
+    auto& page = Open<Karte_Quad_SF_Output>();
+    struct Case {
+        const char* text;
+        bool accepted;
+        uint16_t stored;
+    };
+    for (const Case& c :
+         {Case{"6,9", true, 0x6900}, Case{"1,000", true, 0x1000}, Case{"7,500", true, 0x7500},
+          Case{"7,501", false, 0}, Case{"6.900", false, 0}, Case{"12,3456", false, 0}}) {
+        SCOPED_TRACE(c.text);
+        Rec().SetOutputSymbolRate(1, 0x6900);
+        Rec().Flags(1) = 0x10;
+        ComboBox& rate = C(page, IDC_QO_SYMBOL_RATE, 1);
+        rate.SetCurSel(-1);
+        rate.UserType(c.text);
+        if (!c.accepted) host.Expect("Error RF-Output A2 !", IDOK);
+        EXPECT_EQ(c.accepted, page.OnKillActive());
+        EXPECT_EQ(c.accepted ? c.stored : 0x6900, Rec().OutputSymbolRate(1));
+        EXPECT_EQ(c.accepted ? 0x00 : 0x10, Rec().Flags(1) & 0x10)
+            << "the rest of the output waits";
+        host.VerifyAllUsed();
+    }
+    // An output whose input has no name takes any rate of up to five digits.
+    Rec().SetName(1, "");
+    C(page, IDC_QO_SYMBOL_RATE, 1).UserType("9,999");
+    EXPECT_TRUE(page.OnKillActive());
+    EXPECT_EQ(0x9999, Rec().OutputSymbolRate(1));
+}
+
+TEST_F(OutputPage, DiveRChoosesBothOutputsFreelyWithItsOwnFilters) {
+    SetType(193);
+    NameInputs();
+    Rec().Flags(1) = 0x00;  // filter on for output B
+    auto& page = Open<Karte_Quad_R_Output>();
+    EXPECT_EQ("Output B", page.GetDlgItemText(IDC_QO_GROUP + 1));
+    EXPECT_FALSE(page.GetDlgItem(IDC_QO_GROUP + 2)->IsWindowVisible());
+    EXPECT_FALSE(page.GetDlgItem(IDC_QO_GRID)->IsWindowVisible());
+    EXPECT_TRUE(page.GetDlgItem(IDC_QO_FILTER_SPARE)->IsWindowVisible());
+    EXPECT_EQ("Yes", Selected(page.Ctrl<ComboBox>(IDC_QO_FILTER_SPARE)));
+    ComboBox& channel = C(page, IDC_QO_CHANNEL, 1);
+    ASSERT_TRUE(channel.IsWindowEnabled());
+    channel.UserSelect(channel.FindStringExact(-1, "K 30"));
+    EXPECT_EQ("546,0", page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+    page.Ctrl<ComboBox>(IDC_QO_FILTER_SPARE).UserSelect(0);
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(0x5460, Rec().OutputFrequency(1));
+    EXPECT_EQ(0x40, Rec().Flags(1) & 0x40);
+    EXPECT_EQ("K 30", Rec().Label(1));
+}
+
+}  // namespace
+}  // namespace koprana
