@@ -6,6 +6,7 @@
 #include "resources/CardTypeTemplates.h"
 #include "resources/DvbtPalTemplate.h"
 #include "resources/FtpTemplates.h"
+#include "resources/KarteATwinTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
 #include "resources/LogbookTemplate.h"
@@ -45,6 +46,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kProgramLevelsTemplate,
         &kLevelTiltTemplate,
         &kKarteATemplate,
+        &kKarteATwinTemplate,
+        &kKarteATwinPageTemplate,
+        &kKarteATwinOptionsTemplate,
         &kSignalQualityTemplate,
         &kMultiSignalQualityTemplate,
         &kLcnEditorTemplate,

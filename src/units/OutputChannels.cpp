@@ -16,7 +16,6 @@ constexpr size_t kListTextMax = 24;
 constexpr uint8_t kAnalogMode = 0x20;
 constexpr size_t kType88SecondCode = 32, kType88SecondName = 67;
 constexpr size_t kType88FourthCode = 838, kType88FourthName = 873;
-constexpr size_t kNameWidth = 21;
 const char* const kFree = "free";
 
 std::string TrimRight(std::string s) {
@@ -150,8 +149,9 @@ void OutputChannelText(int output, int unit, int slot, int secondName) {
     if (d == 0) {
         const size_t code = output == 2 ? kType88SecondCode : kType88FourthCode;
         const size_t name = output == 2 ? kType88SecondName : kType88FourthName;
-        // Only type 88 keeps an output name there; every other type holds a program name.
-        if (type == 88) card.SetText(name, kNameWidth, RowLabel(card.U16(code), 0));
+        // Only type 88 keeps an output label there (four characters and the zero); every
+        // other type holds a program name. The bytes behind the label are not the label's.
+        if (type == 88) card.SetText(name, CardRecord::kLabelWidth, RowLabel(card.U16(code), 0));
         if (IsDecoderOutputType(type))
             SetDataLabel(data, output,
                          RowLabel(data.U16(CardDataArea::PartRecordOffset(output)), 0));

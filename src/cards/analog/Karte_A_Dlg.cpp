@@ -233,23 +233,6 @@ void Karte_A_Dlg::ShowStatus() {
     if (IsOneOf(Type(), {76, 77})) CardEditor::ShowStatus();
 }
 
-int Karte_A_Dlg::TakeCarrier(int id, size_t firstPair, const char* refusal) {
-    std::string text = GetDlgItemText(id);
-    // A point is the decimal comma typed the other way.
-    std::replace(text.begin(), text.end(), '.', ',');
-    // Checked whatever the flags byte holds.
-    if (NormaliseSoundCarrierText(text, -1) == 0) {
-        MessageBox(this, refusal, cardtext::kWrongInput, MB_OK);
-        return 0;
-    }
-    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
-    uint8_t pair[2];
-    PackCodeNibbles(text, pair);
-    Record().U8(firstPair) = pair[0];
-    Record().U8(firstPair - 1) = pair[1];
-    return 1;
-}
-
 int Karte_A_Dlg::CollectRecord() {
     CardRecord& rec = Record();
     const int t = Type();
@@ -275,8 +258,12 @@ int Karte_A_Dlg::CollectRecord() {
     if (!InRange(t, 74, 77)) {
         std::string sat = GetDlgItemText(IDC_KA_SAT_FREQUENCY);
         StoreBcdFrequency(sat, 0);
-        if (TakeCarrier(IDC_KA_CARRIER1, 31, cardtext::kCarrier1Invalid) == 0) return 0;
-        if (TakeCarrier(IDC_KA_CARRIER2, 33, cardtext::kCarrier2Invalid) == 0) return 0;
+        if (StoreSoundCarrierText(this, GetDlgItemText(IDC_KA_CARRIER1), rec.Bytes() + 31,
+                                  cardtext::kCarrier1Invalid, cardtext::kWrongInput) == 0)
+            return 0;
+        if (StoreSoundCarrierText(this, GetDlgItemText(IDC_KA_CARRIER2), rec.Bytes() + 33,
+                                  cardtext::kCarrier2Invalid, cardtext::kWrongInput) == 0)
+            return 0;
         if (sel(IDC_KA_VIDEO_INPUT) == 1) rec.U8(29) |= 0x40;
         // A list without a choice keeps its part of the byte.
         const uint8_t old = rec.U8(34);

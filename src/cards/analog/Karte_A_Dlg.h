@@ -33,7 +33,6 @@ private:
     int Type() const;
     bool IsConverter() const;  // 74, 76, 77: input channel and frequency in tenths
     void OnInputChannelChange();
-    int TakeCarrier(int id, size_t firstPair, const char* refusal);
     int installedType_ = 0;
 };
 

@@ -204,6 +204,12 @@ void CardEditor::ShowStatus() {
 void CardEditor::FinalStep(Command command, bool ok) {
     SetProgress(0);
     SetStatusLine("");
+    if (declined_ && plan_.declinedTakeOverEndsQuietly) {
+        declined_ = false;
+        if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
+        return;
+    }
+    declined_ = false;
     ShowStatus();
     OnFinalStep(command, ok);
     if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
@@ -245,6 +251,7 @@ int CardEditor::ReadTypeCheck() {
                 return -1;
             }
             OnTypeKept(Command::Read);
+            declined_ = true;
             return 0;
         }
         if (AfterTypeCheck(Command::Read) != 1) return 0;
@@ -273,6 +280,7 @@ int CardEditor::ReadTypeCheck() {
         record = savedRecord;
         Unit(unit).PowerByte() = savedPower;
         OnTypeKept(Command::Read);
+        declined_ = true;
         return 0;
     }
     if (AfterTypeCheck(Command::Read) != 1) return 0;
@@ -387,7 +395,11 @@ void CardEditor::ProgramCard() {
     bool ok = false;
     CardRecord installed{};
     auto run = [&]() -> bool {
-        if (!plan_.collectAfterUnitSettings && CollectRecord() != 1) return false;
+        if (!plan_.collectAfterUnitSettings) {
+            if (CollectRecord() != 1) return false;
+            // Closed message boxes of the pages leave no traces.
+            if (sheet_) UpdateWindow();
+        }
         ReplacementGuardStart();
         if (!IdentifyUnit()) return false;
         if (ReplacementGuardTripped()) return false;

@@ -35,6 +35,8 @@ public:
 
     const CardEditorPlan& Plan() const { return plan_; }
     bool Busy() const { return busy_; }
+    // The Level button, also for a button on one of the editor's pages.
+    void LevelButton() { OpenLevelDialog(); }
     PropertySheet* Sheet() const { return sheet_.get(); }
 
     bool OnInitDialog() override;
@@ -137,6 +139,7 @@ private:
     std::unique_ptr<PropertySheet> sheet_;
     bool busy_ = false;
     bool closed_ = false;
+    bool declined_ = false;  // the running Read card's take-over was declined
     int32_t replacementAtStart_ = 0;
 };
 

@@ -61,6 +61,9 @@ struct CardEditorPlan {
     // The installed-card form's version read (0xE6) goes into the slot's ident entry and the
     // version label instead of a scratch buffer.
     bool versionIntoIdent = false;
+    // A take-over the user declined ends with an empty status line and progress 0 only:
+    // no status display, no OnFinalStep (the pages keep what was typed on them).
+    bool declinedTakeOverEndsQuietly = false;
 
     bool replacements = false;         // spare-card replacement guard and transfer
     bool checkInterfaceFirst = false;  // CheckInterface before identifying the unit

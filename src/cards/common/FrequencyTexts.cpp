@@ -3,9 +3,12 @@
 #include <algorithm>
 
 #include "project/BcdText.h"
+#include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "toolkit/Controls.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
 
 namespace koprana {
 
@@ -122,6 +125,22 @@ void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
     StorePair(hi, pair);
 }
 
+int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
+                          const char* refusal, const char* caption) {
+    std::string text = typed;
+    // A point is the decimal comma typed the other way.
+    std::replace(text.begin(), text.end(), '.', ',');
+    if (NormaliseSoundCarrierText(text, -1) == 0) {
+        MessageBox(parent, refusal, caption, MB_OK);
+        return 0;
+    }
+    text.erase(std::remove(text.begin(), text.end(), ','), text.end());
+    uint8_t pair[2];
+    PackCodeNibbles(text, pair);
+    StorePair(hi, pair);
+    return 1;
+}
+
 void StoreBcdFrequency(std::string& text, int selector) {
     // The field holds whole MHz: a decimal part ("950,5") is not a fifth digit.
     size_t digits = 0;
@@ -142,7 +161,7 @@ void StoreBcdFrequencyAB(const std::string& text, int channelB) {
 }
 
 void FormatRecordFrequency(std::string& text, int selector) {
-    if (selector < 0 || selector > 3) return;
+    if ((selector < 0 || selector > 3) && selector != 10) return;
     uint8_t pair[2];
     LoadField(FrequencyField(selector), pair);
     text = BcdToText(pair);

@@ -13,11 +13,18 @@
 namespace koprana {
 
 class ComboBox;
+class Window;
 
 // A frequency in tenths of MHz ("615,2") or, with `fm`, an FM frequency ("87,5", "104,3")
 // into the BCD pair at hi and hi - 1. The tenths form cuts the caller's text to five
 // characters.
 void FormatFrequencyText(std::string& text, uint8_t* hi, int fm);
+
+// A sound carrier typed as "5,5", "5.5" or "6" (x,xxx MHz) into the BCD pair at hi and
+// hi - 1 ("5,500" is 0x55 0x00). The text is checked whatever the channel's flags hold: a
+// whole part outside 5-9 MHz shows `refusal` under `caption` and returns 0, the pair kept.
+int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
+                          const char* refusal, const char* caption);
 
 // A whole-MHz frequency ("950") into the selector's frequency field; the caller's text
 // becomes its integer part with a leading '0' up to four digits ("0950").

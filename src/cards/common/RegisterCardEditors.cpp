@@ -1,4 +1,5 @@
 #include "cards/analog/Karte_A_Dlg.h"
+#include "cards/analog/Karte_A_TWIN_Sheet.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
 
@@ -20,6 +21,8 @@ void RegisterCardEditors() {
     // One line per editor: the card types it edits and its class.
     RegisterCardEditor({{0, 0}, {64, 69}, {74, 77}}, Entry<Karte_A_Dlg>("Karte_A_Dlg"));
     RegisterCardEditor({{105, 108}}, Entry<Karte_DVBT_PAL>("Karte_DVBT_PAL"));
+    RegisterCardEditor({{80, 80}, {83, 83}, {85, 88}},
+                       Entry<Karte_A_TWIN_Sheet>("Karte_A_TWIN_Sheet"));
 }
 
 }  // namespace koprana

@@ -216,6 +216,34 @@ TEST_F(CardEditorFrameTest, TakeOverQuestionInBothTypeCheckFormsOfReadCard) {
     }
 }
 
+TEST_F(CardEditorFrameTest, DeclinedTakeOverCanEndWithoutTheFinalStepsDisplay) {
+    for (bool quiet : {false, true}) {
+        SCOPED_TRACE(quiet ? "quiet" : "with final step");
+        CardEditorPlan plan = FakePlan();
+        plan.declinedTakeOverEndsQuietly = quiet;
+        Place(97);
+        Rec().Type() = 96;
+        Project().cardStatus[0].SetValidMark(kSlot, 0, 1);
+        Project().cardStatus[0].StatusByte(kSlot, 0) = 0x00;
+        FakeEditor editor(plan);
+        Open(editor);
+        editor.SetDlgItemText(kMessage, "typed");
+        host.Expect("Card type QAM Single 97 identified!", IDNO);
+        editor.Press(kRead);
+        EXPECT_EQ(quiet, editor.GetDlgItemText(kMessage) == "typed");
+        EXPECT_EQ(quiet ? 0u : 1u, editor.finals.size());
+        EXPECT_EQ(0, Progress(editor));
+        EXPECT_EQ("", StatusLine(editor));
+        // A failure that is not a declined take-over still runs the whole final step.
+        const size_t finals = editor.finals.size();
+        editor.afterVersion = 0;
+        headEnd.UnitAt(3)->Insert(kSlot, 96);
+        editor.Press(kRead);
+        EXPECT_EQ(finals + 1, editor.finals.size());
+        editor.DestroyWindow();
+    }
+}
+
 TEST_F(CardEditorFrameTest, MissingCardIsNotAddressableInEveryForm) {
     headEnd.UnitAt(3)->slots[kSlot] = sim::Card{};
     Rec().Type() = 96;
@@ -672,6 +700,14 @@ TEST_F(CardEditorFrameTest, LevelButtonOpensTheDialogOfThePlan) {
         editor.Press(kLevel);
         EXPECT_TRUE(opened);
         EXPECT_TRUE(editor.HasHandle());
+        // A page's own Level button runs the same.
+        opened = false;
+        host.ExpectDialog(c.templateId, [&](Dialog& d) {
+            opened = true;
+            d.UserEscape();
+        });
+        editor.LevelButton();
+        EXPECT_TRUE(opened);
     }
 }
 
