@@ -6,6 +6,7 @@
 #include "resources/CardTypeTemplates.h"
 #include "resources/DvbtPalTemplate.h"
 #include "resources/FtpTemplates.h"
+#include "resources/AvEncoderTemplate.h"
 #include "resources/KarteATwinTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
@@ -49,6 +50,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kKarteATwinTemplate,
         &kKarteATwinPageTemplate,
         &kKarteATwinOptionsTemplate,
+        &kKarteAvQamTemplate,
         &kSignalQualityTemplate,
         &kMultiSignalQualityTemplate,
         &kLcnEditorTemplate,

@@ -1,5 +1,6 @@
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
+#include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
 
@@ -23,6 +24,7 @@ void RegisterCardEditors() {
     RegisterCardEditor({{105, 108}}, Entry<Karte_DVBT_PAL>("Karte_DVBT_PAL"));
     RegisterCardEditor({{80, 80}, {83, 83}, {85, 88}},
                        Entry<Karte_A_TWIN_Sheet>("Karte_A_TWIN_Sheet"));
+    RegisterCardEditor({{110, 111}}, Entry<Karte_AV_QAM_Dlg>("Karte_AV_QAM_Dlg"));
 }
 
 }  // namespace koprana
