@@ -205,8 +205,6 @@ void Karte_A_Twin_Page::ShowNameAndInput() {
                    IDC_KATP_BANDWIDTH, IDC_KATP_DEEMPHASIS})
         enable(id, inputs);
     enable(IDC_KATP_AUDIO_HUB, inputs);
-    if (UnlockFieldSwitch && !upperPair)
-        for (int id : {IDC_KATP_SAT_FREQUENCY, IDC_KATP_INPUT}) enable(id, true);
 
     if (index_ == 0)
         sheet_.SetDlgItemText(
