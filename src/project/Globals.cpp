@@ -19,6 +19,7 @@ int32_t ReopenEditorFlag = 0;
 int32_t UnitSettingsPending = 0;
 int32_t PageReopenFlag = 0;
 int32_t ReopenTabIndex = 0;
+int32_t SelectedOutputTab = 0;
 int32_t ReplacementMode = 0;
 int32_t ReplacementMarksApplied = 0;
 std::array<std::string, 10> RecentProjects;

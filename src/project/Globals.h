@@ -29,6 +29,9 @@ extern int32_t UnitSettingsPending;
 // The routing editors close and open again on page ReopenTabIndex, without reading.
 extern int32_t PageReopenFlag;
 extern int32_t ReopenTabIndex;
+// The output tab (0-3) the nested output sheets of the routing pages showed last; every
+// transport-stream card editor starts it at 0.
+extern int32_t SelectedOutputTab;
 extern int32_t ReplacementMode;          // spare-card replacement marks are applied
 extern int32_t ReplacementMarksApplied;  // the marks are applied to the card records now
 // The ten most recently used project files, newest first; an empty entry holds none.

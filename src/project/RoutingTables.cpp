@@ -137,8 +137,7 @@ void CopyCatTables(CardDataArea& d, int o) {
 PassedSet PassedSetOf(CardDataArea& d, int o) {
     PassedSet set;
     if (o >= 2) {
-        const int bypassed = d.U8(RoutingLayout::Bypass(o)) & 7;
-        if (bypassed >= 1 && bypassed <= kIo) return set;
+        if (BypassSource(d, o) != 0) return set;
     }
     for (int i = 0; i < kIo; ++i) {
         const ServiceFilterTable services = ServiceFilterOf(d, o, i);
@@ -185,9 +184,7 @@ bool HasRoutingConflict(CardDataArea& d, int o) {
 
 void CopyOutputANitSettings(CardDataArea& d) {
     const SiConfiguration a = SiConfigurationOf(d, 0);
-    const bool global = (d.U8(RoutingLayout::kGlobalSiProcessing) & 1) != 0;
-    const bool twoAsiInputs = (d.U8(RoutingLayout::kAsiPortMode) & 1) != 0;
-    const std::array<bool, kIo> copy{false, true, !(global && twoAsiInputs), !global};
+    const std::array<bool, kIo> copy{false, true, OutputCExists(d), OutputDExists(d)};
     for (int o = 1; o < kIo; ++o) {
         if (!copy[o]) continue;
         const SiConfiguration si = SiConfigurationOf(d, o);

@@ -176,6 +176,30 @@ static_assert(RoutingLayout::ServiceRemap(4, 0) == CardDataArea::kCaSelection);
 static_assert(RoutingLayout::CaSelection(4, 0) == CardDataArea::kOperatorList);
 static_assert(RoutingLayout::Rates(4) <= CardDataArea::kSiConfig);
 
+// The router's ASI ports by its hardware block: output C exists unless the global SDT/EIT
+// processing takes it with two ASI inputs; output D and input D exist unless the global
+// processing runs (input D: unless it runs with one ASI input, whose port is then global).
+inline bool GlobalSiProcessing(const CardDataArea& d) {
+    return (d.bytes[RoutingLayout::kGlobalSiProcessing] & 1) != 0;
+}
+inline bool TwoAsiInputs(const CardDataArea& d) {
+    return (d.bytes[RoutingLayout::kAsiPortMode] & 1) != 0;
+}
+inline bool OutputCExists(const CardDataArea& d) {
+    return !(GlobalSiProcessing(d) && TwoAsiInputs(d));
+}
+inline bool OutputDExists(const CardDataArea& d) {
+    return !GlobalSiProcessing(d);
+}
+inline bool InputDExists(const CardDataArea& d) {
+    return !(GlobalSiProcessing(d) && !TwoAsiInputs(d));
+}
+// The input (1-4 = A-D) that ASI output C or D (o = 2, 3) passes through unchanged; 0 none.
+inline int BypassSource(const CardDataArea& d, int o) {
+    const int source = d.bytes[RoutingLayout::Bypass(o)] & 7;
+    return source >= 1 && source <= 4 ? source : 0;
+}
+
 inline ServiceFilterTable ServiceFilterOf(CardDataArea& d, int o, int i) {
     return ServiceFilterTable(d.bytes + RoutingLayout::ServiceFilter(o, i));
 }

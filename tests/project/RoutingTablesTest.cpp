@@ -175,6 +175,29 @@ TEST_F(RoutingTablesTest, PassedSetAndConflicts) {
     }
 }
 
+TEST_F(RoutingTablesTest, AsiPortsFollowTheGlobalProcessingAndTheAsiMode) {
+    // Only bit 0 of each byte counts.
+    struct Case {
+        uint8_t global, asi;
+        bool outputC, outputD, inputD;
+    } cases[] = {{0x00, 0x00, true, true, true},   {0x00, 0x01, true, true, true},
+                 {0x01, 0x00, true, false, false}, {0x01, 0x01, false, false, true},
+                 {0xFE, 0xFF, true, true, true},   {0x03, 0x02, true, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.global) << "/" << int(c.asi));
+        d.U8(RoutingLayout::kGlobalSiProcessing) = c.global;
+        d.U8(RoutingLayout::kAsiPortMode) = c.asi;
+        EXPECT_EQ(OutputCExists(d), c.outputC);
+        EXPECT_EQ(OutputDExists(d), c.outputD);
+        EXPECT_EQ(InputDExists(d), c.inputD);
+    }
+    for (uint8_t stored : {0x00, 0x01, 0x04, 0x05, 0x07, 0x0B}) {
+        d.U8(RoutingLayout::Bypass(3)) = stored;
+        const int source = stored & 7;
+        EXPECT_EQ(BypassSource(d, 3), source <= 4 ? source : 0) << int(stored);
+    }
+}
+
 TEST_F(RoutingTablesTest, NitSettingsComeFromOutputA) {
     const SiConfiguration a = SiConfigurationOf(d, 0);
     a.SetWord(SiConfiguration::kNitSource, 16);

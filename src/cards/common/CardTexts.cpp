@@ -93,8 +93,12 @@ void CardStatusText(uint8_t status, uint8_t aux, std::string& code, std::string&
 }
 
 void ShowCardStatus(uint8_t status, CLabel& label) {
+    ShowCardStatusEx(status, 0, label);
+}
+
+void ShowCardStatusEx(uint8_t status, uint8_t configFlag, CLabel& label) {
     std::string code, message, advice;
-    CardStatusText(status, 0, code, message, advice);
+    CardStatusText(status, configFlag, code, message, advice);
     label.SetText(status > 15 ? " (0x" + code + ") -> " + message : message);
     label.SetFontBold(status != 0);
 }

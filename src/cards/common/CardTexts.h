@@ -22,6 +22,9 @@ void CardStatusText(uint8_t status, uint8_t aux, std::string& code, std::string&
 // The status message in a colour label: codes above 15 get " (0x<code>) -> " in front, and
 // any code but 0 is shown bold.
 void ShowCardStatus(uint8_t status, CLabel& label);
+// The same with the card's configuration flag handed to CardStatusText: bit 7 turns a
+// device error into "Hardware configuration!".
+void ShowCardStatusEx(uint8_t status, uint8_t configFlag, CLabel& label);
 
 // "xx.yy" of the slot's firmware version bytes, with the revision letter for the card
 // types that carry one.

@@ -76,6 +76,22 @@ TEST_F(CardTextsTest, StatusLabelShowsTheCodeAboveFifteenAndBoldWhenNotOk) {
     EXPECT_FALSE(label.IsBold());
 }
 
+TEST_F(CardTextsTest, StatusLabelWithTheConfigurationFlag) {
+    SetType(248);
+    CLabel label;
+    ASSERT_TRUE(label.SubclassDlgItem(kLabel, window));
+    ShowCardStatusEx(0x30, 0x80, label);
+    EXPECT_EQ(" (0x30) -> Hardware configuration!", window.GetDlgItemText(kLabel));
+    EXPECT_TRUE(label.IsBold());
+    ShowCardStatusEx(0x30, 0x7F, label);
+    EXPECT_EQ(" (0x30) -> Hardware Error!", window.GetDlgItemText(kLabel));
+    ShowCardStatusEx(0x02, 0x80, label);
+    EXPECT_EQ("No Input-Signal!", window.GetDlgItemText(kLabel));
+    ShowCardStatusEx(0x00, 0x80, label);
+    EXPECT_EQ("OK", window.GetDlgItemText(kLabel));
+    EXPECT_FALSE(label.IsBold());
+}
+
 TEST_F(CardTextsTest, VersionTextWithTheRevisionLetterOfTheTypesThatCarryOne) {
     struct Case {
         int type;
