@@ -15,6 +15,7 @@
 #include "resources/PalOptionsTemplate.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/RdsTemplates.h"
+#include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/ShellDialogs.h"
@@ -66,6 +67,10 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kQuadSatInputTemplate,
         &kQuadTunerInputTemplate,
         &kQuadOutputTemplate,
+        &kRouterHardwareTemplate,
+        &kServFilterHardwareTemplate,
+        &kTcHardwareTemplate,
+        &kTunerInputTemplate,
     };
     // clang-format on
     return all;

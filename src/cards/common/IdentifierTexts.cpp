@@ -90,6 +90,25 @@ bool ReadIdentityText(const std::string& text, uint16_t& value) {
     char* end = nullptr;
     const long long v = std::strtoll(begin, &end, HexIdDisplay ? 16 : 10);
     if (end == begin || v < 0 || v > 0xFFFF) return false;
+bool ParseIdentifierText(const std::string& text, uint16_t& value) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return false;
+    const size_t last = text.find_last_not_of(' ');
+    const std::string digits = text.substr(first, last - first + 1);
+    const int base = HexIdDisplay ? 16 : 10;
+    unsigned long long v = 0;
+    for (char c : digits) {
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (base == 16 && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (base == 16 && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0) return false;
+        // Only the low 16 bits are kept, so the overflow of a long text does not matter.
+        v = (v * static_cast<unsigned>(base) + static_cast<unsigned>(d)) & 0xFFFFFFFFull;
+    }
     value = static_cast<uint16_t>(v);
     return true;
 }

@@ -25,6 +25,10 @@ std::string IdentityText(uint16_t value);
 // Reads a typed TS-ID or ON-ID in the current display base into `value`. A text without a
 // number, or with one beyond 0-65535, leaves it unchanged (false).
 bool ReadIdentityText(const std::string& text, uint16_t& value);
+// Reads a whole identifier text in the current display base (blanks around it allowed),
+// wider than 16 bits, into the low 16 bits of `value`. A text that is not wholly a number
+// leaves `value` unchanged and gives false.
+bool ParseIdentifierText(const std::string& text, uint16_t& value);
 
 // 1 when entry 0 is a placeholder word ("none", "all") rather than an identifier.
 int ComboShowsPlaceholder(const ComboBox& combo);

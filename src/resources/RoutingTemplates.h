@@ -1,0 +1,80 @@
+#pragma once
+
+#include "toolkit/Template.h"
+
+namespace koprana {
+
+// The hardware configuration pages of the transport-stream cards: router ("Hardware
+// configuration"), service filter (the same title) and the transcoder's read-only
+// "Hardware information".
+constexpr int IDD_ROUTER_HARDWARE = 248;
+enum RouterHardwareControl : int {
+    IDC_RH_TUNER_A = 2480,
+    IDC_RH_TUNER_B,
+    IDC_RH_GLOBAL,
+    IDC_RH_MODE,
+    IDC_RH_BYPASS_D,
+    IDC_RH_BYPASS_C,
+    IDC_RH_LABEL_D,       // beside the output D combo: "Output D" / "Output Global"
+    IDC_RH_LABEL_C,       // beside the output C combo: "Output C" / "Input D"
+    IDC_RH_LABEL_INPUT,   // below "Input C": "Input D" / "Input Global"
+    IDC_RH_LABEL_BYPASS,  // "Bypass"
+    IDC_RH_LABEL_INPUT_C,
+    IDC_RH_GROUP_TUNER,
+    IDC_RH_GROUP_ASI,
+    IDC_RH_GROUP_PORTS,
+};
+extern const DialogTemplate kRouterHardwareTemplate;
+
+constexpr int IDD_SERVFILTER_HARDWARE = 265;
+enum ServFilterHardwareControl : int {
+    IDC_SH_TUNER_A = 2650,
+    IDC_SH_TUNER_B,
+    IDC_SH_CI,
+    IDC_SH_CASCADE,
+    IDC_SH_GROUP_TUNER,
+    IDC_SH_GROUP_OPTIONS,
+};
+extern const DialogTemplate kServFilterHardwareTemplate;
+
+constexpr int IDD_TC_HARDWARE = 286;
+enum TcHardwareControl : int {
+    IDC_TH_TUNER_A = 2860,  // A-D in order
+    IDC_TH_CI = 2864,
+    IDC_TH_AC3,
+    IDC_TH_GROUP_TUNER,
+    IDC_TH_GROUP_OPTIONS,
+};
+extern const DialogTemplate kTcHardwareTemplate;
+
+// "Input parameter": two tuner inputs (A, B) and two ASI inputs (C, D). Input k's controls
+// are InputControlId(k, field); its hex/dec button is 1690 + k.
+constexpr int IDD_TUNER_INPUT = 272;
+enum TunerInputField : int {
+    TI_NAME_TEXT = 0,  // read-only program packet of a satellite tuner
+    TI_NAME_EDIT,      // program packet of an ASI input
+    TI_FREQUENCY,
+    TI_FREQUENCY_UNIT,
+    TI_INPUT,
+    TI_SEARCH_MODE,
+    TI_SYMBOL_RATE,
+    TI_SYMBOL_RATE_UNIT,
+    TI_VITERBI,
+    TI_ACTIVE,
+    TI_LOCK,
+    TI_TS_ID,
+    TI_ON_ID,
+    TI_QUALITY,
+    TI_STATUS,
+    TI_GROUP,
+    TI_STATUS_CAPTION,
+    TI_FIELD_COUNT,
+};
+constexpr int InputControlId(int input, int field) {
+    return 2720 + 20 * input + field;
+}
+constexpr int IDC_TI_HEX_DEC = 1690;
+constexpr int IDC_TI_ERROR_INFO = 1886;
+extern const DialogTemplate kTunerInputTemplate;
+
+}  // namespace koprana

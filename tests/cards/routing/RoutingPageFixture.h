@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "project/Globals.h"
+#include "project/ProjectFixture.h"
+#include "project/ProjectTables.h"
+#include "support/UiTest.h"
+#include "toolkit/PropertySheet.h"
+
+namespace koprana {
+
+// A new project with the current card (unit 0, slot 2) of a given type, and one page of a
+// transport-stream card shown alone in a modeless sheet, as its editor shows it.
+class RoutingPageTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        CurrentUnit = 0;
+        CurrentCard = 2;
+        HexIdDisplay = 0;
+    }
+    void TearDown() override {
+        if (sheet_) sheet_->DestroyWindow();
+        HexIdDisplay = 0;
+    }
+    CardRecord& Rec() { return Card(0, 2); }
+    CardDataArea& Data() { return CardData(0, 2); }
+    void SetType(int type) { Rec().Type() = static_cast<uint8_t>(type); }
+
+    // Shows `page` in a new sheet (its OnInitDialog and OnSetActive run).
+    void Open(PropertyPage& page) {
+        if (sheet_) sheet_->DestroyWindow();
+        sheet_ = std::make_unique<PropertySheet>("Card");
+        sheet_->AddPage(page);
+        ASSERT_TRUE(sheet_->Create());
+        ASSERT_TRUE(page.HasHandle());
+    }
+    // A hidden or disabled control keeps its place in the model: the helpers say what a
+    // person sees.
+    static bool Shown(const Window& w, int id) { return w.GetDlgItem(id)->IsWindowVisible(); }
+    static bool Enabled(const Window& w, int id) { return w.GetDlgItem(id)->IsWindowEnabled(); }
+    static int Sel(const Window& w, int id) { return w.Ctrl<ComboBox>(id).GetCurSel(); }
+    static int Count(const Window& w, int id) { return w.Ctrl<ComboBox>(id).GetCount(); }
+
+private:
+    std::unique_ptr<PropertySheet> sheet_;
+};
+
+}  // namespace koprana
