@@ -77,4 +77,73 @@ constexpr int IDC_TI_HEX_DEC = 1690;
 constexpr int IDC_TI_ERROR_INFO = 1886;
 extern const DialogTemplate kTunerInputTemplate;
 
+// "Output parameter" of the router and the service filters with RF outputs: outputs A and B
+// (RF) and the router's ASI outputs C and D (hidden by the template). Output k's controls
+// are OutputControlId(k, field).
+constexpr int IDD_RF_ASI_OUTPUT = 232;
+enum RfAsiOutputField : int {
+    // RF outputs A, B
+    RO_CHANNEL = 0,
+    RO_FREQUENCY,
+    RO_FREQUENCY_UNIT,
+    RO_MODULATION,
+    RO_RATE_LABEL,  // "Symbol rate:" / "Bandwidth:"
+    RO_SYMBOL_RATE,
+    RO_BANDWIDTH,
+    RO_RATE_UNIT,  // "MS/s" / "MHz"
+    RO_SPECTRUM_LABEL,
+    RO_NORM,
+    RO_INV,
+    RO_RF_FILTER,
+    RO_ACTIVE,
+    RO_MODE_2K,
+    RO_GUARD,
+    RO_FEC,
+    RO_LEVEL,
+    // ASI outputs C, D
+    RO_DATA_RATE = 0,
+    RO_DATA_UNIT,
+    RO_FORMAT_LABEL,
+    RO_CONTINUOUS,
+    RO_PACKET,
+    RO_LENGTH_LABEL,
+    RO_188,
+    RO_204,
+    RO_ASI_ACTIVE,
+    // both
+    RO_STATUS_CAPTION = 17,
+    RO_STATUS,
+    RO_GROUP,
+};
+constexpr int OutputControlId(int output, int field) {
+    return 2320 + 20 * output + field;
+}
+constexpr int IDC_RO_ERROR_INFO = 1886;
+extern const DialogTemplate kRfAsiOutputTemplate;
+
+// "Output parameter" of the service filter with four ASI outputs: AsiOutputControlId(k, field).
+constexpr int IDD_ASI_OUTPUT = 269;
+enum AsiOutputField : int {
+    AO_TS_A = 0,
+    AO_TS_B,
+    AO_ACTIVE,
+    AO_DATA_RATE,
+    AO_DATA_UNIT,
+    AO_CONTINUOUS,
+    AO_PACKET,
+    AO_188,
+    AO_204,
+    AO_SELECTION_LABEL,
+    AO_FORMAT_LABEL,
+    AO_LENGTH_LABEL,
+    AO_STATUS_CAPTION,
+    AO_STATUS,
+    AO_GROUP,
+};
+constexpr int AsiOutputControlId(int output, int field) {
+    return 2690 + 20 * output + field;
+}
+constexpr int IDC_AO_ERROR_INFO = 1886;
+extern const DialogTemplate kAsiOutputTemplate;
+
 }  // namespace koprana

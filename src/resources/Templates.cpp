@@ -71,6 +71,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kServFilterHardwareTemplate,
         &kTcHardwareTemplate,
         &kTunerInputTemplate,
+        &kRfAsiOutputTemplate,
+        &kAsiOutputTemplate,
     };
     // clang-format on
     return all;

@@ -7,11 +7,14 @@
 #include "GuiShots.h"
 #include "app/MainFrame.h"
 #include "cards/routing/Karte_Router_Hardware_Page.h"
+#include "cards/routing/Karte_Router_Output.h"
 #include "cards/routing/Karte_Router_Page.h"
+#include "cards/routing/Karte_ServFilter_ASI_Output.h"
 #include "cards/routing/Karte_ServFilter_Hardware.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "toolkit/PropertySheet.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 
@@ -29,6 +32,8 @@ CardDataArea& RoutingCard(int type, uint8_t kind, uint8_t byte74, uint8_t mode =
     d.InputKind(1) = kind;
     d.HardwareFlags() = byte74;
     d.bytes[75] = mode;
+    d.bytes[76] = 0;
+    d.bytes[77] = 0;
     CurrentUnit = kUnit;
     CurrentCard = kSlot;
     return d;
@@ -95,7 +100,48 @@ void RoutingPageShots(CMainFrame& frame, const QString& folder) {
     CardData(kUnit, kSlot).bytes[74] = 0;
 }
 
+// Outputs as a read leaves them: channel K 21 on A, 64 QAM at 6,900 MS/s, the ASI rates.
+void FillOutputs(CardDataArea& d) {
+    CardRecord& r = Card(kUnit, kSlot);
+    for (int k = 0; k < 2; ++k) {
+        r.SetOutputFrequency(k, k == 0 ? 0x4740 : 0x4820);
+        r.SetOutputSymbolRate(k, 0x6900);
+        r.SetModulation(k, 3);
+        r.SetName(k, "ASTRA");
+    }
+    OutputChannelText(0, kUnit, kSlot, 1);
+    OutputChannelText(1, kUnit, kSlot, 1);
+    for (int k = 0; k < 4; ++k) {
+        d.SetOutputFlags(k, 0x0001);
+        d.SetI32(CardDataArea::OutputFlagsOffset(k) + 4, 38015 + 1000 * k);
+    }
+}
+
+void OutputPageShots(CMainFrame& frame, const QString& folder) {
+    FillOutputs(RoutingCard(248, 0x00, 0));
+    Shoot<Karte_Router_Output>(frame, folder, "router_output");
+    CardDataArea& bypass = RoutingCard(248, 0x00, 0);
+    FillOutputs(bypass);
+    bypass.bytes[76] = 2;
+    Shoot<Karte_Router_Output>(frame, folder, "router_output_c_bypassed");
+    FillOutputs(RoutingCard(248, 0x00, 1, 0));
+    Shoot<Karte_Router_Output>(frame, folder, "router_output_global");
+    FillOutputs(RoutingCard(250, 0x00, 0));
+    Shoot<Karte_ServFilter_Output>(frame, folder, "servfilter_output_250");
+    CardDataArea& terrestrial = RoutingCard(252, 0x00, 0);
+    FillOutputs(terrestrial);
+    Card(kUnit, kSlot).bytes[CardRecord::kChannelA.modulation] = 0x12;
+    Card(kUnit, kSlot).bytes[CardRecord::kChannelA.outputSymbolRate + 1] = 0x22;
+    Shoot<Karte_ServFilter_Output>(frame, folder, "servfilter_output_252");
+    FillOutputs(RoutingCard(196, 0x00, 0));
+    Shoot<Karte_ServFilter_ASI_Output>(frame, folder, "servfilter_asi_output_196");
+
+    Card(kUnit, kSlot).Clear();
+    CardData(kUnit, kSlot).bytes[74] = 0;
+}
+
 const GuiShotRegistration kRoutingPageShots("routing_pages", RoutingPageShots);
+const GuiShotRegistration kOutputPageShots("routing_pages_outputs", OutputPageShots);
 
 }  // namespace
 

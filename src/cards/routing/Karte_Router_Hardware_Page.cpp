@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cards/routing/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -14,9 +15,9 @@ namespace koprana {
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
+using routing::Type;
 
 void Show(Window& w, int id, bool on) {
     w.GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE);

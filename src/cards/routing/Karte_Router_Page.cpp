@@ -6,6 +6,7 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/PageHelperStandIns.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -19,12 +20,10 @@ namespace koprana {
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
-CardRecord& Record() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
+using routing::Type;
+
 int Id(int k, int field) {
     return InputControlId(k, field);
 }

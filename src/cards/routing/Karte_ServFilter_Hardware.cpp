@@ -1,5 +1,6 @@
 #include "cards/routing/Karte_ServFilter_Hardware.h"
 
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/Karte_Router_Hardware_Page.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -11,12 +12,10 @@ namespace koprana {
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
-int Type() {
-    return Card(CurrentUnit, CurrentCard).Type();
-}
+using routing::Data;
+using routing::Record;
+using routing::Type;
+
 // The service filters with an ASI input on offer.
 bool OffersAsi(int type) {
     return type == 196 || type == 250 || type == 252;
