@@ -90,6 +90,10 @@ bool ReadIdentityText(const std::string& text, uint16_t& value) {
     char* end = nullptr;
     const long long v = std::strtoll(begin, &end, HexIdDisplay ? 16 : 10);
     if (end == begin || v < 0 || v > 0xFFFF) return false;
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
 bool ParseIdentifierText(const std::string& text, uint16_t& value) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return false;

@@ -16,8 +16,6 @@
 
 namespace koprana {
 
-int32_t SelectedOutputTab = 0;
-
 namespace {
 
 struct BitLine {

@@ -8,16 +8,14 @@
 #include <cstdint>
 #include <string>
 
+#include "project/Globals.h"  // SelectedOutputTab
+
 namespace koprana {
 
 class ComboBox;
 class ListControl;
 class PropertyPage;
 class Window;
-
-// The output tab that the nested output sheets of the routing pages showed last (0-3);
-// every transport-stream editor sets it to 0 when it opens.
-extern int32_t SelectedOutputTab;
 
 // Error layouts of ShowHardwareErrorInfo.
 enum ErrorInfoLayout : int { kTunerErrors = 0, kProcessorErrors = 1 };

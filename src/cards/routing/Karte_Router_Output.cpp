@@ -6,9 +6,9 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/Pegelanpassung.h"
+#include "cards/quad/CardPageHelpers.h"
 #include "cards/routing/AsiDataRate.h"
 #include "cards/routing/CurrentCard.h"
-#include "cards/routing/PageHelperStandIns.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -47,7 +47,7 @@ Karte_Router_Output::Karte_Router_Output() : PropertyPage(*FindTemplate(IDD_RF_A
         On(Id(k, RO_LEVEL), Notify::Clicked, [this] { OnLevel(this); });
     }
     On(IDC_RO_ERROR_INFO, Notify::Clicked,
-       [this] { standin::ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 1); });
+       [this] { ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 1); });
 }
 
 void Karte_Router_Output::DoDataExchange(DataExchange& dx) {
@@ -77,9 +77,7 @@ bool Karte_Router_Output::OnInitDialog() {
                 rows_[static_cast<size_t>(k)].push_back(row);
         FillModulationCombo(Ctrl<ComboBox>(Id(k, RO_MODULATION)));
         FillSymbolRateCombo(Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), 0);
-        ComboBox& filter = Ctrl<ComboBox>(Id(k, RO_RF_FILTER));
-        filter.AddString("No");
-        filter.AddString("Yes");
+        FillNoYesCombo(Ctrl<ComboBox>(Id(k, RO_RF_FILTER)));
     }
     for (int k = 0; k < 4; ++k)
         status_[static_cast<size_t>(k)].SubclassDlgItem(Id(k, RO_STATUS), *this);

@@ -6,8 +6,8 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
+#include "cards/quad/CardPageHelpers.h"
 #include "cards/routing/CurrentCard.h"
-#include "cards/routing/PageHelperStandIns.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -232,9 +232,7 @@ void Karte_Router_Page::StoreIdentities(int inputs) {
 void Karte_Router_Page::ShowIdentities(int inputs) {
     for (int k = 0; k < inputs; ++k)
         for (bool onId : {false, true}) {
-            char text[16];
-            std::snprintf(text, sizeof text, HexIdDisplay ? "%.4X" : "%.4d", LockId(k, onId));
-            SetDlgItemText(Id(k, onId ? TI_ON_ID : TI_TS_ID), text);
+            SetDlgItemText(Id(k, onId ? TI_ON_ID : TI_TS_ID), IdentityText(LockId(k, onId)));
         }
 }
 
@@ -261,15 +259,15 @@ void Karte_Router_Page::ShowHexDecLabels() {
 }
 
 void Karte_Router_Page::ClearInputPidFilters(int input, int outputs) {
-    standin::ClearInputPidFilters(*this, input, active_[static_cast<size_t>(input)], outputs);
+    koprana::ClearInputPidFilters(*this, input, active_[static_cast<size_t>(input)], outputs);
 }
 
 void Karte_Router_Page::ShowSignalQuality(int input) {
-    standin::ShowSignalQuality(this, input, signalQualityClosed);
+    koprana::ShowSignalQuality(this, input, signalQualityClosed);
 }
 
 void Karte_Router_Page::OnErrorInfo() {
-    standin::ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 0);
+    ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 0);
 }
 
 // --- service filter ----------------------------------------------------------------------

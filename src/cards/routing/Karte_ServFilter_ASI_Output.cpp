@@ -1,8 +1,8 @@
 #include "cards/routing/Karte_ServFilter_ASI_Output.h"
 
+#include "cards/quad/CardPageHelpers.h"
 #include "cards/routing/AsiDataRate.h"
 #include "cards/routing/CurrentCard.h"
-#include "cards/routing/PageHelperStandIns.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "resources/RoutingTemplates.h"
@@ -28,7 +28,7 @@ size_t RateOffset(int k) {
 Karte_ServFilter_ASI_Output::Karte_ServFilter_ASI_Output()
     : PropertyPage(*FindTemplate(IDD_ASI_OUTPUT)) {
     On(IDC_AO_ERROR_INFO, Notify::Clicked,
-       [this] { standin::ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 1); });
+       [this] { ShowHardwareErrorInfo(this, CurrentUnit, CurrentCard, 1); });
 }
 
 void Karte_ServFilter_ASI_Output::DoDataExchange(DataExchange& dx) {
