@@ -14,25 +14,10 @@
 #include "comm/Transports.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
-#include "toolkit/UiHost.h"
+#include "toolkit/SilentHost.h"
 
 namespace koprana {
 namespace {
-
-class QuietHost final : public UiHost {
-public:
-    int MessageBox(Window*, const std::string&, const std::string&, unsigned) override { return 7; }
-    void RunModal(Dialog&) override {}
-    void Attach(Window&) override {}
-    void Detach(Window&) override {}
-    std::optional<std::string> ChooseFile(Window*, const FileDialogSpec&) override { return {}; }
-    std::optional<std::string> ChooseFolder(Window*, const std::string&,
-                                            const std::string&) override {
-        return {};
-    }
-    bool IsKeyDown(int) override { return false; }
-    void PaintPump() override {}
-};
 
 // A device that answers every telegram with the same frame, already waiting to be read.
 class EchoingDevice final : public SerialLine {
@@ -81,7 +66,7 @@ double CpuSeconds() {
 
 void RunRequest(benchmark::State& state, uint8_t request, std::vector<uint8_t> answer,
                 std::vector<uint8_t> data) {
-    QuietHost host;
+    SilentHost host([](unsigned) { return IDNO; });
     ScopedHost hostGuard(host);
     ResetProjectData();
     Settings().SetUnitCount(1);

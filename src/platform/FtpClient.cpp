@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <ctime>
 #include <sstream>
 
@@ -274,10 +275,11 @@ bool ParseMlsdLine(const std::string& line, FtpFileInfo& info) {
         const std::string value = fact.substr(eq + 1);
         if (key == "type") {
             file = ::strcasecmp(value.c_str(), "file") == 0;
-        } else if (key == "size" && !value.empty() &&
-                   value.find_first_not_of("0123456789") == std::string::npos) {
-            info.size = std::stoull(value);
-            sized = true;
+        } else if (key == "size") {
+            // A size that is no number or too large for one names no file we could fetch.
+            const char* end = value.data() + value.size();
+            const auto [stop, error] = std::from_chars(value.data(), end, info.size);
+            sized = !value.empty() && error == std::errc() && stop == end;
         } else if (key == "modify") {
             info.lastWrite = ParseFactTime(value);
         }

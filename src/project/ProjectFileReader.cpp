@@ -411,10 +411,28 @@ void Zero(T& table) {
     std::memset(static_cast<void*>(&table), 0, sizeof table);
 }
 
+// A table or XML card whose section was missing or refused holds data that its sections, as
+// the next save builds them, need not give back: reading that file would change the card. The
+// same round is run once here, so the project read is the project the next save writes.
+void SettleCardSections(int unit, int slot, int type) {
+    std::vector<uint8_t> section;
+    if (BuildCardTableSection(unit, slot, section) == 0 && section.size() >= kTableHeadSize &&
+        section.size() <= XmlTableBuffer::kCapacity)
+        DecodeCardTableSection(unit, slot, section);
+    if (!HasXmlSection(type)) return;
+    section.clear();
+    if (BuildCardXmlSection(unit, slot, section) != 0 ||
+        section.size() >= XmlTableBuffer::kCapacity)
+        return;
+    section.push_back(0);
+    ParseCardXmlSections(unit, slot, XmlSectionsOf(type),
+                         reinterpret_cast<const char*>(section.data()));
+}
+
 // Stores the card sections of one slot into its data area through the codecs; false when a
 // codec refused a section (the card keeps what the other sections gave it).
 bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const CardSections& s) {
-    bool complete = true;
+    bool tableTaken = false, xmlTaken = false;
     CardDataArea& area = CardData(unit, slot);
     XmlTableBuffer& buffer = Project().xmlTable;
     const int type = Card(unit, slot).Type();
@@ -424,9 +442,8 @@ bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
     if (s.table >= 0) {
         std::memcpy(buffer.data, data.data() + s.table, s.tableSize);
         buffer.length = static_cast<int32_t>(s.tableSize);
-        if (DecodeCardTableSection(unit, slot,
-                                   std::span<const uint8_t>(buffer.data, s.tableSize)) != 0)
-            complete = false;
+        tableTaken = DecodeCardTableSection(
+                         unit, slot, std::span<const uint8_t>(buffer.data, s.tableSize)) == 0;
     }
     if (s.camInfo >= 0)
         std::memcpy(area.bytes + CardDataArea::kCamInfo, data.data() + s.camInfo,
@@ -438,10 +455,13 @@ bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
             buffer.length = static_cast<int32_t>(s.xmlSize);
             // The buffer was cleared, and the document is shorter than it: a text.
             const char* doc = reinterpret_cast<const char*>(buffer.data);
-            if (ParseCardXmlSections(unit, slot, XmlSectionsOf(type), doc) != 0) complete = false;
+            xmlTaken = ParseCardXmlSections(unit, slot, XmlSectionsOf(type), doc) == 0;
         }
     }
-    return complete;
+    if ((HasCardDataSections(type) && !tableTaken) || (HasXmlSection(type) && !xmlTaken))
+        SettleCardSections(unit, slot, type);
+    // A section that was there and refused is reported; a missing one is not.
+    return !((s.table >= 0 && !tableTaken) || (s.xml >= 0 && !xmlTaken));
 }
 
 // Returns the number of cards whose sections a codec refused.

@@ -309,8 +309,10 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k) {
                                                                  : level > 255 ? 255
                                                                                : level);
     }
-    if (auto on = Flag(s, "rf_filter", "on")) {
-        const bool filter = *on && HasRfFilter(r.Type());
+    // A card without an RF filter reports it off whatever the project holds; its mark is
+    // left as it is, or the next table written from the project would differ from the last.
+    if (auto on = Flag(s, "rf_filter", "on"); on && HasRfFilter(r.Type())) {
+        const bool filter = *on;
         if (channel)
             SetBit(r.Flags(k), kChannelRfFilterOff, !filter);
         else

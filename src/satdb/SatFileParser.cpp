@@ -75,14 +75,17 @@ public:
     }
     // A five-byte field, up to its first NUL.
     std::string_view Fixed() {
-        if (line_.size() - pos_ < kFixedField) return Fail();
+        if (pos_ > line_.size() || line_.size() - pos_ < kFixedField) return Fail();
         std::string_view f = line_.substr(pos_, kFixedField);
         pos_ += kFixedField;
         const size_t nul = f.find('\0');
         return nul == std::string_view::npos ? f : f.substr(0, nul);
     }
     void Separator() {
-        if (pos_ >= line_.size() || line_[pos_] != '#') ok = false;
+        if (pos_ >= line_.size() || line_[pos_] != '#') {
+            Fail();  // a line cut short: nothing behind it is read
+            return;
+        }
         ++pos_;
     }
     bool AtEnd() const { return pos_ >= line_.size(); }

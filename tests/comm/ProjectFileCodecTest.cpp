@@ -57,8 +57,8 @@ TEST_F(ProjectFileCodecTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameF
             }
         }
     }
-    // The first read brings the records into the form the codecs keep them in (defaults of
-    // the card types, the RF filter bit of the XML cards); from then on the file stays.
+    // The first read brings records made here by hand into the form the codecs keep them in
+    // (the defaults of the card types); from then on the file stays.
     Save("fresh.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
     const std::string first = Save("codecs.m24");
@@ -67,6 +67,35 @@ TEST_F(ProjectFileCodecTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameF
     ASSERT_EQ(1, ReadProjectFile(dir.File("codecs.m24")));
     EXPECT_EQ("Astra 19.2", CardData(0, 0).InputName(2));
     ExpectSameBytes(first, Save("codecs2.m24"));
+}
+
+// A table or XML card whose sections are missing from the file (or refused) is read in the
+// form the next save writes, so that save reads back to the same file.
+TEST_F(ProjectFileCodecTest, CardsWithoutTheirSectionsSettleInOneRead) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 1;
+    const int types[kSlotCount] = {192, 200, 202, 206, 150, 196, 198, 248};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        Card(0, slot).Type() = static_cast<uint8_t>(types[slot]);
+    std::string file = Save("whole.m24");
+    // Cut every table and XML section (up to the next card's header or the unit's end).
+    for (const char* kind : {"-R_Tab]", "-XML_Tab]"}) {
+        for (int slot = 1; slot <= kSlotCount; ++slot) {
+            const std::string head = "[1. Einheit / " + std::to_string(slot) + ". Karte" + kind;
+            const size_t at = file.find(head);
+            if (at == std::string::npos) continue;
+            size_t end = file.find("[1. Einheit / ", at + head.size());
+            if (end == std::string::npos) end = file.find("\r\n[", at + head.size()) + 2;
+            file.erase(at, end - at);
+        }
+    }
+    ASSERT_EQ(std::string::npos, file.find("-XML_Tab]"));
+    dir.Write("cut.m24", file);
+    ASSERT_EQ(1, ReadProjectFile(dir.File("cut.m24")));
+    const std::string first = Save("first.m24");
+    ASSERT_EQ(1, ReadProjectFile(dir.File("first.m24")));
+    ExpectSameBytes(first, Save("second.m24"));
 }
 
 }  // namespace

@@ -195,6 +195,11 @@ TEST(FtpListing, MlsdAndListLinesGiveNamesSizesAndTimes) {
     EXPECT_FALSE(ParseMlsdLine("type=dir;modify=20140303120000; sub", f));
     EXPECT_FALSE(ParseMlsdLine("type=cdir; .", f));
     EXPECT_FALSE(ParseMlsdLine("garbage", f));
+    // A size that is no number, or one beyond 64 bits, names no file to fetch.
+    for (const char* size : {"320177777770798160296587", "12a", "-1", ""})
+        EXPECT_FALSE(ParseMlsdLine(std::string("type=file;size=") + size + "; x.sat", f)) << size;
+    ASSERT_TRUE(ParseMlsdLine("type=file;size=18446744073709551615; big.sat", f));
+    EXPECT_EQ(UINT64_MAX, f.size);
     std::string name;
     ASSERT_TRUE(ParseListLine("-rw-r--r--   1 root root   6 Dec 12 16:26 a b.sat", name));
     EXPECT_EQ("a b.sat", name);

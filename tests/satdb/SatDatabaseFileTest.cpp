@@ -154,6 +154,9 @@ TEST_F(SatDatabaseFileTest, DamagedFilesAreReportedAndLeaveBothTablesAlone) {
         {"cut inside the last section line", full.substr(0, full.size() - 12)},
         {"cut inside a DVB-S2 line", withS2.substr(0, withS2.size() - 10)},
         {"line end without CR", DbText("A#RTL#h#11000#7,020#7,200#S#2#5\n", d, "")},
+        // A separator missing right before a five-byte field that would reach past the line.
+        {"analog line cut inside a sound carrier", DbText("A#NRK#V#11300#7\r\n", d, "")},
+        {"analog line ending in its separator", DbText("A#NRK#V#11300#\r\n", d, "")},
     };
     SetAnalog(0, "Kept", "10000");
     SetPacket(0, "Kept packet", '0');
