@@ -265,7 +265,7 @@ void ReadInput(const Node& s, CardRecord& r, CardDataArea& area, int k) {
     }
 }
 
-void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k) {
+void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k, bool projectCopy) {
     const QuadTcOutputRecord p = OutputRecordOf(area, k);
     const bool channel = k < 2;
     if (auto on = Flag(s, "rf_on", "on")) {
@@ -309,10 +309,12 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k) {
                                                                  : level > 255 ? 255
                                                                                : level);
     }
-    // A card without an RF filter reports it off whatever the project holds; its mark is
-    // left as it is, or the next table written from the project would differ from the last.
-    if (auto on = Flag(s, "rf_filter", "on"); on && HasRfFilter(r.Type())) {
-        const bool filter = *on;
+    // The project's own write document says "off" for a card without an RF filter whatever
+    // the project holds; there its mark is left as it is, or the next table written from the
+    // project would differ from the last one. A card's answer marks the filter off.
+    const bool filterless = !HasRfFilter(r.Type());
+    if (auto on = Flag(s, "rf_filter", "on"); on && !(filterless && projectCopy)) {
+        const bool filter = *on && !filterless;
         if (channel)
             SetBit(r.Flags(k), kChannelRfFilterOff, !filter);
         else
@@ -499,7 +501,7 @@ int XmlReplyParser(int unit, int slot, int root, int section, int part, const No
             if (partInRecords) ReadInput(s, r, area, part);
             break;
         case kXmlModulator:
-            if (partInRecords) ReadModulator(s, r, area, part);
+            if (partInRecords) ReadModulator(s, r, area, part, root != 0);
             break;
         case kXmlStreamInfo: ReadStreamInfo(s, part); break;
         case kXmlInputQuality:

@@ -345,12 +345,13 @@ TEST_F(ProjectFileTest, XmlCardsKeepTheirSettingsThroughTheirWriteDocument) {
         }
     }
     ASSERT_EQ(198, Card(0, 6).Type());
-    // The first read gives the cards without an RF filter their "filter off" flag bit;
-    // from then on the file stays the same.
-    Save("fresh.m24");
+    // A card without an RF filter keeps its filter mark as the project holds it (its write
+    // document says "off" either way), so the file reads back to itself from the first save.
+    const std::string fresh = Save("fresh.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("fresh.m24")));
-    EXPECT_EQ(0x40, Card(0, 6).Flags(0));
+    EXPECT_EQ(0, Card(0, 6).Flags(0));
     const std::string first = Save("xml.m24");
+    ExpectSameBytes(fresh, first);
     EXPECT_NE(std::string::npos, first.find("<write>"));
 
     ResetProjectData();
