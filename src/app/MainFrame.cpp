@@ -57,6 +57,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
       projectOverview_(std::make_unique<ProjectOverviewWindow>()) {
     SetWindowText(ApplicationTitle);
     InstallCardTableBuilder();
+    SetMainFrameWindow(this);
 
     comPortText_ = "1";
     SetInterfaceName("COM1");
@@ -109,6 +110,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
 }
 
 CMainFrame::~CMainFrame() {
+    if (MainFrameWindow() == this) SetMainFrameWindow(nullptr);
     SetUsbInterface(nullptr);
 }
 

@@ -11,19 +11,12 @@
 #include "toolkit/FrameWindow.h"
 #include "toolkit/Printing.h"
 #include "toolkit/WinTypes.h"
+#include "ui/FrameMessages.h"
 #include "ui/ModelessWindows.h"
 
 namespace koprana {
 
 class CQVT_PCApp;
-
-// User messages posted to the main frame, each with wParam 1.
-constexpr unsigned WM_SYSTEM_WINDOW_CLOSED = WM_USER + 5;
-constexpr unsigned WM_PROJECT_MODIFIED = WM_USER + 7;
-constexpr unsigned WM_PROJECT_UNMODIFIED = WM_USER + 8;
-constexpr unsigned WM_CHANNEL_OVERVIEW_CLOSED = WM_USER + 9;
-constexpr unsigned WM_REMOTE_WINDOW_CLOSED = WM_USER + 10;
-constexpr unsigned WM_RUN_UPDATE_INSTALLER = WM_USER + 11;
 
 // Asks for the project's new file name: 1 when one was chosen (ProjectPath and ProjectDir
 // then name it), 0 when cancelled.

@@ -40,6 +40,15 @@ void SetCardSegments(int unit, int slot, const std::vector<int>& segments) {
     for (size_t i = 0; i < count; ++i) list[1 + i] = static_cast<uint8_t>(segments[i]);
 }
 
+bool ApplyDefaultSegment() {
+    for (int s = 1; s <= kSegmentCount; ++s)
+        if (!SegmentName(s).empty()) return false;
+    SetSegmentName(1, "Default");
+    for (int unit = 0; unit < kUnitCount; ++unit)
+        for (int slot = 0; slot < kSlotCount; ++slot) SetCardSegments(unit, slot, {1});
+    return true;
+}
+
 bool CardsShareSegment(int unitA, int slotA, int unitB, int slotB) {
     const std::vector<int> a = CardSegments(unitA, slotA);
     const std::vector<int> b = CardSegments(unitB, slotB);

@@ -22,6 +22,10 @@ std::vector<int> CardSegments(int unit, int slot);
 // Stores a card's list (numbers 1-24, ascending; at most 40 taken).
 void SetCardSegments(int unit, int slot, const std::vector<int>& segments);
 
+// When no segment has a name: segment 1 is named "Default" and every card slot of every
+// unit feeds it alone. Returns whether it did so.
+bool ApplyDefaultSegment();
+
 // Two cards have at least one segment number in common (an empty list shares none).
 bool CardsShareSegment(int unitA, int slotA, int unitB, int slotB);
 

@@ -18,6 +18,7 @@
 #include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
+#include "resources/SegmentTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
@@ -73,6 +74,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTunerInputTemplate,
         &kRfAsiOutputTemplate,
         &kAsiOutputTemplate,
+        &kSegmentNamesTemplate,
+        &kSegmentAssignmentTemplate,
     };
     // clang-format on
     return all;

@@ -62,6 +62,7 @@ void Window::Instantiate(Window* parent) {
     controls_.clear();
     order_.clear();
     focused_ = 0;
+    pointerControl_ = 0;
     // A new window starts shown, enabled and in its normal state, whatever the last one
     // was left in; only its place is remembered.
     visible_ = enabled_ = true;

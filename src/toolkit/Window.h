@@ -81,6 +81,10 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId) const;  // 0 when none
     int FocusedId() const { return focused_; }
+    // The control under the mouse pointer (0: none), kept by the view for windows that poll
+    // it on a timer; the view reports each change.
+    int PointerControlId() const { return pointerControl_; }
+    void SetPointerControlId(int id) { pointerControl_ = id; }
     void GotoDlgCtrl(int id);
 
     // --- messages ----------------------------------------------------------------------
@@ -154,6 +158,7 @@ private:
     Rect rect_;
     std::vector<Window*> children_;
     int focused_ = 0;
+    int pointerControl_ = 0;
     WindowView* view_ = nullptr;
     std::map<int, std::unique_ptr<Control>> controls_;
     std::vector<Control*> order_;

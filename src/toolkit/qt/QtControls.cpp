@@ -582,6 +582,12 @@ bool ControlBinding::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && control_ &&
         control_->Owner().FocusedId() != control_->Id())
         control_->UserFocus();
+    // Windows that emphasise what the pointer is over poll the model on their timer.
+    if (control_ && event->type() == QEvent::Enter)
+        control_->Owner().SetPointerControlId(control_->Id());
+    if (control_ && event->type() == QEvent::Leave &&
+        control_->Owner().PointerControlId() == control_->Id())
+        control_->Owner().SetPointerControlId(0);
     return QObject::eventFilter(watched, event);
 }
 
