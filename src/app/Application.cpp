@@ -7,6 +7,7 @@
 #include "platform/Files.h"
 #include "platform/Shell.h"
 #include "toolkit/UiHost.h"
+#include "units/BaseUnitWindow.h"
 
 namespace koprana {
 
@@ -23,6 +24,7 @@ bool CQVT_PCApp::InitInstance(const StartupEnvironment& env) {
     helpPath_ = JoinPath(env.currentDir, "TirvoHelp.chm").substr(0, kHelpPathChars);
     RegisterCardEditors();
     frame_ = std::make_unique<CMainFrame>(env, this);
+    frame_->SetWindows(std::make_unique<BaseUnitWindow>(frame_.get()), nullptr, nullptr, nullptr);
     frame_->Create();
     return true;
 }

@@ -73,6 +73,9 @@ extern int32_t ImportedDatabaseAvailable;
 extern int32_t MissingNamesNoticeSuppressed;
 // Card slots the base-unit window shows in its current layout: 1, 2, 5 or 8.
 extern int32_t ShownSlotCount;
+// The channel overview rebuilds its rows at its next tick (a card editor or the segment
+// assignment changed cards).
+extern int32_t ChannelOverviewDirty;
 // Output channels already in use are reported (until the user declines further reports).
 extern int32_t ReportOutputDuplicates;
 // The write password was given since the program started or the last new project.

@@ -129,43 +129,42 @@ DialogTemplate BaseUnit() {
         {IDC_BU_GROUP_CARDS_COMPACT, IDC_BU_GROUP_SYSTEM_COMPACT, IDC_BU_READ_TYPES_COMPACT,
          IDC_BU_PROGRAM_SYSTEM_COMPACT, IDC_BU_READ_SYSTEM_COMPACT, Style::kHidden},
     };
+    // Both sets sit in the full-height set's group boxes, so the compact layout only swaps
+    // buttons; the compact group boxes stay hidden.
     for (const Lower& s : sets) {
         c.push_back({s.cards, ControlKind::GroupBox, "Plug-in cards", 0, s.style});
+        const int cards = IDC_BU_GROUP_CARDS, system = IDC_BU_GROUP_SYSTEM;
         if (s.style == 0) {
-            c.push_back({IDC_BU_PROGRAM,
-                         ControlKind::Button,
-                         "&Program",
-                         0,
-                         0,
-                         {s.cards, kCardButtonsRow}});
             c.push_back(
-                {IDC_BU_READ, ControlKind::Button, "&Read", 0, 0, {s.cards, kCardButtonsRow}});
+                {IDC_BU_PROGRAM, ControlKind::Button, "&Program", 0, 0, {cards, kCardButtonsRow}});
+            c.push_back(
+                {IDC_BU_READ, ControlKind::Button, "&Read", 0, 0, {cards, kCardButtonsRow}});
         }
         c.push_back({s.readTypes,
                      ControlKind::Button,
                      "Read card &types",
                      0,
                      s.style,
-                     {s.cards, kCardButtonsRow}});
+                     {cards, kCardButtonsRow}});
         if (s.style == 0) {
             c.push_back({IDC_BU_INPUT_SETTINGS,
                          ControlKind::Button,
                          "&Input settings",
                          0,
                          0,
-                         {s.cards, kCardButtonsRow}});
+                         {cards, kCardButtonsRow}});
             c.push_back({IDC_BU_OUTPUT_SEGMENTS,
                          ControlKind::Button,
                          "&Output segments",
                          0,
                          Style::kHidden,
-                         {s.cards, kCardButtonsRow}});
+                         {cards, kCardButtonsRow}});
             c.push_back({IDC_BU_HARDWARE,
                          ControlKind::Button,
                          "&Hardware configuration",
                          0,
                          0,
-                         {s.cards, kCardButtonsRow}});
+                         {cards, kCardButtonsRow}});
         }
         c.push_back({s.system, ControlKind::GroupBox, "Complete Head-End", 0, s.style});
         c.push_back({s.programSystem,
@@ -173,13 +172,13 @@ DialogTemplate BaseUnit() {
                      "Program &System",
                      0,
                      s.style,
-                     {s.system, kSystemButtonsRow}});
+                     {system, kSystemButtonsRow}});
         c.push_back({s.readSystem,
                      ControlKind::Button,
                      "Read Sys&tem",
                      0,
                      s.style,
-                     {s.system, kSystemButtonsRow}});
+                     {system, kSystemButtonsRow}});
     }
     c.push_back({IDC_BU_PROGRESS, ControlKind::Progress, "", 0, 0, {0, 300, 30}});
     c.push_back({IDC_BU_STATUS, ControlKind::Static, "", 0, 0, {0, 300, 50}});

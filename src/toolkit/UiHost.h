@@ -48,10 +48,12 @@ public:
     // Lets changed windows repaint during a long wait. Delivers no timer, posted message or
     // user input.
     virtual void PaintPump() = 0;
-    // The size of the screen the program's windows appear on.
+    // The size of the screen the program's windows appear on, and how many monitors there
+    // are.
     struct ScreenSize {
         int width = 1024;
         int height = 768;
+        int monitors = 1;
     };
     virtual ScreenSize Screen() { return {}; }
     // The printer dialog: fills in the choice; false when cancelled.

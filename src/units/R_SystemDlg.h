@@ -2,8 +2,9 @@
 
 // The base-unit overview window: one base unit of the project with its eight card slots.
 // Every change goes straight into the project records of CurrentUnit; the window keeps no
-// copy of the project. This file holds the class; the output-channel members live in
-// R_SystemDlgOutputs.cpp.
+// copy of the project. This file holds the class; the members live in R_SystemDlg.cpp (life,
+// layouts, timer), R_SystemDlgSlots.cpp (card types, programs, lamps),
+// R_SystemDlgOutputs.cpp (output channels) and R_SystemDlgDispatch.cpp (card editors).
 
 #include <string>
 
@@ -14,10 +15,66 @@ namespace koprana {
 
 class R_SystemDlg : public Dialog {
 public:
+    static constexpr int kTimerId = 110;
+    static constexpr uint32_t kTimerMs = 1000;
+
     // The owner receives the window's user messages; the constructor creates no window.
     explicit R_SystemDlg(Window* owner = nullptr);
 
-    // --- output channels ---------------------------------------------------------------
+    // --- life ----------------------------------------------------------------------------
+    bool OnInitDialog() override;
+    void OnOK() override;
+    void OnCancel() override { OnOK(); }
+    void OnTimer(int id) override;
+    // Makes `unit` the shown unit; clears the device-operation and automatic-channel flags.
+    void SelectBaseUnit(int unit);
+    // Rebuilds the whole view for CurrentUnit.
+    void ShowBaseUnit();
+    // Empties the combo boxes of every row.
+    void ResetSlotLists();
+    void UpdateTitle();
+    void ShowUnitVersion();
+    // An interface operation (reading, programming) runs in the window.
+    bool Busy() const { return busy_ != 0; }
+    void SetBusy(bool on) { busy_ = on ? 1 : 0; }
+    bool CompactLayout() const { return compact_ != 0; }
+
+    // --- layouts -------------------------------------------------------------------------
+    void LayoutOneSlot();
+    void LayoutTwoSlots();
+    void LayoutFiveSlots();
+    // Unit type 1, 2 or 16; `deviceChange` disables the channel-B programs of slots 6-8.
+    void LayoutEightSlots(int unitType, bool deviceChange);
+    void OnDeviceTypeChanged();
+
+    // --- slot rows -----------------------------------------------------------------------
+    void FillCardTypeCombos();
+    void SelectCardTypeEntry(int slot);
+    void SelectAllCardTypeEntries();
+    void OnCardTypeChanged(int slot);
+    void ApplySlotCardType(int slot);
+    void ApplyAllSlots();
+    void FillProgramCombos(int slot);
+    void RefreshProgramLists();
+    void RefreshAllSlots();
+    void TakeProgramNamesFromDatabase(int slot);
+    void StoreSlotTexts();
+    void UpdateSlotLamps(int slot);
+    void UpdateAllLamps();
+    // Two program names as one entry: "Name A | Name B", at most 24 characters (UTF-8).
+    static std::string PairedProgramText(const std::string& a, const std::string& b);
+
+    // The names between question marks the program lists received; static 1856 is shown
+    // while the count is above 0.
+    int MissingNameCount() const { return missingNames_; }
+    void SetMissingNameCount(int count);
+
+    // --- card editors --------------------------------------------------------------------
+    // "Details" of slot n (1-8).
+    void OnDetailsButton(int n);
+    void DispatchCardEditor(int n);
+
+    // --- output channels -----------------------------------------------------------------
     // Fills the output combo boxes of a slot and selects the stored channels; chooses a free
     // channel when the stored one is not offered. Returns 0 when none could be chosen.
     int FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& comboB);
@@ -39,10 +96,28 @@ public:
     // The window's status text (static 1103).
     void SetStatusText(const std::string& text);
 
+    ComboBox& CardTypeCombo(int slot) const;
+    ComboBox& ProgramACombo(int slot) const;
+    ComboBox& ProgramBCombo(int slot) const;
     ComboBox& OutputACombo(int slot) const;
     ComboBox& OutputBCombo(int slot) const;
 
 private:
+    void PostToOwner(unsigned message);
+    void ShowRows(int count);
+    void UseCompactControls(bool compact);
+    void SetCompactHeight(bool compact);
+    void EnableDeviceButtons(bool enable);
+    void PlaceWindow();
+    void ShowReplacements();
+    void ShowMissingNamesNotice();
+    // The card-type row the slot's combo shows: its table index, 0 for "unknown", -1 for the
+    // entry that stands for a stored type the combo does not offer.
+    int SelectedCardTypeRow(int slot) const;
+    // Puts the stored name into a program combo: selects it, or adds it as "?name?".
+    void SelectStoredName(ComboBox& combo, const std::string& name);
+    bool OnDeviceTypeLoss(int firstSlot, const char* question);
+
     // Rebuilds the occupancy of the channel rows for the automatic choice.
     void ScanOccupancyForChoice();
     // Rebuilds it for the check of a channel chosen for a slot (with output segments on,
@@ -55,7 +130,11 @@ private:
     bool ChooseAutomatically(ComboBox& combo, bool nonAdjacent);
 
     Window* owner_;
+    int compact_ = 0;
+    int missingNames_ = 0;
     int automaticChannel_ = 0;
+    int busy_ = 0;
+    int fullHeight_ = 0;
     // One mark per channel-table row.
     int occupancy_[ChannelTable::kMaxRows] = {};
 };

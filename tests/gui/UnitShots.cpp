@@ -62,6 +62,7 @@ void ShootOutputChannels(Window& owner, const QString& folder) {
     const Slot demo[] = {{112, 0x4740, 0x4820}, {80, 0x4952, 0x5032}, {128, 0x8750, 0x0800},
                          {103, 0x6420, 0},      {88, 0x1752, 0x1822}, {64, 0, 0}};
     for (int slot = 0; slot < 8; ++slot) Card(0, slot).Clear();
+    Unit(0).UnitType() = 1;  // eight slots
     for (int slot = 0; slot < 6; ++slot) {
         Card(0, slot).Type() = static_cast<uint8_t>(demo[slot].type);
         Card(0, slot).SetOutputFrequency(0, demo[slot].codeA);

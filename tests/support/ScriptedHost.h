@@ -54,6 +54,8 @@ public:
     void FailNextDocument() { failNextDoc_ = true; }
 
     void SetKeyDown(int vk, bool down) { keys_[vk] = down; }
+    void SetScreen(ScreenSize screen) { screen_ = screen; }
+    ScreenSize Screen() override { return screen_; }
 
     // Runs the message loop for `ms` virtual milliseconds: posted messages and every timer
     // that falls due in that time fire, in time order.
@@ -107,6 +109,7 @@ private:
     std::vector<Window*> open_;
     int paintPumps_ = 0;
     bool cautious_ = false;
+    ScreenSize screen_;
 };
 
 // The answer a cautious person gives to an unexpected box: Cancel, No, or OK.

@@ -21,11 +21,12 @@ protected:
         CurrentUnit = 0;
         CardSetupFlags = 0;
         ReportOutputDuplicates = 1;
-        ShownSlotCount = 8;
         ChannelSpacing[0] = 70;
         ChannelSpacing[1] = 3000;
         ChannelSpacing[2] = 80;
         window.Create();
+        // The opening laid the new project's unit out with five slots; these tests use all.
+        ShownSlotCount = 8;
     }
     void TearDown() override {
         window.DestroyWindow();

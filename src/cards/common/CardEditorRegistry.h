@@ -3,6 +3,17 @@
 // Which editor class edits which card type. Each editor adds one line to
 // RegisterCardEditors(); the dispatcher of the base-unit window looks the slot's type up
 // and builds the editor it finds.
+//
+// The contract between the dispatcher and the editors:
+// - a factory returns an owned, not yet created dialog; the dispatcher runs it modally and
+//   destroys it before it builds the next one;
+// - an editor reads CurrentUnit and CurrentCard when it opens (OnInitDialog), never in its
+//   constructor; the dispatcher sets both before the modal run;
+// - the dispatcher clears ReopenEditorFlag before the first editor. An editor that takes
+//   over an installed card of another type (ConfirmInstalledCardType) writes the type and
+//   sets the flag, then ends; the dispatcher opens the editor of the new type on the same
+//   slot. A re-opened editor clears the flag at its first timer tick, before it reads;
+// - the editors marked reopensOnPageFlag are opened again while PageReopenFlag is set.
 
 #include <functional>
 #include <initializer_list>
@@ -26,6 +37,9 @@ struct CardEditorEntry {
 void RegisterCardEditor(std::initializer_list<std::pair<int, int>> types, CardEditorEntry entry);
 // The editor of a card type, or null when the type has none.
 const CardEditorEntry* FindCardEditor(int type);
+// The editor class that edits a card type, whether or not it is registered yet; null for
+// the types without parameters to edit.
+const char* CardEditorClassName(int type);
 // Registers every editor of the program (once; later calls do nothing).
 void RegisterCardEditors();
 

@@ -119,7 +119,8 @@ bool QtHost::IsKeyDown(int vk) {
 UiHost::ScreenSize QtHost::Screen() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return {};
-    return {screen->geometry().width(), screen->geometry().height()};
+    return {screen->geometry().width(), screen->geometry().height(),
+            static_cast<int>(QGuiApplication::screens().size())};
 }
 
 void QtHost::PaintPump() {

@@ -1,0 +1,31 @@
+#pragma once
+
+// The main frame's base-unit window: the one R_SystemDlg object of the run, created and
+// destroyed as the frame asks.
+
+#include "ui/ModelessWindows.h"
+#include "units/R_SystemDlg.h"
+
+namespace koprana {
+
+class BaseUnitWindow : public BaseUnitWindowPort {
+public:
+    // `frame` receives the window's user messages.
+    explicit BaseUnitWindow(Window* frame) : dialog_(frame) {}
+
+    bool Exists() const override { return dialog_.HasHandle(); }
+    bool Busy() const override { return dialog_.Busy(); }
+    void Destroy() override;
+    void SelectBaseUnit(int unit) override { dialog_.SelectBaseUnit(unit); }
+    // Creates the window; on an existing window it initialises it again.
+    void Create() override;
+    void ResetSlotLists() override;
+    void ShowBaseUnit() override;
+
+    R_SystemDlg& Dialog() { return dialog_; }
+
+private:
+    R_SystemDlg dialog_;
+};
+
+}  // namespace koprana

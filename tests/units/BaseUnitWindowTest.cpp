@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "project/Globals.h"
+#include "project/OutputSegments.h"
+#include "project/ProjectFixture.h"
+#include "project/ProjectTables.h"
+#include "project/Windows1252.h"
+#include "resources/BaseUnitTemplate.h"
+#include "support/UiTest.h"
+#include "toolkit/SmallControls.h"
+#include "toolkit/WinTypes.h"
+#include "ui/FrameMessages.h"
+#include "units/R_SystemDlg.h"
+
+namespace koprana {
+
+namespace {
+
+// The owner of the window: counts what the window posts.
+class Owner : public Window {
+public:
+    Owner() {
+        Create();
+        for (unsigned m : {WM_PROJECT_MODIFIED, WM_PROJECT_UNMODIFIED, WM_SYSTEM_WINDOW_CLOSED})
+            OnMessage(m, [this, m](uintptr_t, intptr_t) { ++count[m]; });
+    }
+    std::map<unsigned, int> count;
+};
+
+class BaseUnitWindowTest : public UiTest {
+protected:
+    void SetUp() override {
+        StartNewProject();
+        Settings().SetI32(ProjectSettings::kUnitCount, 2);
+        CurrentUnit = 1;
+        CardSetupFlags = 0;
+        ReplacementMode = 0;
+        MissingNamesNoticeSuppressed = 0;
+        for (CardTypeRow& row : Project().cardTypes.rows) row.Offered() = 1;
+    }
+    void TearDown() override {
+        if (window.HasHandle()) window.DestroyWindow();
+        ReplacementMode = 0;
+    }
+    CardRecord& Place(int slot, int type, const char* label = "K 21") {
+        CardRecord& c = Card(CurrentUnit, slot);
+        c.Clear();
+        c.Type() = static_cast<uint8_t>(type);
+        c.SetLabel(0, label);
+        return c;
+    }
+    void Open(int unitType) {
+        Unit(CurrentUnit).UnitType() = static_cast<uint8_t>(unitType);
+        window.SelectBaseUnit(CurrentUnit);
+        window.Create();
+        host.Pump();
+    }
+    void ChooseDevice(int entry) { window.Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE).UserSelect(entry); }
+    bool Shown(int id) { return window.GetDlgItem(id)->IsWindowVisible(); }
+    bool Enabled(int id) { return window.GetDlgItem(id)->IsWindowEnabled(); }
+    // Chooses a card type in a slot's combo, as a person does.
+    void ChooseType(int slot, int type) {
+        ComboBox& combo = window.CardTypeCombo(slot);
+        const int row = CardTypeIndex(type, 0);
+        const int i = combo.FindStringExact(-1, Cp1252ToUtf8(Project().cardTypes.rows[row].Name()));
+        ASSERT_GE(i, 0) << "type " << type << " not offered";
+        combo.UserSelect(i);
+    }
+
+    Owner owner;
+    R_SystemDlg window{&owner};
+};
+
+TEST_F(BaseUnitWindowTest, LayoutsByUnitType) {
+    struct Case {
+        int unitType, entry, slots;
+        bool compact, hardware, deviceButtons;
+    };
+    const Case cases[] = {
+        {0, 0, 5, true, false, true},  {1, 2, 8, false, false, true},
+        {2, 1, 8, false, false, true}, {3, 3, 1, false, false, true},
+        {4, 4, 2, false, false, true}, {16, 5, 8, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.unitType);
+        Open(c.unitType);
+        EXPECT_EQ(ShownSlotCount, c.slots);
+        EXPECT_EQ(window.Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE).GetCurSel(), c.entry);
+        EXPECT_EQ(window.CompactLayout(), c.compact);
+        for (int slot = 0; slot < 8; ++slot) {
+            EXPECT_EQ(Shown(BaseUnitCardTypeId(slot)), slot < c.slots) << slot;
+            EXPECT_EQ(window.CardTypeCombo(slot).GetCount() > 0, slot < c.slots) << slot;
+        }
+        EXPECT_EQ(Shown(IDC_BU_READ_TYPES), !c.compact);
+        EXPECT_EQ(Shown(IDC_BU_READ_TYPES_COMPACT), c.compact);
+        EXPECT_EQ(Shown(IDC_BU_CLOSE_COMPACT), c.compact);
+        EXPECT_EQ(Enabled(IDC_BU_PROGRAM), c.deviceButtons);
+        EXPECT_EQ(Enabled(IDC_BU_READ), c.deviceButtons);
+        EXPECT_EQ(Enabled(IDC_BU_HARDWARE), c.hardware);
+        window.DestroyWindow();
+    }
+}
+
+TEST_F(BaseUnitWindowTest, CompactHeightIsCutAndRestoredOnce) {
+    Open(0);
+    window.MoveWindow(10, 10, 700, 600);  // the cut height of the open window
+    host.ClearPrompts();
+    ChooseDevice(1);
+    EXPECT_EQ(window.GetWindowRect().height, 720);
+    EXPECT_EQ(Unit(CurrentUnit).UnitType(), 2);
+    ChooseDevice(2);  // M 24: no second restore
+    EXPECT_EQ(window.GetWindowRect().height, 720);
+    ChooseDevice(0);  // R-3 Serie, nothing to lose
+    EXPECT_EQ(window.GetWindowRect().height, 600);
+    EXPECT_EQ(ShownSlotCount, 5);
+    // A five-slot layout after an External unit enables the device buttons again.
+    ChooseDevice(5);
+    EXPECT_FALSE(Enabled(IDC_BU_PROGRAM));
+    ChooseDevice(0);
+    EXPECT_TRUE(Enabled(IDC_BU_PROGRAM));
+    EXPECT_TRUE(Enabled(IDC_BU_READ));
+    host.Pump();
+    EXPECT_GE(owner.count[WM_PROJECT_MODIFIED], 1);
+}
+
+TEST_F(BaseUnitWindowTest, DeviceTypeLossQuestions) {
+    // R-3 Serie with No: nothing changes and the old entry and slot count come back.
+    Place(0, 118);
+    Place(5, 103).SetName(0, "Keep");
+    Place(6, 64);
+    Open(1);
+    host.Expect("Possible loss of data!", IDNO);
+    ChooseDevice(0);
+    EXPECT_EQ(Unit(CurrentUnit).UnitType(), 1);
+    EXPECT_EQ(window.Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE).GetCurSel(), 2);
+    EXPECT_EQ(ShownSlotCount, 8);
+    EXPECT_EQ(Card(CurrentUnit, 5).Type(), 103);
+
+    // Yes: slots 6-8 lose their types; a record goes where the slot five places before
+    // holds a type of at most 112.
+    host.Expect("Possible loss of data!", IDYES);
+    ChooseDevice(0);
+    EXPECT_EQ(Unit(CurrentUnit).UnitType(), 0);
+    EXPECT_EQ(ShownSlotCount, 5);
+    for (int slot = 5; slot < 8; ++slot) EXPECT_EQ(Card(CurrentUnit, slot).Type(), 0) << slot;
+    EXPECT_EQ(Card(CurrentUnit, 5).NameText(0), "Keep");  // slot 1 holds a type above 112
+    EXPECT_EQ(Card(CurrentUnit, 6).Label(0), "");         // slot 2 is empty: cleared
+    // Hidden rows keep no choice.
+    EXPECT_EQ(window.CardTypeCombo(6).GetCount(), 0);
+    host.VerifyAllUsed();
+}
+
+TEST_F(BaseUnitWindowTest, N8OnEmptySlotsAsksNothing) {
+    Place(0, 64);
+    Card(CurrentUnit, 5).SetName(0, "Leftover");
+    Open(1);
+    ChooseDevice(3);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(ShownSlotCount, 1);
+    EXPECT_EQ(Unit(CurrentUnit).UnitType(), 3);
+    EXPECT_EQ(Card(CurrentUnit, 5).NameText(0), "");  // slot 1 holds 64 (at most 112)
+    EXPECT_EQ(Card(CurrentUnit, 0).Type(), 64);
+}
+
+TEST_F(BaseUnitWindowTest, CardTypeChoiceChangesTheRecord) {
+    Open(1);
+    CardRecord& c = Place(2, 103);
+    c.SetName(0, "Prog");
+    window.SelectCardTypeEntry(2);
+    // To type 105: its defaults, and the TV-norm bytes of a transmodulator are not touched.
+    ChooseType(2, 105);
+    EXPECT_EQ(c.Type(), 105);
+    EXPECT_EQ(c.U8(33), 1);
+    EXPECT_EQ(c.U8(34), 1);
+    EXPECT_EQ(c.U8(35), 20);
+    EXPECT_EQ(window.ProgramACombo(2).GetCount(), 1);
+    EXPECT_EQ(window.ProgramACombo(2).Text(), "Prog");
+    EXPECT_FALSE(window.ProgramBCombo(2).IsWindowEnabled());
+    // An analog card becoming a twin transmodulator gets its TV-norm bytes.
+    CardRecord& d = Place(3, 64);
+    window.SelectCardTypeEntry(3);
+    ChooseType(3, 120);
+    EXPECT_EQ(d.U8(43), '3');
+    EXPECT_EQ(d.U8(45), 'i');
+    EXPECT_EQ(d.U8(847), 'i');
+    // "unknown" clears the record and the data area of a shown slot.
+    CardData(CurrentUnit, 3).U8(100) = 7;
+    ChooseType(3, 0);
+    EXPECT_EQ(d.Type(), 0);
+    EXPECT_EQ(d.U8(43), 0);
+    EXPECT_EQ(CardData(CurrentUnit, 3).U8(100), 0);
+    host.Pump();
+    EXPECT_GE(owner.count[WM_PROJECT_MODIFIED], 3);
+}
+
+TEST_F(BaseUnitWindowTest, RebuildNeverChangesATypeTheSlotDoesNotOffer) {
+    // 149 has no row of the card-type table; 250 is not offered in a five-slot unit.
+    Place(0, 149).SetName(0, "Q");
+    Place(1, 250);
+    Open(0);
+    window.ShowBaseUnit();
+    window.ApplyAllSlots();
+    EXPECT_EQ(Card(CurrentUnit, 0).Type(), 149);
+    EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Q");
+    EXPECT_EQ(Card(CurrentUnit, 1).Type(), 250);
+    EXPECT_EQ(window.CardTypeCombo(0).Text(), "Type 149");
+}
+
+TEST_F(BaseUnitWindowTest, RebuildKeepsAnEarlierModifiedMark) {
+    Open(1);
+    host.Pump();
+    owner.count.clear();
+    ProjectModified = 1;
+    window.ShowBaseUnit();
+    host.Pump();
+    EXPECT_EQ(owner.count[WM_PROJECT_UNMODIFIED], 0);
+    ProjectModified = 0;
+    window.ShowBaseUnit();
+    host.Pump();
+    EXPECT_EQ(owner.count[WM_PROJECT_UNMODIFIED], 1);
+}
+
+TEST_F(BaseUnitWindowTest, MissingProgramNamesAndTheNoticeOnce) {
+    Place(0, 64).SetName(0, "Gone");
+    Place(1, 64).SetName(0, "There");
+    Open(1);
+    TransponderList& list = Project().transponders[CurrentUnit];
+    auto e = std::make_unique<TransponderEntry>();
+    e->Clear();
+    e->SetText(TransponderEntry::kName, TransponderEntry::kNameWidth, "There");
+    list.entries[0] = std::move(e);
+    list.count = 1;
+    window.ApplyAllSlots();
+    EXPECT_EQ(window.ProgramACombo(0).Text(), "?Gone?");
+    EXPECT_EQ(window.ProgramACombo(1).Text(), "There");
+    EXPECT_EQ(window.MissingNameCount(), 1);
+    EXPECT_TRUE(Shown(IDC_BU_MISSING_NAMES));
+    host.Expect("Information!", IDOK);
+    host.RunFor(R_SystemDlg::kTimerMs * 3);
+    EXPECT_EQ(host.Prompts().size(), 1u);
+    host.VerifyAllUsed();
+    // The text between question marks is never stored back.
+    window.StoreSlotTexts();
+    EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Gone");
+}
+
+TEST_F(BaseUnitWindowTest, PairedProgramText) {
+    struct Case {
+        const char *a, *b, *text;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"ZDF", "3sat", "ZDF | 3sat"},
+        {"Das Erste (HD)", "arte", "Das Erste | arte"},
+        {"Bayerisches Fernsehen", "BR alpha", "Bayerisches..| BR alpha"},
+        {"Bayerisches Fernsehen", "Bayerischer Rundfunk", "Bayerische..| Bayerische"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(R_SystemDlg::PairedProgramText(c.a, c.b), c.text) << c.a << " / " << c.b;
+}
+
+TEST_F(BaseUnitWindowTest, Lamps) {
+    struct Case {
+        const char* name;
+        int type;
+        int valid, status;
+        uint8_t flags29;
+        const char* lamp0;
+        bool lamp1Shown;
+    };
+    const Case cases[] = {
+        {"no lamp", 64, 1, 0, 0, nullptr, false},
+        {"not read", 103 + 15, 0, 0, 0, "lamp_grey", true},
+        {"in order", 118, 1, 0, 0, "lamp_green", true},
+        {"fault", 118, 1, 3, 0, "lamp_red", true},
+        {"switched off", 118, 1, 0, 0x10, "lamp_dark", true},
+        {"single QAM", 96, 1, 0, 0, "lamp_green", false},
+    };
+    Open(1);
+    CardStatusArea& status = Project().cardStatus[CurrentUnit];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardRecord& card = Place(4, c.type);
+        card.U8(29) = c.flags29;
+        for (int k = 0; k < 2; ++k) {
+            status.SetValidMark(4, k, c.valid);
+            status.StatusByte(4, k) = static_cast<uint8_t>(c.status);
+        }
+        window.UpdateSlotLamps(4);
+        auto& lamp0 = window.Ctrl<Picture>(BaseUnitLampId(4, 0));
+        EXPECT_EQ(lamp0.IsWindowVisible(), c.lamp0 != nullptr);
+        if (c.lamp0) {
+            EXPECT_EQ(lamp0.Bitmap(), c.lamp0);
+        }
+        EXPECT_EQ(window.Ctrl<Picture>(BaseUnitLampId(4, 1)).IsWindowVisible(), c.lamp1Shown);
+    }
+}
+
+TEST_F(BaseUnitWindowTest, TimerKeepsPlacementAndShowsReplacements) {
+    Settings().UnitBusAddress(3) = 5;
+    CardStatusArea& status = Project().cardStatus[CurrentUnit];
+    status.ReplacedBySpare(2) = 1;
+    status.PartnerSlot(2) = 1;
+    status.PartnerUnit(2) = 3;
+    status.ReplacedBySpare(4) = 1;
+    status.PartnerUnit(4) = 200;  // from the bus controller: kept inside the table
+    ReplacementMode = 1;
+    Open(1);
+    window.MoveWindow(30, 40, 800, 700);
+    host.RunFor(R_SystemDlg::kTimerMs);
+    EXPECT_EQ(Settings().U8(ProjectSettings::kUnitWindowPlacement), 0x81);
+    EXPECT_EQ(Settings().I16(ProjectSettings::kUnitWindowRect), 30);
+    EXPECT_EQ(Settings().I16(ProjectSettings::kUnitWindowRect + 6), 700);
+    EXPECT_TRUE(Shown(BaseUnitSpareId(2)));
+    EXPECT_EQ(window.GetDlgItemText(1208), "->#2 in Adr.5");
+    EXPECT_FALSE(Enabled(BaseUnitCardTypeId(2)));
+    EXPECT_FALSE(Enabled(BaseUnitDetailsId(2)));
+    EXPECT_TRUE(Shown(BaseUnitSpareId(4)));
+    EXPECT_FALSE(Shown(BaseUnitSpareId(3)));
+    EXPECT_FALSE(Enabled(IDC_BU_PROGRAM));
+}
+
+TEST_F(BaseUnitWindowTest, StoredPlacementOutsideTheScreensIsCentred) {
+    host.SetScreen({1000, 800, 1});
+    ProjectSettings& s = Settings();
+    s.U8(ProjectSettings::kUnitWindowPlacement) = 0x81;
+    struct Case {
+        int left, top;
+        bool kept;
+    };
+    const Case cases[] = {
+        {100, 50, true}, {1200, 50, false}, {-5000, 50, false}, {100, 900, false}};
+    for (const Case& c : cases) {
+        s.SetI16(ProjectSettings::kUnitWindowRect, int16_t(c.left));
+        s.SetI16(ProjectSettings::kUnitWindowRect + 2, int16_t(c.top));
+        Open(1);
+        const Window::Rect r = window.GetWindowRect();
+        EXPECT_EQ(r.x == c.left && r.y == c.top, c.kept)
+            << c.left << "," << c.top << " at " << r.x << "," << r.y;
+        window.DestroyWindow();
+    }
+}
+
+TEST_F(BaseUnitWindowTest, SegmentDefaultWhenSegmentsAreOn) {
+    CardSetupFlags = 0x08;
+    Open(1);
+    EXPECT_TRUE(Shown(IDC_BU_OUTPUT_SEGMENTS));
+    EXPECT_EQ(SegmentName(1), "Default");
+    EXPECT_EQ(CardSegments(19, 7), (std::vector<int>{1}));
+    CardSetupFlags = 0;
+    window.ShowBaseUnit();
+    EXPECT_FALSE(Shown(IDC_BU_OUTPUT_SEGMENTS));
+}
+
+TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
+    Place(0, 64, "K 5").SetName(0, "");
+    Open(1);
+    window.ProgramACombo(0).SetCurSel(window.ProgramACombo(0).AddString("Picked"));
+    window.Press(IDC_BU_CLOSE);
+    host.Pump();
+    EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Picked");
+    EXPECT_EQ(owner.count[WM_SYSTEM_WINDOW_CLOSED], 1);
+}
+
+}  // namespace
+
+}  // namespace koprana
