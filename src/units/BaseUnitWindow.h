@@ -13,6 +13,7 @@ public:
     // `frame` receives the window's user messages.
     explicit BaseUnitWindow(Window* frame) : dialog_(frame) {}
 
+    bool Available() const override { return true; }
     bool Exists() const override { return dialog_.HasHandle(); }
     bool Busy() const override { return dialog_.Busy(); }
     void Destroy() override;
@@ -21,6 +22,11 @@ public:
     void Create() override;
     void ResetSlotLists() override;
     void ShowBaseUnit() override;
+    Window::Rect GetWindowRect() const override { return dialog_.GetWindowRect(); }
+    void MoveWindow(int x, int y, int width, int height) override {
+        dialog_.MoveWindow(x, y, width, height);
+    }
+    void Repaint() override { dialog_.Invalidate(); }
 
     R_SystemDlg& Dialog() { return dialog_; }
 
