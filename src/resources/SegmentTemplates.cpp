@@ -37,7 +37,7 @@ DialogTemplate SegmentAssignment() {
                      ControlKind::Static,
                      std::to_string(k + 1) + ".",
                      0,
-                     Style::kCentered,
+                     0,
                      {0, kHeadRow, kColumnWidth}});
     const int textRows[3] = {kProgramARow, kProgramBRow, kChannelRow};
     const char* heads[3] = {"Program A:", "Program B:", "Channel:"};
@@ -47,8 +47,7 @@ DialogTemplate SegmentAssignment() {
             const int id = r == 0   ? SegmentProgramAId(k)
                            : r == 1 ? SegmentProgramBId(k)
                                     : SegmentChannelId(k);
-            c.push_back(
-                {id, ControlKind::Static, "", 0, Style::kCentered, {0, textRows[r], kColumnWidth}});
+            c.push_back({id, ControlKind::Static, "", 0, 0, {0, textRows[r], kColumnWidth}});
         }
     }
     for (int s = 1; s <= 24; ++s) {

@@ -161,6 +161,8 @@ public:
 protected:
     QWidget* CreateWidget() override {
         box_ = new QCheckBox;
+        // An unlabelled box of a grid of boxes takes its column's width, so columns line up.
+        if (control_->Text().empty()) ApplyWidth(*box_, control_->Hint().width, 0);
         connect(box_, &QCheckBox::clicked, this,
                 [this] { User([this] { static_cast<CheckBox*>(control_)->UserClick(); }); });
         return box_;
