@@ -22,6 +22,7 @@
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
+#include "units/ProgramAssignment.h"
 
 namespace koprana {
 
@@ -67,6 +68,7 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     UnlockFieldSwitch = 0;
     PlacementUnlock = 0;
     ReportOutputDuplicates = 1;
+    ReportProgramDuplicates = 1;
     InterfaceChecked = 0;
     BcLinkOpen = 0;
     OnlinePaneRefresh = 0;

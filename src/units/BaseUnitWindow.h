@@ -22,6 +22,9 @@ public:
     void Create() override;
     void ResetSlotLists() override;
     void ShowBaseUnit() override;
+    void ReadCardTypes() override {
+        if (dialog_.HasHandle()) dialog_.ReadCardTypes();
+    }
     Window::Rect GetWindowRect() const override { return dialog_.GetWindowRect(); }
     void MoveWindow(int x, int y, int width, int height) override {
         dialog_.MoveWindow(x, y, width, height);

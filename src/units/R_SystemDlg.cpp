@@ -70,6 +70,12 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
             PostToOwner(WM_PROJECT_MODIFIED);
         });
         On(BaseUnitDetailsId(slot), Notify::Clicked, [this, slot] { OnDetailsButton(slot + 1); });
+        On(BaseUnitProgramAId(slot), Notify::SelChange, [this, slot] {
+            AssignProgram(*this, slot, 0, ProgramACombo(slot), ProgramBCombo(slot));
+        });
+        On(BaseUnitProgramBId(slot), Notify::SelChange, [this, slot] {
+            AssignProgram(*this, slot, 1, ProgramACombo(slot), ProgramBCombo(slot));
+        });
     }
     On(IDC_BU_DEVICE_TYPE, Notify::SelChange, [this] { OnDeviceTypeChanged(); });
     On(IDC_BU_OUTPUT_SEGMENTS, Notify::Clicked, [this] {
@@ -78,6 +84,8 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
         ChannelOverviewDirty = 1;
     });
     On(IDC_BU_CLOSE, Notify::Clicked, [this] { OnOK(); });
+    for (int id : {IDC_BU_READ_TYPES, IDC_BU_READ_TYPES_COMPACT})
+        On(id, Notify::Clicked, [this] { ReadCardTypes(); });
 }
 
 void R_SystemDlg::SetStatusText(const std::string& text) {

@@ -10,10 +10,17 @@
 
 #include "project/TableRecords.h"
 #include "toolkit/Dialog.h"
+#include "toolkit/WinTypes.h"
+#include "units/ProgramAssignment.h"
 
 namespace koprana {
 
-class R_SystemDlg : public Dialog {
+// The device type word of the last unit identification, and the progress-bar factor of the
+// slot loops (2 five slots, 1 eight, 3 one, 5 two, 13 an incompatible device).
+extern int32_t IdentifiedDeviceType;
+extern int32_t ProgressSlotFactor;
+
+class R_SystemDlg : public Dialog, public ProgramAssignmentOwner {
 public:
     static constexpr int kTimerId = 110;
     static constexpr uint32_t kTimerMs = 1000;
@@ -66,8 +73,17 @@ public:
 
     // The names between question marks the program lists received; static 1856 is shown
     // while the count is above 0.
-    int MissingNameCount() const { return missingNames_; }
-    void SetMissingNameCount(int count);
+    int MissingNameCount() const override { return missingNames_; }
+    void SetMissingNameCount(int count) override;
+    Window* PromptOwner() override { return this; }
+    void PostProjectModified() override { PostToOwner(WM_USER + 7); }
+
+    // --- reading the unit ---------------------------------------------------------------
+    // Asks unit `unit` (255: the current unit, adapting the project and the window to what
+    // answers) for its device information and type. 1 identified or external, 0 failure.
+    int IdentifyConnectedUnit(int unit);
+    // Reads the installed card type of every slot of the current unit.
+    void ReadCardTypes();
 
     // --- card editors --------------------------------------------------------------------
     // "Details" of slot n (1-8).

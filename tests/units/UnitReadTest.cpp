@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include "comm/CommFixture.h"
+#include "resources/BaseUnitTemplate.h"
+#include "toolkit/WinTypes.h"
+#include "ui/FrameMessages.h"
+#include "units/R_SystemDlg.h"
+
+namespace koprana {
+
+namespace {
+
+class Owner : public Window {
+public:
+    Owner() {
+        Create();
+        OnMessage(WM_PROJECT_MODIFIED, [this](uintptr_t, intptr_t) { ++modified; });
+    }
+    int modified = 0;
+};
+
+// The base-unit window over a project whose unit 0 sits at bus address 5 of the simulator.
+class UnitReadTest : public CommTest {
+protected:
+    void SetUp() override {
+        for (CardTypeRow& row : Project().cardTypes.rows) row.Offered() = 1;
+        MissingNamesNoticeSuppressed = 1;
+        CurrentUnit = 0;
+    }
+    void TearDown() override {
+        if (window.HasHandle()) window.DestroyWindow();
+    }
+    void Open() {
+        window.SelectBaseUnit(0);
+        window.Create();
+        host.Pump();
+    }
+    Owner owner;
+    R_SystemDlg window{&owner};
+};
+
+TEST_F(UnitReadTest, IdentificationAdaptsTheProjectToTheDevice) {
+    struct Case {
+        const char* name;
+        uint8_t planned;  // unit type in the project
+        uint16_t device;
+        int answer;  // to the question, 0: none asked
+        int result, slots, factor, unitType;
+    };
+    const Case cases[] = {
+        {"R-3 on eight slots, Yes", 1, 0x6001, IDYES, 1, 5, 2, 0},
+        {"R-3 on eight slots, No", 1, 0x6001, IDNO, 0, 8, 0, 1},
+        {"M24 on eight slots", 2, 0x6004, 0, 1, 8, 1, 1},
+        {"R-6 on five slots", 0, 0x6005, IDOK, 1, 8, 1, 2},
+        {"R-1 twin, Yes", 2, 0x6006, IDYES, 1, 2, 5, 4},
+        {"N8, Yes", 2, 0x6008, IDYES, 1, 1, 3, 3},
+        {"N8 planned as N8", 3, 0x6008, 0, 1, 1, 3, 3},
+        {"R-3 planned with one slot keeps its layout", 3, 0x6001, 0, 1, 5, 2, 3},
+        {"incompatible", 2, 0x6002, IDOK, 0, 0, 13, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        ProgressSlotFactor = 0;
+        sim::BaseUnit& unit = AddUnit(0, 5, c.planned);
+        unit.deviceType = c.device;
+        for (int slot = 0; slot < 8; ++slot) Card(0, slot).Clear();
+        Card(0, 0).Type() = 64;   // slot 6's record goes (at most 112)
+        Card(0, 1).Type() = 118;  // slot 7's record stays
+        Card(0, 5).Type() = 64;
+        Card(0, 5).SetName(0, "Six");
+        Card(0, 6).Type() = 64;
+        Card(0, 6).SetName(0, "Seven");
+        Open();
+        if (c.answer) host.Expect("Information", c.answer);
+        EXPECT_EQ(window.IdentifyConnectedUnit(255), c.result);
+        host.VerifyAllUsed();
+        EXPECT_EQ(ShownSlotCount, c.slots);
+        EXPECT_EQ(ProgressSlotFactor, c.factor);
+        EXPECT_EQ(IdentifiedDeviceType, c.device);
+        EXPECT_EQ(Unit(0).UnitType(), c.unitType);
+        if (c.device == 0x6001 && c.answer == IDYES) {
+            EXPECT_EQ(Card(0, 5).Type(), 0);
+            EXPECT_EQ(Card(0, 5).NameText(0), "");
+            EXPECT_EQ(Card(0, 6).NameText(0), "Seven");
+        }
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(UnitReadTest, IdentifyingAnotherUnitChangesNothingButTheCounts) {
+    AddUnit(0, 5, 1);
+    sim::BaseUnit& other = AddUnit(1, 6, 1);
+    other.deviceType = 0x6008;
+    Open();
+    EXPECT_EQ(window.IdentifyConnectedUnit(1), 1);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(Unit(1).UnitType(), 1);
+    EXPECT_EQ(ShownSlotCount, 1);
+    EXPECT_EQ(ProgressSlotFactor, 3);
+    // An external unit is not asked.
+    Unit(2).UnitType() = 16;
+    headEnd.ClearReceived();
+    EXPECT_EQ(window.IdentifyConnectedUnit(2), 1);
+    EXPECT_TRUE(headEnd.Received().empty());
+}
+
+TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
+    AddUnit(0, 5, 1);
+    PlaceCard(0, 0, 118);
+    PlaceCard(0, 1, 64);
+    PlaceCard(0, 2, 64);
+    Card(0, 2).Type() = 80;  // planned as another type
+    Card(0, 2).SetName(0, "Kept");
+    Card(0, 3).Type() = 64;   // planned, but no card answers there
+    Card(0, 4).Type() = 103;  // passed over
+    for (int slot = 5; slot < 8; ++slot) PlaceCard(0, slot, 64);
+    Card(0, 6).Type() = 65;
+    Open();
+    owner.modified = 0;
+    host.Expect("4. Plug-in card", IDNO);
+    window.ReadCardTypes();
+    host.VerifyAllUsed();
+    EXPECT_EQ(host.Prompts().at(0).text, "This card is not addessable!\n\nContinue?");
+    EXPECT_EQ(Card(0, 0).Type(), 118);
+    EXPECT_EQ(Card(0, 2).Type(), 64);
+    EXPECT_EQ(Card(0, 2).NameText(0), "Kept");
+    EXPECT_EQ(Card(0, 3).Type(), 0);
+    EXPECT_EQ(Card(0, 4).Type(), 103);
+    EXPECT_EQ(Card(0, 6).Type(), 65);  // No stopped the loop
+    EXPECT_FALSE(window.Busy());
+    EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
+    EXPECT_EQ(owner.modified, 1);  // sent at once
+}
+
+}  // namespace
+
+}  // namespace koprana
