@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 namespace koprana {
 
@@ -13,6 +14,13 @@ inline bool IsOneOf(int value, std::initializer_list<int> set) {
 
 inline bool InRange(int value, int low, int high) {
     return value >= low && value <= high;
+}
+
+// Whether the value lies in one of the ranges (low, high), both ends included.
+inline bool InRanges(int value, std::initializer_list<std::pair<int, int>> ranges) {
+    for (const auto& [low, high] : ranges)
+        if (value >= low && value <= high) return true;
+    return false;
 }
 
 }  // namespace koprana

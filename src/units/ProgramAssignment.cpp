@@ -24,46 +24,40 @@ using T = TransponderEntry;
 constexpr size_t kNameWidth = 21;
 constexpr int kKindAnalog = 0, kKindS2 = 2;
 
-bool In(int t, std::initializer_list<std::pair<int, int>> ranges) {
-    for (const auto& [lo, hi] : ranges)
-        if (t >= lo && t <= hi) return true;
-    return false;
-}
-
 bool Untouched(int type) {
-    return In(type, {{74, 74},
-                     {76, 77},
-                     {91, 92},
-                     {105, 106},
-                     {109, 111},
-                     {122, 122},
-                     {128, 128},
-                     {132, 132},
-                     {144, 148},
-                     {160, 161},
-                     {208, 208},
-                     {212, 216},
-                     {218, 218},
-                     {220, 220},
-                     {222, 225},
-                     {227, 227},
-                     {229, 229},
-                     {231, 231}});
+    return InRanges(type, {{74, 74},
+                           {76, 77},
+                           {91, 92},
+                           {105, 106},
+                           {109, 111},
+                           {122, 122},
+                           {128, 128},
+                           {132, 132},
+                           {144, 148},
+                           {160, 161},
+                           {208, 208},
+                           {212, 216},
+                           {218, 218},
+                           {220, 220},
+                           {222, 225},
+                           {227, 227},
+                           {229, 229},
+                           {231, 231}});
 }
 
 // Cards whose programs may run on several cards (decoders, FM, stream cards).
 bool NoDuplicateCheck(int type) {
-    return In(type, {{104, 104},
-                     {107, 108},
-                     {128, 132},
-                     {162, 162},
-                     {196, 196},
-                     {198, 203},
-                     {206, 206},
-                     {209, 211},
-                     {216, 223},
-                     {226, 226},
-                     {228, 230}});
+    return InRanges(type, {{104, 104},
+                           {107, 108},
+                           {128, 132},
+                           {162, 162},
+                           {196, 196},
+                           {198, 203},
+                           {206, 206},
+                           {209, 211},
+                           {216, 223},
+                           {226, 226},
+                           {228, 230}});
 }
 
 bool FilterTwin(int type) {
@@ -208,16 +202,16 @@ void TakeAnalog(CardRecord& card, int channel, const TransponderEntry& e) {
 void TakeSymbolRate(CardRecord& card, int channel, const TransponderEntry& e) {
     const int type = card.Type();
     long n = std::strtol(EntryText(e, T::kSymbolRate, 6).c_str(), nullptr, 10);
-    const bool rounds = !In(type, {{102, 102},
-                                   {104, 104},
-                                   {107, 108},
-                                   {128, 132},
-                                   {162, 162},
-                                   {209, 211},
-                                   {216, 217},
-                                   {219, 221},
-                                   {226, 226},
-                                   {228, 230}});
+    const bool rounds = !InRanges(type, {{102, 102},
+                                         {104, 104},
+                                         {107, 108},
+                                         {128, 132},
+                                         {162, 162},
+                                         {209, 211},
+                                         {216, 217},
+                                         {219, 221},
+                                         {226, 226},
+                                         {228, 230}});
     if (rounds && n % 10 >= 5) n += 10;
     // Five digits with leading zeros, so rates below 10000 and below 1000 kS/s keep their
     // place; the first four are stored.
@@ -260,19 +254,19 @@ void TakeDigital(CardRecord& card, CardDataArea& data, int channel, const Transp
                                std::atoi(EntryText(e, T::kOriginalNetworkId, 6).c_str())));
     };
     TakeCodeRate(card, data, channel, e);
-    const bool noNormDefaults = In(
+    const bool noNormDefaults = InRanges(
         type, {{128, 132}, {162, 162}, {209, 211}, {216, 221}, {226, 226}, {228, 228}, {230, 230}});
     if (channel == 0) {
         ids(244, 246);
-        if (In(type, {{102, 102},
-                      {104, 104},
-                      {107, 108},
-                      {209, 211},
-                      {216, 216},
-                      {218, 219},
-                      {226, 226},
-                      {228, 228},
-                      {230, 230}}) &&
+        if (InRanges(type, {{102, 102},
+                            {104, 104},
+                            {107, 108},
+                            {209, 211},
+                            {216, 216},
+                            {218, 219},
+                            {226, 226},
+                            {228, 228},
+                            {230, 230}}) &&
             card.U8(33) == 0) {
             card.U8(33) = card.U8(34) = 1;
             card.U8(35) = IsOneOf(type, {218, 219}) ? 0x12 : 0x14;
@@ -287,7 +281,7 @@ void TakeDigital(CardRecord& card, CardDataArea& data, int channel, const Transp
         return;
     }
     ids(1050, 1052);
-    if (In(type, {{209, 216}, {218, 219}, {224, 231}}) && card.U8(839) == 0) {
+    if (InRanges(type, {{209, 216}, {218, 219}, {224, 231}}) && card.U8(839) == 0) {
         card.U8(839) = card.U8(840) = 1;
         card.U8(841) = IsOneOf(type, {218, 219}) ? 0x12 : 0x14;
     }
@@ -305,7 +299,8 @@ void TakeDigital(CardRecord& card, CardDataArea& data, int channel, const Transp
             if (i == 1) card.U8(840) = 1, card.U8(841) = 0x28;
         }
     }
-    if (!In(type,
+    if (!InRanges(
+            type,
             {{128, 132}, {162, 162}, {193, 194}, {196, 196}, {209, 221}, {224, 231}, {248, 248}}))
         TakeProgramNames(card, 852, e);
 }

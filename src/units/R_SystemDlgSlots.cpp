@@ -23,67 +23,61 @@ constexpr size_t kNameWidth = 21, kStoredNameChars = 20, kPairedChars = 24;
 constexpr uintptr_t kOwnTypeEntry = 1;  // item data of the entry of a type not offered
 constexpr int kKindAnalog = 0, kKindDigital = 1, kKindS2 = 2;
 
-bool InAny(int t, std::initializer_list<std::pair<int, int>> ranges) {
-    for (const auto& [lo, hi] : ranges)
-        if (t >= lo && t <= hi) return true;
-    return false;
-}
-
 // Types whose program-A list is the unit's transponder list.
 bool ListedProgramsA(int t) {
-    return InAny(t, {{2, 73},
-                     {78, 79},
-                     {89, 90},
-                     {93, 104},
-                     {107, 108},
-                     {119, 119},
-                     {125, 127},
-                     {133, 143},
-                     {157, 159},
-                     {163, 191},
-                     {197, 197},
-                     {207, 207},
-                     {232, 241},
-                     {243, 243},
-                     {253, 255}});
+    return InRanges(t, {{2, 73},
+                        {78, 79},
+                        {89, 90},
+                        {93, 104},
+                        {107, 108},
+                        {119, 119},
+                        {125, 127},
+                        {133, 143},
+                        {157, 159},
+                        {163, 191},
+                        {197, 197},
+                        {207, 207},
+                        {232, 241},
+                        {243, 243},
+                        {253, 255}});
 }
 
 bool SingleNameTypes(int t) {
-    return InAny(t, {{74, 74},
-                     {76, 77},
-                     {105, 106},
-                     {109, 111},
-                     {122, 122},
-                     {128, 128},
-                     {132, 132},
-                     {144, 148},
-                     {154, 156},
-                     {160, 161},
-                     {204, 205},
-                     {208, 208},
-                     {212, 216},
-                     {218, 218},
-                     {220, 220},
-                     {222, 225},
-                     {227, 227},
-                     {229, 229},
-                     {231, 231}});
+    return InRanges(t, {{74, 74},
+                        {76, 77},
+                        {105, 106},
+                        {109, 111},
+                        {122, 122},
+                        {128, 128},
+                        {132, 132},
+                        {144, 148},
+                        {154, 156},
+                        {160, 161},
+                        {204, 205},
+                        {208, 208},
+                        {212, 216},
+                        {218, 218},
+                        {220, 220},
+                        {222, 225},
+                        {227, 227},
+                        {229, 229},
+                        {231, 231}});
 }
 
 bool SingleNameBTypes(int t) {
-    return SingleNameTypes(t) && !InAny(t, {{74, 74}, {76, 77}, {105, 106}, {109, 111}});
+    return SingleNameTypes(t) && !InRanges(t, {{74, 74}, {76, 77}, {105, 106}, {109, 111}});
 }
 
 bool BothFixedTypes(int t) {
-    return InAny(t, {{122, 122}, {144, 148}, {154, 156}, {208, 208}});
+    return InRanges(t, {{122, 122}, {144, 148}, {154, 156}, {208, 208}});
 }
 
 bool PairedTypes(int t) {
-    return InAny(t, {{149, 151}, {192, 195}, {200, 201}});
+    return InRanges(t, {{149, 151}, {192, 195}, {200, 201}});
 }
 
 bool ProgramBSwitchableTypes(int t) {
-    return InAny(t, {{209, 215}, {218, 219}, {224, 231}});
+    return InRanges(t, {{209, 215}, {218, 219}, {224, 231}});
 }
 
 // Types that are no transmodulator: their TV-norm bytes are set when one becomes one.
@@ -245,7 +239,7 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
         type < 112)
         std::fill(card.bytes + 852, card.bytes + 852 + 181, uint8_t{0});
     if (NonTransmodulator(oldType) &&
-        InAny(type, {{112, 126}, {240, 254}, {208, 208}, {144, 148}})) {
+        InRanges(type, {{112, 126}, {240, 254}, {208, 208}, {144, 148}})) {
         const bool three = IsOneOf(type, {113, 120, 121, 122, 123, 242, 245, 246}) ||
                            InRange(type, 144, 148) || type >= 208;
         card.U8(43) = card.U8(845) = three ? '3' : '0';
@@ -542,22 +536,22 @@ void R_SystemDlg::UpdateSlotLamps(int slot) {
         }
         return;
     }
-    if (InAny(type, {{0, 75},
-                     {78, 79},
-                     {89, 90},
-                     {93, 95},
-                     {99, 101},
-                     {103, 103},
-                     {119, 119},
-                     {125, 127},
-                     {133, 143},
-                     {157, 159},
-                     {163, 191},
-                     {197, 197},
-                     {207, 207},
-                     {232, 241},
-                     {243, 243},
-                     {253, 255}}))
+    if (InRanges(type, {{0, 75},
+                        {78, 79},
+                        {89, 90},
+                        {93, 95},
+                        {99, 101},
+                        {103, 103},
+                        {119, 119},
+                        {125, 127},
+                        {133, 143},
+                        {157, 159},
+                        {163, 191},
+                        {197, 197},
+                        {207, 207},
+                        {232, 241},
+                        {243, 243},
+                        {253, 255}}))
         return;
     auto lamp = [&](int k, bool off) {
         if (off)

@@ -15,21 +15,11 @@
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
 #include "units/R_SystemDlg.h"
+#include "units/WindowOwner.h"
 
 namespace koprana {
 
 namespace {
-
-// The owner of the window: counts what the window posts.
-class Owner : public Window {
-public:
-    Owner() {
-        Create();
-        for (unsigned m : {WM_PROJECT_MODIFIED, WM_PROJECT_UNMODIFIED, WM_SYSTEM_WINDOW_CLOSED})
-            OnMessage(m, [this, m](uintptr_t, intptr_t) { ++count[m]; });
-    }
-    std::map<unsigned, int> count;
-};
 
 class BaseUnitWindowTest : public UiTest {
 protected:
@@ -71,7 +61,7 @@ protected:
         combo.UserSelect(i);
     }
 
-    Owner owner;
+    WindowOwner owner;
     R_SystemDlg window{&owner};
 };
 

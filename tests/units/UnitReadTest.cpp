@@ -5,19 +5,11 @@
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
 #include "units/R_SystemDlg.h"
+#include "units/WindowOwner.h"
 
 namespace koprana {
 
 namespace {
-
-class Owner : public Window {
-public:
-    Owner() {
-        Create();
-        OnMessage(WM_PROJECT_MODIFIED, [this](uintptr_t, intptr_t) { ++modified; });
-    }
-    int modified = 0;
-};
 
 // The base-unit window over a project whose unit 0 sits at bus address 5 of the simulator.
 class UnitReadTest : public CommTest {
@@ -35,7 +27,7 @@ protected:
         window.Create();
         host.Pump();
     }
-    Owner owner;
+    WindowOwner owner;
     R_SystemDlg window{&owner};
 };
 
@@ -118,7 +110,7 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     for (int slot = 5; slot < 8; ++slot) PlaceCard(0, slot, 64);
     Card(0, 6).Type() = 65;
     Open();
-    owner.modified = 0;
+    owner.count.clear();
     host.Expect("4. Plug-in card", IDNO);
     window.ReadCardTypes();
     host.VerifyAllUsed();
@@ -131,7 +123,7 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     EXPECT_EQ(Card(0, 6).Type(), 65);  // No stopped the loop
     EXPECT_FALSE(window.Busy());
     EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
-    EXPECT_EQ(owner.modified, 1);  // sent at once
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // sent at once
 }
 
 }  // namespace
