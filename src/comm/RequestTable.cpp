@@ -346,9 +346,16 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             d[0] = static_cast<uint8_t>(len - 5);
             std::memcpy(d + 1, a + 7, len - 5u);
             return kStored;
-        case 0x10: d[0] = a[6]; return kStored;
+        // Answers shorter than their fixed data would hand the checksum on as data.
+        case 0x10:
+            if (AnswerDataSize(a) < 1) return kInvalid;
+            d[0] = a[6];
+            return kStored;
         case 0x40:
         case 0x42:
+            if (AnswerDataSize(a) < 2) return kInvalid;
+            copyData(6, 2);
+            return kStored;
         case 0x44: copyData(6, 2); return kStored;
         case 0x46:
         case 0xCD:
@@ -360,7 +367,9 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             if (a[7] == 0xFF) return kStored;
             uint8_t* entry = SatInputEntryAt(unit, a[6], d[0] == 1);
             if (!entry || len < 26) return kInvalid;
-            std::memcpy(entry, a + 7, 16);
+            // Answer byte 22 is the band letter, not a 16th name character.
+            std::memcpy(entry, a + 7, 15);
+            entry[15] = 0;
             entry[20] = a[22];
             std::memcpy(entry + 21, a + 23, 5);
             return kStored;
@@ -447,6 +456,7 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
         }
         case 0xE8: copyData(7, 4); return kStored;
         case 0xF0:
+            if (AnswerDataSize(a) < 1) return kInvalid;
             d[0] = a[6];
             d[1] = len == 6 ? a[7] : 0;
             return kStored;

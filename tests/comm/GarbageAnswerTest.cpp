@@ -82,5 +82,37 @@ TEST_F(GarbageAnswerTest, AnyAnswerEitherLandsOrLeavesTheRecordsAlone) {
     }
 }
 
+TEST_F(GarbageAnswerTest, ShortAnswersOfFixedLengthRequestsAreInvalidData) {
+    AddUnit(0, 1);
+    host.AnswerUnexpectedCautiously(true);
+    const std::pair<uint8_t, size_t> requests[] = {{0x10, 1}, {0x40, 2}, {0x42, 2}, {0xF0, 1}};
+    for (const auto& [request, needed] : requests) {
+        for (size_t length = 0; length < needed; ++length) {
+            SCOPED_TRACE(::testing::Message() << "request 0x" << std::hex << int(request)
+                                              << std::dec << ", payload " << length);
+            for (int i = 0; i < 3; ++i)
+                headEnd.Inject(
+                    sim::Fault::Raw(Framed(1, request, std::vector<uint8_t>(length, 7))));
+            uint8_t data[200];
+            std::memset(data, 0x5A, sizeof data);
+            EXPECT_EQ(DeviceRequest(0, data, nullptr, request, 0, 1), result::kInvalidAnswer);
+            EXPECT_EQ(data[0], 0x5A);
+            EXPECT_EQ(data[1], 0x5A);
+            headEnd.ClearFaults();
+        }
+    }
+}
+
+TEST_F(GarbageAnswerTest, AFifteenCharacterInputNameIsReadBackWhole) {
+    sim::BaseUnit& unit = AddUnit(0, 1, 1);
+    std::memcpy(unit.satInputs[2].data(), "ABCDEFGHIJKLMNO", 15);
+    unit.satInputs[2][15] = 'H';  // the band letter
+    uint8_t data[160] = {1};
+    ASSERT_EQ(DeviceRequest(0, data, nullptr, 0x50, 2, 1), 0);
+    const SatInputEntry& entry = Unit(0).satInputs[2];
+    EXPECT_EQ(entry.Text(SatInputEntry::kName, SatInputEntry::kNameWidth), "ABCDEFGHIJKLMNO");
+    EXPECT_EQ(entry.U8(SatInputEntry::kBandLetter), 'H');
+}
+
 }  // namespace
 }  // namespace koprana
