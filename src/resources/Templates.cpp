@@ -14,6 +14,7 @@
 #include "resources/NetworkDialogs.h"
 #include "resources/PalOptionsTemplate.h"
 #include "resources/QuadInputTemplates.h"
+#include "resources/QpskPalTemplate.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
@@ -76,6 +77,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kAsiOutputTemplate,
         &kSegmentNamesTemplate,
         &kSegmentAssignmentTemplate,
+        &kKarteQpskPalTemplate,
     };
     // clang-format on
     return all;

@@ -67,6 +67,7 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             }
             c.selectTries = 0;
             c.selected = arg;
+            c.tuned = 0;
             c.audio = 1;
             c.settledAt = Now() + c.settleMs;
             c.blockWritten = false;
@@ -95,12 +96,16 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             }
             return reply;
         }
-        case 0x06:
+        case 0x06: {  // of the program tuned for its name, else of the one selected
             out.resize(12, 0);
-            out.push_back(ServiceFlags(ch));
+            const Program* p = ProgramAt(c, c.tuned != 0 ? c.tuned : c.selected);
+            out.push_back(p ? p->serviceFlags : 0);
             return reply;
-        case 0x08:
+        }
+        case 0x08:  // the count, the stream decoded now and a second one
             out.push_back(static_cast<uint8_t>(current ? current->audio.size() : 0));
+            out.push_back(static_cast<uint8_t>(c.audio));
+            out.push_back(static_cast<uint8_t>(c.secondAudio));
             return reply;
         case 0x09: {
             out.push_back(arg);
@@ -113,8 +118,9 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             return reply;
         }
         case 0x0A: c.audio = arg; return reply;
-        case 0x0B:
+        case 0x0B:  // the count and the subtitle shown now (0: none)
             out.push_back(static_cast<uint8_t>(current ? current->subtitles.size() : 0));
+            out.push_back(static_cast<uint8_t>(c.subtitlesOn ? c.subtitle : 0));
             return reply;
         case 0x0C:
             out.push_back(arg);
@@ -127,7 +133,7 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             c.searching = true;
             c.searched = false;
             c.searchStart = Now();
-            c.selected = 0;
+            c.selected = c.tuned = 0;
             c.searchStarts.push_back(0);
             return reply;
         case 0x11: c.blockWritten = true; return std::nullopt;  // kept by the card's blocks

@@ -27,6 +27,7 @@ public:
         int tuned = 0;     // program tuned by 0x00 (1-based; 0 none)
         int selected = 0;  // program selected by 0x01 (1-based; 0 none)
         int audio = 1, subtitle = 0;
+        int secondAudio = 0;  // a second stream decoded with the first (0: none)
         bool subtitlesOn = false;
         uint8_t tvNorm = 0;
         uint32_t searchMs = 4000;      // how long a search runs

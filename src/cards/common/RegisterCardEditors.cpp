@@ -3,6 +3,7 @@
 #include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
+#include "cards/digital/Karte_QPSK_PAL.h"
 
 namespace koprana {
 
@@ -25,6 +26,7 @@ void RegisterCardEditors() {
     RegisterCardEditor({{80, 80}, {83, 83}, {85, 88}},
                        Entry<Karte_A_TWIN_Sheet>("Karte_A_TWIN_Sheet"));
     RegisterCardEditor({{110, 111}}, Entry<Karte_AV_QAM_Dlg>("Karte_AV_QAM_Dlg"));
+    RegisterCardEditor({{102, 102}, {104, 104}}, Entry<Karte_QPSK_PAL>("Karte_QPSK_PAL"));
 }
 
 }  // namespace koprana

@@ -10,6 +10,7 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/digital/Karte_DVBT_PAL_Optionen.h"
+#include "cards/digital/PalEditorParts.h"
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/DelayMs.h"
@@ -26,6 +27,9 @@
 
 namespace koprana {
 
+using paledit::ExactEntry;
+using paledit::RecordText;
+
 namespace {
 
 // Record bytes of these card types.
@@ -35,7 +39,6 @@ constexpr size_t kFlags = 29, kServiceFlags = 32, kAudioMode = 34, kAudioLevel =
 const size_t kTvNorm = TvNormOffset(105, 0);
 constexpr uint8_t kInactive = 0x10, kRfFilterOff = 0x40;
 constexpr uint8_t kViterbiCodes[] = {0x00, 0x12, 0x23, 0x34, 0x56, 0x78};
-constexpr int kAudioLevelTop = 23;
 
 CardEditorPlan DvbtPalPlan() {
     CardEditorPlan plan;
@@ -79,17 +82,6 @@ std::string TenthsText(uint8_t high, uint8_t low) {
     const uint8_t pair[2] = {high, low};
     const std::string digits = BcdToText(pair);
     return digits.substr(0, 3) + "," + digits.substr(3);
-}
-
-// The entry whose text is exactly `text`, -1 when none is.
-int ExactEntry(const ComboBox& list, const std::string& text) {
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetText(i) == text) return i;
-    return -1;
-}
-
-std::string RecordText(const CardRecord& r, size_t at) {
-    return Cp1252ToUtf8(FieldText(r.Bytes() + at, kTextWidth));
 }
 
 }  // namespace
@@ -137,13 +129,6 @@ void Karte_DVBT_PAL::FillLists() {
 
 void Karte_DVBT_PAL::PrepareFields() {
     if (Record().Label(0) == "free") GetDlgItem(IDC_DP_OUTPUT_FREQUENCY)->EnableWindow(true);
-}
-
-void Karte_DVBT_PAL::ShowIndicators() {
-    const uint8_t flags = Record().U8(kServiceFlags);
-    CheckDlgButton(IDC_DP_TV, (flags & 0x01) ? BST_UNCHECKED : BST_CHECKED);
-    CheckDlgButton(IDC_DP_RADIO, (flags & 0x01) ? BST_CHECKED : BST_UNCHECKED);
-    CheckDlgButton(IDC_DP_SCRAMBLED, (flags & 0x02) ? BST_CHECKED : BST_UNCHECKED);
 }
 
 void Karte_DVBT_PAL::ShowRecord() {
@@ -252,31 +237,12 @@ void Karte_DVBT_PAL::ShowRecord() {
     if (t == 108) select(IDC_DP_RF_FILTER, (r.U8(kFlags) & kRfFilterOff) ? 0 : 1);
 
     // 9. Audio level, audio mode, TV norm.
-    ComboBox& level = Ctrl<ComboBox>(IDC_DP_AUDIO_LEVEL);
-    const int stored = r.U8(kAudioLevel);
-    level.SetCurSel(stored > kAudioLevelTop ? 3 : level.GetCount() - 1 - stored);
+    paledit::ShowAudioLevel(*this, r);
     select(IDC_DP_AUDIO_MODE, r.U8(kAudioMode) & 7);
     select(IDC_DP_TV_NORM, r.U8(kTvNorm) & 1);
 
-    // 10. The program with its streams as the record names them.
-    const std::string name = RecordText(r, kProgramName);
-    ComboBox& programs = Ctrl<ComboBox>(IDC_DP_PROGRAMS);
-    if (!name.empty()) {
-        ShowIndicators();
-        if (ExactEntry(programs, name) < 0) programs.SetCurSel(programs.AddString(name));
-        for (auto [id, at] :
-             {std::pair{IDC_DP_SUBTITLES, kSubtitleText}, {IDC_DP_AUDIO, kAudioText}}) {
-            ComboBox& list = Ctrl<ComboBox>(id);
-            const std::string text = RecordText(r, at);
-            if (text.empty() || ExactEntry(list, text) >= 0) continue;
-            list.ResetContent();
-            list.AddString(text);
-            list.SetCurSel(0);
-        }
-    }
-
-    // 11. Before a search the program list shows the stored program, or nothing.
-    if (programCount_ == 0) programs.SetCurSel(ExactEntry(programs, name));
+    // 10, 11. The program with its streams as the record names them.
+    paledit::ShowProgramTexts(*this, r, true, programCount_ != 0);
     Invalidate();
 }
 
@@ -338,55 +304,18 @@ int Karte_DVBT_PAL::CollectRecord() {
     FormatFrequencyText(output, r.Bytes() + 37, 0);
     OutputChannelText(0, CurrentUnit, CurrentCard, Plan().outputNameFlag);
 
-    ComboBox& level = Ctrl<ComboBox>(IDC_DP_AUDIO_LEVEL);
-    if (level.GetCurSel() >= 0)
-        r.U8(kAudioLevel) = static_cast<uint8_t>(level.GetCount() - 1 - level.GetCurSel());
+    paledit::StoreAudioLevel(*this, r);
     // A stored code the list does not offer stays.
     if (const int mode = Ctrl<ComboBox>(IDC_DP_AUDIO_MODE).GetCurSel(); mode >= 0)
         r.U8(kAudioMode) = static_cast<uint8_t>(mode);
     if (const int norm = Ctrl<ComboBox>(IDC_DP_TV_NORM).GetCurSel(); norm >= 0)
         r.U8(kTvNorm) = static_cast<uint8_t>(norm);
-    for (auto [id, at] : {std::pair{IDC_DP_PROGRAMS, kProgramName},
-                          {IDC_DP_SUBTITLES, kSubtitleText},
-                          {IDC_DP_AUDIO, kAudioText}}) {
-        const ComboBox& list = Ctrl<ComboBox>(id);
-        if (list.GetCurSel() >= 0)
-            PutField(r.Bytes() + at, kTextWidth, Utf8ToCp1252(list.GetText(list.GetCurSel())));
-    }
+    paledit::StoreProgramTexts(*this, r);
     return 1;
 }
 
 void Karte_DVBT_PAL::ShowStatusTexts(bool forced) {
-    CardStatusArea& area = Project().cardStatus[CurrentUnit];
-    if (area.ValidMark(CurrentCard, 0) == 0) return;
-    const uint8_t status = area.StatusByte(CurrentCard, 0);
-    char code[8];
-    std::snprintf(code, sizeof code, "%.2X", status);
-    std::string message = GetDlgItemText(IDC_DP_STATUS_MESSAGE);
-    std::string advice = GetDlgItemText(IDC_DP_STATUS_ADVICE);
-    std::string codeText = code;
-    if (status > 15) {
-        message = "Hardware error!";
-        advice = "There is a device error!";
-    } else if (status < 15 && !forced) {
-        codeText = message = advice = "";
-    } else if (status == 0) {
-        message = "OK";
-        advice = "";
-    } else if (status & 0x02) {
-        message = "No Input-Signal!";
-        advice = "Please check the parameters and the Inputs!";
-    } else if (status & 0x04) {
-        message = "Scrambled Signal or service not present!";
-        advice = "The selected service could not be decoded!";
-    } else if (status & 0x01) {
-        message = "Channel filter not installed!";
-        advice = "Please disable the channel filter or install a channel filter!";
-    }
-    SetDlgItemText(IDC_DP_STATUS_CODE, codeText);
-    SetDlgItemText(IDC_DP_STATUS_MESSAGE, message);
-    SetDlgItemText(IDC_DP_STATUS_ADVICE, advice);
-    Invalidate();
+    paledit::ShowStatusFields(*this, forced, false, true);
 }
 
 void Karte_DVBT_PAL::OnSelectInputChannel() {
@@ -420,15 +349,7 @@ int Karte_DVBT_PAL::ReadCardInfo() {
 }
 
 int Karte_DVBT_PAL::ReadRecordStatus() {
-    CardRecord& r = Record();
-    const int result = DeviceRequest(CurrentUnit, r.Bytes() + CardRecord::kType, this, 0x00,
-                                     CurrentCard, BusAddress());
-    if (result == result::kCardNotPresent) ShowCardNotAddressable(this);
-    if (result != 0) return 0;
-    CardStatusArea& area = Project().cardStatus[CurrentUnit];
-    area.SetValidMark(CurrentCard, 0, 1);
-    area.StatusByte(CurrentCard, 0) = r.U8(kStatus);
-    return 1;
+    return paledit::ReadRecordStatus(this);
 }
 
 int Karte_DVBT_PAL::SatelliteChannels() const {
@@ -516,13 +437,7 @@ int Karte_DVBT_PAL::ReadBack() {
 }
 
 void Karte_DVBT_PAL::OnFinalStep(Command command, bool ok) {
-    if (command != Command::Program || !ok) return;
-    const uint8_t status = Project().cardStatus[CurrentUnit].StatusByte(CurrentCard, 0);
-    const bool active = !(Record().U8(kFlags) & kInactive);
-    if ((status & 0x04) && active && searchHint_)
-        MessageBox(this, "Please start the channel search to select a program stream!",
-                   "Information", MB_OK | MB_ICONINFORMATION);
-    searchHint_ = false;
+    if (command == Command::Program && ok) paledit::GiveSearchHint(this, searchHint_);
 }
 
 void Karte_DVBT_PAL::SearchFinalStep() {
@@ -628,7 +543,7 @@ void Karte_DVBT_PAL::OnSelectProgram() {
         DelayMs(500);
         if (ExtendedCardCommand(CurrentCard, CurrentUnit, this, kItemChannelBlockRead, 0) != 1)
             return;
-        ShowIndicators();
+        paledit::ShowIndicators(*this, r.U8(kServiceFlags));
         Invalidate();
     });
 }

@@ -55,7 +55,6 @@ private:
     int ReadCardInfo();
     // Request 0 into the record, the status byte taken as the slot's status; 1 or 0.
     int ReadRecordStatus();
-    void ShowIndicators();
     void SearchFinalStep();
     PalReceiver Receiver() { return PalReceiver(this, 0); }
 

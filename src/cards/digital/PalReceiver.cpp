@@ -1,6 +1,7 @@
 #include "cards/digital/PalReceiver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "comm/CardSubCommand.h"
@@ -67,7 +68,7 @@ int PalReceiver::ReadProgramName(int n, uint8_t* dest, bool cyrillic, int unknow
     if (n != 0 && Send(0x00, static_cast<uint8_t>(n)) != 0) return 0;
     std::string name;
     for (int attempt = 0;; ++attempt) {
-        DelayMs(150);
+        if (nameWaitMs) DelayMs(nameWaitMs);
         if (Send(0x05) != 0) return 0;
         name = AnswerText(0, kNameChars);
         if (name != "???" || attempt >= unknownRetries) break;
@@ -98,7 +99,7 @@ int PalReceiver::RunChannelSearch(const ChannelSearchPlan& plan, ProgressBar* pr
     none = false;
     if (Send(0x10) != 0) return 0;
     QuietStatusScope quiet;
-    if (progress) progress->SetStep(1);
+    if (progress) progress->SetStep(plan.progressStep);
     DelayMs(plan.startWaitMs);
     int limit = plan.pollLimit;
     for (int counter = 0; counter <= limit; ++counter) {
@@ -157,18 +158,18 @@ std::string PalReceiver::AudioEntryText(unsigned pid, const std::string& languag
     return text;
 }
 
-int PalReceiver::FillAudioList(ComboBox& list, int select) {
+int PalReceiver::FillAudioList(ComboBox& list, int select, bool patient) {
     int count = 0;
-    for (int attempt = 0; attempt < 10; ++attempt) {
+    for (int attempt = 0; attempt < (patient ? 10 : 1); ++attempt) {
         if (Send(0x08) != 0) return 0;
         count = subcmd::Data(0);
-        if (count != 0) break;
+        if (count != 0 || !patient) break;
         DelayMs(500 + 100u * static_cast<uint32_t>(attempt));
     }
     list.ResetContent();
-    DelayMs(200);
+    if (patient) DelayMs(200);
     for (int i = 1; i <= count; ++i) {
-        DelayMs(200);
+        if (patient) DelayMs(200);
         if (Send(0x09, static_cast<uint8_t>(i)) != 0) return 0;
         const unsigned pid = subcmd::Data(1) | subcmd::Data(2) << 8;
         list.AddString(Cp1252ToUtf8(AudioEntryText(pid, AnswerText(3, kAudioEntryChars))));
@@ -199,6 +200,32 @@ void StreamTexts(const uint8_t* streamInfo, uint8_t* audioText, uint8_t* subtitl
     std::string subtitle = FieldText(streamInfo + 5, 3);
     if (subtitle == "???") subtitle = "keine / no";
     PutField(subtitleText, 21, subtitle);
+}
+
+void PalStatusTexts(uint8_t status, bool forced, bool satInputs, bool channelFilter,
+                    std::string& code, std::string& message, std::string& advice) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%.2X", status);
+    code = text;
+    if (status > 15) {
+        message = "Hardware error!";
+        advice = "There is a device error!";
+    } else if (status < 15 && !forced) {
+        code = message = advice = "";
+    } else if (status == 0) {
+        message = "OK";
+        advice = "";
+    } else if (status & 0x02) {
+        message = "No Input-Signal!";
+        advice = satInputs ? "Please check the parameters and the SAT-Inputs!"
+                           : "Please check the parameters and the Inputs!";
+    } else if (status & 0x04) {
+        message = "Scrambled Signal or service not present!";
+        advice = "The selected service could not be decoded!";
+    } else if ((status & 0x01) && channelFilter) {
+        message = "Channel filter not installed!";
+        advice = "Please disable the channel filter or install a channel filter!";
+    }
 }
 
 }  // namespace koprana

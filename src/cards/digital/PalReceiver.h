@@ -31,6 +31,7 @@ public:
 struct FoundProgram {
     int number = 0;
     std::string name;  // the record's bytes, at most 20
+    uint8_t serviceFlags = 0;
 };
 
 // How one editor's channel search polls the card.
@@ -42,7 +43,8 @@ struct ChannelSearchPlan {
     std::vector<int> rewriteAt;
     int limitAfterRewrite = 0;
     uint32_t rewriteWaitMs = 0;
-    int progressBelow = 40;       // the bar steps while below this
+    int progressBelow = 40;  // the bar steps while below this
+    int progressStep = 1;
     uint32_t foundWaitMs = 1000;  // after the poll that saw programs
 };
 
@@ -53,12 +55,15 @@ public:
 
     PalReceiver(Window* window, int channel) : window_(window), channel_(channel) {}
 
+    // How long the card gets between tuning a program and naming it.
+    uint32_t nameWaitMs = 150;
+
     // One sub-command without data or with one data byte; the DeviceResult. The answer
     // stays in CardRequestBuffer (subcmd::Data).
     int Send(uint8_t sub);
     int Send(uint8_t sub, uint8_t data);
 
-    // Tunes program n (0: the program tuned now), waits 150 ms and reads its name into the
+    // Tunes program n (0: the program tuned now), waits nameWaitMs and reads its name into the
     // 21-byte field, converted from ISO 8859-5 when asked; a card answering "???" is asked
     // again up to `unknownRetries` times. 1, or 0 when a request failed.
     int ReadProgramName(int n, uint8_t* dest, bool cyrillic, int unknownRetries = 0);
@@ -84,7 +89,8 @@ public:
     // The audio streams of the tuned program: the count (0x08, up to 10 tries 500 .. 1400
     // ms apart while it is 0), then each stream (0x09) as "PID <pid> - <language>", 200 ms
     // apart; selects `select`. 1, or 0 when a request failed.
-    int FillAudioList(ComboBox& list, int select);
+    // Without `patient` one count is read and the streams follow at once.
+    int FillAudioList(ComboBox& list, int select, bool patient = true);
     // "keine / no" and the subtitle languages (0x0B, 0x0C); selects entry 0. 1 or 0.
     int FillSubtitleList(ComboBox& list);
 
@@ -103,6 +109,13 @@ private:
 // when the answer carries a PID, then the language) and the subtitle text ("keine / no" for
 // "???"), each into its 21-byte field.
 void StreamTexts(const uint8_t* streamInfo, uint8_t* audioText, uint8_t* subtitleText);
+
+// The status texts of a receiver card from its status byte: the code ("%.2X"); above 15 the
+// device error; below 15 and not forced all three empty; 0 "OK"; then the first set bit of 1
+// (no input signal; `satInputs` names the SAT inputs in the advice), 2 (service missing) and,
+// with `channelFilter`, 0; any other status leaves message and advice as they are.
+void PalStatusTexts(uint8_t status, bool forced, bool satInputs, bool channelFilter,
+                    std::string& code, std::string& message, std::string& advice);
 
 // Copies at most `room - 1` characters of a text into a zero-filled field of `room` bytes.
 void PutField(uint8_t* field, size_t room, const std::string& text);

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "cards/common/CardDialogFixture.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/common/TestDispatcher.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
+#include "cards/digital/PalEditorFixture.h"
 #include "project/CardHelpers.h"
 #include "resources/DvbtPalTemplate.h"
 #include "resources/PalOptionsTemplate.h"
@@ -19,7 +19,7 @@ namespace {
 
 using Program = sim::PalReceiverModel::Program;
 
-class KarteDvbtPalTest : public CardDialogTest {
+class KarteDvbtPalTest : public PalEditorTest<Karte_DVBT_PAL> {
 protected:
     KarteDvbtPalTest() {
         ReopenEditorFlag = 0;
@@ -54,41 +54,6 @@ protected:
         ch.selected = 1;
         return card;
     }
-    Karte_DVBT_PAL& Open() {
-        editor_ = std::make_unique<Karte_DVBT_PAL>();
-        EXPECT_TRUE(editor_->Create());
-        return *editor_;
-    }
-    ComboBox& Combo(int id) { return editor_->Ctrl<ComboBox>(id); }
-    bool Shown(int id) { return editor_->GetDlgItem(id)->IsWindowVisible(); }
-    bool Enabled(int id) { return editor_->GetDlgItem(id)->IsWindowEnabled(); }
-    std::string Text(int id) { return editor_->GetDlgItemText(id); }
-    void Type(int id, const std::string& text) { editor_->Ctrl<Edit>(id).UserType(text); }
-    std::string Selected(int id) {
-        return Combo(id).GetCurSel() < 0 ? "" : Combo(id).GetText(Combo(id).GetCurSel());
-    }
-    // Requests since the last clear: the telegram command, or "E7:<sub>" for sub-commands.
-    std::vector<std::string> Requests() {
-        std::vector<std::string> out;
-        for (const Bytes& t : headEnd.Received()) {
-            char text[16];
-            if (t[4] == 0xE7)
-                std::snprintf(text, sizeof text, "E7:%.2X", t[8]);
-            else
-                std::snprintf(text, sizeof text, "%.2X", t[4]);
-            out.push_back(text);
-        }
-        return out;
-    }
-    int CountOf(const std::string& request) {
-        const auto r = Requests();
-        return static_cast<int>(std::count(r.begin(), r.end(), request));
-    }
-    std::string Field(size_t at) {
-        return std::string(reinterpret_cast<const char*>(Rec().Bytes() + at));
-    }
-
-    std::unique_ptr<Karte_DVBT_PAL> editor_;
 };
 
 TEST_F(KarteDvbtPalTest, RecordsShowAndComeBackOverTypesAndUnitKinds) {
