@@ -23,6 +23,7 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
+#include "resources/VelioTemplates.h"
 
 namespace koprana {
 
@@ -78,6 +79,10 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSegmentNamesTemplate,
         &kSegmentAssignmentTemplate,
         &kKarteQpskPalTemplate,
+        &kVelioSheetTemplate,
+        &kVelioInputTemplate,
+        &kVelioProgramsTemplate,
+        &kVelioOptionsTemplate,
     };
     // clang-format on
     return all;

@@ -55,6 +55,79 @@ uint16_t WordAt(const std::vector<uint8_t>& d, size_t i) {
 
 }  // namespace
 
+bool CardSubCommands::AnswersBusy(uint8_t type, const std::vector<uint8_t>& block) {
+    if (!FmProgramCard(type) || block.size() < 2 || block[1] != 0x06 || fmSearch.busyPolls <= 0)
+        return false;
+    --fmSearch.busyPolls;
+    return true;
+}
+
+std::optional<std::vector<uint8_t>> CardSubCommands::FmSearchAnswer(
+    const std::vector<uint8_t>& block) {
+    const uint8_t sub = block[1];
+    const std::vector<uint8_t> data(block.begin() + 2, block.end());
+    FmSearch& s = fmSearch;
+    auto service = [&](int tuner, uint16_t id) -> const FmService* {
+        for (const FmService& f : s.services[tuner])
+            if (f.id == id) return &f;
+        return nullptr;
+    };
+    switch (sub) {
+        case 0x10: ++s.starts; return std::vector<uint8_t>{sub};
+        case 0x06: {
+            std::vector<uint8_t> d{sub, 0, 0};
+            if (s.emptyPolls > 0) {
+                --s.emptyPolls;
+            } else {
+                d[1] = static_cast<uint8_t>(std::min<size_t>(s.services[0].size(), 255));
+                d[2] = static_cast<uint8_t>(std::min<size_t>(s.services[1].size(), 255));
+            }
+            if (s.reportsStreamIds)
+                for (uint16_t id : s.streamIds) {
+                    d.push_back(static_cast<uint8_t>(id >> 8));
+                    d.push_back(static_cast<uint8_t>(id));
+                }
+            return d;
+        }
+        case 0x08:
+        case 0x11:
+        case 0x12: {
+            if (data.empty()) return std::nullopt;
+            const uint8_t index = data[0];
+            const int tuner = sub == 0x08 ? (index >> 7) : (sub == 0x12 ? 1 : 0);
+            const size_t i = sub == 0x08 ? (index & 0x7Fu) : index;
+            std::vector<uint8_t> d{sub, index};
+            if (i < s.services[tuner].size()) {
+                const FmService& f = s.services[tuner][i];
+                d.insert(d.end(),
+                         {static_cast<uint8_t>(f.id >> 8), static_cast<uint8_t>(f.id), f.type});
+                d.insert(d.end(), f.name.begin(), f.name.end());
+            }
+            return d;
+        }
+        case 0x03: {
+            // Old assignment [program, id, the card's index byte]; new assignment and the
+            // program service write [program (bit 7: tuner B), id, stream id]. The other
+            // forms are plain writes the service read returns.
+            if (data.size() != 4 && data.size() != 5) return std::nullopt;
+            const uint8_t program = data[0] & 0x7F;
+            const uint16_t id = WordAt(data, 1);
+            const int tuner = (data.size() == 4 ? data[3] : data[0]) >> 7;
+            const uint16_t streamId = data.size() == 4 ? s.streamIds[tuner] : WordAt(data, 3);
+            std::vector<uint8_t> read{program, data[1], data[2],
+                                      static_cast<uint8_t>(streamId >> 8),
+                                      static_cast<uint8_t>(streamId)};
+            if (const FmService* f = service(tuner, id)) {
+                read.push_back(f->type);
+                read.insert(read.end(), f->name.begin(), f->name.end());
+            }
+            blocks[{0x04, program}] = read;
+            return std::vector<uint8_t>{sub};
+        }
+        default: return std::nullopt;
+    }
+}
+
 std::vector<uint8_t> CardSubCommands::ReadBlock(uint8_t sub, uint8_t key, size_t size) const {
     auto it = blocks.find({sub, key});
     std::vector<uint8_t> data = it != blocks.end() ? it->second : std::vector<uint8_t>{};
@@ -102,6 +175,7 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
     }
 
     if (FmProgramCard(type)) {
+        if (auto search = FmSearchAnswer(block)) return search;
         // RDS parts found in a program's stream: program, presence byte (and for type 162 the
         // name); preset per program, else nothing present.
         if (sub == 0x28) return answer(ReadBlock(sub, key, 2));

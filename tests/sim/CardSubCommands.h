@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,9 +25,32 @@ public:
         std::vector<uint16_t> words;
     };
 
+    // The channel search of an FM program card: the services each tuner's stream carries
+    // and the stream's id; the search status polls (0x06) answered busy (status 4) and then
+    // with no services before the card reports what it found; whether the status carries
+    // the stream ids. Names are read with 0x08 (index bit 7: tuner B) or 0x11 / 0x12, and
+    // an assignment (0x03) changes what the program's service read (0x04) answers.
+    struct FmService {
+        std::string name;
+        uint8_t type = 0;
+        uint16_t id = 0;
+    };
+    struct FmSearch {
+        std::array<std::vector<FmService>, 2> services;
+        std::array<uint16_t, 2> streamIds{};
+        int busyPolls = 0;
+        int emptyPolls = 0;
+        bool reportsStreamIds = true;
+        int starts = 0;
+    };
+    FmSearch fmSearch;
+
     // Answers one block (length, sub-command, data). Returns the answer block without its
     // length byte (sub-command, data), or nothing for a sub-command the card does not know.
     std::optional<std::vector<uint8_t>> Answer(uint8_t cardType, const std::vector<uint8_t>& block);
+    // Whether the card answers the block with the busy status instead (a search status poll
+    // while the search still runs).
+    bool AnswersBusy(uint8_t cardType, const std::vector<uint8_t>& block);
 
     // Sub-commands answered "not supported" whatever they are.
     std::set<uint8_t> unsupported;
@@ -54,6 +78,7 @@ public:
     int logbookClears = 0;
 
 private:
+    std::optional<std::vector<uint8_t>> FmSearchAnswer(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ReadBlock(uint8_t sub, uint8_t key, size_t size) const;
     std::vector<uint8_t> ListPart(uint8_t sub, uint8_t part) const;
     void TakeListPart(uint8_t readSub, const std::vector<uint8_t>& data);

@@ -262,6 +262,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             std::vector<uint8_t> block(t.begin() + 7,
                                        t.begin() + std::min(t.size() - 1, 8 + blockLen));
             card.subRequests.push_back(block);
+            if (card.subCommands.AnswersBusy(card.type, block)) return frame({payload(6)}, 0x04);
             // A preset reply wins over what the card's sub-command model answers.
             std::optional<std::vector<uint8_t>> reply;
             auto it = card.subReplies.find(payload(8));

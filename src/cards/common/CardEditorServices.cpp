@@ -29,6 +29,16 @@ std::string CardEditorCaption(int slot) {
         .substr(0, 50);
 }
 
+std::string ActiveSpareCaption(int unit, int slot) {
+    CardStatusArea& status = Project().cardStatus[unit];
+    if (!ReplacementMode || status.ActiveSpare(slot) == 0) return {};
+    const int replacedUnit = status.PartnerUnit(slot);
+    if (replacedUnit >= kUnitCount) return {};
+    return std::to_string(slot + 1) + ". Plug in card -> Aktive replace card for #" +
+           std::to_string(status.PartnerSlot(slot) + 1) + " in Addr." +
+           std::to_string(Settings().UnitBusAddress(replacedUnit)) + "!";
+}
+
 void ShowCardNotAddressable(Window* window) {
     MessageBox(window, cardtext::kNotAddressable, cardtext::kInformation,
                MB_OK | MB_ICONEXCLAMATION);

@@ -30,6 +30,10 @@ inline constexpr const char* kInformation = "Information!";
 // "Parameters of the <slot + 1>. Plug-in card", cut to the 50 characters of the caption.
 std::string CardEditorCaption(int slot);
 
+// The caption of an editor whose slot holds an active spare card while the replacements are
+// on ("3. Plug in card -> Aktive replace card for #5 in Addr.2!"); empty otherwise.
+std::string ActiveSpareCaption(int unit, int slot);
+
 // "The card is not addressable!" under "Information!", for a request that found no card.
 void ShowCardNotAddressable(Window* window);
 

@@ -1,6 +1,7 @@
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
 #include "cards/analog/Karte_AV_QAM_Dlg.h"
+#include "cards/analog/Karte_Velio_Sheet.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
 #include "cards/digital/Karte_QPSK_PAL.h"
@@ -27,6 +28,8 @@ void RegisterCardEditors() {
                        Entry<Karte_A_TWIN_Sheet>("Karte_A_TWIN_Sheet"));
     RegisterCardEditor({{110, 111}}, Entry<Karte_AV_QAM_Dlg>("Karte_AV_QAM_Dlg"));
     RegisterCardEditor({{102, 102}, {104, 104}}, Entry<Karte_QPSK_PAL>("Karte_QPSK_PAL"));
+    RegisterCardEditor({{128, 128}, {130, 132}, {220, 221}},
+                       Entry<Karte_Velio_Sheet>("Karte_Velio_Sheet"));
 }
 
 }  // namespace koprana
