@@ -24,8 +24,9 @@ std::string Code3(const std::string& code) {
 }  // namespace
 
 bool HasPalReceiver(uint8_t type) {
+    // 220 and 221 lie inside the range but are FM program cards.
     return type == 91 || type == 92 || type == 102 || (type >= 104 && type <= 108) || type == 129 ||
-           (type >= 209 && type <= 231);
+           (type >= 209 && type <= 219) || (type >= 222 && type <= 231);
 }
 
 const PalReceiverModel::Program* PalReceiverModel::ProgramAt(const Channel& c, int number) const {
