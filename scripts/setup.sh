@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core
+  qt6-base-dev libgl-dev libx11-dev fonts-dejavu-core fonts-liberation2
   libhidapi-dev libcurl4-openssl-dev libminizip-dev zlib1g-dev
   libxml2-utils poppler-utils
   unzip python3-pyftpdlib libdeflate-dev

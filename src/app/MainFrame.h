@@ -88,6 +88,18 @@ public:
     void OnEditAnalogSatPrograms(int imported);
     void OnEditDigitalSatPrograms(int imported);
 
+    // --- printing (File menu) ---
+    // The chosen lists and unit overviews in one print job "Druck", with the copies made
+    // here: collated in whole passes, otherwise each report repeated in a row.
+    void OnPrint();
+    // The reports: 1 with their last page open, 0 when they had nothing to print.
+    int PrintAnalogPrograms(PrinterDC& dc);
+    int PrintDigitalPrograms(PrinterDC& dc);
+    int PrintRadioPrograms(PrinterDC& dc);
+    int PrintLcnProgramList(PrinterDC& dc);
+    int PrintCamServices(PrinterDC& dc);
+    int PrintSystemOverview(PrinterDC& dc, int unit);
+
     void ShowInterfacePane();
     void OnMenuSelect(int id) override;
     void OnTimer(int id) override;
@@ -101,7 +113,8 @@ public:
     bool ChannelOverviewShown() const { return overviewShown_ != 0; }
     bool EnduranceTest() const { return enduranceTest_ != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
-    PrintSettings& SharedPrintSettings() { return ProgramPrintDialog().Settings(); }
+    // The one printer dialog of the run; the filter printout and the logbook show it too.
+    PrintDialog& SharedPrintDialog() { return ProgramPrintDialog(); }
     // The installer that WM_RUN_UPDATE_INSTALLER starts.
     void SetInstallerPath(const std::string& path) { installerPath_ = path; }
 

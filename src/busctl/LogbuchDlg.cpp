@@ -250,19 +250,23 @@ void LogbuchDlg::OnPrint() {
     if (!dc || dc->StartDoc("Druck") <= 0) return;
     const int count = static_cast<int>(m_Entries.size());
     const int pages = (count + kRowsPerPage - 1) / kRowsPerPage;
-    // Collated copies come out as whole documents one after the other; the printer makes
-    // uncollated ones itself.
-    const int copies = dialog.PrintCollate() ? std::max(1, dialog.GetCopies()) : 1;
-    for (int copy = 0; copy < copies; ++copy) {
+    // The print job makes one copy of what it is given: collated copies are whole logbooks
+    // one after the other, uncollated ones each page repeated before the next.
+    const int copies = std::max(1, dialog.GetCopies());
+    const int passes = dialog.PrintCollate() ? copies : 1;
+    const int repeats = dialog.PrintCollate() ? 1 : copies;
+    for (int pass = 0; pass < passes; ++pass) {
         for (int page = 0; page < pages; ++page) {
-            if (dc->StartPage() <= 0) {
-                dc->AbortDoc();
-                return;
-            }
-            DrawPage(dc->Page(), page, pages);
-            if (dc->EndPage() <= 0) {
-                dc->AbortDoc();
-                return;
+            for (int repeat = 0; repeat < repeats; ++repeat) {
+                if (dc->StartPage() <= 0) {
+                    dc->AbortDoc();
+                    return;
+                }
+                DrawPage(dc->Page(), page, pages);
+                if (dc->EndPage() <= 0) {
+                    dc->AbortDoc();
+                    return;
+                }
             }
         }
     }

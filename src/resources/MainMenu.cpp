@@ -109,7 +109,7 @@ std::vector<ToolButton> MainToolBarButtons() {
         {ID_FILE_OPEN, "Open", "Open"},
         {ID_FILE_SAVE, "Save", "Save"},
         {},
-        {ID_FILE_PRINT, "Print", "Print"},
+        {ID_FILE_PRINT, "Print", "Start printing "},
         {},
         {ID_MODEM_ONLINE, "Modem", "Online connection via Modem"},
         {},

@@ -15,6 +15,7 @@
 #include "resources/PalOptionsTemplate.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/QpskPalTemplate.h"
+#include "resources/PrintTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
@@ -61,6 +62,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLcnInputTemplate,
         &kBaseUnitTemplate,
         &kLogbookTemplate,
+        &kPrintSelectionTemplate,
         &kSatProgAnalogTemplate,
         &kSatProgDigitalTemplate,
         &kPcOptionsTemplate,

@@ -307,15 +307,16 @@ TEST_F(LogbookTest, PrintoutPagesFooterAndCollatedCopies) {
             EXPECT_EQ(op.align, TextAlign::kRight);
         }
 
-    // Uncollated copies are the printer's business: one document of two pages.
+    // Uncollated copies: the print job makes one copy, so each page comes twice in a row.
     settings.collate = false;
     dialog.SetEntries(std::vector<LogbookEntry>(45, LogbookEntry{60000, 0, 3}));
     host.ExpectPrinter(settings);
     dialog.Press(IDC_LOGBOOK_PRINT);
     ASSERT_EQ(host.Printed().size(), 2u);
-    EXPECT_EQ(host.Printed()[1].pages.size(), 1u);
+    ASSERT_EQ(host.Printed()[1].pages.size(), 2u);
     const auto only = host.Printed()[1].pages[0].Texts();
     EXPECT_NE(std::find(only.begin(), only.end(), "Page 1 of 1"), only.end());
+    EXPECT_EQ(host.Printed()[1].pages[1].Texts(), only);
     SetLocalTimeOverride(std::nullopt);
 }
 

@@ -242,8 +242,9 @@ void CheckMainFrame(CMainFrame& frame, const QString& folder) {
         return;
     }
     QAction* printAction = FindMenuAction(*view, "&Print...");
+    QAction* networkAction = FindMenuAction(*view, "&Network  (NIT)");
     GUI_EXPECT(newAction->isEnabled() && exitAction->isEnabled() && printAction &&
-                   !printAction->isEnabled(),
+                   printAction->isEnabled() && networkAction && !networkAction->isEnabled(),
                "main frame: only commands that exist are enabled");
     newAction->hover();
     GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",

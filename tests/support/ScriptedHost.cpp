@@ -186,6 +186,10 @@ public:
         return 1;
     }
     int EndDocument() override {
+        if (host_.failNextDocEnd_) {
+            host_.failNextDocEnd_ = false;
+            return -1;
+        }
         host_.printed_[index_].ended = true;
         return 1;
     }

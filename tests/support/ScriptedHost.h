@@ -52,6 +52,8 @@ public:
     const std::vector<PrintedDocument>& Printed() const { return printed_; }
     // Makes the next document's start fail, as a printer that is off line does.
     void FailNextDocument() { failNextDoc_ = true; }
+    // Makes the next document's end fail, as a printer that runs out of paper does.
+    void FailNextDocumentEnd() { failNextDocEnd_ = true; }
 
     void SetKeyDown(int vk, bool down) { keys_[vk] = down; }
     void SetScreen(ScreenSize screen) { screen_ = screen; }
@@ -103,6 +105,7 @@ private:
     std::deque<std::optional<PrintSettings>> printers_;
     std::vector<PrintedDocument> printed_;
     bool failNextDoc_ = false;
+    bool failNextDocEnd_ = false;
     friend class RecordingPrinter;
     std::map<int, bool> keys_;
     std::vector<Prompt> prompts_;

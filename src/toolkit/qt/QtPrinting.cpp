@@ -1,10 +1,13 @@
 #include "toolkit/qt/QtPrinting.h"
 
 #include <QFile>
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "toolkit/Canvas.h"
@@ -16,10 +19,19 @@ namespace koprana {
 
 namespace {
 
+// The dialog starts from the person's last choice of copies and collation.
 void ApplySettings(QPrinter& printer, const PrintSettings& s) {
     if (!s.printer.empty()) printer.setPrinterName(ToQ(s.printer));
     printer.setCopyCount(std::max(1, s.copies));
     printer.setCollateCopies(s.collate);
+}
+
+// A print job prints what it is given once: the reports repeat their pages themselves for
+// the copies chosen, so a copy count on the printer as well would multiply them.
+void ApplyJobSettings(QPrinter& printer, const PrintSettings& s) {
+    if (!s.printer.empty()) printer.setPrinterName(ToQ(s.printer));
+    printer.setCopyCount(1);
+    printer.setCollateCopies(false);
 }
 
 // Pages go to the printer one by one. A PDF file is written under a temporary name and
@@ -27,7 +39,7 @@ void ApplySettings(QPrinter& printer, const PrintSettings& s) {
 class QtPrintTarget final : public PrintTarget {
 public:
     explicit QtPrintTarget(const PrintSettings& s) : printer_(QPrinter::HighResolution) {
-        ApplySettings(printer_, s);
+        ApplyJobSettings(printer_, s);
         if (!s.outputFile.empty()) {
             file_ = s.outputFile;
             printer_.setOutputFormat(QPrinter::PdfFormat);
@@ -39,6 +51,7 @@ public:
         if (painter_.isActive()) QtPrintTarget::Abort();
     }
     bool Usable() const { return !file_.empty() || printer_.isValid(); }
+    const QPrinter& Printer() const { return printer_; }
 
     int BeginDocument(const std::string& name) override {
         if (painter_.isActive()) return -1;
@@ -76,6 +89,18 @@ private:
 
 }  // namespace
 
+int PrintedFontPixelSize(const Font& font, int cellHeight) {
+    // Metrics grow with the pixel size, so one measurement at a large size gives the ratio.
+    constexpr int kProbe = 1000;
+    QFont probe(ToQ(font.face));
+    probe.setPixelSize(kProbe);
+    probe.setWeight(static_cast<QFont::Weight>(std::clamp(font.weight, 100, 900)));
+    const QFontMetricsF metrics(probe);
+    const double extent = metrics.ascent() + metrics.descent();
+    if (extent <= 0) return cellHeight;
+    return std::max(1, static_cast<int>(std::lround(cellHeight * kProbe / extent)));
+}
+
 Canvas PageToDevice(const Canvas& page, int dpi) {
     Canvas out;
     for (DrawOp op : page.Ops()) {
@@ -83,7 +108,8 @@ Canvas PageToDevice(const Canvas& page, int dpi) {
         DevicePoint b = LometricToDevice(op.x2, op.y2, dpi);
         int pen = std::max(1, LometricLengthToDevice(op.penWidth, dpi));
         Font font = op.font;
-        font.height = std::max(1, LometricLengthToDevice(std::abs(font.height), dpi));
+        font.height = PrintedFontPixelSize(
+            font, std::max(1, LometricLengthToDevice(std::abs(font.height), dpi)));
         switch (op.kind) {
             case DrawOp::Kind::Line: out.Line(a.x, a.y, b.x, b.y, op.color, pen); break;
             case DrawOp::Kind::Rectangle:
@@ -115,6 +141,10 @@ bool ShowPrinterDialog(QWidget* owner, PrintSettings& settings) {
         printer.setOutputFileName(ToQ(settings.outputFile));
     }
     QPrintDialog dialog(&printer, owner);
+    // Printer, its properties, copies, collation and a PDF file; the reports decide their
+    // own pages, so no page range, selection or current page.
+    dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintCollateCopies |
+                      QAbstractPrintDialog::PrintShowPageSize);
     LoopPump pump;
     if (dialog.exec() != QDialog::Accepted) return false;
     settings.printer = FromQ(printer.printerName());
@@ -122,6 +152,13 @@ bool ShowPrinterDialog(QWidget* owner, PrintSettings& settings) {
     settings.collate = printer.collateCopies();
     settings.outputFile =
         printer.outputFormat() == QPrinter::PdfFormat ? FromQ(printer.outputFileName()) : "";
+    return true;
+}
+
+bool GetQtJobSettings(const PrintTarget& target, QtJobSettings& out) {
+    const auto* qt = dynamic_cast<const QtPrintTarget*>(&target);
+    if (!qt) return false;
+    out = {qt->Printer().copyCount(), qt->Printer().collateCopies(), qt->Printer().resolution()};
     return true;
 }
 
