@@ -87,6 +87,9 @@ public:
     // are reloaded, the cards may be compared with the databases, and the windows show it.
     void OnEditAnalogSatPrograms(int imported);
     void OnEditDigitalSatPrograms(int imported);
+    // Offers, channel by channel, the values of the databases to the cards that carry a
+    // program of them; marks the project and shows the unit again when something changed.
+    void OnSynchronizeWithSatDatabase();
 
     // --- printing (File menu) ---
     // The chosen lists and unit overviews in one print job "Druck", with the copies made

@@ -62,6 +62,7 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_ARCHIVE_PROJECT, [this] { ArchiveProject(); });
     c.Add(ID_IMPORT_PROJECT_ARCHIVE, [this] { ImportProjectArchive(); });
     c.Add(ID_FILE_PRINT, [this] { OnPrint(); });
+    c.Add(ID_SYNC_SAT_DATABASE, [this] { OnSynchronizeWithSatDatabase(); });
     c.Add(ID_EXPORT_FMS, [this] { OnExportFms(); });
     c.Add(ID_EXPORT_BES, [this] { OnExportBes(); });
     c.Add(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });

@@ -21,7 +21,7 @@ void CMainFrame::OnEditAnalogSatPrograms(int imported) {
     dlg.m_Imported = imported;
     dlg.DoModal(this);
     ReadSatFileForCards(CurrentUnit, this);
-    OfferCardSynchronisation(this);
+    if (OfferCardSynchronisation(this).changed) PostMessage(WM_PROJECT_MODIFIED, 1);
     RefreshAfterDatabaseChange();
 }
 
@@ -31,7 +31,13 @@ void CMainFrame::OnEditDigitalSatPrograms(int imported) {
     dlg.DoModal(this);
     const int units = Settings().UnitCount();
     for (int unit = 0; unit < units && unit < kUnitCount; ++unit) ReadSatFileForCards(unit, this);
-    OfferCardSynchronisation(this);
+    if (OfferCardSynchronisation(this).changed) PostMessage(WM_PROJECT_MODIFIED, 1);
+    RefreshAfterDatabaseChange();
+}
+
+void CMainFrame::OnSynchronizeWithSatDatabase() {
+    if (!SynchronizeCardsWithSatDatabase(this).changed) return;
+    PostMessage(WM_PROJECT_MODIFIED, 1);
     RefreshAfterDatabaseChange();
 }
 

@@ -6,7 +6,18 @@ namespace koprana {
 
 class Window;
 
-// After a database editor closed: offers to compare the cards with the databases.
-void OfferCardSynchronisation(Window* owner);
+// What a synchronisation run did.
+struct SynchronisationResult {
+    int updated = 0;       // channels whose values were written on Yes
+    bool changed = false;  // any card value changed, also the standard bits set unasked
+};
+
+// Rebuilds every unit's transponder list and, channel by channel, offers to take the values
+// of the database entry with the channel's name on its SAT input; reports the count.
+SynchronisationResult SynchronizeCardsWithSatDatabase(Window* owner);
+
+// After a database editor closed: when some card of the project's units has a channel-A
+// name, asks whether to compare the cards with the databases and, on Yes, does.
+SynchronisationResult OfferCardSynchronisation(Window* owner);
 
 }  // namespace koprana

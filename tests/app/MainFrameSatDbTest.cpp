@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 
 #include "MainFrameFixture.h"
@@ -130,6 +131,41 @@ TEST_F(MainFrameSatDbTest, TheEditorsReloadTheListsAndRefreshTheWindows) {
                             dir.Path() + "/data/BC_Import/Satelliten/Imported.sat");
     ASSERT_TRUE(frame->UserCommand(ID_EDIT_IMPORTED_ANALOG_SAT));
     EXPECT_EQ(first, "Imported");
+}
+
+TEST_F(MainFrameSatDbTest, SynchronisingMarksTheProjectAndShowsTheUnitAgain) {
+    Start();
+    std::vector<std::string> log;
+    frame->SetWindows(std::make_unique<CountingBaseUnitWindow>(log),
+                      std::make_unique<CountingOverview>(log), nullptr, nullptr);
+    WriteDb("Satelliten", "A#RTL#h#10950#7,020#7,200#S#2#5\r\n");
+    Settings().SetUnitCount(1);
+    CurrentUnit = 0;
+    Unit(0).UnitType() = 2;
+    for (auto& in : Unit(0).satInputs) in.SetText(SatInputEntry::kName, 16, "open");
+    Unit(0).satInputs[0].SetText(SatInputEntry::kName, 16, "Astra");
+    Unit(0).satInputs[0].bytes[SatInputEntry::kBandLetter] = 'h';
+    Card(0, 0).Type() = 80;
+    Card(0, 0).SetName(0, "RTL");
+    EXPECT_TRUE(Item(ID_SYNC_SAT_DATABASE).enabled);
+
+    ProjectModified = 0;
+    host.Expect("1. Unit, 1. Card (Channel A) / Program: RTL", IDYES);
+    host.Expect("The program parameters of 1 channel was updated!", IDOK);
+    ASSERT_TRUE(frame->UserCommand(ID_SYNC_SAT_DATABASE));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(ProjectModified, 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "show unit 1 with 1 entries"), log.end());
+
+    // Nothing to change: the project and the window stay as they are.
+    ProjectModified = 0;
+    log.clear();
+    host.Expect("No cards were updated!", IDOK);
+    ASSERT_TRUE(frame->UserCommand(ID_SYNC_SAT_DATABASE));
+    host.Pump();
+    EXPECT_EQ(ProjectModified, 0);
+    EXPECT_TRUE(log.empty());
 }
 
 }  // namespace
