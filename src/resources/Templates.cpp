@@ -16,6 +16,7 @@
 #include "resources/QuadInputTemplates.h"
 #include "resources/QpskPalTemplate.h"
 #include "resources/PrintTemplates.h"
+#include "resources/QuadInputTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
