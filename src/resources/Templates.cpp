@@ -26,6 +26,7 @@
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
 #include "resources/VelioTemplates.h"
+#include "resources/TransmodulatorTemplates.h"
 
 namespace koprana {
 
@@ -86,6 +87,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kVelioInputTemplate,
         &kVelioProgramsTemplate,
         &kVelioOptionsTemplate,
+        &kKarteDTemplate,
+        &kTerrTwinSheetTemplate,
+        &kTerrTwinPageTemplate,
     };
     // clang-format on
     return all;

@@ -29,9 +29,9 @@ struct Card {
     uint8_t letter = 'A';
     uint8_t spare = 0;
     std::array<uint8_t, 27> config{};  // [0] is the type
-    // What the single-channel analog cards report whatever was written: their firmware
-    // level in record byte +38 (0xA2 for 2.20) and, the converters 76 and 77, their status
-    // in record byte +39.
+    // What the single-channel analog and QAM cards (96, 97, 103) report whatever was
+    // written: their firmware level in record byte +38 (0xA2 for 2.20, 0x95 for 1.15 of an
+    // old type 96) and, the converters 76 and 77 and the QAM cards, their status in +39.
     std::optional<uint8_t> reportedLevel;
     std::optional<uint8_t> reportedStatus;
     std::array<uint8_t, 4> status{};

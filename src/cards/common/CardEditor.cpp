@@ -285,13 +285,13 @@ int CardEditor::ReadTypeCheck() {
     }
     if (AfterTypeCheck(Command::Read) != 1) return 0;
     SetProgress(plan_.readAfterCheck);
-    if (VersionFromRecord(typeRead)) {
+    if (VersionInRecord(record)) {
         ident.HardwareVersion() = 0x10;
         ident.SoftwareVersion() = static_cast<uint8_t>(record.U8(38) - 0x80);
     } else {
         const int v = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
         if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (v != 0) return 0;
+        if (v != 0 && !plan_.versionRequestOptional) return 0;
     }
     ShowVersion();
     return AfterVersion(Command::Read);
@@ -354,7 +354,7 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
     if (!same) return typesDiffer();
     if (AfterTypeCheck(Command::Program) != 1) return 0;
     SetProgress(plan_.programAfterCheck);
-    if (VersionFromRecord(installed.Type())) {
+    if (VersionInRecord(installed)) {
         ident.HardwareVersion() = 0x10;
         ident.SoftwareVersion() = static_cast<uint8_t>(installed.U8(38) - 0x80);
     } else {
@@ -362,7 +362,7 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
         uint8_t* target = plan_.versionIntoIdent ? ident.Bytes() : scratch;
         const int v = DeviceRequest(unit, target, this, 0xE6, slot, BusAddress());
         if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (v != 0) return 0;
+        if (v != 0 && !plan_.versionRequestOptional) return 0;
         if (plan_.versionIntoIdent) ShowVersion();
     }
     return AfterVersion(Command::Program);
@@ -375,7 +375,9 @@ int CardEditor::ReadBack() {
         const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
                                     BusAddress());
         if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
-        return r == 0 ? 1 : 0;
+        if (r != 0) return 0;
+        OnRecordRead(Record().Type());
+        return 1;
     }
     for (int attempt = 0;; ++attempt) {
         if (ReadCardStatus(unit, this, slot, false) != 0) return 0;

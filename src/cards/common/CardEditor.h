@@ -68,6 +68,12 @@ protected:
     // Read card: the person declined to take over the installed card type; the record is
     // the project's (the final step follows).
     virtual void OnTypeKept(Command) {}
+    // The same with the whole record the card returned (the project's record after a read,
+    // the scratch record of the installed-card check), for cards whose byte 38 holds the
+    // version only below some value.
+    virtual bool VersionInRecord(const CardRecord& source) const {
+        return VersionFromRecord(source.Type());
+    }
     // After the type check (1 go on, 0 stop with the final step): capability and hardware
     // checks, switching the card's online mode on.
     virtual int AfterTypeCheck(Command) { return 1; }

@@ -23,7 +23,7 @@ enum class ProgramCheck {
 // What Program card reads back after the card took its record.
 enum class ReadBackKind {
     None,
-    Record,  // request 0
+    Record,  // request 0, then the record-read hook
     Status,  // the card status, repeated while the settle bit is set
 };
 
@@ -64,6 +64,8 @@ struct CardEditorPlan {
     // A take-over the user declined ends with an empty status line and progress 0 only:
     // no status display, no OnFinalStep (the pages keep what was typed on them).
     bool declinedTakeOverEndsQuietly = false;
+    // Record and installed-card forms: a failed version request (0xE6) is passed over.
+    bool versionRequestOptional = false;
 
     bool replacements = false;         // spare-card replacement guard and transfer
     bool checkInterfaceFirst = false;  // CheckInterface before identifying the unit

@@ -5,6 +5,8 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
 #include "cards/digital/Karte_QPSK_PAL.h"
+#include "cards/digital/Karte_D_Dlg.h"
+#include "cards/digital/Karte_Terr_Twin_Sheet.h"
 
 namespace koprana {
 
@@ -30,6 +32,9 @@ void RegisterCardEditors() {
     RegisterCardEditor({{102, 102}, {104, 104}}, Entry<Karte_QPSK_PAL>("Karte_QPSK_PAL"));
     RegisterCardEditor({{128, 128}, {130, 132}, {220, 221}},
                        Entry<Karte_Velio_Sheet>("Karte_Velio_Sheet"));
+    RegisterCardEditor({{96, 97}, {103, 103}}, Entry<Karte_D_Dlg>("Karte_D_Dlg"));
+    RegisterCardEditor({{109, 109}, {160, 161}},
+                       Entry<Karte_Terr_Twin_Sheet>("Karte_Terr_Twin_Sheet"));
 }
 
 }  // namespace koprana

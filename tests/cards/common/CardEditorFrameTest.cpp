@@ -272,6 +272,28 @@ TEST_F(CardEditorFrameTest, MissingCardIsNotAddressableInEveryForm) {
     EXPECT_TRUE(Sent(0x03).empty());
 }
 
+TEST_F(CardEditorFrameTest, VersionRequestMayBeOptional) {
+    host.AnswerUnexpectedCautiously(true);
+    for (bool optional : {false, true}) {
+        SCOPED_TRACE(optional ? "optional" : "required");
+        CardEditorPlan plan = FakePlan();
+        plan.readCheck = ReadCheck::Record;
+        plan.versionRequestOptional = optional;
+        Place(96);
+        Rec().Type() = 96;
+        FakeEditor editor(plan);
+        Open(editor);
+        // Identification and the record pass; the version request fails.
+        headEnd.Inject(sim::Fault{.times = 3});
+        headEnd.Inject(sim::Fault::Status(0x01, 10));
+        editor.Press(kRead);
+        headEnd.ClearFaults();
+        EXPECT_EQ(optional ? 2 : 1, std::count(editor.log.begin(), editor.log.end(), "show"));
+        EXPECT_EQ((std::vector<bool>{optional}), editor.finals);
+        editor.DestroyWindow();
+    }
+}
+
 TEST_F(CardEditorFrameTest, ProgramTypeChecksRefuseAnotherCard) {
     struct Case {
         ProgramCheck form;
