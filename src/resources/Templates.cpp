@@ -1,5 +1,6 @@
 #include "resources/Templates.h"
 
+#include "resources/AdrTwinTemplates.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/BcLoginTemplate.h"
 #include "resources/CardEditorTemplates.h"
@@ -90,6 +91,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kKarteDTemplate,
         &kTerrTwinSheetTemplate,
         &kTerrTwinPageTemplate,
+        &kAdrTwinSheetTemplate,
+        &kAdrTwinPageTemplate,
     };
     // clang-format on
     return all;

@@ -1,3 +1,4 @@
+#include "cards/analog/Karte_ADR_Twin_Sheet.h"
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
 #include "cards/analog/Karte_AV_QAM_Dlg.h"
@@ -30,6 +31,7 @@ void RegisterCardEditors() {
                        Entry<Karte_A_TWIN_Sheet>("Karte_A_TWIN_Sheet"));
     RegisterCardEditor({{110, 111}}, Entry<Karte_AV_QAM_Dlg>("Karte_AV_QAM_Dlg"));
     RegisterCardEditor({{102, 102}, {104, 104}}, Entry<Karte_QPSK_PAL>("Karte_QPSK_PAL"));
+    RegisterCardEditor({{81, 82}, {84, 84}}, Entry<Karte_ADR_Twin_Sheet>("Karte_ADR_Twin_Sheet"));
     RegisterCardEditor({{128, 128}, {130, 132}, {220, 221}},
                        Entry<Karte_Velio_Sheet>("Karte_Velio_Sheet"));
     RegisterCardEditor({{96, 97}, {103, 103}}, Entry<Karte_D_Dlg>("Karte_D_Dlg"));
