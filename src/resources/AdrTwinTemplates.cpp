@@ -61,7 +61,7 @@ const DialogTemplate kAdrTwinPageTemplate{
         {IDC_AT_HUB, ControlKind::ComboBox, "Audio-Hub:", 0, 0, {kAudio, -1, 12}},
 
         {kOutput, ControlKind::GroupBox, "Output"},
-        {IDC_AT_OUTPUT_LABEL, ControlKind::Static, "Output frequency:", 0, 0, {kOutput, 0, 16}},
+        {IDC_AT_OUTPUT_LABEL, ControlKind::Static, "Output frequency:", 0, 0, {kOutput, 0, 18}},
         {IDC_AT_OUTPUT_FREQUENCY, ControlKind::Edit, "", 0, kDisabled, {kOutput, 0, 7}},
         {IDC_AT_OUTPUT_MHZ, ControlKind::Static, "MHz", 0, 0, {kOutput, 0, 4}},
         {IDC_AT_ACTIVE, ControlKind::CheckBox, "active", 0, 0, {kOutput, 0}},
