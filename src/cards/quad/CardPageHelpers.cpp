@@ -187,37 +187,6 @@ void ShowFrontEndIds(int n, std::string& tsId, std::string& onId) {
     onId = IdentityText(n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n));
 }
 
-int DeriveBandwidthIndex(int pair) {
-    CardRecord& rec = Card(CurrentUnit, CurrentCard);
-    CardDataArea& data = CardData(CurrentUnit, CurrentCard);
-    const bool extended = (CardSetupFlags & 0x02) != 0;
-    const bool record = pair != 2;
-    const uint16_t f2 = record ? rec.OutputFrequency(1) : data.OutputFrequency(3);
-    if (f2 == 0) return extended ? 1 : 3;
-    const uint16_t f1 = record ? rec.OutputFrequency(0) : data.OutputFrequency(2);
-    // Tenths of MHz between the pair's two outputs.
-    const int d = BcdToNumber(f2) - BcdToNumber(f1);
-    if (extended) {
-        struct Step {
-            int last, index;
-        };
-        static constexpr Step kSteps[] = {{70, 0}, {79, 2}, {81, 1}, {83, 2}, {86, 3}, {88, 4},
-                                          {91, 5}, {93, 6}, {96, 7}, {98, 8}, {100, 9}};
-        if (d < 70 || d > 100) return 2;
-        for (const Step& s : kSteps)
-            if (d <= s.last) return s.index;
-        return 2;
-    }
-    const int index = d == 20 ? 0 : d == 40 ? 1 : d == 60 ? 2 : 3;
-    const int t = rec.Type();
-    if (((t >= 149 && t <= 156) || t == 192 || t == 195) && pair != 1) {
-        uint8_t& b = record ? rec.U8(CardRecord::kChannelA.modulation)
-                            : data.bytes[CardDataArea::OutputOffset(2) + 4];
-        b = static_cast<uint8_t>((b & 0xFC) | index);
-    }
-    return index;
-}
-
 void FillNoYesCombo(ListControl& list) {
     list.AddString("No");
     list.AddString("Yes");

@@ -59,12 +59,6 @@ void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, L
 // Front end n's stored identities as the page shows them.
 void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
 
-// The channel-grid entry that fits the distance of a pair's two stored output frequencies
-// (pair 0 or 1: the card record's outputs A and B; 2: outputs C and D of the data area).
-// Without the extended lists the four-step grid code is also stored for pairs 0 and 2 of
-// the four-output transmodulators.
-int DeriveBandwidthIndex(int pair);
-
 // "No", then "Yes".
 void FillNoYesCombo(ListControl& list);
 

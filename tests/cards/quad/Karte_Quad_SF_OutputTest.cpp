@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "QuadPageFixture.h"
+#include "cards/common/ChannelGrid.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "cards/quad/Karte_Quad_SF_Output.h"
 #include "project/CardHelpers.h"
