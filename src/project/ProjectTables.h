@@ -31,6 +31,9 @@ struct ProjectTables {
     // The copies for outputs B-D that the online routing pages keep their own marks in.
     StreamInfoBuffer streamInfoViews[3][4];
     PidRateList pidRateViews[3][4];
+    // The stream information of the read before the last, for the marks of what is new.
+    StreamInfoBuffer streamInfoPrevious[4];
+    PidRateList pidRatesPrevious[4];
 };
 
 // The one instance: created zeroed on first use (never on the stack), with the built-in

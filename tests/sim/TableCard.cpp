@@ -71,6 +71,44 @@ void TableCard::KeepIndexedItems(const std::vector<uint8_t>& table) {
     }
 }
 
+void TableCard::QueueItem(uint8_t tag, std::vector<uint8_t> key, std::vector<uint8_t> item) {
+    for (QueuedItems& q : queued_) {
+        if (q.tag == tag && q.key == key) {
+            q.answers.push_back(std::move(item));
+            return;
+        }
+    }
+    queued_.push_back({tag, std::move(key), {std::move(item)}});
+}
+
+void TableCard::ClearQueue(uint8_t tag, const std::vector<uint8_t>& key) {
+    std::erase_if(queued_, [&](const QueuedItems& q) { return q.tag == tag && q.key == key; });
+}
+
+bool TableCard::ServeQueued(const std::vector<uint8_t>& request) {
+    if (request.size() < 6) return false;
+    const uint8_t tag = request[4];
+    for (QueuedItems& q : queued_) {
+        if (q.tag != tag || request.size() < 6 + q.key.size() ||
+            !std::equal(q.key.begin(), q.key.end(), request.begin() + 6))
+            continue;
+        const std::vector<uint8_t>& item = q.answers.front();
+        const size_t n = item.size();
+        serving_ = {request[0], static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                    static_cast<uint8_t>(n)};
+        serving_.insert(serving_.end(), item.begin(), item.end());
+        if (q.answers.size() > 1) q.answers.pop_front();
+        return true;
+    }
+    return false;
+}
+
+void TableCard::NoteKindSix(const std::vector<uint8_t>& table) {
+    if (table.size() < 7 || table[0] != 6) return;
+    if (table[4] == 6) onlineModes.push_back(table[6]);
+    if (table[4] == 5) ++tableRestarts;
+}
+
 void TableCard::PresetLevelTables(const std::vector<uint8_t>& levels) {
     for (uint8_t n = 1; n <= 4; ++n) {
         const uint8_t level = n <= levels.size() ? levels[n - 1] : 0;
@@ -127,6 +165,9 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
     switch (control) {
         case 0x81: {  // a table is asked for
             requests.push_back(data);
+            block_ = 0;
+            checkpoint_ = 0;
+            if (ServeQueued(data)) return ServeBlock(control);
             const uint8_t tag = data.size() > 4 ? data[4] : 0;
             auto it = tables.find(tag);
             serving_ = it != tables.end() ? it->second : std::vector<uint8_t>{3, 0, 0, 0};
@@ -152,6 +193,7 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             receiving_.insert(receiving_.end(), data.begin(), data.end());
             if (receiving_.size() >= TableSize(receiving_)) {
                 KeepIndexedItems(receiving_);
+                NoteKindSix(receiving_);
                 if (receiving_.size() > 4 && receiving_[4] == 3) {
                     tables.erase(3);
                     ++logbookClears;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <utility>
 #include <vector>
@@ -34,6 +35,18 @@ struct TableCard {
     // replaces the items it carries.
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> indexedItems;
 
+    // Answers to a request whose item has tag `tag` and whose data begin with `key` (index
+    // and sub-index bytes, or the input number): each request takes the next answer, the
+    // last one stays as the answer to every later request. `item` is the whole item (tag,
+    // BER length, data).
+    void QueueItem(uint8_t tag, std::vector<uint8_t> key, std::vector<uint8_t> item);
+    // Forgets the queued answers of one key.
+    void ClearQueue(uint8_t tag, const std::vector<uint8_t>& key);
+    // The mode bytes of every online-mode switch (kind 6, item 6) and the restarts by table
+    // (kind 6, item 5) written to the card.
+    std::vector<uint8_t> onlineModes;
+    int tableRestarts = 0;
+
     // The output levels of a table-configured card as its level tables hold them: item 69
     // for the outputs 1-4 and item 77 for 1 and 2, each with the given level and the other
     // fields zero.
@@ -56,6 +69,15 @@ private:
     std::vector<uint8_t> Respond(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ServeBlock(uint8_t control);
     void KeepIndexedItems(const std::vector<uint8_t>& table);
+
+    struct QueuedItems {
+        uint8_t tag;
+        std::vector<uint8_t> key;
+        std::deque<std::vector<uint8_t>> answers;
+    };
+    std::vector<QueuedItems> queued_;
+    bool ServeQueued(const std::vector<uint8_t>& request);
+    void NoteKindSix(const std::vector<uint8_t>& table);
 
     std::vector<uint8_t> serving_;
     size_t block_ = 0;

@@ -1,0 +1,100 @@
+#include "sim/StreamCard.h"
+
+#include <algorithm>
+
+namespace koprana::sim {
+
+namespace {
+
+void Put16(std::vector<uint8_t>& v, uint16_t x) {
+    v.push_back(static_cast<uint8_t>(x >> 8));
+    v.push_back(static_cast<uint8_t>(x));
+}
+
+}  // namespace
+
+std::vector<uint8_t> MakeItem(uint8_t tag, const std::vector<uint8_t>& data) {
+    std::vector<uint8_t> item{tag};
+    const size_t n = data.size();
+    if (n < 0x80) {
+        item.push_back(static_cast<uint8_t>(n));
+    } else if (n < 0x100) {
+        item.insert(item.end(), {0x81, static_cast<uint8_t>(n)});
+    } else if (n < 0x10000) {
+        item.insert(item.end(), {0x82, static_cast<uint8_t>(n >> 8), static_cast<uint8_t>(n)});
+    } else {
+        item.insert(item.end(), {0x83, static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                                 static_cast<uint8_t>(n)});
+    }
+    item.insert(item.end(), data.begin(), data.end());
+    return item;
+}
+
+std::vector<uint8_t> StreamInfoItem(int input, uint8_t flags, const StreamDescription& d) {
+    std::vector<uint8_t> v{static_cast<uint8_t>(input), flags};
+    if ((flags & 1) && !(flags & 2)) {
+        Put16(v, d.tsId);
+        Put16(v, d.onId);
+        if (flags & 0x40) {
+            v.push_back(static_cast<uint8_t>(d.emms.size()));
+            for (const auto& e : d.emms) {
+                Put16(v, e.caSystemId);
+                Put16(v, e.pid);
+            }
+        } else {
+            v.insert(v.end(), 5, 0);
+        }
+        v.push_back(static_cast<uint8_t>(d.services.size()));
+        for (const auto& s : d.services) {
+            Put16(v, s.serviceId);
+            if (flags & 0x10) v.push_back(s.serviceType);
+            v.push_back(static_cast<uint8_t>(s.name.size()));
+            v.insert(v.end(), s.name.begin(), s.name.end());
+            Put16(v, s.pmtPid);
+            Put16(v, s.pcrPid);
+            v.push_back(static_cast<uint8_t>(s.streams.size()));
+            for (const auto& st : s.streams) {
+                v.push_back(st.type);
+                Put16(v, static_cast<uint16_t>(st.pid | (st.scrambled ? 0x8000 : 0)));
+                if (flags & 0x20) v.insert(v.end(), st.extra.begin(), st.extra.end());
+            }
+            if (flags & 0x80) {
+                v.push_back(static_cast<uint8_t>(s.ecms.size()));
+                for (const auto& e : s.ecms) {
+                    Put16(v, e.caSystemId);
+                    Put16(v, e.pid);
+                }
+            }
+        }
+    }
+    return MakeItem(65, v);
+}
+
+std::vector<uint8_t> PidListItem(int input, uint8_t flags, const std::vector<uint16_t>& pids) {
+    std::vector<uint8_t> v{static_cast<uint8_t>(input), flags};
+    if ((flags & 1) && !(flags & 2))
+        for (uint16_t p : pids) Put16(v, p);
+    return MakeItem(66, v);
+}
+
+uint8_t StreamInfoFlags(const Card& card) {
+    return card.firmware > 20 ? 0xF1 : 0xC1;
+}
+
+void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet) {
+    const uint8_t n = static_cast<uint8_t>(input);
+    TableCard& t = card.configTables;
+    t.ClearQueue(65, {n});
+    t.ClearQueue(66, {n});
+    for (int k = 0; k < notYet; ++k) t.QueueItem(65, {n}, StreamInfoItem(input, 0x02, {}));
+    t.QueueItem(65, {n}, StreamInfoItem(input, StreamInfoFlags(card), d));
+    t.QueueItem(66, {n}, PidListItem(input, 0x01, d.pids));
+}
+
+void SetInputStatus(Card& card, const std::array<uint8_t, 4>& raw) {
+    std::array<uint8_t, 16> block{};
+    std::copy(raw.begin(), raw.end(), block.begin());
+    card.configTables.PresetStatusBlock(block);
+}
+
+}  // namespace koprana::sim
