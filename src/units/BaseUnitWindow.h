@@ -25,6 +25,9 @@ public:
     void ReadCardTypes() override {
         if (dialog_.HasHandle()) dialog_.ReadCardTypes();
     }
+    void ReadBaseUnit() override {
+        if (dialog_.HasHandle()) dialog_.ReadBaseUnit();
+    }
     Window::Rect GetWindowRect() const override { return dialog_.GetWindowRect(); }
     void MoveWindow(int x, int y, int width, int height) override {
         dialog_.MoveWindow(x, y, width, height);

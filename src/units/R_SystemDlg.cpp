@@ -86,6 +86,9 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
     On(IDC_BU_CLOSE, Notify::Clicked, [this] { OnOK(); });
     for (int id : {IDC_BU_READ_TYPES, IDC_BU_READ_TYPES_COMPACT})
         On(id, Notify::Clicked, [this] { ReadCardTypes(); });
+    On(IDC_BU_READ, Notify::Clicked, [this] { ReadBaseUnit(); });
+    for (int id : {IDC_BU_READ_SYSTEM, IDC_BU_READ_SYSTEM_COMPACT})
+        On(id, Notify::Clicked, [this] { ReadAllBaseUnits(); });
 }
 
 void R_SystemDlg::SetStatusText(const std::string& text) {

@@ -84,6 +84,10 @@ public:
     int IdentifyConnectedUnit(int unit);
     // Reads the installed card type of every slot of the current unit.
     void ReadCardTypes();
+    // Reads the whole configuration of every card of the current unit into the project.
+    void ReadBaseUnit();
+    // Reads every unit of the project that is on the bus, one after the other.
+    void ReadAllBaseUnits();
 
     // --- card editors --------------------------------------------------------------------
     // "Details" of slot n (1-8).
@@ -133,6 +137,22 @@ private:
     // Puts the stored name into a program combo: selects it, or adds it as "?name?".
     void SelectStoredName(ComboBox& combo, const std::string& name);
     bool OnDeviceTypeLoss(int firstSlot, const char* question);
+    // The slot rows after a read: card types, output lists and texts of every shown slot.
+    void RebuildSlotRows();
+    // How one slot of a unit read ended: go on with the next slot, stop the loop (the rows
+    // are still rebuilt), or end the whole read at once.
+    enum class SlotRead { kNext, kStopLoop, kAbort };
+    SlotRead ReadSlot(int unit, int slot);
+    // The card's parameters after its record was read (the calls by card type); false when
+    // one of them failed and the rest of the slot is passed over.
+    bool ReadSlotParameters(int unit, int slot);
+    void ReadSlotOutputs(int unit, int slot);
+    // One sub-command without data through the window's own buffer; true when answered.
+    bool SendSubCommand(int unit, int slot, uint8_t sub);
+    // Answer data byte i of the window's buffer, when the answer carried it.
+    bool SubAnswerByte(size_t i, uint8_t& value) const;
+    // The answer's data as a name into a 21-byte record field (at most 20 characters).
+    void StoreSubAnswerText(uint8_t* field) const;
 
     // Rebuilds the occupancy of the channel rows for the automatic choice.
     void ScanOccupancyForChoice();
@@ -153,6 +173,8 @@ private:
     int fullHeight_ = 0;
     // One mark per channel-table row.
     int occupancy_[ChannelTable::kMaxRows] = {};
+    // The window's own block of request 0xE7: length, sub-command, data.
+    uint8_t subBuffer_[152] = {};
 };
 
 }  // namespace koprana

@@ -162,14 +162,7 @@ void R_SystemDlg::ReadCardTypes() {
             }
         }
     }
-    if (refresh) {
-        SelectAllCardTypeEntries();
-        for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
-            ApplySlotCardType(slot);
-            RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot));
-        }
-        SelectAllOutputTexts();
-    }
+    if (refresh) RebuildSlotRows();
     // The types read are project data: the change must be saved.
     if (changed && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     busy_ = 0;

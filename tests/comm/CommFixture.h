@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "sim/HeadEnd.h"
+#include "sim/PtyHeadEnd.h"
 #include "sim/SimLine.h"
 #include "support/UiTest.h"
 
@@ -48,6 +51,11 @@ protected:
         });
     }
     ~CommTest() override {
+        if (pty_) {
+            CloseSerialPort();
+            ::unsetenv("KOPRANA_COM7");
+            servingGuard_.reset();
+        }
         SetSerialLineOpener(nullptr);
         SetUsbInterface(nullptr);
         ModemPortHandle = nullptr;
@@ -83,6 +91,18 @@ protected:
         return gaps;
     }
     std::filesystem::path TracePath() const { return dir_ / "debug.txt"; }
+    // Moves the interface onto a real pseudo-terminal with the head-end on its far side for
+    // the rest of the test (false when the system has none).
+    bool UsePseudoTerminal() {
+        pty_ = std::make_unique<sim::PtyHeadEnd>(headEnd);
+        if (!pty_->Open()) return false;
+        ::setenv("KOPRANA_COM7", pty_->SlavePath().c_str(), 1);
+        std::strcpy(InterfaceName, "COM7");
+        SetSerialLineOpener(nullptr);
+        serving_ = std::make_unique<sim::ServingClock>(clock, [this] { pty_->Serve(2); });
+        servingGuard_ = std::make_unique<ScopedClock>(*serving_);
+        return true;
+    }
 
     sim::HeadEnd headEnd;
     int opens = 0;
@@ -91,6 +111,9 @@ protected:
 
 private:
     std::filesystem::path dir_;
+    std::unique_ptr<sim::PtyHeadEnd> pty_;
+    std::unique_ptr<sim::ServingClock> serving_;
+    std::unique_ptr<ScopedClock> servingGuard_;
 };
 
 }  // namespace koprana

@@ -245,6 +245,20 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
         case 0x79:
             if (!data.empty()) onlineModes.push_back(data[0]);
             return answer({});
+        case 0x42: {
+            NetworkInfo& n = networkInfo;
+            ++n.polls;
+            const bool noSignal = n.noSignalPolls > 0;
+            if (noSignal) --n.noSignalPolls;
+            std::vector<uint8_t> d;
+            for (size_t k = 0; k < 4; ++k) {
+                const uint16_t ts = noSignal ? 0 : n.tsId[k], on = noSignal ? 0 : n.onId[k];
+                d.insert(d.end(), {static_cast<uint8_t>(ts >> 8), static_cast<uint8_t>(ts),
+                                   static_cast<uint8_t>(on >> 8), static_cast<uint8_t>(on),
+                                   noSignal ? uint8_t{0x02} : n.status[k]});
+            }
+            return answer(d);
+        }
         default: break;
     }
     const Pair* write = Find(kPairs, sub, true);

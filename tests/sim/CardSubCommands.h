@@ -77,6 +77,19 @@ public:
     int emptyLogReplies = 0;
     int logbookClears = 0;
 
+    // The network information a transmodulator reads from its input streams (0x42): per
+    // channel A-D the TS-ID, the ON-ID and the status (bit 0 identifiers valid, bit 1 no
+    // input signal, bit 4 special software). The first `noSignalPolls` answers report every
+    // channel without input signal and without identifiers.
+    struct NetworkInfo {
+        std::array<uint16_t, 4> tsId{};
+        std::array<uint16_t, 4> onId{};
+        std::array<uint8_t, 4> status{};
+        int noSignalPolls = 0;
+        int polls = 0;
+    };
+    NetworkInfo networkInfo;
+
 private:
     std::optional<std::vector<uint8_t>> FmSearchAnswer(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ReadBlock(uint8_t sub, uint8_t key, size_t size) const;

@@ -9,7 +9,6 @@
 #include "comm/CommFixture.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
-#include "sim/PtyHeadEnd.h"
 
 namespace koprana {
 
@@ -45,29 +44,6 @@ protected:
             if (t.size() > 4 && t[4] == command) out.push_back(t);
         return out;
     }
-    // Moves the interface onto a real pseudo-terminal with the head-end on its far side for
-    // the rest of the test (false when the system has none).
-    bool UsePseudoTerminal() {
-        pty_ = std::make_unique<sim::PtyHeadEnd>(headEnd);
-        if (!pty_->Open()) return false;
-        ::setenv("KOPRANA_COM7", pty_->SlavePath().c_str(), 1);
-        std::strcpy(InterfaceName, "COM7");
-        SetSerialLineOpener(nullptr);
-        serving_ = std::make_unique<sim::ServingClock>(clock, [this] { pty_->Serve(2); });
-        servingGuard_ = std::make_unique<ScopedClock>(*serving_);
-        return true;
-    }
-    ~CardDialogTest() override {
-        if (!pty_) return;
-        CloseSerialPort();
-        ::unsetenv("KOPRANA_COM7");
-        servingGuard_.reset();
-    }
-
-private:
-    std::unique_ptr<sim::PtyHeadEnd> pty_;
-    std::unique_ptr<sim::ServingClock> serving_;
-    std::unique_ptr<ScopedClock> servingGuard_;
 };
 
 }  // namespace koprana

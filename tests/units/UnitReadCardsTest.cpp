@@ -1,0 +1,296 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "comm/CommFixture.h"
+#include "project/CardHelpers.h"
+#include "project/XmlCardState.h"
+#include "resources/BaseUnitTemplate.h"
+#include "sim/XmlCard.h"
+#include "toolkit/WinTypes.h"
+#include "ui/FrameMessages.h"
+#include "units/Ac3Capability.h"
+#include "units/R_SystemDlg.h"
+#include "units/WindowOwner.h"
+
+namespace koprana {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// The base-unit window over unit 0 of the project, an R-6 at bus address 5 of the simulator.
+class UnitReadCardsTest : public CommTest {
+protected:
+    void SetUp() override {
+        for (CardTypeRow& row : Project().cardTypes.rows) row.Offered() = 1;
+        MissingNamesNoticeSuppressed = 1;
+        CurrentUnit = 0;
+        AddUnit(0, 5, 2);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+    }
+    void TearDown() override {
+        if (window.HasHandle()) window.DestroyWindow();
+    }
+    void Open() {
+        window.SelectBaseUnit(CurrentUnit);
+        window.Create();
+        host.Pump();
+    }
+    sim::Card& SimCard(int slot) { return headEnd.UnitAt(5)->slots[slot]; }
+    // The sub-commands a simulated card received, in order.
+    std::vector<int> Subs(int slot) {
+        std::vector<int> subs;
+        for (const Bytes& b : SimCard(slot).subRequests) subs.push_back(b.size() > 1 ? b[1] : -1);
+        return subs;
+    }
+    static Bytes Answer(uint8_t sub, Bytes data) {
+        data.insert(data.begin(), sub);
+        return data;
+    }
+
+    WindowOwner owner;
+    R_SystemDlg window{&owner};
+};
+
+TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
+    // Slot 0: an analog card; its names are the card's, so the planned one goes.
+    PlaceCard(0, 0, 64).config[13] = 0x07;  // sub-code
+    Card(0, 0).SetName(0, "Planned");
+    // Slot 1: the four-output analog card keeps its names and program lists.
+    PlaceCard(0, 1, 88).hardware = 0x41;
+    Card(0, 1).SetName(0, "Hall A");
+    Card(0, 1).SetName(1, "Hall B");
+    Card(0, 1).SetProgramName(0, 2, "Third");
+    // Slot 2: a PID twin card with its identifiers in the network information.
+    sim::Card& pid = PlaceCard(0, 2, 118);
+    pid.subReplies[0x42] = Answer(0x42, {0x12, 0x34, 0x00, 0x01, 1, 0x56, 0x78, 0x9A, 0xBC, 1});
+    // Slot 3: a twin digital-to-PAL card: TV norms, names of both channels.
+    sim::Card& pal = PlaceCard(0, 3, 211);
+    pal.receiver->channels[0].tvNorm = 2;
+    pal.receiver->channels[1].tvNorm = 5;
+    pal.subReplies[0x05] = Answer(0x05, Bytes(30, 'N'));  // longer than the field
+    pal.subReplies[0x85] = Answer(0x85, {'S', 'e', 'c', 'o', 'n', 'd'});
+    Bytes block(12, 0);
+    block[11] = 0x42;
+    pal.subReplies[0x86] = Answer(0x86, block);
+    // Slot 4: an FM program card.
+    sim::Card& fm = PlaceCard(0, 4, 128);
+    for (int i = 0; i < 4; ++i) fm.config[8 + i] = static_cast<uint8_t>(0x11 * (i + 1));
+    // Slot 5: a table-configured card.
+    sim::Card& table = PlaceCard(0, 5, 150);
+    // Slot 6: a transcoder that decodes AC-3.
+    sim::Card& xml = PlaceCard(0, 6, 203, 0x20);
+    xml.xml = std::make_shared<sim::XmlCard>();
+    xml.xml->sections["hardware_info"] = "<decoder>h61_ac3</decoder>\n";
+    // Slot 7: empty and planned empty.
+    Open();
+    owner.count.clear();
+    window.ReadBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+
+    CardStatusArea& status = Project().cardStatus[0];
+    EXPECT_EQ(Card(0, 0).Type(), 64);
+    EXPECT_EQ(Card(0, 0).NameText(0), "");
+    EXPECT_EQ(status.ValidMark(0, 0), 1);
+    EXPECT_EQ(status.StatusByte(0, 0), 0x07);
+
+    EXPECT_EQ(Card(0, 1).NameText(0), "Hall A");
+    EXPECT_EQ(Card(0, 1).NameText(1), "Hall B");
+    EXPECT_EQ(Card(0, 1).ProgramName(0, 2), "Third");
+    EXPECT_EQ(Card(0, 1).U8(320) & 1, 1);
+    EXPECT_NE(Card(0, 1).Label(0), "FM");
+
+    EXPECT_EQ(Card(0, 2).TransportStreamId(0), 0x1234);
+    EXPECT_EQ(Card(0, 2).OriginalNetworkId(0), 0x0001);
+    EXPECT_EQ(Card(0, 2).TransportStreamId(1), 0);  // channel B's are not the PID card's
+    EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
+    const std::vector<int> pidSubs = Subs(2);
+    // Online on, the lists of A, those of B, NIT settings, network name, network
+    // information, online off.
+    EXPECT_EQ(pidSubs, (std::vector<int>{0x44, 0x79, 0x68, 0x6A, 0x74, 0x76, 0x6A, 0x6C, 0x36, 0x40,
+                                         0x42, 0x79}));
+
+    EXPECT_EQ(Card(0, 3).U8(TvNormOffset(211, 0)), 2);
+    EXPECT_EQ(Card(0, 3).U8(TvNormOffset(211, 1)), 5);
+    EXPECT_EQ(Card(0, 3).Text(852, 21), std::string(20, 'N'));
+    EXPECT_EQ(Card(0, 3).U8(852 + 20), 0);
+    EXPECT_EQ(Card(0, 3).Text(936, 21), "Second");
+    EXPECT_EQ(Card(0, 3).U8(838), 0x42);
+    EXPECT_EQ(Card(0, 3).U8(1161), 1);
+    EXPECT_EQ(Card(0, 3).U8(1160), 1);
+
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Card(0, 4).U8(286 + i), 0x11 * (i + 1));
+    EXPECT_EQ(Card(0, 4).Label(0), "FM");
+    EXPECT_EQ(Card(0, 4).Label(1), "FM");
+
+    EXPECT_FALSE(table.configTables.requests.empty());
+    EXPECT_EQ(CardData(0, 6).HardwareFlags() & kHardwareAc3, kHardwareAc3);
+    EXPECT_EQ(Card(0, 7).Type(), 0);
+
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // sent at once
+    EXPECT_FALSE(window.Busy());
+    EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
+}
+
+TEST_F(UnitReadCardsTest, TheDigitalToPalSubCommandsGoInTheirOrder) {
+    PlaceCard(0, 0, 211);
+    Open();
+    window.ReadBaseUnit();
+    // TV norm, name, parameter block of A; then of B.
+    std::vector<int> subs = Subs(0);
+    std::vector<int> channel;
+    for (int s : subs)
+        if ((s & 0x7F) == 0x20 || (s & 0x7F) == 0x05 || (s & 0x7F) == 0x06) channel.push_back(s);
+    EXPECT_EQ(channel, (std::vector<int>{0x20, 0x05, 0x06, 0xA0, 0x85, 0x86}));
+}
+
+TEST_F(UnitReadCardsTest, ShortAnswersLeaveTheirFieldsAlone) {
+    sim::Card& pal = PlaceCard(0, 0, 211);
+    pal.config[9] = 7;  // the record read already brings channel A's TV norm (+45)
+    pal.subReplies[0x20] = Answer(0x20, {});
+    Open();
+    window.ReadBaseUnit();
+    EXPECT_EQ(Card(0, 0).U8(45), 7);
+}
+
+TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
+    // Slot 0 planned empty and empty: nothing asked. Slot 1 planned but missing: asked,
+    // Yes goes on and the slot becomes empty. Slot 2 likewise, No stops the loop.
+    Card(0, 1).Type() = 64;
+    Card(0, 1).SetName(0, "Gone");
+    Card(0, 2).Type() = 64;
+    Card(0, 3).Type() = 65;
+    PlaceCard(0, 3, 66);
+    Card(0, 3).Type() = 65;
+    Open();
+    owner.count.clear();
+    host.Expect("2. Plug-in card", IDYES);
+    host.Expect("3. Plug-in card", IDNO);
+    window.ReadBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(host.Prompts().size(), 2u);
+    EXPECT_EQ(host.Prompts().at(0).text, "This card is not addessable!\n\nContinue?");
+    EXPECT_EQ(Card(0, 1).Type(), 0);
+    EXPECT_EQ(Card(0, 1).NameText(0), "");
+    EXPECT_EQ(Card(0, 3).Type(), 65);                // not reached
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // the rows were still rebuilt
+    EXPECT_FALSE(window.Busy());
+}
+
+TEST_F(UnitReadCardsTest, RoutingCardsKeepTheirNamesOnlyFromNonSatelliteInputs) {
+    struct Case {
+        uint8_t type, inputKind;
+        const char* expected;
+    };
+    const Case cases[] = {{196, 0x00, ""},
+                          {196, 0x21, "Mine"},
+                          {248, 0x10, ""},
+                          {248, 0x01, "Mine"},
+                          {105, 0x00, "Mine"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " kind " << int(c.inputKind));
+        PlaceCard(0, 0, c.type);
+        Card(0, 0).SetName(0, "Mine");
+        CardData(0, 0).InputKind(0) = c.inputKind;
+        if (!window.HasHandle()) Open();
+        window.ReadBaseUnit();
+        EXPECT_EQ(Card(0, 0).NameText(0), c.expected);
+    }
+}
+
+TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
+    // The router's table read fails after its online mode went on: it stays on.
+    sim::Card& router = PlaceCard(0, 0, 248);
+    router.configTables.corruptBlock = 0;
+    router.configTables.corruptTimes = 1000;
+    sim::Card& pid = PlaceCard(0, 1, 118);
+    pid.subReplies[0x42] = Answer(0x42, {0x12, 0x34, 0x00, 0x01, 1, 0, 0, 0, 0, 0});
+    Open();
+    host.AnswerUnexpectedCautiously(true);
+    window.ReadBaseUnit();
+    // The router takes its online mode as a written table: only the switch on went out.
+    EXPECT_EQ(router.configTables.written.size(), 1u);
+    EXPECT_EQ(Card(0, 1).TransportStreamId(0), 0x1234);
+    EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
+}
+
+TEST_F(UnitReadCardsTest, ReadSystemPassesExternalUnitsOver) {
+    AddUnit(1, 6, 16);
+    AddUnit(2, 7, 2);
+    PlaceCard(2, 0, 64);
+    Open();
+    headEnd.ClearReceived();
+    window.ReadAllBaseUnits();
+    std::vector<int> addresses;
+    for (const Bytes& t : headEnd.Received())
+        if (addresses.empty() || addresses.back() != t[3]) addresses.push_back(t[3]);
+    EXPECT_EQ(addresses, (std::vector<int>{5, 7}));
+    EXPECT_EQ(Card(2, 0).Type(), 64);
+    EXPECT_EQ(CurrentUnit, 0);
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(UnitReadCardsTest, ReadSystemOfOneUnitAsksForTheBusAddresses) {
+    Open();
+    headEnd.ClearReceived();
+    host.Expect("Information", IDNO);
+    window.ReadAllBaseUnits();
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
+}
+
+TEST_F(UnitReadCardsTest, ReadThroughAPseudoTerminal) {
+    sim::Card& pid = PlaceCard(0, 1, 118);
+    pid.subReplies[0x42] = Answer(0x42, {0x12, 0x34, 0x00, 0x01, 1, 0, 0, 0, 0, 0});
+    PlaceCard(0, 2, 64).config[13] = 0x03;
+    Open();
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    window.ReadBaseUnit();
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(Card(0, 1).TransportStreamId(0), 0x1234);
+    EXPECT_EQ(Project().cardStatus[0].StatusByte(2, 0), 0x03);
+    EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
+}
+
+TEST_F(UnitReadCardsTest, Ac3Capability) {
+    struct Case {
+        const char* name;
+        uint8_t type, firmware;
+        const char* hardware;  // hardware_info section; nullptr: no telegram expected
+        uint8_t own;           // the card's flags before
+        int programming, result;
+        uint8_t flags;  // after
+    };
+    const Case cases[] = {
+        {"not a decoder with AC-3", 201, 0x30, nullptr, 0x20, 1, 0, 0x20},
+        {"old firmware", 203, 0x1F, nullptr, 0x20, 1, 0, 0x20},
+        {"capable", 203, 0x20, "<decoder>h61_ac3</decoder>", 0x00, 0, 0, 0x20},
+        {"not capable", 204, 0x20, "<decoder>mpeg</decoder>", 0x20, 0, 0, 0x00},
+        {"refused when programming", 205, 0x20, "<decoder>mpeg</decoder>", 0x20, 1, 2, 0x20},
+        {"CI bit from the answer", 202, 0x20, "<ci_interface>yes</ci_interface>", 0x00, 0, 0, 0x80},
+        // The answer names no decoder: the card keeps its own bit, not another card's.
+        {"answer without decoder", 202, 0x20, "<ci_interface>no</ci_interface>", 0x20, 0, 0, 0x20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Card& card = PlaceCard(0, 2, c.type, c.firmware);
+        card.xml = std::make_shared<sim::XmlCard>();
+        if (c.hardware) card.xml->sections["hardware_info"] = std::string(c.hardware) + "\n";
+        CardData(0, 2).HardwareFlags() = c.own;
+        XmlHardwareInfo = static_cast<uint8_t>(~c.own);  // another card's answer
+        headEnd.ClearReceived();
+        if (c.result == 2) host.Expect("1. Base-unit - 3. Plug-In Card", IDOK);
+        EXPECT_EQ(CheckAc3Capability(nullptr, 0, 2, c.programming), c.result);
+        EXPECT_EQ(headEnd.Received().empty(), c.hardware == nullptr);
+        EXPECT_EQ(CardData(0, 2).HardwareFlags(), c.flags);
+        host.ClearPrompts();
+    }
+}
+
+}  // namespace
+
+}  // namespace koprana
