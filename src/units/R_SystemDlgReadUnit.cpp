@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cards/common/CardTexts.h"
-#include "cards/quad/CardPageHelpers.h"
+#include "cards/common/ChannelGrid.h"
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/ConfigTableTransfer.h"
