@@ -76,6 +76,8 @@ public:
     void OnImportProjectFromBc();
     void OnBcLogin();
     void OnBcLogout();
+    // The head-end status monitor; afterwards the unit is shown again.
+    void OnHeadEndStatus();
 
     void ResetProjectData();
     void ClearUnitShownMarks();

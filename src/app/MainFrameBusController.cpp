@@ -1,7 +1,9 @@
-// The main frame's bus-controller project commands: transmit, import, login and logout.
+// The main frame's bus-controller commands: transmit, import, login, logout and the head-end
+// status monitor.
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
+#include "busctl/KopfstellenstatusDlg.h"
 #include "resources/CommandIds.h"
 
 namespace koprana {
@@ -36,6 +38,7 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_BC_IMPORT_PROJECT, [this] { OnImportProjectFromBc(); });
     c.Add(ID_BC_LOGIN, [this] { OnBcLogin(); });
     c.Add(ID_BC_LOGOUT, [this] { OnBcLogout(); });
+    c.Add(ID_HEADEND_STATUS, [this] { OnHeadEndStatus(); });
     // The link and the project change under these commands: the rules ask at every pass.
     for (int id : kCommands)
         c.SetUpdateRule(id, [id](CmdUI& ui) {
@@ -61,6 +64,13 @@ void CMainFrame::OnBcLogin() {
 void CMainFrame::OnBcLogout() {
     FramePort port(*this);
     LogoutFromBc(port);
+}
+
+void CMainFrame::OnHeadEndStatus() {
+    KopfstellenstatusDlg dialog(this);
+    dialog.DoModal();
+    // The poll may have refreshed unit flags and card status: show them.
+    ReshowUnit();
 }
 
 }  // namespace koprana

@@ -114,7 +114,12 @@ struct BusControllerSettings : RawBytes<510> {
 static_assert(sizeof(BusControllerSettings) == 510);
 
 // One SAT IF splitter ("[N455]").
-struct SplitterRecord : RawBytes<72> {};
+struct SplitterRecord : RawBytes<72> {
+    static constexpr size_t kBusAddress = 0;  // 31-50
+    // Refreshed by the status poll from the splitter's settings: bit 2 second temperature
+    // sensor and fourth status field, bits 4-5 first status field, bit 5 second one.
+    static constexpr size_t kFlags = 1;
+};
 static_assert(sizeof(SplitterRecord) == 72);
 
 // Names of the output segments: a count and 24 names.

@@ -231,6 +231,8 @@ struct CardStatusArea : RawBytes<600> {
     static constexpr size_t ValidMarkOffset(int s, int k) { return 16 * s + 4 * k; }
     static constexpr size_t StatusByteOffset(int s, int k) { return 128 + 4 * s + k; }
     static constexpr size_t FurtherStatusOffset(int s) { return 160 + 4 * s; }
+    // The unit's own status byte from the unit status request (power supplies, fan).
+    static constexpr size_t kUnitStatus = 192;
     // The card's status block (table item 2): per input the raw status byte and the input
     // byte, per output the output byte; the tuner error pair (ASI bits, then tuner and
     // demodulator bits) and the processor error pair (memory and TSP bits, then sensor,
@@ -250,6 +252,7 @@ struct CardStatusArea : RawBytes<600> {
     int32_t ValidMark(int s, int k) const { return I32(ValidMarkOffset(s, k)); }
     void SetValidMark(int s, int k, int32_t v) { SetI32(ValidMarkOffset(s, k), v); }
     uint8_t& StatusByte(int s, int k) { return bytes[StatusByteOffset(s, k)]; }
+    uint8_t& UnitStatus() { return bytes[kUnitStatus]; }
     uint8_t& ReplacedBySpare(int s) { return bytes[kReplacedBySpare + s]; }
     uint8_t& ActiveSpare(int s) { return bytes[kActiveSpare + s]; }
     uint8_t& PartnerUnit(int s) { return bytes[kPartnerUnit + s]; }

@@ -11,6 +11,7 @@
 #include "resources/KarteATwinTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
+#include "resources/HeadEndStatusTemplates.h"
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/PalOptionsTemplate.h"
@@ -93,6 +94,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTerrTwinPageTemplate,
         &kAdrTwinSheetTemplate,
         &kAdrTwinPageTemplate,
+        &kHeadEndStatusTemplate,
+        &kUnitStatusDetailTemplate,
+        &kSplitterStatusDetailTemplate,
     };
     // clang-format on
     return all;

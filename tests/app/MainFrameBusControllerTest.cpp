@@ -4,6 +4,7 @@
 #include "busctl/BcFileIndex.h"
 #include "project/ProjectFile.h"
 #include "resources/CommandIds.h"
+#include "resources/HeadEndStatusTemplates.h"
 
 namespace koprana {
 namespace {
@@ -111,6 +112,25 @@ TEST_F(MainFrameBusControllerTest, ImportReadsTheFetchedProjectAndMarksTheDataba
     EXPECT_EQ(2, bc.imports);
     EXPECT_EQ(0, Settings().UnitCount());
     EXPECT_EQ(0, ImportedDatabaseActive);
+}
+
+TEST_F(MainFrameBusControllerTest, HeadEndStatusIsAlwaysOfferedAndShowsTheUnitAgain) {
+    Start();
+    struct UnitWindow : BaseUnitWindowPort {
+        bool Exists() const override { return true; }
+        void ResetSlotLists() override { calls += "reset "; }
+        void ShowBaseUnit() override { calls += "show "; }
+        std::string calls;
+    };
+    auto window = std::make_unique<UnitWindow>();
+    UnitWindow& unitWindow = *window;
+    frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
+    frame->UpdateCommandUI();
+    EXPECT_TRUE(Enabled(ID_HEADEND_STATUS));
+    host.ExpectDialog(IDD_HEADEND_STATUS, [](Dialog& d) { d.Press(IDC_HS_CLOSE); });
+    EXPECT_TRUE(frame->UserCommand(ID_HEADEND_STATUS));
+    host.VerifyAllUsed();
+    EXPECT_EQ("reset show ", unitWindow.calls);
 }
 
 }  // namespace

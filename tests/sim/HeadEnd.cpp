@@ -39,6 +39,9 @@ Card& BaseUnit::Insert(int slot, uint8_t type) {
     card.type = type;
     card.config[0] = type;
     if (HasPalReceiver(type)) card.receiver = std::make_shared<PalReceiverModel>();
+    // The transport-stream cards report their status block (table item 2), all clear.
+    if ((type >= 149 && type <= 156) || (type >= 192 && type <= 195) || type >= 248)
+        card.configTables.PresetStatusBlock({});
     return card;
 }
 
@@ -67,6 +70,18 @@ BaseUnit& HeadEnd::AddBaseUnit(uint8_t address, uint8_t unitType) {
 BaseUnit* HeadEnd::UnitAt(uint8_t address) {
     auto it = units_.find(address);
     return it == units_.end() ? nullptr : &it->second;
+}
+
+Splitter& HeadEnd::AddSplitter(uint8_t address) {
+    Splitter& s = splitters_[address];
+    s = Splitter{};
+    s.address = address;
+    return s;
+}
+
+Splitter* HeadEnd::SplitterAt(uint8_t address) {
+    auto it = splitters_.find(address);
+    return it == splitters_.end() ? nullptr : &it->second;
 }
 
 void HeadEnd::AddDevice(uint8_t address) {
@@ -154,9 +169,18 @@ std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>&
     std::optional<std::vector<uint8_t>> answer;
     if (BaseUnit* unit = UnitAt(address)) answer = UnitAnswer(*unit, t);
     if (answer) return answer;
+    if (Splitter* s = SplitterAt(address)) {
+        switch (command) {
+            case 0xF0: return Frame(address, command, 0, {s->flags, 0});
+            case 0xF2: return Frame(address, command, 0, {s->status});
+            case 0xF4: return Frame(address, command, 0, s->temperature);
+            default: break;
+        }
+    }
     auto it = answers_.find({address, command});
     if (it != answers_.end()) return Frame(address, command, 0, it->second);
-    if (UnitAt(address) || devices_.count(address)) return Frame(address, command, 0, {});
+    if (UnitAt(address) || SplitterAt(address) || devices_.count(address))
+        return Frame(address, command, 0, {});
     return std::nullopt;
 }
 
@@ -299,7 +323,18 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             return frame({});
         case 0xF0: return frame({unit.settings[0], unit.settings[1]});
         case 0xF1: unit.settings = {payload(6), payload(7)}; return frame({});
-        case 0xF2: return frame(unit.unitStatus);
+        case 0xF2: {
+            if (unit.statusReply) return frame(*unit.statusReply);
+            std::vector<uint8_t> data(17, 0xFF);
+            for (int s = 0; s < unit.SlotCount(); ++s) {
+                Card& c = unit.slots[static_cast<size_t>(s)];
+                if (c.type == 0) continue;
+                for (int k = 0; k < 2; ++k)
+                    data[2 * s + k] = c.receiver ? c.receiver->Status(k) : c.status[k];
+            }
+            data[16] = unit.unitStatus;
+            return frame(data);
+        }
         case 0xF4: return frame(unit.temperature);
         default: return std::nullopt;
     }

@@ -64,8 +64,13 @@ struct BaseUnit {
     std::array<std::array<uint8_t, 21>, 16> satInputs{};
     int satInputCount = 16;
     std::array<uint8_t, 18> name{};
-    std::vector<uint8_t> unitStatus{0x00, 0x00};
-    std::vector<uint8_t> temperature{0x28};
+    // The unit status request (0xF2) answers two status bytes per slot (the card's first
+    // two, 0xFF for an empty slot) and this unit status byte at 16; `statusReply`, when set,
+    // is sent instead (a unit with other firmware).
+    uint8_t unitStatus = 0;
+    std::optional<std::vector<uint8_t>> statusReply;
+    // The temperature request (0xF4): the two sensors in degrees Celsius at 0 and 2.
+    std::vector<uint8_t> temperature{40, 0, 38};
 
     // Slots the unit type has: five for type 0, two for type 4, one for type 3, else eight.
     int SlotCount() const;
@@ -75,6 +80,14 @@ struct BaseUnit {
     // Restart request 0xEA: units whose device information byte 0 has a high nibble restart
     // the one card, older units all their cards.
     bool RestartsOneCard() const { return (info[0] >> 4) != 0; }
+};
+
+// A SAT IF splitter on the bus (addresses 31-50): its settings, status and temperature.
+struct Splitter {
+    uint8_t address = 31;
+    uint8_t flags = 0;   // answer byte 0 of the settings request 0xF0
+    uint8_t status = 0;  // answer byte 0 of the status request 0xF2
+    std::vector<uint8_t> temperature{35, 0, 33};
 };
 
 // A fault applied to the answers of the next `times` telegrams (in order of injection).
@@ -116,6 +129,8 @@ public:
 
     BaseUnit& AddBaseUnit(uint8_t address, uint8_t unitType);
     BaseUnit* UnitAt(uint8_t address);
+    Splitter& AddSplitter(uint8_t address);
+    Splitter* SplitterAt(uint8_t address);
     // A device that acknowledges every telegram (bus controller, splitter) and answers the
     // commands given with SetAnswer.
     void AddDevice(uint8_t address);
@@ -149,6 +164,7 @@ private:
                       std::optional<std::vector<uint8_t>> answer);
 
     std::map<uint8_t, BaseUnit> units_;
+    std::map<uint8_t, Splitter> splitters_;
     std::map<uint8_t, bool> devices_;
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> answers_;
     std::deque<Fault> faults_;
