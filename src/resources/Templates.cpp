@@ -18,6 +18,7 @@
 #include "resources/QuadInputTemplates.h"
 #include "resources/QpskPalTemplate.h"
 #include "resources/PrintTemplates.h"
+#include "resources/ProgrammingTemplates.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
@@ -38,6 +39,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         // One template a line: every dialog adds its own.
         &kLayoutSampleTemplate,
         &kTextInputTemplate,
+        &kPasswordPromptTemplate,
+        &kProgramSystemTemplate,
         &kProjectDataTemplate,
         &kListsSampleTemplate,
         &kControlsSampleTemplate,

@@ -28,6 +28,9 @@ public:
     void ReadBaseUnit() override {
         if (dialog_.HasHandle()) dialog_.ReadBaseUnit();
     }
+    void ProgramBaseUnit() override {
+        if (dialog_.HasHandle()) dialog_.ProgramBaseUnit();
+    }
     Window::Rect GetWindowRect() const override { return dialog_.GetWindowRect(); }
     void MoveWindow(int x, int y, int width, int height) override {
         dialog_.MoveWindow(x, y, width, height);

@@ -87,6 +87,9 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
     for (int id : {IDC_BU_READ_TYPES, IDC_BU_READ_TYPES_COMPACT})
         On(id, Notify::Clicked, [this] { ReadCardTypes(); });
     On(IDC_BU_READ, Notify::Clicked, [this] { ReadBaseUnit(); });
+    On(IDC_BU_PROGRAM, Notify::Clicked, [this] { ProgramBaseUnit(); });
+    for (int id : {IDC_BU_PROGRAM_SYSTEM, IDC_BU_PROGRAM_SYSTEM_COMPACT})
+        On(id, Notify::Clicked, [this] { OnProgramSystem(); });
     for (int id : {IDC_BU_READ_SYSTEM, IDC_BU_READ_SYSTEM_COMPACT})
         On(id, Notify::Clicked, [this] { ReadAllBaseUnits(); });
 }

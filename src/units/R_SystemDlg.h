@@ -6,9 +6,11 @@
 // layouts, timer), R_SystemDlgSlots.cpp (card types, programs, lamps),
 // R_SystemDlgOutputs.cpp (output channels) and R_SystemDlgDispatch.cpp (card editors).
 
+#include <memory>
 #include <string>
 
 #include "project/TableRecords.h"
+#include "project/UnitRecords.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/WinTypes.h"
 #include "units/ProgramAssignment.h"
@@ -19,6 +21,14 @@ namespace koprana {
 // slot loops (2 five slots, 1 eight, 3 one, 5 two, 13 an incompatible device).
 extern int32_t IdentifiedDeviceType;
 extern int32_t ProgressSlotFactor;
+
+// The confirmation of a head-end run: the whole head-end, or only the network information.
+class R_SystemProgDlg : public Dialog {
+public:
+    R_SystemProgDlg();
+    bool OnInitDialog() override;
+    int m_NitOnly = 0;
+};
 
 class R_SystemDlg : public Dialog, public ProgramAssignmentOwner {
 public:
@@ -89,6 +99,16 @@ public:
     // Reads every unit of the project that is on the bus, one after the other.
     void ReadAllBaseUnits();
 
+    // --- programming --------------------------------------------------------------------
+    // Programs the cards of the current unit, restarts them and reads their status.
+    void ProgramBaseUnit();
+    // The status of every card of `unit` after programming: 1 done, 0 stopped.
+    int ReadUnitCardStatus(int unit);
+    // "Program System": the whole head-end, with the message when it stopped.
+    void OnProgramSystem();
+    // Programs every unit but `excluded`: 1 the whole run, 0 stopped.
+    int ProgramSystem(int excluded);
+
     // --- card editors --------------------------------------------------------------------
     // "Details" of slot n (1-8).
     void OnDetailsButton(int n);
@@ -154,6 +174,28 @@ private:
     // The answer's data as a name into a 21-byte record field (at most 20 characters).
     void StoreSubAnswerText(uint8_t* field) const;
 
+    // Programming (R_SystemDlgProgram.cpp, R_SystemDlgProgramSystem.cpp).
+    enum class CardCheck { kProgram, kSkip, kEnd };
+    // Compares the installed card with the planned one; unmarks what is not programmed.
+    CardCheck CheckInstalledCard(int unit, int slot, const std::string& caption);
+    // The write sequence of one card; false ends the whole run. `system`: the head-end form.
+    bool WriteCard(int unit, int slot, bool system);
+    // Request 0xA0 into the scratch record's slot, cleared first.
+    int ReadInstalledCard(int unit, int slot);
+    // Copies the installed type and sub-code into the project and marks the status valid.
+    bool TakeInstalledCard(int unit, int slot);
+    bool SendCardByte(int unit, int slot, uint8_t sub, uint8_t value);
+    // The password and output-channel checks of a unit's first `slots` cards.
+    bool PrecheckCards(int unit, int slots, bool* digital);
+    void WaitForBusyInputs(int unit, int slot, int& waits);
+    void ClearProgramMarks();
+    bool NitPollEligible(int unit, int slot) const;
+    // Polls one card for the identifiers of its inputs; false when the person ended the run.
+    bool PollNetworkInformation(int unit, int slot, bool& specialSoftware);
+    bool ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf);
+    bool ReadNetworkInformation(int excluded, const int* slotsOf);
+    void ReadStatusAfterRestart(int unit, int slots, int& waits);
+
     // Rebuilds the occupancy of the channel rows for the automatic choice.
     void ScanOccupancyForChoice();
     // Rebuilds it for the check of a channel chosen for a slot (with output segments on,
@@ -175,6 +217,10 @@ private:
     int occupancy_[ChannelTable::kMaxRows] = {};
     // The window's own block of request 0xE7: length, sub-command, data.
     uint8_t subBuffer_[152] = {};
+    // One mark per unit and slot: 1 the card is programmed in the running operation.
+    int programMarks_[kUnitCount][kSlotCount] = {};
+    // Receives the answers of request 0xA0, slot by slot.
+    std::unique_ptr<BaseUnitRecord> scratch_ = std::make_unique<BaseUnitRecord>();
 };
 
 }  // namespace koprana

@@ -245,6 +245,7 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
         case 0x79:
             if (!data.empty()) onlineModes.push_back(data[0]);
             return answer({});
+        case 0x28: return answer({static_cast<uint8_t>(ciExpansion ? 1 : 0)});
         case 0x42: {
             NetworkInfo& n = networkInfo;
             ++n.polls;

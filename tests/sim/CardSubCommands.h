@@ -89,6 +89,8 @@ public:
         int polls = 0;
     };
     NetworkInfo networkInfo;
+    // Sub-command 0x28 of the digital-to-PAL twin cards: a CI expansion is fitted.
+    bool ciExpansion = false;
 
 private:
     std::optional<std::vector<uint8_t>> FmSearchAnswer(const std::vector<uint8_t>& block);

@@ -200,7 +200,9 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
         case 0x00: {  // card record
             if (len != 5) return std::nullopt;
             std::vector<uint8_t> data{payload(6)};
-            if (card.type == 0) {
+            const bool restarting = card.absentReads > 0;
+            if (restarting) --card.absentReads;
+            if (card.type == 0 || restarting) {
                 data.push_back(0);
             } else {
                 size_t n = LongCardRecord(card.type) ? 27 : 14;
@@ -220,6 +222,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             if (card.type == 0) return frame({}, 0x01);
             for (size_t i = 8; i + 1 < t.size() && i - 7 < card.config.size(); ++i)
                 card.config[i - 7] = t[i];
+            card.absentReads = card.absentAfterWrite;
             return frame({});
         }
         case 0x04: {  // configuration-table block: control, data, CRC after the CardNumber
@@ -309,6 +312,13 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             if (card.receiver) {
                 card.status[0] = card.receiver->Status(0);
                 card.status[1] = card.receiver->Status(1);
+            }
+            if (card.busyStatusReads > 0) {
+                --card.busyStatusReads;
+                return frame({payload(6), static_cast<uint8_t>(card.status[0] | 2),
+                              static_cast<uint8_t>(card.status[1] | 2),
+                              static_cast<uint8_t>(card.status[2] | 2),
+                              static_cast<uint8_t>(card.status[3] | 2)});
             }
             return frame(
                 {payload(6), card.status[0], card.status[1], card.status[2], card.status[3]});

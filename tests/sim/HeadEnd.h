@@ -43,6 +43,12 @@ struct Card {
     std::vector<std::vector<uint8_t>> subRequests;  // blocks received: length, sub, data
     TableCard configTables;                         // request 0x04
     int restarts = 0;
+    // After a record write (request 3) the card answers the next `absentAfterWrite` record
+    // reads as an empty slot, as a card does while it restarts.
+    int absentAfterWrite = 0;
+    int absentReads = 0;
+    // The next status reads (0xE8) report every input busy (bit 1).
+    int busyStatusReads = 0;
     // The XML protocol of the transcoder cards (bus command 5); none for other cards.
     std::shared_ptr<XmlCard> xml;
     // The receiver of the digital-to-PAL cards: it answers the channel sub-commands before

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "comm/CommFixture.h"
 #include "project/CardHelpers.h"
 #include "project/XmlCardState.h"
 #include "resources/BaseUnitTemplate.h"
@@ -13,47 +12,13 @@
 #include "ui/FrameMessages.h"
 #include "units/Ac3Capability.h"
 #include "units/R_SystemDlg.h"
-#include "units/WindowOwner.h"
+#include "units/UnitWindowFixture.h"
 
 namespace koprana {
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-// The base-unit window over unit 0 of the project, an R-6 at bus address 5 of the simulator.
-class UnitReadCardsTest : public CommTest {
-protected:
-    void SetUp() override {
-        for (CardTypeRow& row : Project().cardTypes.rows) row.Offered() = 1;
-        MissingNamesNoticeSuppressed = 1;
-        CurrentUnit = 0;
-        AddUnit(0, 5, 2);
-        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
-    }
-    void TearDown() override {
-        if (window.HasHandle()) window.DestroyWindow();
-    }
-    void Open() {
-        window.SelectBaseUnit(CurrentUnit);
-        window.Create();
-        host.Pump();
-    }
-    sim::Card& SimCard(int slot) { return headEnd.UnitAt(5)->slots[slot]; }
-    // The sub-commands a simulated card received, in order.
-    std::vector<int> Subs(int slot) {
-        std::vector<int> subs;
-        for (const Bytes& b : SimCard(slot).subRequests) subs.push_back(b.size() > 1 ? b[1] : -1);
-        return subs;
-    }
-    static Bytes Answer(uint8_t sub, Bytes data) {
-        data.insert(data.begin(), sub);
-        return data;
-    }
-
-    WindowOwner owner;
-    R_SystemDlg window{&owner};
-};
+using UnitReadCardsTest = UnitWindowTest;
 
 TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     // Slot 0: an analog card; its names are the card's, so the planned one goes.

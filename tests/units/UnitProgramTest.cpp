@@ -1,0 +1,417 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cards/digital/ProjectPassword.h"
+#include "comm/UnitServices.h"
+#include "project/CardHelpers.h"
+#include "project/Globals.h"
+#include "resources/BaseUnitTemplate.h"
+#include "resources/ProgrammingTemplates.h"
+#include "sim/XmlCard.h"
+#include "toolkit/WinTypes.h"
+#include "ui/FrameMessages.h"
+#include "units/UnitWindowFixture.h"
+
+namespace koprana {
+
+namespace {
+
+bool Contains(const std::vector<int>& v, int x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+class UnitProgramTest : public UnitWindowTest {
+protected:
+    void SetUp() override {
+        UnitWindowTest::SetUp();
+        ProjectPasswordGiven = 0;
+        UnitSettingsPending = 0;
+    }
+    // A card of `type` planned and installed; it gets an output channel when the window
+    // opens.
+    sim::Card& Plan(int unit, int slot, uint8_t type, uint8_t firmware = 0x30) {
+        // The PID cards lock channel B to the stream the database names.
+        Card(unit, slot).SetTransportStreamId(1, 0x0010);
+        Card(unit, slot).SetOriginalNetworkId(1, 0x0001);
+        return PlaceCard(unit, slot, type, firmware);
+    }
+    // Opens the window, then gives every planned card that has none an output channel.
+    void Open() {
+        UnitWindowTest::Open();
+        for (int unit = 0; unit < kUnitCount; ++unit)
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                if (Card(unit, slot).Type() >= 2 && !labelless_[unit][slot])
+                    Card(unit, slot).SetLabel(0, "K05");
+    }
+    bool labelless_[kUnitCount][kSlotCount] = {};
+    // Sets the NIT generation of the project on or off.
+    static void CableNit(bool on) { Settings().NitFlags() = on ? 0x01 : 0x00; }
+    size_t Writes(int slot, uint8_t address = 5) {
+        const std::vector<int> r = Requests(slot, address);
+        return static_cast<size_t>(std::count(r.begin(), r.end(), 0x03));
+    }
+};
+
+TEST_F(UnitProgramTest, ProgramsEveryFamilyInItsOrderThenReadsTheStatus) {
+    Plan(0, 0, 64);
+    sim::Card& pal = Plan(0, 1, 211);
+    Card(0, 1).U8(TvNormOffset(211, 0)) = 3;
+    Card(0, 1).U8(TvNormOffset(211, 1)) = 4;
+    Plan(0, 2, 118);
+    Plan(0, 3, 150);
+    sim::Card& xml = Plan(0, 4, 203, 0x20);
+    xml.xml = std::make_shared<sim::XmlCard>();
+    xml.xml->sections["hardware_info"] = "<decoder>h61_ac3</decoder>\n";
+    Open();
+    owner.count.clear();
+    headEnd.ClearReceived();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    for (int slot = 0; slot < 5; ++slot) EXPECT_EQ(Writes(slot), 1u) << slot;
+
+    // The TV norms go out with their channel bit; a card never read gives its two parameter
+    // blocks (0x22, 0x24) and has nothing of them written.
+    const std::vector<int> palSubs = Subs(1);
+    EXPECT_TRUE(Contains(palSubs, 0x21) && Contains(palSubs, 0xA1));
+    EXPECT_TRUE(Contains(palSubs, 0x22) && Contains(palSubs, 0x24));
+    EXPECT_FALSE(Contains(palSubs, 0x23) || Contains(palSubs, 0x25));
+    EXPECT_EQ(pal.receiver->channels[0].tvNorm, 3);
+    EXPECT_EQ(pal.receiver->channels[1].tvNorm, 4);
+    EXPECT_EQ(Card(0, 1).U8(1161), 1);
+
+    // The PID card: online, its lists, the NIT settings, the lock information, offline.
+    EXPECT_EQ(SimCard(2).subCommands.onlineModes, (Bytes{1, 0}));
+    const std::vector<int> pidSubs = Subs(2);
+    EXPECT_EQ(pidSubs.front(), 0x43);
+    EXPECT_EQ(pidSubs.back(), 0x79);
+    EXPECT_TRUE(Contains(pidSubs, 0x6B) && Contains(pidSubs, 0x69) && Contains(pidSubs, 0x35) &&
+                Contains(pidSubs, 0x49));
+    EXPECT_FALSE(SimCard(3).configTables.written.empty());
+    EXPECT_FALSE(xml.xml->documents.empty());
+
+    // The restart wait, then the status of every card.
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);
+    EXPECT_EQ(Project().cardStatus[0].ValidMark(4, 0), 1);
+    EXPECT_FALSE(window.Busy());
+    EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
+
+    // The second programming writes the parameter blocks it read the first time.
+    SimCard(1).subRequests.clear();
+    window.ProgramBaseUnit();
+    const std::vector<int> again = Subs(1);
+    EXPECT_TRUE(Contains(again, 0x23) && Contains(again, 0x25));
+    EXPECT_FALSE(Contains(again, 0x24));
+}
+
+TEST_F(UnitProgramTest, TheRestartWaitComesBeforeTheStatusRead) {
+    Plan(0, 0, 64);
+    Open();
+    headEnd.ClearReceived();
+    window.ProgramBaseUnit();
+    const auto& sent = headEnd.Received();
+    const auto& ticks = headEnd.ReceivedTicks();
+    size_t write = 0;
+    for (size_t i = 0; i < sent.size(); ++i)
+        if (sent[i][4] == 0x03) write = i;
+    ASSERT_GT(write, 0u);
+    ASSERT_LT(write + 1, sent.size());
+    EXPECT_GE(ticks[write + 1] - ticks[write], 4000u);
+}
+
+TEST_F(UnitProgramTest, InstalledCardRefusals) {
+    struct Case {
+        const char* name;
+        uint8_t planned, installed;
+        uint8_t version;  // what the card reports in record byte +38
+        uint8_t flags;    // +29
+        const char* text;
+        const char* caption;
+        int answer;
+    };
+    const Case cases[] = {
+        {"another type", 64, 65, 0xA2, 0x00, "are not equal", "1. Plug-in card", IDNO},
+        {"switch-off on an old card", 66, 66, 0xA1, 0x10, "2.20 or higher",
+         "1. Plug-in card not programmed!", IDNO},
+        {"spectrum on an old QAM card", 96, 96, 0x90, 0x20, "1.10 or higher",
+         "1. Plug-in card not programmed!", IDNO},
+        {"another type, go on", 64, 65, 0xA2, 0x00, "are not equal", "1. Plug-in card", IDYES},
+        {"missing card, go on", 64, 0, 0, 0x00, "not addessable", "1. Plug-in card", IDYES},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        headEnd.UnitAt(5)->slots = {};
+        sim::Card& card = Plan(0, 0, c.installed);
+        card.reportedLevel = c.version;
+        Card(0, 0).Type() = c.planned;
+        Card(0, 0).Flags(0) = c.flags;
+        if (!window.HasHandle()) Open();
+        Card(0, 0).SetLabel(0, "K05");
+        headEnd.ClearReceived();
+        host.Expect(c.caption, c.answer);
+        // The status read after the restart asks again about a missing card.
+        if (c.installed == 0) host.Expect(c.caption, IDYES);
+        window.ProgramBaseUnit();
+        host.VerifyAllUsed();
+        ASSERT_FALSE(host.Prompts().empty());
+        EXPECT_NE(host.Prompts().front().text.find(c.text), std::string::npos);
+        EXPECT_EQ(Writes(0), 0u);
+        // Going on still restarts and reads the status of the unit.
+        EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(UnitProgramTest, OutputChannelAndCableNitQuestionsComeFirst) {
+    Plan(0, 0, 118);
+    Plan(0, 1, 64);
+    labelless_[0][1] = true;
+    Open();
+    // No output channel: nothing is sent.
+    headEnd.ClearReceived();
+    host.Expect("Information!", IDOK);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(host.Prompts().at(0).text, "Please asign every plug-in card an output channel!");
+    EXPECT_TRUE(headEnd.Received().empty());
+    // Switched off, it needs none. With CABLE-NIT on the unit asks; Yes ends.
+    Card(0, 1).Flags(0) = CardRecord::kFlagOutputOff;
+    CableNit(true);
+    host.ClearPrompts();
+    host.Expect("Wrong settings of the netwok parameters are possible!", IDYES);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
+    host.Expect("Wrong settings of the netwok parameters are possible!", IDNO);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Writes(0), 1u);
+}
+
+TEST_F(UnitProgramTest, ACardMissingAfterTheRestartKeepsItsRecord) {
+    Plan(0, 0, 64);
+    sim::Card& slow = Plan(0, 1, 65);
+    slow.absentAfterWrite = 1;
+    Card(0, 1).SetName(0, "Slow");
+    Open();
+    host.Expect("2. Plug-in card", IDYES);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Card(0, 1).Type(), 65);
+    EXPECT_EQ(Card(0, 1).NameText(0), "Slow");
+    EXPECT_EQ(Card(0, 1).Label(0), "K05");
+}
+
+TEST_F(UnitProgramTest, OtherUnitsKeepTheirPendingSettings) {
+    Plan(0, 0, 64);
+    AddUnit(1, 6, 2);
+    MarkUnitSettingsPending(0);
+    MarkUnitSettingsPending(1);
+    Open();
+    window.ProgramBaseUnit();
+    EXPECT_FALSE(UnitSettingsPendingFor(0));
+    ASSERT_TRUE(UnitSettingsPendingFor(1));
+    // Unit 2's settings go out with its next programming.
+    headEnd.ClearReceived();
+    EXPECT_EQ(PowerSupplyConfig(nullptr, 1, 0x51, 0), 1);
+    EXPECT_FALSE(headEnd.Received().empty());
+    EXPECT_FALSE(UnitSettingsPendingFor(1));
+}
+
+TEST_F(UnitProgramTest, ThePasswordGuardsTheFilterCards) {
+    Plan(0, 0, 118);
+    Settings().bytes[ProjectSettings::kPasswordSet] = 1;
+    StorePassword("abc");
+    Open();
+    headEnd.ClearReceived();
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_PASSWORD_PROMPT_TEXT), "Bitte Passwort eingeben:");
+        d.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("abd");
+        d.Press(IDOK);
+    });
+    host.Expect("The input password is incorrect!", IDOK);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& d) {
+        d.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("abcd");  // more is accepted
+        d.Press(IDOK);
+    });
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(ProjectPasswordGiven, 1);
+    EXPECT_EQ(Writes(0), 1u);
+    window.ProgramBaseUnit();  // asked once per run
+    host.VerifyAllUsed();
+}
+
+TEST_F(UnitProgramTest, HardwareRefusalsStopBeforeTheCardIsWritten) {
+    struct Case {
+        const char* name;
+        uint8_t unitType, type, software, hardware;
+        bool ci;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"CI expansion in an R-3", 0, 228, 0x30, 0x40, true, "not allowed in the base unit R-3"},
+        {"channel A's stream on old software", 2, 211, 0x13, 0x40, false, "first from version"},
+        {"CI hardware on an old service filter", 2, 250, 0x30, 0x30, false,
+         "hardware configuration is not supported"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        AddUnit(0, 5, c.unitType);
+        sim::Card& card = Plan(0, 0, c.type, c.software);
+        card.hardware = c.hardware;
+        card.subCommands.ciExpansion = c.ci;
+        if (c.type == 211) Card(0, 0).U8(835) = 0x20;  // channel B takes A's stream
+        if (c.type == 250) CardData(0, 0).HardwareFlags() = 0x80;
+        if (window.HasHandle()) window.DestroyWindow();
+        Open();
+        host.AnswerUnexpectedCautiously(true);
+        window.ProgramBaseUnit();
+        host.AnswerUnexpectedCautiously(false);
+        const std::vector<std::string> texts = host.PromptTexts();
+        EXPECT_TRUE(std::any_of(texts.begin(), texts.end(), [&](const std::string& t) {
+            return t.find(c.text) != std::string::npos;
+        }));
+        EXPECT_EQ(Writes(0), 0u);
+        host.ClearPrompts();
+    }
+}
+
+// --- the head-end ----------------------------------------------------------------------
+
+TEST_F(UnitProgramTest, HeadEndWithoutDigitalCardsAsksNothing) {
+    Plan(0, 0, 64);
+    AddUnit(1, 6, 16);  // external: not on the bus
+    AddUnit(2, 7, 3);
+    Plan(2, 0, 65);
+    Open();
+    headEnd.ClearReceived();
+    EXPECT_EQ(window.ProgramSystem(255), 1);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(Writes(0), 1u);
+    EXPECT_EQ(Writes(0, 7), 1u);
+    for (const Bytes& t : headEnd.Received()) EXPECT_NE(t[3], 6);
+}
+
+TEST_F(UnitProgramTest, TheShownUnitsSlotCountComesBackAfterTheHeadEnd) {
+    Plan(0, 6, 64);
+    AddUnit(1, 6, 3);  // an N8: one slot
+    Plan(1, 0, 65);
+    Open();
+    ASSERT_EQ(window.ProgramSystem(255), 1);
+    EXPECT_EQ(ShownSlotCount, 8);
+    headEnd.ClearReceived();
+    window.ProgramBaseUnit();
+    EXPECT_EQ(Writes(6), 1u);
+}
+
+TEST_F(UnitProgramTest, HeadEndConfirmationAndNitOnly) {
+    Plan(0, 0, 64);
+    sim::Card& pid = Plan(0, 1, 118);
+    pid.subCommands.networkInfo.tsId = {0x1234, 0, 0, 0};
+    pid.subCommands.networkInfo.onId = {0x0085, 0, 0, 0};
+    pid.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+    Card(0, 1).SetName(0, "Bouquet");
+    CableNit(true);
+    Open();
+    // Cancel ends the run with nothing sent.
+    headEnd.ClearReceived();
+    host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDCANCEL); });
+    EXPECT_EQ(window.ProgramSystem(255), 0);
+    EXPECT_TRUE(headEnd.Received().empty());
+    // NIT only: the analog card is not touched; the twin card reads its identifiers.
+    host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_NIT_ONLY); });
+    EXPECT_EQ(window.ProgramSystem(255), 1);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(Requests(0).empty());
+    EXPECT_EQ(Writes(1), 2u);  // the preparation and the programming
+    EXPECT_EQ(Card(0, 1).TransportStreamId(0), 0x1234);
+    EXPECT_EQ(Card(0, 1).OriginalNetworkId(0), 0x0085);
+    EXPECT_EQ(Card(0, 1).TransportStreamId(1), 0x0010);  // channel B of a PID card stores nothing
+}
+
+TEST_F(UnitProgramTest, NetworkInformationPolling) {
+    struct Case {
+        const char* name;
+        uint8_t type, firmware;
+        int noSignalPolls;
+        uint8_t status;
+        int polls;            // 0x42 requests
+        const char* caption;  // of the question asked, or nullptr
+        uint16_t tsId;        // channel A afterwards
+    };
+    const Case cases[] = {
+        {"valid after three polls", 120, 0x30, 3, 0x01, 4, nullptr, 0x1234},
+        {"no signal reported from the eighth poll", 120, 0x30, 100, 0x01, 8,
+         "1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", 0x0777},
+        {"special software", 120, 0x30, 0, 0x10, 1, "Special software mode recognized!", 0x0777},
+        {"old router firmware is not asked", 248, 0x11, 0, 0x01, 0, nullptr, 0x0777},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        AddUnit(0, 5, 2);
+        sim::Card& card = Plan(0, 1, c.type, c.firmware);
+        auto& n = card.subCommands.networkInfo;
+        n.tsId = {0x1234, 0x5678, 0, 0};
+        n.onId = {0x0001, 0x0002, 0, 0};
+        n.status = {c.status, c.status, 0, 0};
+        n.noSignalPolls = c.noSignalPolls;
+        Card(0, 1).SetName(0, "A");
+        Card(0, 1).SetName(1, "B");
+        Card(0, 1).SetTransportStreamId(0, 0x0777);
+        CableNit(true);
+        if (window.HasHandle()) window.DestroyWindow();
+        Open();
+        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
+        if (c.caption) host.Expect(c.caption, IDNO);
+        if (c.type == 248) host.AnswerUnexpectedCautiously(true);
+        window.ProgramSystem(255);
+        host.AnswerUnexpectedCautiously(false);
+        host.VerifyAllUsed();
+        if (c.noSignalPolls == 100) {
+            EXPECT_NE(host.Prompts().back().text.find("Reason: No Input-Signal!"),
+                      std::string::npos);
+        }
+        EXPECT_EQ(n.polls, c.polls);
+        EXPECT_EQ(Card(0, 1).TransportStreamId(0), c.tsId);
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(UnitProgramTest, BusyInputsAreWaitedFor) {
+    sim::Card& quad = Plan(0, 0, 192);
+    CardData(0, 0).SetU16(78, 1);  // input 1 on
+    quad.busyStatusReads = 3;
+    Open();
+    headEnd.ClearReceived();
+    host.AnswerUnexpectedCautiously(true);
+    window.ProgramBaseUnit();
+    const std::vector<int> r = Requests(0);
+    EXPECT_EQ(std::count(r.begin(), r.end(), 0xE8), 4);  // the read and three waits
+}
+
+TEST_F(UnitProgramTest, ProgramAUnitThroughAPseudoTerminal) {
+    Plan(0, 0, 64);
+    Plan(0, 1, 118);
+    Open();
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    window.ProgramBaseUnit();
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(SimCard(1).subCommands.onlineModes, (Bytes{1, 0}));
+    EXPECT_EQ(Project().cardStatus[0].ValidMark(1, 0), 1);
+}
+
+}  // namespace
+
+}  // namespace koprana
