@@ -12,6 +12,7 @@
 
 #include "comm/BcLink.h"
 #include "comm/BcLogin.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/VersionText.h"
@@ -97,9 +98,8 @@ int Download(const std::string& name, const fs::path& local, bool quiet, uint8_t
         return bcresult::kFileNotReadable;
     }
     // The blocks go to a name beside the target; only a whole file takes the real name.
-    const fs::path temporary = local.string() + ".part";
-    std::FILE* file = std::fopen(temporary.c_str(), "w+b");
-    if (!file) {
+    AtomicFile file;
+    if (!file.Open(local.string())) {
         CannotSave(local.string());
         return 1;
     }
@@ -116,24 +116,15 @@ int Download(const std::string& name, const fs::path& local, bool quiet, uint8_t
             r = bcresult::kFileRefused;
             break;
         }
-        if (std::fwrite(a + 9, 1, count, file) != count) {
+        if (!file.Write(a + 9, count)) {
             CannotSave(local.string());
             r = 1;
         }
     }
-    if (std::fclose(file) != 0 && r == 0) {
+    if (r == 0 && !file.Commit()) {
         CannotSave(local.string());
         r = 1;
     }
-    std::error_code ec;
-    if (r == 0) {
-        fs::rename(temporary, local, ec);
-        if (ec) {
-            CannotSave(local.string());
-            r = 1;
-        }
-    }
-    if (r != 0) fs::remove(temporary, ec);
     return r;
 }
 

@@ -9,6 +9,57 @@
 
 namespace koprana {
 
+namespace {
+
+bool failFlush = false;
+
+// The folder that holds `path` ("." for a bare name).
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+}  // namespace
+
+bool FlushFileToDisk(int fd) {
+    if (failFlush) {
+        failFlush = false;
+        errno = EIO;
+        return false;
+    }
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR) return false;
+    }
+    return true;
+}
+
+bool RenameDurably(const std::string& temp, const std::string& path) {
+    if (::rename(temp.c_str(), path.c_str()) != 0) return false;
+    // The new name is on the disk only once the folder is. The file itself is whole by now,
+    // so a folder the file system won't flush still holds a complete file under either name.
+    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        while (::fsync(dir) != 0 && errno == EINTR) {
+        }
+        ::close(dir);
+    }
+    return true;
+}
+
+bool CommitClosedFile(const std::string& temp, const std::string& path) {
+    const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool flushed = FlushFileToDisk(fd);
+    ::close(fd);
+    return flushed && RenameDurably(temp, path);
+}
+
+void FailNextFileFlush() {
+    failFlush = true;
+}
+
 unsigned OrdinaryFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -49,9 +100,10 @@ bool AtomicFile::Write(const uint8_t* bytes, size_t count) {
 bool AtomicFile::Commit() {
     if (fd_ < 0 || failed_) return false;
     bool ok = ::fchmod(fd_, static_cast<mode_t>(OrdinaryFileMode())) == 0;
+    ok = ok && FlushFileToDisk(fd_);
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    if (!ok || !RenameDurably(temp_, target_)) return false;
     temp_.clear();
     return true;
 }

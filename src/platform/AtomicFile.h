@@ -1,9 +1,9 @@
 #pragma once
 
 // A file written piece by piece under a temporary name beside its target and renamed into
-// place only when every byte is out, so an interrupted write leaves the old file (or none)
-// as it was. The new file gets the ordinary permissions the user's umask gives, whatever
-// the old file had.
+// place only when every byte is out and on the disk, so an interrupted write or a power cut
+// leaves the old file (or none) as it was, or the new one whole. The new file gets the ordinary
+// permissions the user's umask gives, whatever the old file had.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +23,8 @@ public:
     bool Open(const std::string& target);
     // Appends bytes; false (and every later Write and Commit false) when writing failed.
     bool Write(const uint8_t* bytes, size_t count);
-    // Closes the file and renames it over the target.
+    // Flushes the file to the disk, closes it and renames it over the target durably; false
+    // (the target unchanged) when any step failed.
     bool Commit();
 
 private:
@@ -32,6 +33,19 @@ private:
     int fd_ = -1;
     bool failed_ = false;
 };
+
+// The two steps every file that replaces another takes, for writers that stream a temporary
+// file of their own. Flushes the open file's data to the disk; false when the disk reports a
+// failure (the file must not replace anything then).
+bool FlushFileToDisk(int fd);
+// Renames the flushed temporary file over `path`, then flushes the folder so the new name
+// survives a power cut. False when the rename failed (the temporary file is still there).
+bool RenameDurably(const std::string& temp, const std::string& path);
+// Both for a temporary file another library wrote and closed; false when either failed.
+bool CommitClosedFile(const std::string& temp, const std::string& path);
+
+// Tests: makes the next flush to the disk fail as a disk error would.
+void FailNextFileFlush();
 
 // The permissions of a newly created ordinary file under the current umask.
 unsigned OrdinaryFileMode();

@@ -1,5 +1,7 @@
 #include "platform/Files.h"
 
+#include "platform/AtomicFile.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
@@ -130,8 +132,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     }
     ok = WriteAll(fd, bytes.data(), count) && ok;
     ok = ::fchmod(fd, static_cast<mode_t>(mode)) == 0 && ok;
+    ok = ok && FlushFileToDisk(fd);
     ok = ::close(fd) == 0 && ok;
-    if (ok && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (ok && RenameDurably(temp, path)) return true;
     ::unlink(temp.c_str());
     return false;
 }

@@ -4,7 +4,9 @@
 // that ignores case ("NORM_TV.CFG", "Karten.cfg", ".TVN"), so names are looked up ignoring
 // case and the disk's own spelling is kept. Every file the program writes goes to a
 // temporary name beside the target and is renamed into place only when every byte is out,
-// so an interrupted or failed write leaves the old file as it was.
+// so an interrupted or failed write leaves the old file as it was. The file is on the disk
+// before it takes the name, and the folder after, so a power cut at any moment leaves either
+// the old file or the new one whole.
 
 #include <cstddef>
 #include <cstdint>
@@ -34,9 +36,9 @@ enum ReadFileResult { kReadOk = 0, kReadCannotOpen = 1, kReadTooLarge = 2, kRead
 // Reads a whole file; files larger than maxSize are refused without reading them.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
 
-// Writes the bytes to a temporary file beside `path`, checks every write and the close, and
-// renames it over `path`. Returns true when the file is in place; on false the target is
-// unchanged and the temporary file is removed.
+// Writes the bytes to a temporary file beside `path`, checks every write, flushes the file to
+// the disk, closes it and renames it over `path` durably (platform/AtomicFile.h). Returns true when
+// the file is in place; on false the target is unchanged and the temporary file is removed.
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes);
 // The same with the given permissions for the new file (0600 for a file with a password).
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, unsigned mode);

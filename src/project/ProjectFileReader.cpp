@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/Memory.h"
 #include "project/CardSections.h"
 #include "project/FileSearch.h"
 #include "project/Globals.h"
@@ -495,11 +496,12 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
     }
 
     // Each card's data area is cleared right before its sections are stored: the codecs
-    // then write into memory that is still in the cache.
+    // then write into memory that is still in the cache. The areas are most of the tables
+    // and a project uses little of each, so only the pages in use are written.
     int refused = 0;
     for (int unit = 0; unit < kUnitCount; ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            Zero(CardData(unit, slot));
+            ZeroBlockInUse(&CardData(unit, slot), sizeof(CardDataArea));
             if (unit >= ProjectUnitCount()) continue;
             if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
             if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;

@@ -1,8 +1,10 @@
 #include "project/SettingsFiles.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -104,10 +106,13 @@ int WritePcSetup(int moveToTop) {
     }
     const std::string path =
         FindPathIgnoringCase(ProgramDir, kPcSetupFile).value_or(JoinPath(ProgramDir, kPcSetupFile));
-    return WriteFileAtomically(path,
-                               std::span(reinterpret_cast<const uint8_t*>(out.data()), out.size()))
-               ? 1
-               : 0;
+    const std::span bytes(reinterpret_cast<const uint8_t*>(out.data()), out.size());
+    // Every start writes the file back; a file that already holds it needn't wait for the disk.
+    std::vector<uint8_t> stored;
+    if (ReadWholeFile(path, stored, out.size()) == kReadOk &&
+        std::equal(stored.begin(), stored.end(), bytes.begin(), bytes.end()))
+        return 1;
+    return WriteFileAtomically(path, bytes) ? 1 : 0;
 }
 
 void ReadCardSetup() {

@@ -325,9 +325,10 @@ int ZipWriterHandle::Close() {
     // A dropped entry may have left bytes behind the end.
     bool ok = ::ftruncate(fd_, static_cast<off_t>(position_)) == 0;
     ok = ::fchmod(fd_, static_cast<mode_t>(OrdinaryFileMode())) == 0 && ok;
+    ok = ok && FlushFileToDisk(fd_);
     ok = ::close(fd_) == 0 && ok;
     fd_ = -1;
-    if (!ok || ::rename(temp_.c_str(), target_.c_str()) != 0) return kZipWriteFailed;
+    if (!ok || !RenameDurably(temp_, target_)) return kZipWriteFailed;
     temp_.clear();
     return kZipOk;
 }

@@ -1,4 +1,5 @@
 #include "app/MainFrameFixture.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "project/ProjectFile.h"
 #include "resources/CommandIds.h"
@@ -115,13 +116,18 @@ TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
     Settings().SetUnitCount(3);
     ProjectModified = 1;
 
-    FailNextAtomicWriteAfter(100);
-    host.Expect("File Error!", IDOK);
-    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
-    EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
-              host.Prompts().back().text);
-    EXPECT_EQ(1, ProjectModified);
-    EXPECT_EQ(before, dir.Read("data/site.m24"));
+    // A write cut short and a flush to the disk that fails.
+    for (const auto fail : {+[] { FailNextAtomicWriteAfter(100); }, +[] { FailNextFileFlush(); }}) {
+        fail();
+        host.Expect("File Error!", IDOK);
+        EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
+        EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
+                  host.Prompts().back().text);
+        EXPECT_EQ(1, ProjectModified);
+        EXPECT_EQ(before, dir.Read("data/site.m24"));
+        for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
+            EXPECT_EQ(std::string::npos, entry.path().filename().string().find("site.m24."));
+    }
 
     // Closing with Yes to the save question: the write fails again and nothing closes, also
     // while the bus-controller link is open.

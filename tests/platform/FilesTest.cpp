@@ -2,7 +2,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "project/TempDir.h"
 
@@ -39,6 +43,69 @@ TEST(Files, FoldersCopiesAndRemovals) {
     EXPECT_FALSE(RemoveFile(dir.File("from")));
     dir.Write("plain", "x");
     EXPECT_FALSE(CreateFolders(dir.File("plain/sub")));
+}
+
+size_t EntriesIn(const std::string& dir) {
+    size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// Every way a file replaces another: a save, a streamed file, a file another library wrote.
+// A flush to the disk that fails is a failed write: the old file stays byte for byte and no
+// temporary file is left; without the failure the new file is in place.
+TEST(Files, AFailingFlushLeavesTheOldFileAndATempFileNowhere) {
+    const std::string fresh = "new contents";
+    const std::vector<uint8_t> bytes(fresh.begin(), fresh.end());
+    struct Writer {
+        const char* name;
+        std::function<bool(TempDir&, const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"whole",
+         [&](TempDir&, const std::string& path) { return WriteFileAtomically(path, bytes); }},
+        {"streamed",
+         [&](TempDir&, const std::string& path) {
+             AtomicFile file;
+             return file.Open(path) && file.Write(bytes.data(), 4) &&
+                    file.Write(bytes.data() + 4, bytes.size() - 4) && file.Commit();
+         }},
+        {"closed",
+         [&](TempDir& dir, const std::string& path) {
+             dir.Write("other.part", fresh);
+             const bool ok = CommitClosedFile(dir.File("other.part"), path);
+             if (!ok) RemoveFile(dir.File("other.part"));
+             return ok;
+         }},
+    };
+    for (const Writer& w : writers) {
+        for (const bool fail : {true, false}) {
+            TempDir dir;
+            const std::string old("old\0contents\r\n", 14);
+            dir.Write("target.m24", old);
+            if (fail) FailNextFileFlush();
+            EXPECT_EQ(!fail, w.write(dir, dir.File("target.m24"))) << w.name;
+            EXPECT_EQ(fail ? old : fresh, dir.Read("target.m24")) << w.name;
+            EXPECT_EQ(1u, EntriesIn(dir.Path())) << w.name << " " << fail;
+        }
+    }
+}
+
+// The whole write keeps the permissions the old file had (a password file stays private).
+TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
+    TempDir dir;
+    dir.Write("sub/settings.cfg", "old");
+    ::chmod(dir.File("sub/settings.cfg").c_str(), 0600);
+    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+    ASSERT_TRUE(WriteFileAtomically(dir.File("sub/settings.cfg"), bytes));
+    EXPECT_EQ("new", dir.Read("sub/settings.cfg"));
+    struct stat st;
+    ASSERT_EQ(0, ::stat(dir.File("sub/settings.cfg").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 07777);
+    EXPECT_FALSE(WriteFileAtomically(dir.File("missing/x.cfg"), bytes));
 }
 
 }  // namespace koprana

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 
@@ -52,6 +54,27 @@ TEST_F(SettingsFilesTest, PcSettingsAreWrittenInTheirLayoutAndReadBack) {
     EXPECT_EQ("/p/new.m24", RecentProjects[0]);
     EXPECT_EQ("", RecentProjects[1]);
     EXPECT_EQ("/p/old.m24", RecentProjects[2]);
+}
+
+// Every start writes the PC settings back: a file that already holds them stays the same file
+// (no wait for the disk), a change replaces it.
+TEST_F(SettingsFilesTest, PcSettingsAreWrittenOnlyWhenTheyChange) {
+    auto inode = [&] {
+        struct stat st {};
+        ::stat(dir.File("koprana_pc.cfg").c_str(), &st);
+        return st.st_ino;
+    };
+    RecentProjects[0] = "/p/a.m24";
+    ASSERT_EQ(1, WritePcSetup(0));
+    const auto first = inode();
+    ASSERT_EQ(1, WritePcSetup(0));
+    EXPECT_EQ(first, inode());
+
+    RecentProjects[1] = "/p/b.m24";
+    ASSERT_EQ(1, WritePcSetup(0));
+    EXPECT_NE(first, inode());
+    EXPECT_EQ("[SETUP-PC]\r\nCOM1\0\0\r\n[PROJECT_1]\r\n/p/a.m24\n[PROJECT_2]\r\n/p/b.m24\n"s,
+              dir.Read("koprana_pc.cfg"));
 }
 
 TEST_F(SettingsFilesTest, MoveToTopRaisesAKnownProjectOrDropsTheOldest) {

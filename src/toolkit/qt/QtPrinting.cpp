@@ -8,8 +8,8 @@
 #include <QPrinter>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 
+#include "platform/AtomicFile.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Printing.h"
 #include "toolkit/qt/QtCanvasPainter.h"
@@ -35,7 +35,7 @@ void ApplyJobSettings(QPrinter& printer, const PrintSettings& s) {
 }
 
 // Pages go to the printer one by one. A PDF file is written under a temporary name and
-// renamed into place when the document ends, so a failed or aborted job leaves no half file.
+// put in place durably when the document ends, so a failed or aborted job leaves no half file.
 class QtPrintTarget final : public PrintTarget {
 public:
     explicit QtPrintTarget(const PrintSettings& s) : printer_(QPrinter::HighResolution) {
@@ -70,9 +70,9 @@ public:
         if (!painter_.isActive()) return -1;
         if (!painter_.end()) return -1;
         if (file_.empty()) return 1;
-        std::error_code ec;
-        std::filesystem::rename(file_ + ".part", file_, ec);
-        return ec ? -1 : 1;
+        if (CommitClosedFile(file_ + ".part", file_)) return 1;
+        QFile::remove(ToQ(file_ + ".part"));
+        return -1;
     }
     void Abort() override {
         if (file_.empty()) printer_.abort();
