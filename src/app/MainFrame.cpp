@@ -7,6 +7,8 @@
 #include "app/Application.h"
 #include "app/Projektuebersicht.h"
 #include "busctl/BusControllerSeam.h"
+#include "busctl/LogbuchDlg.h"
+#include "cards/common/CardEditorServices.h"
 #include "comm/BcLink.h"
 #include "comm/CardParameters.h"
 #include "comm/ConfigTableTransfer.h"
@@ -58,6 +60,11 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
       projectOverview_(std::make_unique<ProjectOverviewWindow>()) {
     SetWindowText(ApplicationTitle);
     InstallCardTableBuilder();
+    // The card editors' Logbook button: the logbook opens without a parent.
+    SetCardLogbookOpener([](Window*) {
+        LogbuchDlg logbook;
+        logbook.DoModal();
+    });
     SetMainFrameWindow(this);
 
     comPortText_ = "1";

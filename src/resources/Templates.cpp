@@ -1,13 +1,13 @@
 #include "resources/Templates.h"
 
 #include "resources/AdrTwinTemplates.h"
+#include "resources/AvEncoderTemplate.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/BcLoginTemplate.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/DvbtPalTemplate.h"
 #include "resources/FtpTemplates.h"
-#include "resources/AvEncoderTemplate.h"
 #include "resources/KarteATwinTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
@@ -15,11 +15,11 @@
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/PalOptionsTemplate.h"
-#include "resources/QuadInputTemplates.h"
-#include "resources/QpskPalTemplate.h"
 #include "resources/PrintTemplates.h"
 #include "resources/ProgrammingTemplates.h"
+#include "resources/QpskPalTemplate.h"
 #include "resources/QuadInputTemplates.h"
+#include "resources/QuadSheetTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/SatProgramTemplates.h"
@@ -28,8 +28,8 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
-#include "resources/VelioTemplates.h"
 #include "resources/TransmodulatorTemplates.h"
+#include "resources/VelioTemplates.h"
 
 namespace koprana {
 
@@ -100,6 +100,11 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kHeadEndStatusTemplate,
         &kUnitStatusDetailTemplate,
         &kSplitterStatusDetailTemplate,
+        &kQuadSheetTemplate,
+        &kQuadSfConfigSheetTemplate,
+        &kQuadSfConfigPageTemplate,
+        &kServFilterConfigSheetTemplate,
+        &kServFilterConfigPageTemplate,
     };
     // clang-format on
     return all;

@@ -22,10 +22,12 @@ bool InRange(int type, int lo, int hi) {
 
 // Card types whose inputs a transponder match never changes.
 bool LeftOut(int type, const CardDataArea& data) {
-    if (type == 204 || type == 205) return true;
+    // The cable and terrestrial transmodulators keep their frequencies in tenths of MHz:
+    // held against satellite transponders (whole MHz) VHF band III and the S channels would
+    // fall into the IF range and take a transponder's name and identities.
+    if (type == 204 || type == 205 || InRange(type, 154, 156)) return true;
     const int mode = data.bytes[CardDataArea::kInputKind] & 0x0F;
-    const bool routing = type == 154 || type == 155 || type == 156 || type == 196 || type == 248 ||
-                         type == 250 || type == 252;
+    const bool routing = type == 196 || type == 248 || type == 250 || type == 252;
     return routing && (mode == 4 || mode == 5);
 }
 

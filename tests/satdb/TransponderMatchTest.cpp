@@ -166,7 +166,9 @@ TEST_F(TransponderMatchTest, RoutingCardsInAsiModesAreLeftAlone) {
             TheData().bytes[72] = mode;
             Tune(0, 1300, 0);
             MatchCardTransponder(kChannelA, 1);
-            const bool leftOut = (mode & 0x0F) == 4 || (mode & 0x0F) == 5;
+            // The cable/terrestrial transmodulators tune in tenths of MHz: never matched
+            // against satellite transponders, whatever the tuner byte holds.
+            const bool leftOut = type <= 156 || (mode & 0x0F) == 4 || (mode & 0x0F) == 5;
             EXPECT_EQ(TheCard().NameText(0), leftOut ? "old" : "Packet") << type << " " << +mode;
         }
     }

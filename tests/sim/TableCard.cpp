@@ -104,8 +104,9 @@ bool TableCard::ServeQueued(const std::vector<uint8_t>& request) {
 }
 
 void TableCard::NoteKindSix(const std::vector<uint8_t>& table) {
-    if (table.size() < 7 || table[0] != 6) return;
-    if (table[4] == 6) onlineModes.push_back(table[6]);
+    // The restart item carries no data: the table ends after its tag and length.
+    if (table.size() < 5 || table[0] != 6) return;
+    if (table[4] == 6 && table.size() >= 7) onlineModes.push_back(table[6]);
     if (table[4] == 5) ++tableRestarts;
 }
 
@@ -141,6 +142,12 @@ void TableCard::PresetLogbook(const std::vector<std::array<uint8_t, 8>>& entries
                                static_cast<uint8_t>(items.size())};
     table.insert(table.end(), items.begin(), items.end());
     tables[3] = table;
+}
+
+void TableCard::QueueStatusBlock(const std::array<uint8_t, 16>& block) {
+    std::vector<uint8_t> item{2, 16};
+    item.insert(item.end(), block.begin(), block.end());
+    QueueItem(2, {}, item);
 }
 
 void TableCard::PresetStatusBlock(const std::array<uint8_t, 16>& block) {

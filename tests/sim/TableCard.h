@@ -62,6 +62,9 @@ struct TableCard {
     // processor error pairs.
     void PresetStatusBlock(const std::array<uint8_t, 16>& block);
 
+    // Status blocks (laid out as for PresetStatusBlock) served in turn for the status reads.
+    void QueueStatusBlock(const std::array<uint8_t, 16>& block);
+
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
 

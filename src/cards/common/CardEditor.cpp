@@ -6,6 +6,7 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
+#include "comm/ConfigTableTransfer.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Transports.h"
@@ -62,6 +63,16 @@ CardEditor::CardEditor(const DialogTemplate& t, const CardEditorPlan& plan)
     if (plan_.ids.program) OnCommand(plan_.ids.program, [this] { ProgramCard(); });
     if (plan_.ids.reset) OnCommand(plan_.ids.reset, [this] { ResetCard(); });
     if (plan_.ids.level) OnCommand(plan_.ids.level, [this] { OpenLevelDialog(); });
+    if (plan_.ids.logbook)
+        OnCommand(plan_.ids.logbook, [this] {
+            if (!busy_) OpenCardLogbook(nullptr);
+        });
+    if (plan_.ids.refreshStatus)
+        OnCommand(plan_.ids.refreshStatus, [this] {
+            if (busy_ || closed_) return;
+            BusyScope busy(busy_);
+            OnRefreshStatus();
+        });
     OnMessage(kReopenReadMessage, [this](uintptr_t, intptr_t) {
         if (ReopenEditorFlag && !busy_) {
             ReopenEditorFlag = 0;
@@ -111,6 +122,8 @@ bool CardEditor::OnInitDialog() {
     FillLists();
     SetWindowText(CardEditorCaption(CurrentCard));
     PrepareFields();
+    if (plan_.ids.logbook && GetDlgItem(plan_.ids.logbook))
+        GetDlgItem(plan_.ids.logbook)->ShowWindow(LogbookShown() ? SW_SHOW : SW_HIDE);
     if (sheet_) {
         AddPages(*sheet_);
         sheet_->CreateInside(this, plan_.sheetX, plan_.sheetY);
@@ -379,6 +392,21 @@ int CardEditor::ReadBack() {
         OnRecordRead(Record().Type());
         return 1;
     }
+    if (plan_.readBack == ReadBackKind::StatusBlock) {
+        if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
+        CardStatusArea& status = Project().cardStatus[unit];
+        for (int pass = 0; pass < plan_.readBackTries; ++pass) {
+            if (plan_.readBackWaitFirst) DelayMs(plan_.readBackWaitMs);
+            if (!ReadStatusBlock()) return 0;
+            bool settling = false;
+            for (int k = 0; k < 4; ++k)
+                if (status.StatusByte(slot, k) & plan_.readBackBit) settling = true;
+            if (!settling) return 1;
+            if (!plan_.readBackWaitFirst && pass + 1 < plan_.readBackTries)
+                DelayMs(plan_.readBackWaitMs);
+        }
+        return 1;
+    }
     for (int attempt = 0;; ++attempt) {
         if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
         const bool settling =
@@ -445,6 +473,27 @@ bool CardEditor::RunExclusive(const std::function<void()>& work) {
     if (busy_ || closed_) return false;
     BusyScope busy(busy_);
     work();
+    return true;
+}
+
+bool CardEditor::ReadStatusBlock() {
+    return TransferConfigTable(CurrentUnit, this, CurrentCard, 0, 2, 2, 0, 0, {}, 0) == 0;
+}
+
+bool CardEditor::RestartThroughTable(uint32_t stepMs, const std::function<void()>& sent,
+                                     const std::function<void()>& done) {
+    if (TransferConfigTable(CurrentUnit, this, CurrentCard, 4, 6, 5, 0, 0, {}, 0) != 0)
+        return false;
+    if (sent) sent();
+    SetStatusLine("The card is restarted..");
+    for (int k = 1; k <= 10; ++k) {
+        SetProgress(10 * k);
+        DelayMs(stepMs);
+    }
+    SetProgress(0);
+    if (done) done();
+    SetStatusLine("");
+    MessageBox(this, "The card was restarted!", "Information", MB_OK);
     return true;
 }
 

@@ -38,6 +38,10 @@ public:
     // The Level button, also for a button on one of the editor's pages.
     void LevelButton() { OpenLevelDialog(); }
     PropertySheet* Sheet() const { return sheet_.get(); }
+    // The status line and the progress bar, also for the editor's pages.
+    void SetStatusLine(const std::string& text);
+    void SetProgress(int pos);  // -1: unchanged
+    ProgressBar* Progress() const;
 
     bool OnInitDialog() override;
     void OnOK() override;
@@ -111,11 +115,13 @@ protected:
     virtual void AddPages(PropertySheet& /*sheet*/) {}
     virtual void RenameTabs(PropertySheet& /*sheet*/) {}
 
+    // Whether the Logbook button (`ids.logbook`) is shown; asked at open.
+    virtual bool LogbookShown() const { return true; }
+    // The "&Refresh status" button (`ids.refreshStatus`).
+    virtual void OnRefreshStatus() {}
+
     // --- what the hooks and sequences use ------------------------------------------------
     CardRecord& Record() const;
-    void SetStatusLine(const std::string& text);
-    void SetProgress(int pos);  // -1: unchanged
-    ProgressBar* Progress() const;
     // Collects every page of the sheet by showing it (its controls' data taken), keeping
     // the active page; 1 unless a page refused to be left.
     int CollectAllPages();
@@ -130,6 +136,14 @@ protected:
     // and Program card: not while another command runs, and with the timer's work held off.
     // False when it did not run.
     bool RunExclusive(const std::function<void()>& work);
+    // Restarts the card through its restart table (kind 6, item 5): on success `sent` runs,
+    // the status line says "The card is restarted..", the bar walks 10, 20 .. 100 with
+    // `stepMs` before each step, `done` runs and "The card was restarted!" is reported.
+    // False when the table could not be written (nothing more happens).
+    bool RestartThroughTable(uint32_t stepMs, const std::function<void()>& sent,
+                             const std::function<void()>& done);
+    // One read of the card's status block (table kind 2, item 2); false after its message.
+    bool ReadStatusBlock();
 
 private:
     bool IdentifyUnit();

@@ -25,6 +25,9 @@ enum class ReadBackKind {
     None,
     Record,  // request 0, then the record-read hook
     Status,  // the card status, repeated while the settle bit is set
+    // The card status once, then the status block (table kind 2, item 2) repeated while an
+    // input shows the settle bit in its status byte.
+    StatusBlock,
 };
 
 // What the Level button opens.
@@ -36,6 +39,8 @@ enum class LevelDialog {
 
 struct CardEditorControls {
     int read = 0, program = 0, reset = 0, level = 0;
+    // Optional buttons: the card's event logbook, and a status refresh (hook OnRefreshStatus).
+    int logbook = 0, refreshStatus = 0;
     int statusLine = 1103, progress = 1104;
     int typeLabel = 0, versionLabel = 0;
     int statusCode = 0, statusMessage = 0, statusAdvice = 0;
@@ -94,6 +99,9 @@ struct CardEditorPlan {
     int readBackTries = 1;
     uint32_t readBackWaitMs = 0;
     uint8_t readBackBit = 0;
+    // StatusBlock: wait before each read (else after each read that still finds the bit).
+    // The status block reports no signal only for inputs whose front end is active.
+    bool readBackWaitFirst = false;
 
     // After a read: output-channel labels for outputs 0..outputs-1 with this name flag.
     int outputs = 1;

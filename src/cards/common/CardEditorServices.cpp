@@ -99,4 +99,16 @@ void CopyRecordToReplacedCard(Window* window) {
     replaced = candidate;
 }
 
+namespace {
+CardLogbookOpener logbookOpener = nullptr;
+}  // namespace
+
+void SetCardLogbookOpener(CardLogbookOpener opener) {
+    logbookOpener = opener;
+}
+
+void OpenCardLogbook(Window* owner) {
+    if (logbookOpener) logbookOpener(owner);
+}
+
 }  // namespace koprana

@@ -49,4 +49,11 @@ int ResetCards(Window* window);
 // when the adjusted record differs from what the replaced card has).
 void CopyRecordToReplacedCard(Window* window = nullptr);
 
+// The event logbook of the current card, opened modally by an editor's Logbook button. The
+// logbook window belongs to the bus-controller services; the application installs how it
+// opens (without an opener the button does nothing).
+using CardLogbookOpener = void (*)(Window* owner);
+void SetCardLogbookOpener(CardLogbookOpener opener);
+void OpenCardLogbook(Window* owner);
+
 }  // namespace koprana

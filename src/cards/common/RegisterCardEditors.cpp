@@ -1,13 +1,14 @@
 #include "cards/analog/Karte_ADR_Twin_Sheet.h"
+#include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
-#include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/analog/Karte_Velio_Sheet.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
-#include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/Karte_D_Dlg.h"
+#include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
+#include "cards/quad/Karte_Quad_SF_Sheet.h"
 
 namespace koprana {
 
@@ -37,6 +38,8 @@ void RegisterCardEditors() {
     RegisterCardEditor({{96, 97}, {103, 103}}, Entry<Karte_D_Dlg>("Karte_D_Dlg"));
     RegisterCardEditor({{109, 109}, {160, 161}},
                        Entry<Karte_Terr_Twin_Sheet>("Karte_Terr_Twin_Sheet"));
+    RegisterCardEditor({{149, 156}, {192, 192}, {195, 195}},
+                       Entry<Karte_Quad_SF_Sheet>("Karte_Quad_SF_Sheet"));
 }
 
 }  // namespace koprana

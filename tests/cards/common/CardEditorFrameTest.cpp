@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -26,7 +27,8 @@ enum {
     kCode = 14,
     kMessage = 15,
     kAdvice = 16,
-    kLevel = 17
+    kLevel = 17,
+    kLogbook = 18
 };
 
 const DialogTemplate kFakeTemplate{990,
@@ -40,6 +42,7 @@ const DialogTemplate kFakeTemplate{990,
                                        {kMessage, ControlKind::Static, ""},
                                        {kAdvice, ControlKind::Static, ""},
                                        {kLevel, ControlKind::Button, "Level"},
+                                       {kLogbook, ControlKind::Button, "Logbook"},
                                        {1103, ControlKind::Static, ""},
                                        {1104, ControlKind::Progress, ""},
                                        {IDOK, ControlKind::Button, "&Close"},
@@ -83,7 +86,7 @@ public:
     std::vector<std::string> log;
     int collect = 1, afterTypeCheck = 1, afterVersion = 1, extras = 1, limits = 1, transfers = 1,
         beforeClose = 1, afterWrite = 1, beforeReset = 1;
-    bool password = true, tickActs = false;
+    bool password = true, tickActs = false, logbookShown = true;
     std::function<void()> onAfterVersion;
     LoggedPage pageA, pageB;
     std::vector<bool> finals;
@@ -126,6 +129,7 @@ protected:
         return tickActs;
     }
     int BeforeClose() override { return beforeClose; }
+    bool LogbookShown() const override { return logbookShown; }
     void OnClosing() override { log.push_back("closing"); }
     void AddPages(PropertySheet& sheet) override {
         sheet.AddPage(pageA);
@@ -156,6 +160,69 @@ TEST_F(CardEditorFrameTest, CaptionNamesTheSlotFromOne) {
         Open(editor);
         EXPECT_EQ("Parameters of the " + std::to_string(slot + 1) + ". Plug-in card",
                   editor.GetWindowText());
+        editor.DestroyWindow();
+    }
+}
+
+int logbooksOpened = 0;
+
+TEST_F(CardEditorFrameTest, LogbookButtonShownByTheEditorOpensThroughThePort) {
+    SetCardLogbookOpener([](Window*) { ++logbooksOpened; });
+    CardEditorPlan plan = FakePlan();
+    plan.ids.logbook = kLogbook;
+    for (bool shown : {true, false}) {
+        FakeEditor editor(plan);
+        editor.logbookShown = shown;
+        Open(editor);
+        EXPECT_EQ(shown, editor.GetDlgItem(kLogbook)->IsWindowVisible());
+        editor.DestroyWindow();
+    }
+    FakeEditor editor(plan);
+    Open(editor);
+    logbooksOpened = 0;
+    editor.Press(kLogbook);
+    EXPECT_EQ(1, logbooksOpened);
+    SetCardLogbookOpener(nullptr);
+    editor.Press(kLogbook);  // without an opener nothing happens
+    EXPECT_EQ(1, logbooksOpened);
+}
+
+TEST_F(CardEditorFrameTest, StatusBlockReadBackWaitsForTheActiveInputs) {
+    struct Case {
+        bool waitFirst, bActive;
+        int lostReads;
+        size_t blockReads;
+        uint32_t waited;
+    };
+    // Input B never locks (an inactive input reports no loss); input A locks after
+    // `lostReads` reads.
+    for (const Case& c : {Case{true, false, 1, 2, 2 * 1500}, Case{false, false, 1, 2, 1500},
+                          Case{true, true, 0, 3, 3 * 1500}, Case{false, true, 0, 3, 2 * 1500}}) {
+        SCOPED_TRACE(::testing::Message() << c.waitFirst << c.bActive << c.lostReads);
+        sim::Card& card = Place(192);
+        Rec().Type() = 192;
+        CardData(0, kSlot).SetInputFlags(0, 1);
+        CardData(0, kSlot).SetInputFlags(1, c.bActive ? 1 : 0);
+        std::array<uint8_t, 16> lost{}, locked{};
+        lost[0] = lost[1] = 0x80;
+        locked[1] = 0x80;
+        for (int k = 0; k < c.lostReads; ++k) card.configTables.QueueStatusBlock(lost);
+        card.configTables.QueueStatusBlock(locked);
+        CardEditorPlan plan = FakePlan();
+        plan.readBack = ReadBackKind::StatusBlock;
+        plan.readBackTries = 3;
+        plan.readBackWaitMs = 1500;
+        plan.readBackBit = 0x02;
+        plan.readBackWaitFirst = c.waitFirst;
+        FakeEditor editor(plan);
+        Open(editor);
+        headEnd.ClearReceived();
+        const uint32_t start = clock.TickCount();
+        editor.Press(kProgram);
+        EXPECT_EQ(c.blockReads, card.configTables.requests.size());
+        EXPECT_GE(clock.TickCount() - start, c.waited);
+        EXPECT_LT(clock.TickCount() - start, c.waited + 1000);
+        EXPECT_EQ((std::vector<bool>{true}), editor.finals);
         editor.DestroyWindow();
     }
 }
