@@ -4,6 +4,7 @@
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/KopfstellenstatusDlg.h"
+#include "busctl/ModemConfigDlg.h"
 #include "resources/CommandIds.h"
 
 namespace koprana {
@@ -39,6 +40,11 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_BC_LOGIN, [this] { OnBcLogin(); });
     c.Add(ID_BC_LOGOUT, [this] { OnBcLogout(); });
     c.Add(ID_HEADEND_STATUS, [this] { OnHeadEndStatus(); });
+    c.Add(ID_BC_CONFIGURATION, [this] {
+        FramePort port(*this);
+        ModemConfigDlg dialog(this, &port);
+        dialog.DoModal();
+    });
     // The link and the project change under these commands: the rules ask at every pass.
     for (int id : kCommands)
         c.SetUpdateRule(id, [id](CmdUI& ui) {

@@ -1,6 +1,7 @@
 #include "busctl/ProjectExchange.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -161,6 +162,32 @@ int ImportProjectFromBc() {
         const int kind = file == kLcnDatabase ? bcfile::kDatabase : bcfile::kPlain;
         if (int r = BcFileTransfer(file, 0, kind, false); r != 0) return r;
     }
+    return 0;
+}
+
+int ReadBcSettingsFromBcProject() {
+    constexpr int kImportTmp = 2;  // a fetched file's kind: the import folder's tmp folder
+    BcFileIndex& index = TheBcFileIndex();
+    index.Clear();
+    if (int r = BcFileTransfer(BcFileIndex::kFileName, 0, kImportTmp, false); r != 0) return r;
+    const std::string dir = JoinPath(BcImportDir(), "tmp");
+    const std::string indexPath = JoinPath(dir, BcFileIndex::kFileName);
+    std::vector<uint8_t> data;
+    if (ReadWholeFile(indexPath, data, 2 * sizeof index.bytes) != kReadOk || !index.Load(data))
+        return CannotOpenIndex(indexPath);
+    if (int r = BcFileTransfer(index.ProjectName(), 0, kImportTmp, false); r != 0) return r;
+    const std::string projectPath = JoinPath(dir, Cp1252ToUtf8(index.ProjectName()));
+    if (ReadWholeFile(projectPath, data, 64u << 20) != kReadOk) return CannotOpenIndex(projectPath);
+    static const std::string kKey = "[Buscontroller]";
+    const std::string text(data.begin(), data.end());
+    size_t at = text.find(kKey);
+    if (at == std::string::npos) return 0;
+    at += kKey.size();
+    if (text.compare(at, 2, "\r\n") == 0) at += 2;
+    BusControllerSettings& settings = Project().busController;
+    // A section cut short would half-change the settings: take it only whole.
+    if (data.size() - at >= sizeof settings.bytes)
+        std::memcpy(settings.bytes, data.data() + at, sizeof settings.bytes);
     return 0;
 }
 

@@ -21,4 +21,10 @@ int ExportProjectToBc(ProgressBar* progress);
 // holds no project says so and gets its link closed.
 int ImportProjectFromBc();
 
+// Fetches the index and the project file stored on the bus controller into the import
+// folder's tmp folder and takes the bus-controller settings of that project, whole or not at
+// all (a missing or short section leaves them). 0, 1 after a shown local failure, or the
+// failing transfer's result.
+int ReadBcSettingsFromBcProject();
+
 }  // namespace koprana

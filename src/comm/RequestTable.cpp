@@ -17,9 +17,11 @@ namespace {
 constexpr size_t kDataBufferSize = 150;
 constexpr size_t kSubCommandBufferSize = 152;
 
-constexpr int kSplitterInputs = 2;       // 28-byte entries from +16 of a 72-byte record
-constexpr int kChannelEntryBlocks = 16;  // 24-byte blocks from +118 of the settings
-constexpr int kPhoneNumbers = 3;         // 21-byte numbers from +50, before +118
+constexpr int kSplitterInputs = 2;  // 28-byte entries from +16 of a 72-byte record
+constexpr int kChannelEntryBlocks = 16;
+constexpr int kSwitchings =
+    10;  // time-controlled switchings in the settings  // 24-byte blocks from +118 of the settings
+constexpr int kPhoneNumbers = 3;  // 21-byte numbers from +50, before +118
 constexpr int kLcnBlocks = LcnTable::kMaxEntries / 10;
 constexpr int kNitRowBlocks = kNitRowCodes / 8;
 
@@ -383,7 +385,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
         case 0x90: copyData(6, 20); return kStored;
         case 0x93: copyData(8, 7); return kStored;
         case 0x98: {
-            if (a[6] >= kChannelEntryBlocks || len < 29) return kInvalid;
+            // Only the switching asked for, and only one of the ten the settings hold.
+            if (a[6] >= kSwitchings || a[6] != slot || len < 29) return kInvalid;
             uint8_t* e = ChannelEntries(a[6]);
             for (int k = 0; k < 6; ++k, e += 4) {
                 e[0] = a[7 + 4 * k];

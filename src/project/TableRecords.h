@@ -105,10 +105,26 @@ struct LcnTable {
 
 // The bus controller's settings ("[Buscontroller]").
 struct BusControllerSettings : RawBytes<510> {
-    static constexpr size_t kModemType = 0;   // 0 analog, 1 GSM
-    static constexpr size_t kGeneration = 1;  // 0-3: "TQ 4" to "TQ 7"
+    static constexpr size_t kModemType = 0;    // 0 analog, 1 GSM
+    static constexpr size_t kGeneration = 1;   // 0-3: "TQ 4" to "TQ 7"
+    static constexpr size_t kAnswerAfter = 2;  // rings - 1, 0-8
+    static constexpr size_t kIdCode = 3, kIdCodeSize = 9;
+    static constexpr size_t kPin = 12, kPinSize = 7;
+    static constexpr size_t kInfoText1 = 19, kInfoText2 = 358, kInfoTextSize = 31;
     static constexpr size_t kPhoneNumbers = 50, kPhoneNumberStep = 21;
+    static constexpr size_t kAlarmCauses = 113;  // bit 0 hardware, 1 input signal, 2 temperature
+    static constexpr size_t kTemperatureLimit = 114;
+    static constexpr size_t kTimeRefAddress = 115, kTimeRefCard = 116;
+    // Ten switchings of six rows: bus address, card byte, minutes after midnight (16 bits).
     static constexpr size_t kChannelEntries = 118;
+    static constexpr size_t kEmailService = 389;
+    static constexpr size_t kEmailAddresses = 410, kEmailAddressSize = 33;
+    static constexpr size_t SwitchingOffset(int i) {
+        return kChannelEntries + 24 * static_cast<size_t>(i);
+    }
+    static constexpr size_t EmailAddressOffset(int i) {
+        return kEmailAddresses + kEmailAddressSize * static_cast<size_t>(i);
+    }
     uint8_t& Generation() { return bytes[kGeneration]; }
 };
 static_assert(sizeof(BusControllerSettings) == 510);

@@ -4,6 +4,7 @@
 #include "resources/AvEncoderTemplate.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/BcLoginTemplate.h"
+#include "resources/BusControllerTemplates.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/DvbtPalTemplate.h"
@@ -105,6 +106,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kQuadSfConfigPageTemplate,
         &kServFilterConfigSheetTemplate,
         &kServFilterConfigPageTemplate,
+        &kBcConfigurationTemplate,
+        &kBcAlarmTemplate,
     };
     // clang-format on
     return all;

@@ -79,6 +79,11 @@ Splitter& HeadEnd::AddSplitter(uint8_t address) {
     return s;
 }
 
+BusControllerDevice& HeadEnd::AddBusController() {
+    busController_.emplace();
+    return *busController_;
+}
+
 Splitter* HeadEnd::SplitterAt(uint8_t address) {
     auto it = splitters_.find(address);
     return it == splitters_.end() ? nullptr : &it->second;
@@ -169,6 +174,9 @@ std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>&
     std::optional<std::vector<uint8_t>> answer;
     if (BaseUnit* unit = UnitAt(address)) answer = UnitAnswer(*unit, t);
     if (answer) return answer;
+    if (address == BusControllerDevice::kAddress && busController_) {
+        if (auto a = busController_->Respond(t)) return Frame(address, command, a->status, a->data);
+    }
     if (Splitter* s = SplitterAt(address)) {
         switch (command) {
             case 0xF0: return Frame(address, command, 0, {s->flags, 0});

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "sim/BcDevice.h"
 #include "sim/CardSubCommands.h"
 #include "sim/PalReceiverModel.h"
 #include "sim/TableCard.h"
@@ -136,6 +137,8 @@ public:
     BaseUnit& AddBaseUnit(uint8_t address, uint8_t unitType);
     BaseUnit* UnitAt(uint8_t address);
     Splitter& AddSplitter(uint8_t address);
+    // The bus controller at address 242, keeping its settings.
+    BusControllerDevice& AddBusController();
     Splitter* SplitterAt(uint8_t address);
     // A device that acknowledges every telegram (bus controller, splitter) and answers the
     // commands given with SetAnswer.
@@ -171,6 +174,7 @@ private:
 
     std::map<uint8_t, BaseUnit> units_;
     std::map<uint8_t, Splitter> splitters_;
+    std::optional<BusControllerDevice> busController_;
     std::map<uint8_t, bool> devices_;
     std::map<std::pair<uint8_t, uint8_t>, std::vector<uint8_t>> answers_;
     std::deque<Fault> faults_;

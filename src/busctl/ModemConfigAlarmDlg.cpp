@@ -1,0 +1,71 @@
+#include "busctl/ModemConfigAlarmDlg.h"
+
+#include <cctype>
+#include <string>
+
+#include "project/ProjectTables.h"
+#include "resources/BusControllerTemplates.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+using BCS = BusControllerSettings;
+constexpr size_t kInfoPart = 30;
+
+BusControllerSettings& Bc() {
+    return Project().busController;
+}
+size_t NumberOffset(int i) {
+    return BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
+}
+
+}  // namespace
+
+ModemConfigAlarmDlg::ModemConfigAlarmDlg(Window* parent)
+    : Dialog(kBcAlarmTemplate), m_pParent(parent) {}
+
+bool ModemConfigAlarmDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    const uint8_t causes = Bc().U8(BCS::kAlarmCauses);
+    CheckDlgButton(IDC_BCA_HARDWARE, causes & 1);
+    CheckDlgButton(IDC_BCA_INPUT, (causes >> 1) & 1);
+    CheckDlgButton(IDC_BCA_TEMPERATURE, (causes >> 2) & 1);
+    SetDlgItemText(IDC_BCA_LIMIT, std::to_string(Bc().U8(BCS::kTemperatureLimit)));
+    for (int i = 0; i < 3; ++i) {
+        SetDlgItemText(IDC_BCA_NUMBER + i, Bc().Text(NumberOffset(i), BCS::kPhoneNumberStep));
+        SetDlgItemText(IDC_BCA_EMAIL + i,
+                       Bc().Text(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize));
+    }
+    SetDlgItemText(IDC_BCA_EMAIL_SERVICE, Bc().Text(BCS::kEmailService, BCS::kPhoneNumberStep));
+    SetDlgItemText(IDC_BCA_INFO, Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize) +
+                                     Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize));
+    return true;
+}
+
+void ModemConfigAlarmDlg::OnOK() {
+    Bc().U8(BCS::kAlarmCauses) =
+        static_cast<uint8_t>((IsDlgButtonChecked(IDC_BCA_HARDWARE) ? 1 : 0) |
+                             (IsDlgButtonChecked(IDC_BCA_INPUT) ? 2 : 0) |
+                             (IsDlgButtonChecked(IDC_BCA_TEMPERATURE) ? 4 : 0));
+    // A field without a number keeps the limit the settings have.
+    const std::string limit = GetDlgItemText(IDC_BCA_LIMIT);
+    if (!limit.empty() && std::isdigit(static_cast<unsigned char>(limit[0])))
+        Bc().U8(BCS::kTemperatureLimit) = static_cast<uint8_t>(std::stoi(limit.substr(0, 2)));
+    for (int i = 0; i < 3; ++i) {
+        Bc().SetText(NumberOffset(i), BCS::kPhoneNumberStep,
+                     GetDlgItemText(IDC_BCA_NUMBER + i).substr(0, 20));
+        Bc().SetText(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize,
+                     GetDlgItemText(IDC_BCA_EMAIL + i).substr(0, 32));
+    }
+    Bc().SetText(BCS::kEmailService, BCS::kPhoneNumberStep,
+                 GetDlgItemText(IDC_BCA_EMAIL_SERVICE).substr(0, 20));
+    const std::string info = GetDlgItemText(IDC_BCA_INFO).substr(0, 2 * kInfoPart);
+    Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, info.substr(0, kInfoPart));
+    Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize,
+                 info.size() > kInfoPart ? info.substr(kInfoPart) : std::string());
+    EndDialog(IDOK);
+}
+
+}  // namespace koprana

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "busctl/BusControllerSeam.h"
+#include "busctl/ModemConfigAlarmDlg.h"
+#include "busctl/ModemConfigDlg.h"
+#include "comm/BcLink.h"
+#include "comm/CommFixture.h"
+#include "resources/BusControllerTemplates.h"
+#include "sim/BcDevice.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+using BCS = BusControllerSettings;
+using Bytes = std::vector<uint8_t>;
+
+class ModemConfigTest : public CommTest {
+protected:
+    ModemConfigTest() { Settings().SetI32(ProjectSettings::kBusController, 1); }
+    ~ModemConfigTest() override {
+        if (dialog && dialog->HasHandle()) dialog->DestroyWindow();
+        SetBusController(nullptr);
+        BcSocket().closed = 0;
+    }
+    BusControllerSettings& Bc() { return Project().busController; }
+    // A bus controller of `generation` with its version, and the same in the project.
+    sim::BusControllerDevice& Controller(int generation, uint8_t minor = 0x20, bool gsm = true) {
+        Bc().Generation() = static_cast<uint8_t>(generation);
+        Bc().U8(BCS::kModemType) = gsm ? 1 : 0;
+        sim::BusControllerDevice& bc = headEnd.AddBusController();
+        bc.typeWord = static_cast<uint16_t>(0x1001 + generation);
+        bc.version = {0x01, minor};
+        return bc;
+    }
+    // A project full of bus-controller settings.
+    void FillSettings() {
+        Bc().U8(BCS::kAnswerAfter) = 8;
+        Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize, "CODE1234");
+        Bc().SetText(BCS::kPin, BCS::kPinSize, "4711");
+        Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, "Hotel Alpenblick, roof");
+        Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize, "call the caretaker");
+        for (int i = 0; i < 3; ++i)
+            Bc().SetText(BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i),
+                         BCS::kPhoneNumberStep, "+4917" + std::to_string(i));
+        Bc().U8(BCS::kAlarmCauses) = 0x05;
+        Bc().U8(BCS::kTemperatureLimit) = 48;
+        Bc().U8(BCS::kTimeRefAddress) = 3;
+        Bc().U8(BCS::kTimeRefCard) = 2;
+        for (int s = 0; s < 10; ++s) {
+            const size_t at = BCS::SwitchingOffset(s);
+            Bc().U8(at) = static_cast<uint8_t>(s + 1);
+            Bc().U8(at + 1) = 0x82;
+            Bc().SetU16(at + 2, static_cast<uint16_t>(60 * s + 5));
+        }
+        Bc().SetText(BCS::kEmailService, BCS::kPhoneNumberStep, "8000");
+        for (int i = 0; i < 3; ++i)
+            Bc().SetText(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize,
+                         "alarm" + std::to_string(i) + "*example.org");
+    }
+    ModemConfigDlg& Open() {
+        dialog = std::make_unique<ModemConfigDlg>();
+        dialog->Create(nullptr);
+        return *dialog;
+    }
+    // The commands the bus controller received, in order.
+    Bytes Commands() const {
+        Bytes out;
+        for (const auto& t : headEnd.Received())
+            if (t[3] == 0xF2) out.push_back(t[4]);
+        return out;
+    }
+
+    std::unique_ptr<ModemConfigDlg> dialog;
+};
+
+Bytes Times(Bytes part, int n) {
+    Bytes out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), part.begin(), part.end());
+    return out;
+}
+Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes out;
+    for (const Bytes& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(ModemConfigTest, ProgramSendsWhatEachGenerationAndVersionTakes) {
+    const Bytes head{0x40, 0x42, 0x03};
+    const Bytes sms = Join({{0xE1}, Times({0xE3}, 3), {0xE5}});
+    const Bytes email = Join({{0xE9, 0xED}, Times({0xEF}, 3), {0xEB, 0xEB}});
+    struct Case {
+        const char* what;
+        int generation;
+        uint8_t minor;
+        Bytes commands;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"TQ 4", 0, 0x20, head, nullptr},
+        {"TQ 5 x.13", 1, 0x13, Join({head, sms, Times({0xE7}, 4)}), "does not\nsupport the eMail"},
+        {"TQ 5 x.14", 1, 0x14, Join({head, sms, Times({0xE7}, 10)}), "does not\nsupport the eMail"},
+        {"TQ 5 x.16", 1, 0x16, Join({head, sms, Times({0xE7}, 10), email}), nullptr},
+        {"TQ 6", 2, 0x01, Join({head, sms, Times({0xE7}, 10), email}), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headEnd = sim::HeadEnd{};
+        ResetProjectData();
+        Settings().SetI32(ProjectSettings::kBusController, 1);
+        FillSettings();
+        Controller(c.generation, c.minor);
+        // Only the first four switchings are in use for the old TQ 5: no four-switchings
+        // warning.
+        if (c.minor <= 0x13)
+            for (int s = 4; s < 10; ++s) Bc().U8(BCS::SwitchingOffset(s)) = 0;
+        const BusControllerSettings before = Bc();
+        Open();
+        if (c.warning) host.Expect(c.warning, IDOK);
+        host.Expect("The bus controller was programmed successful!", IDOK);
+        dialog->Press(IDC_BCC_PROGRAM);
+        host.VerifyAllUsed();
+        EXPECT_EQ(Commands(), c.commands);
+        EXPECT_EQ(Project().unitInfo[0].info[5], c.minor);
+        EXPECT_EQ(
+            dialog->GetDlgItemText(IDC_BCC_VERSION), "Version 01." + [&] {
+                char t[3];
+                std::snprintf(t, sizeof t, "%02X", c.minor);
+                return std::string(t);
+            }());
+        EXPECT_EQ(dialog->Ctrl<ProgressBar>(IDC_BCC_PROGRESS).GetPos(), 0);
+
+        // What went out comes back: a read restores the settings.
+        Bc().Clear();
+        Bc().Generation() = static_cast<uint8_t>(c.generation);
+        Bc().U8(BCS::kModemType) = 1;
+        dialog->Press(IDC_BCC_READ);
+        EXPECT_EQ(Bc().U8(BCS::kModemType), 1);
+        EXPECT_EQ(Bc().U8(BCS::kAnswerAfter), 0) << "a GSM modem answers at the first call sign";
+        EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "CODE1234");
+        if (c.generation > 0) {
+            // A TQ 4 takes ten bytes: no PIN and no alarm bytes.
+            EXPECT_EQ(Bc().Text(BCS::kPin, BCS::kPinSize), "4711");
+            EXPECT_EQ(0, std::memcmp(Bc().bytes + BCS::kAlarmCauses,
+                                     before.bytes + BCS::kAlarmCauses, 4));
+            const int count = c.minor <= 0x13 && c.generation == 1 ? 4 : 10;
+            EXPECT_EQ(0, std::memcmp(Bc().bytes + BCS::SwitchingOffset(0),
+                                     before.bytes + BCS::SwitchingOffset(0), 24u * count));
+            EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers, 21), "+49170");
+            EXPECT_EQ(Bc().Text(BCS::kInfoText1, 31), before.Text(BCS::kInfoText1, 31));
+        }
+        if (!c.warning && c.generation > 0) {
+            EXPECT_EQ(Bc().Text(BCS::kEmailService, 21), "8000");
+            EXPECT_EQ(Bc().Text(BCS::EmailAddressOffset(2), 33), "alarm2*example.org");
+            EXPECT_EQ(Bc().Text(BCS::kInfoText2, 31), "call the caretaker");
+        }
+        dialog->DestroyWindow();
+    }
+}
+
+TEST_F(ModemConfigTest, AnswerAfterCodeAndPinOnTheWire) {
+    sim::BusControllerDevice& bc = Controller(0, 0x20, false);
+    FillSettings();
+    Open();
+    host.Expect("The bus controller was programmed successful!", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    // Index 8 goes out as 17, the modem type with bit 7.
+    EXPECT_EQ(Bytes(bc.modem.begin(), bc.modem.begin() + 10),
+              (Bytes{'C', 'O', 'D', 'E', '1', '2', '3', '4', 17, 0x80}));
+    // A TQ 4 only takes ten bytes; the others take the PIN and the alarm bytes too.
+    EXPECT_EQ(headEnd.Received().back()[2], 14);
+
+    // Read: the code back to its index, the PIN without what is not a digit.
+    bc.modem = {'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 7, 0x81,
+                '1', 'x', '3', '4', 0,   0,   1,   2,   3, 4};
+    dialog->Press(IDC_BCC_READ);
+    EXPECT_EQ(Bc().U8(BCS::kAnswerAfter), 3);
+    EXPECT_EQ(Bc().U8(BCS::kModemType), 1);
+    EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "ABCDEFGH");
+    EXPECT_EQ(Bc().U8(BCS::kPin), '1');
+    EXPECT_EQ(Bc().U8(BCS::kPin + 1), 0) << "x is not a digit";
+    EXPECT_EQ(Bc().U8(BCS::kPin + 2), '3');
+    EXPECT_EQ(Bc().U8(BCS::kTimeRefCard), 4);
+}
+
+TEST_F(ModemConfigTest, AnotherGenerationStopsProgramAndReadTakesOnlyBusControllers) {
+    sim::BusControllerDevice& bc = Controller(2);
+    FillSettings();
+    bc.typeWord = 0x1002;  // a TQ 5
+    Open();
+    host.Expect("The selected bus controller and the\nconnected bus controller are not equal!",
+                IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    host.VerifyAllUsed();
+    EXPECT_EQ(Commands(), Bytes{0x40}) << "nothing written";
+
+    // A read takes the connected generation, but only a bus controller's.
+    bc.typeWord = 0x6005;
+    host.Expect("not equal", IDOK);
+    dialog->Press(IDC_BCC_READ);
+    host.VerifyAllUsed();
+    EXPECT_EQ(Bc().Generation(), 2);
+    bc.typeWord = 0x1002;
+    dialog->Press(IDC_BCC_READ);
+    EXPECT_EQ(Bc().Generation(), 1);
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_TYPE), "TQ 5");
+}
+
+TEST_F(ModemConfigTest, AnEmptyCodeIsAskedForAndAFailedRequestSaysSo) {
+    Controller(2);
+    Open();
+    host.Expect("Please enter the identification code!", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    host.VerifyAllUsed();
+    EXPECT_EQ(dialog->FocusedId(), IDC_BCC_ID_CODE);
+
+    dialog->SetDlgItemText(IDC_BCC_ID_CODE, "1234");
+    headEnd.Inject(sim::Fault{});
+    headEnd.Inject(sim::Fault::NoAnswer(3));  // 0x42
+    host.Expect("Interface Error!", IDNO);
+    host.Expect("The configuration of the bus controller failed!", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    host.VerifyAllUsed();
+}
+
+TEST_F(ModemConfigTest, AnOldTq5WarnsWhenASwitchingBeyondTheFourthIsUsed) {
+    sim::BusControllerDevice& bc = Controller(1, 0x13);
+    FillSettings();
+    for (int s = 4; s < 10; ++s) Bc().U8(BCS::SwitchingOffset(s)) = 0;
+    Bc().U8(BCS::SwitchingOffset(4) + 8) = 7;  // the fifth switching's third row
+    Open();
+    host.Expect("supports only\n4 time controlled switchings", IDOK);
+    host.Expect("does not\nsupport the eMail", IDOK);
+    host.Expect("programmed successful", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    host.VerifyAllUsed();
+    EXPECT_EQ(host.Prompts()[0].caption, "TQ 5 / Version 01.13");
+    EXPECT_EQ(bc.switchings[4][0], 0) << "only four went out";
+}
+
+TEST_F(ModemConfigTest, ATq7DialogChangesNothingAndProgramsByExport) {
+    struct Exports : BusControllerServices {
+        int ExportProjectToBc(ProgressBar*) override {
+            ++count;
+            return 0;
+        }
+        int count = 0;
+    } exports;
+    SetBusController(&exports);
+    Controller(3);
+    FillSettings();
+    Settings().SetText(ProjectSettings::kBcIpAddress, 16, "10.0.0.7");
+    const BusControllerSettings before = Bc();
+    Open();
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_MODEM_CAPTION), "TCP/IP-Address:");
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_MODEM), "10.0.0.7");
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_BCC_PROGRAM)->IsWindowVisible());
+    EXPECT_TRUE(dialog->GetDlgItem(IDC_BCC_TRANSMIT)->IsWindowVisible());
+    EXPECT_FALSE(dialog->GetDlgItem(IDC_BCC_ID_CODE)->IsWindowEnabled());
+    dialog->Press(IDOK);
+    EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+
+    Open();
+    host.Expect("Do \"Logout\" now?", IDYES);
+    dialog->ProgramBusController();
+    host.VerifyAllUsed();
+    EXPECT_EQ(exports.count, 1);
+    EXPECT_EQ(Commands(), (Bytes{0x40, 0x42}));
+    EXPECT_EQ(BcSocket().closed, 1);
+}
+
+TEST_F(ModemConfigTest, ShowingFollowsTheModemAndTheGeneration) {
+    struct Case {
+        int generation;
+        bool gsm;
+        const char *type, *modem;
+        bool answerAfter, pin, alarm, time;
+    };
+    const Case cases[] = {
+        {0, false, "TQ 4", "analog Modem", true, false, false, false},
+        {1, true, "TQ 5", "GSM Modem", false, true, true, true},
+        {2, false, "TQ 6", "analog Modem", true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Bc().Generation() = static_cast<uint8_t>(c.generation);
+        Bc().U8(BCS::kModemType) = c.gsm ? 1 : 0;
+        Bc().U8(BCS::kAnswerAfter) = 4;
+        Open();
+        EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_TYPE), c.type);
+        EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_MODEM), c.modem);
+        EXPECT_EQ(dialog->GetDlgItem(IDC_BCC_ANSWER_AFTER)->IsWindowEnabled(), c.answerAfter);
+        EXPECT_EQ(dialog->GetDlgItem(IDC_BCC_PIN)->IsWindowEnabled(), c.pin);
+        EXPECT_EQ(dialog->GetDlgItem(IDC_BCC_ALARM)->IsWindowEnabled(), c.alarm);
+        EXPECT_EQ(dialog->GetDlgItem(IDC_BCC_TIME)->IsWindowEnabled(), c.time);
+        EXPECT_EQ(dialog->Ctrl<ComboBox>(IDC_BCC_ANSWER_AFTER).GetCurSel(), c.gsm ? 0 : 4);
+        dialog->DestroyWindow();
+    }
+    Settings().SetI32(ProjectSettings::kBusController, 0);
+    Open();
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_TYPE), "Kein Bussystem");
+}
+
+// The alarm dialog: the info text split into its two parts, the cause bits, the limit.
+TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
+    struct Case {
+        std::string info;
+        const char *part1, *part2;
+        const char* limit;
+        uint8_t storedLimit;
+    };
+    const std::string thirty(30, 'a');
+    const Case cases[] = {
+        {thirty, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "", "45", 45},
+        {thirty + "b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "b", "", 50},
+        {"short", "short", "", "7", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.info);
+        Bc().U8(BCS::kTemperatureLimit) = 50;
+        Bc().U8(BCS::kAlarmCauses) = 0x02;
+        host.ExpectDialog(IDD_BC_ALARM, [&](Dialog& d) {
+            EXPECT_FALSE(d.IsDlgButtonChecked(IDC_BCA_HARDWARE));
+            EXPECT_TRUE(d.IsDlgButtonChecked(IDC_BCA_INPUT));
+            EXPECT_EQ(d.GetDlgItemText(IDC_BCA_LIMIT), "50");
+            d.CheckDlgButton(IDC_BCA_HARDWARE, 1);
+            d.CheckDlgButton(IDC_BCA_INPUT, 0);
+            d.CheckDlgButton(IDC_BCA_TEMPERATURE, 1);
+            d.SetDlgItemText(IDC_BCA_LIMIT, c.limit);
+            d.SetDlgItemText(IDC_BCA_INFO, c.info);
+            d.SetDlgItemText(IDC_BCA_NUMBER + 1, "+491234");
+            d.SetDlgItemText(IDC_BCA_EMAIL + 2, "hq*example.org");
+            d.Press(IDOK);
+        });
+        ModemConfigAlarmDlg alarm;
+        alarm.DoModal();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Bc().U8(BCS::kAlarmCauses), 0x05);
+        EXPECT_EQ(Bc().U8(BCS::kTemperatureLimit), c.storedLimit);
+        EXPECT_EQ(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize), c.part1);
+        EXPECT_EQ(Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize), c.part2);
+        EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers + BCS::kPhoneNumberStep, 21), "+491234");
+        EXPECT_EQ(Bc().Text(BCS::EmailAddressOffset(2), 33), "hq*example.org");
+    }
+}
+
+// A switching answer lands only in the switching asked for, never beyond the ten.
+TEST_F(ModemConfigTest, ASwitchingAnswerForAnotherIndexIsRefused) {
+    host.AnswerUnexpectedCautiously(true);
+    const BusControllerSettings before = Bc();
+    for (uint8_t answered : {uint8_t{12}, uint8_t{3}}) {
+        SCOPED_TRACE(int{answered});
+        Bytes data{answered};
+        for (int i = 0; i < 24; ++i) data.push_back(0x5A);
+        headEnd.ClearFaults();
+        headEnd.Inject(sim::Fault{.times = 10, .raw = sim::HeadEnd::Frame(0xF2, 0xE6, 0, data)});
+        uint8_t d[150] = {};
+        EXPECT_NE(DeviceRequest(0, d, nullptr, 0x98, 2, 0xF2), 0);
+        EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+    }
+    headEnd.ClearFaults();
+    sim::BusControllerDevice& bc = headEnd.AddBusController();
+    bc.switchings[2].fill(0x11);
+    uint8_t d[150] = {};
+    EXPECT_EQ(DeviceRequest(0, d, nullptr, 0x98, 2, 0xF2), 0);
+    EXPECT_EQ(Bc().U8(BCS::SwitchingOffset(2)), 0x11);
+}
+
+}  // namespace
+}  // namespace koprana
