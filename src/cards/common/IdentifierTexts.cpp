@@ -84,16 +84,6 @@ std::string IdentityText(uint16_t value) {
     return text;
 }
 
-bool ReadIdentityText(const std::string& text, uint16_t& value) {
-    // Read wide: a decimal 16-bit identity goes up to 65535, past what a short holds.
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    const long long v = std::strtoll(begin, &end, HexIdDisplay ? 16 : 10);
-    if (end == begin || v < 0 || v > 0xFFFF) return false;
-    value = static_cast<uint16_t>(v);
-    return true;
-}
-
 bool ParseIdentifierText(const std::string& text, uint16_t& value) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return false;
@@ -110,8 +100,33 @@ bool ParseIdentifierText(const std::string& text, uint16_t& value) {
         else if (base == 16 && c >= 'A' && c <= 'F')
             d = c - 'A' + 10;
         if (d < 0) return false;
-        // Only the low 16 bits are kept, so the overflow of a long text does not matter.
-        v = (v * static_cast<unsigned>(base) + static_cast<unsigned>(d)) & 0xFFFFFFFFull;
+        v = v * static_cast<unsigned>(base) + static_cast<unsigned>(d);
+        if (v > 0xFFFF) return false;
+    }
+    value = static_cast<uint16_t>(v);
+    return true;
+}
+
+bool ReadTypedHex(const std::string& text, uint16_t& value) {
+    size_t at = text.find_first_not_of(" \t");
+    if (at == std::string::npos) {
+        value = 0;
+        return true;
+    }
+    if (text.compare(at, 2, "0x") == 0 || text.compare(at, 2, "0X") == 0) at += 2;
+    unsigned long v = 0;
+    for (; at < text.size(); ++at) {
+        const char c = text[at];
+        int d = -1;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        if (d < 0) break;
+        v = v * 16 + static_cast<unsigned>(d);
+        if (v > 0xFFFF) return false;
     }
     value = static_cast<uint16_t>(v);
     return true;

@@ -22,13 +22,15 @@ int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& valu
 // A TS-ID or ON-ID as an input page shows it: "%.4X" while HexIdDisplay is set, else
 // "%.4d" (0 to 65535).
 std::string IdentityText(uint16_t value);
-// Reads a typed TS-ID or ON-ID in the current display base into `value`. A text without a
-// number, or with one beyond 0-65535, leaves it unchanged (false).
-bool ReadIdentityText(const std::string& text, uint16_t& value);
-// Reads a whole identifier text in the current display base (blanks around it allowed),
-// wider than 16 bits, into the low 16 bits of `value`. A text that is not wholly a number
-// leaves `value` unchanged and gives false.
+// Reads a typed TS-ID or ON-ID in the current display base (blanks around it allowed) into
+// `value`. A text that is not wholly a number, or a number beyond 0-65535, leaves `value`
+// unchanged and gives false: a wider number is refused, never cut to its low 16 bits.
 bool ParseIdentifierText(const std::string& text, uint16_t& value);
+
+// Reads a typed hexadecimal value as the routing pages' prompts read it: blanks, an optional
+// "0x", then hexadecimal digits; a text that does not begin with a number counts as 0.
+// A number wider than 16 bits gives false and leaves `value`: it is refused, never cut.
+bool ReadTypedHex(const std::string& text, uint16_t& value);
 
 // 1 when entry 0 is a placeholder word ("none", "all") rather than an identifier.
 int ComboShowsPlaceholder(const ComboBox& combo);

@@ -157,8 +157,8 @@ void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, L
     CardDataArea& data = CardData(CurrentUnit, CurrentCard);
     uint16_t ts = n < 2 ? rec.TransportStreamId(n) : data.InputTsId(n);
     uint16_t on = n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n);
-    ReadIdentityText(tsId, ts);
-    ReadIdentityText(onId, on);
+    ParseIdentifierText(tsId, ts);
+    ParseIdentifierText(onId, on);
     if (n < 2) {
         rec.SetTransportStreamId(n, ts);
         rec.SetOriginalNetworkId(n, on);

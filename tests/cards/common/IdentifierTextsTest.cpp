@@ -42,6 +42,51 @@ TEST_F(IdentifierTextsTest, IdentifiersInTheDisplayBase) {
     EXPECT_EQ("dec.\n\ndec.", window.GetDlgItemText(1693));
 }
 
+// The one reader of typed TS-IDs and ON-IDs: a whole number of the display base within 16
+// bits, or the stored value stays.
+TEST_F(IdentifierTextsTest, TypedIdentitiesWithinSixteenBits) {
+    struct Case {
+        int hex;
+        const char* text;
+        bool read;
+        uint16_t value;
+    } const cases[] = {
+        {0, "65535", true, 0xFFFF}, {0, " 0016 ", true, 16},
+        {1, "1a2B", true, 0x1A2B},  {1, "FFFF", true, 0xFFFF},
+        {0, "65536", false, 7},     {0, "70000", false, 7},
+        {1, "10000", false, 7},     {0, "99999999999", false, 7},
+        {0, "1A", false, 7},        {0, "-5", false, 7},
+        {0, "", false, 7},          {1, "12g", false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        HexIdDisplay = c.hex;
+        uint16_t value = 7;
+        EXPECT_EQ(c.read, ParseIdentifierText(c.text, value));
+        EXPECT_EQ(c.value, value);
+    }
+    HexIdDisplay = 0;
+}
+
+// The prompts' hexadecimal reading: a leading number, else 0; never cut to 16 bits.
+TEST_F(IdentifierTextsTest, TypedHexValues) {
+    struct Case {
+        const char* text;
+        bool read;
+        uint16_t value;
+    } const cases[] = {
+        {"1fff", true, 0x1FFF},  {" 0x0500", true, 0x0500}, {"FFFF", true, 0xFFFF},
+        {"12 34", true, 0x0012}, {"xyz", true, 0},          {"", true, 0},
+        {"10000", false, 7},     {"10100", false, 7},       {"0x123456", false, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint16_t value = 7;
+        EXPECT_EQ(c.read, ReadTypedHex(c.text, value));
+        EXPECT_EQ(c.value, value);
+    }
+}
+
 TEST_F(IdentifierTextsTest, FilterListPlaceholders) {
     List().AddString("none");
     EXPECT_EQ(1, ComboShowsPlaceholder(List()));

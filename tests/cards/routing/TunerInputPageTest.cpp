@@ -171,11 +171,12 @@ TEST_F(TunerInputPageTest, IdentitiesInEitherBase) {
     } const cases[] = {
         {1, "1a2B", 0x1A2B},
         {1, " 00ff ", 0x00FF},
-        {1, "12345", 0x2345},
         {0, "65535", 0xFFFF},
-        {0, "70000", 0x1170},
         {0, "0016", 0x0010},
-        // Not wholly a number: the identity stays.
+        // Not wholly a number, or beyond 16 bits: the identity stays.
+        {1, "12345", 0x0101},
+        {0, "65536", 0x0101},
+        {0, "70000", 0x0101},
         {0, "1a2B", 0x0101},
         {0, "", 0x0101},
         {1, "12g", 0x0101},
