@@ -146,4 +146,79 @@ constexpr int AsiOutputControlId(int output, int field) {
 constexpr int IDC_AO_ERROR_INFO = 1886;
 extern const DialogTemplate kAsiOutputTemplate;
 
+// "TSR-Configuration" of the router and the Dive R: the outer page holds the inner sheet of
+// output tabs; each tab (dialog 247) sets the SI/PSI regeneration of one output. Row r of
+// the table rows (TsrRow) has its label, source combo, PID field and rate field at
+// TsrRowControlId(r, field).
+constexpr int IDD_TSR_CONFIG = 246;
+constexpr int IDD_TSR_TAB = 247;
+enum TsrRow : int {
+    TSR_PAT = 0,
+    TSR_PMT,
+    TSR_CAT,
+    TSR_SDT_ACTUAL,
+    TSR_SDT_OTHER,
+    TSR_BAT,
+    TSR_NIT,
+    TSR_EIT_ACTUAL_PF,
+    TSR_EIT_ACTUAL_SCH,
+    TSR_EIT_OTHER_PF,
+    TSR_EIT_OTHER_SCH,
+    TSR_TDT,
+    TSR_ROW_COUNT,
+};
+enum TsrRowField : int { TSR_LABEL = 0, TSR_SOURCE, TSR_PID, TSR_RATE };
+constexpr int TsrRowControlId(int row, int field) {
+    return 2500 + 10 * row + field;
+}
+enum TsrTabControl : int {
+    IDC_TSR_BUFFER_SI = 2470,
+    IDC_TSR_PROCESS_SI,
+    IDC_TSR_BUFFER_NIT,
+    IDC_TSR_PROCESS_NIT,
+    IDC_TSR_BUFFER_EIT,
+    IDC_TSR_PROCESS_EIT,
+    IDC_TSR_PROCESS_CAT,  // untitled, beside "CAT-Configuration"
+    IDC_TSR_CAT_CONFIG,
+    IDC_TSR_MANUAL,
+    IDC_TSR_TS_ID,
+    IDC_TSR_ON_ID,
+    IDC_TSR_ID_BASE,   // "dez.\n\ndez." / "hex.\n\nhex."
+    IDC_TSR_PID_BASE,  // "[dez]" / "[hex]"
+    IDC_TSR_PRIORITY_LABEL_PF,
+    IDC_TSR_PRIORITY_PF,
+    IDC_TSR_PRIORITY_LABEL_SCH,
+    IDC_TSR_PRIORITY_SCH,
+    IDC_TSR_RATE_LABEL,
+    IDC_TSR_RATE_MODE,
+    IDC_TSR_STANDARD_RATES,
+    IDC_TSR_LOAD,
+    IDC_TSR_SAVE,
+    IDC_TSR_GROUP_TABLES,
+    IDC_TSR_GROUP_SETTINGS,
+    IDC_TSR_GROUP_ID,
+    IDC_TSR_GROUP_FILE,
+    IDC_TSR_HEAD_SOURCE,
+    IDC_TSR_HEAD_PID,
+};
+extern const DialogTemplate kTsrConfigTemplate;
+extern const DialogTemplate kTsrTabTemplate;
+
+// "CAT-Configuration": per input of one output the CA_system_IDs passed and the operator
+// pairs; the input radios are IDC_CAT_INPUT_A + i.
+constexpr int IDD_CAT_CONFIG = 249;
+enum CatConfigControl : int {
+    IDC_CAT_INPUT_A = 2490,
+    IDC_CAT_CA_LIST = 2494,
+    IDC_CAT_CA_ADD,
+    IDC_CAT_CA_DELETE,
+    IDC_CAT_OP_LIST,
+    IDC_CAT_OP_ADD,
+    IDC_CAT_OP_DELETE,
+    IDC_CAT_GROUP_INPUT,
+    IDC_CAT_GROUP_CA,
+    IDC_CAT_GROUP_OP,
+};
+extern const DialogTemplate kCatConfigTemplate;
+
 }  // namespace koprana

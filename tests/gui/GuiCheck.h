@@ -39,6 +39,10 @@ bool SaveScreenshot(QWidget* w, const QString& folder, const QString& name);
 void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const QString& name,
                   const std::function<void()>& after = {});
 
+// Runs `open`, takes the picture of the message box it shows as <folder>/<name>.png and
+// answers it with OK; fails when no message box opened.
+void ShootMessageBox(const QString& folder, const QString& name, const std::function<void()>& open);
+
 // Opens a dialog of the program modeless, takes its picture as <name>.png and closes it.
 void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name);
 

@@ -10,7 +10,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QToolBar>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include "project/ProjectTables.h"
 #include "resources/Templates.h"
 #include "toolkit/Dialog.h"
+#include "toolkit/WinTypes.h"
 #include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtDialogView.h"
 #include "toolkit/qt/QtFrameView.h"
@@ -88,6 +91,41 @@ void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const ch
         Fail(std::string(name) + ": no window");
     }
     dialog.DestroyWindow();
+}
+
+namespace {
+
+// Takes the picture of the message box that opens next and answers it with OK.
+class NextBoxShooter : public Window {
+public:
+    QString folder, name;
+    bool shot = false;
+
+protected:
+    void OnTimer(int id) override {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        KillTimer(id);
+        Settle();
+        SaveScreenshot(box, folder, name);
+        shot = true;
+        box->button(QMessageBox::Ok)->click();
+    }
+};
+
+}  // namespace
+
+void ShootMessageBox(const QString& folder, const QString& name,
+                     const std::function<void()>& open) {
+    NextBoxShooter shooter;
+    shooter.folder = folder;
+    shooter.name = name;
+    shooter.Create();
+    shooter.ShowWindow(SW_HIDE);
+    shooter.SetTimer(1, 20);
+    open();
+    if (!shooter.shot) Fail(name.toStdString() + ": no message box");
+    shooter.DestroyWindow();
 }
 
 namespace {

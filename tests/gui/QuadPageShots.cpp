@@ -91,22 +91,6 @@ void ShootPage(PropertyPage& page, Window& owner, const QString& folder, const Q
     ShowAndShoot(sheet, owner, folder, name, after);
 }
 
-// Takes a picture of the message box that opens next and closes it.
-class BoxShooter : public Window {
-public:
-    QString folder, name;
-
-protected:
-    void OnTimer(int id) override {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        KillTimer(id);
-        Settle();
-        SaveScreenshot(box, folder, name);
-        box->button(QMessageBox::Ok)->click();
-    }
-};
-
 // Tuner inputs as a read card has them: input A on K 21, input B on a free frequency.
 void FillTuners(uint8_t tunerA, uint8_t tunerB) {
     CardRecord& rec = Card(kUnit, kSlot);
@@ -217,15 +201,10 @@ GuiShotRegistration shots("quad_input_pages", [](CMainFrame& frame, const QStrin
                   [&] { page.ShowInputStatus(); });
     }
     {
-        BoxShooter shooter;
-        shooter.folder = folder;
-        shooter.name = QStringLiteral("quad_error_info_156");
-        shooter.Create();
-        shooter.ShowWindow(SW_HIDE);
-        shooter.SetTimer(1, 20);
-        MessageBox(&frame, HardwareErrorText(156, 0x03, 0x45, kTunerErrors),
-                   "Error info (0x03/0x45)", MB_OK | MB_ICONINFORMATION);
-        shooter.DestroyWindow();
+        ShootMessageBox(folder, QStringLiteral("quad_error_info_156"), [&frame] {
+            MessageBox(&frame, HardwareErrorText(156, 0x03, 0x45, kTunerErrors),
+                       "Error info (0x03/0x45)", MB_OK | MB_ICONINFORMATION);
+        });
     }
     Project().transponders[kUnit].Clear();
     for (int s = 0; s < 4; ++s) Unit(kUnit).satInputs[s].Clear();

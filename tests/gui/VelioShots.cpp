@@ -71,27 +71,6 @@ void ShootPages(CMainFrame& frame, const QString& folder, const QString& name) {
                  [&programs] { programs.Sheet()->SetActivePage(1); });
 }
 
-// Takes the picture of the next message box that opens and answers it with OK.
-class BoxShooter : public Dialog {
-public:
-    BoxShooter(QString folder, QString name)
-        : Dialog(kVelioOptionsTemplate), folder_(std::move(folder)), name_(std::move(name)) {}
-    bool shot = false;
-
-protected:
-    void OnTimer(int id) override {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) return;
-        KillTimer(id);
-        Settle();
-        shot = SaveScreenshot(box, folder_, name_);
-        box->button(QMessageBox::Ok)->click();
-    }
-
-private:
-    QString folder_, name_;
-};
-
 void VelioShots(CMainFrame& frame, const QString& folder) {
     CardRecord& sat = FmCard(221);
     sat.SetName(0, "ASTRA 19.2E");
@@ -171,13 +150,8 @@ void VelioShots(CMainFrame& frame, const QString& folder) {
     Project().cardStatus[kUnit].U8(CardStatusArea::FurtherStatusOffset(kSlot)) = 0x85;
     Karte_Velio_Sheet editor;
     editor.Create(&frame);
-    BoxShooter shooter(folder, QStringLiteral("velio_error_info"));
-    shooter.Create(&frame);
-    shooter.ShowWindow(SW_HIDE);
-    shooter.SetTimer(1, 50);
-    editor.ShowProgramErrorInfo();
-    if (!shooter.shot) Fail("velio_error_info: no message box");
-    shooter.DestroyWindow();
+    ShootMessageBox(folder, QStringLiteral("velio_error_info"),
+                    [&editor] { editor.ShowProgramErrorInfo(); });
     editor.DestroyWindow();
 
     Card(kUnit, kSlot).Clear();

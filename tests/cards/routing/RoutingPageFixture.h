@@ -11,6 +11,17 @@
 
 namespace koprana {
 
+// A page shown alone in a modeless sheet for as long as this object lives; declared after
+// the page, it goes first, so the sheet never outlives its page.
+struct ShownPage {
+    explicit ShownPage(PropertyPage& page) : sheet("Card") {
+        sheet.AddPage(page);
+        sheet.Create();
+    }
+    ~ShownPage() { sheet.DestroyWindow(); }
+    PropertySheet sheet;
+};
+
 // A new project with the current card (unit 0, slot 2) of a given type, and one page of a
 // transport-stream card shown alone in a modeless sheet, as its editor shows it.
 class RoutingPageTest : public UiTest {
