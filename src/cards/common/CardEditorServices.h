@@ -24,6 +24,8 @@ inline constexpr const char* kParametersOf = "Parameters of the ";
 inline constexpr const char* kCarrier1Invalid = "The 1. sound carrier is invalid!";
 inline constexpr const char* kCarrier2Invalid = "The 2. sound carrier is invalid!";
 inline constexpr const char* kWrongInput = "Wrong input!";
+inline constexpr const char* kWrongInputA = "Wrong input (Channel A)!";
+inline constexpr const char* kWrongInputB = "Wrong input (Channel B)!";
 inline constexpr const char* kInformation = "Information!";
 }  // namespace cardtext
 

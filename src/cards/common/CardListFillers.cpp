@@ -137,7 +137,10 @@ void FillGuardIntervalCombo(ListControl& list) {
 
 void FillOutputChannelCombo(ListControl& list, uint8_t flagByte) {
     const int t = CurrentType();
+    // The twin transmodulators with a terrestrial or cable input select and look up their
+    // input channel by the second name, so their list shows that one.
     const bool second = IsOneOf(t, {105, 106, 212, 213, 214, 215, 224, 225}) ||
+                        InRange(t, 144, 148) || t == 208 ||
                         (IsOneOf(t, {109, 160, 161, 231}) && (flagByte & 0x20) == 0);
     const ChannelTable& table = Project().channels;
     const int rows = std::clamp(static_cast<int>(table.rowCount), 0, ChannelTable::kMaxRows);

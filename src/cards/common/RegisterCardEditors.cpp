@@ -6,6 +6,7 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
 #include "cards/digital/Karte_D_Dlg.h"
+#include "cards/digital/Karte_D_TWIN_Sheet.h"
 #include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
 #include "cards/quad/Karte_Quad_SF_Sheet.h"
@@ -40,6 +41,9 @@ void RegisterCardEditors() {
                        Entry<Karte_Terr_Twin_Sheet>("Karte_Terr_Twin_Sheet"));
     RegisterCardEditor({{149, 156}, {192, 192}, {195, 195}},
                        Entry<Karte_Quad_SF_Sheet>("Karte_Quad_SF_Sheet"));
+    RegisterCardEditor(
+        {{98, 98}, {112, 116}, {120, 124}, {144, 148}, {208, 208}, {242, 242}, {245, 246}},
+        Entry<Karte_D_TWIN_Sheet>("Karte_D_TWIN_Sheet"));
 }
 
 }  // namespace koprana
