@@ -8,11 +8,12 @@
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/DvbtPalTemplate.h"
+#include "resources/FmcTemplates.h"
 #include "resources/FtpTemplates.h"
+#include "resources/HeadEndStatusTemplates.h"
 #include "resources/KarteATwinTemplates.h"
 #include "resources/LayoutSample.h"
 #include "resources/LevelTemplates.h"
-#include "resources/HeadEndStatusTemplates.h"
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
 #include "resources/PalOptionsTemplate.h"
@@ -102,6 +103,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTwinSheetTemplate,
         &kTwinPageTemplate,
         &kTwinOptionsTemplate,
+        &kFmcSheetTemplate,
+        &kFmcInputTemplate,
+        &kFmcOutputTemplate,
         &kAdrTwinSheetTemplate,
         &kAdrTwinPageTemplate,
         &kHeadEndStatusTemplate,

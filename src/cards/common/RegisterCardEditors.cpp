@@ -2,6 +2,7 @@
 #include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
+#include "cards/analog/Karte_Quad_FMC_Sheet.h"
 #include "cards/analog/Karte_Velio_Sheet.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/digital/Karte_DVBT_PAL.h"
@@ -44,6 +45,7 @@ void RegisterCardEditors() {
     RegisterCardEditor(
         {{98, 98}, {112, 116}, {120, 124}, {144, 148}, {208, 208}, {242, 242}, {245, 246}},
         Entry<Karte_D_TWIN_Sheet>("Karte_D_TWIN_Sheet"));
+    RegisterCardEditor({{162, 162}}, Entry<Karte_Quad_FMC_Sheet>("Karte_Quad_FMC_Sheet"));
 }
 
 }  // namespace koprana
