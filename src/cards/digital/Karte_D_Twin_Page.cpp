@@ -188,8 +188,8 @@ void ShowStreamIds(Window& page, uint16_t tsId, uint16_t onId) {
 }
 
 void ReadStreamIds(Window& page, uint16_t& tsId, uint16_t& onId) {
-    ReadIdentityText(page.GetDlgItemText(IDC_TWO_TS_ID), tsId);
-    ReadIdentityText(page.GetDlgItemText(IDC_TWO_ON_ID), onId);
+    ParseIdentifierText(page.GetDlgItemText(IDC_TWO_TS_ID), tsId);
+    ParseIdentifierText(page.GetDlgItemText(IDC_TWO_ON_ID), onId);
 }
 
 void ShowIdFormatButtons(Window& page) {
