@@ -225,6 +225,13 @@ inline RepetitionRates RepetitionRatesOf(CardDataArea& d, int o) {
     return RepetitionRates(d.bytes + RoutingLayout::Rates(o));
 }
 
+// The input (0-3) that an SI/PSI source word names in bits 0-2 (1-4 = input A-D); -1 for
+// "auto", "global" and the network's static or dynamic NIT.
+inline int SourceInputOf(uint16_t word) {
+    const int source = word & 7;
+    return source >= 1 && source <= 4 ? source - 1 : -1;
+}
+
 // The PID of a stored PID word: bit 15 (and the bits above the 13 PID bits) are marks.
 inline uint16_t PidOf(uint16_t word) {
     return word & 0x1FFF;

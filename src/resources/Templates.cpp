@@ -16,6 +16,7 @@
 #include "resources/LevelTemplates.h"
 #include "resources/LogbookTemplate.h"
 #include "resources/NetworkDialogs.h"
+#include "resources/OnlineRoutingTemplates.h"
 #include "resources/PalOptionsTemplate.h"
 #include "resources/PrintTemplates.h"
 #include "resources/ProgrammingTemplates.h"
@@ -118,6 +119,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kServFilterConfigPageTemplate,
         &kBcConfigurationTemplate,
         &kBcAlarmTemplate,
+        &kOnlineRoutingTemplate,
+        &kOnlineRoutingTabTemplate,
     };
     // clang-format on
     return all;

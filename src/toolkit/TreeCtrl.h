@@ -102,6 +102,11 @@ public:
     // The person scrolled: `first` (a shown item) becomes the top row. No notification.
     void UserScroll(HTREEITEM first);
     Point LastClickPoint() const { return lastClick_; }
+    // Where the mouse pointer is in the client area, as the view last saw it ({-1, -1} when
+    // it is outside the tree); windows that poll the pointer on a timer read it.
+    Point CursorPosition() const { return cursor_; }
+    // The pointer moved to `pt` (outside: {-1, -1}). No notification.
+    void UserMouseMove(Point pt) { cursor_ = pt; }
     int LastKey() const { return lastKey_; }
 
 private:
@@ -132,6 +137,7 @@ private:
     HTREEITEM firstVisible_ = 0;
     bool checkBoxes_ = false;
     Point lastClick_;
+    Point cursor_{-1, -1};
     int lastKey_ = 0;
 };
 

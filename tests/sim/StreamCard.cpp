@@ -97,4 +97,23 @@ void SetInputStatus(Card& card, const std::array<uint8_t, 4>& raw) {
     card.configTables.PresetStatusBlock(block);
 }
 
+void SetDynamicRemaps(Card& card, int output, const std::vector<DynamicRemap>& pairs) {
+    const uint8_t o = static_cast<uint8_t>(output);
+    std::vector<uint8_t> items;
+    for (int input = 1; input <= 4; ++input) {
+        std::vector<uint8_t> v{o, static_cast<uint8_t>(input), 0};
+        for (const DynamicRemap& p : pairs) {
+            if (p.input != input) continue;
+            Put16(v, p.oldPid);
+            Put16(v, p.newPid);
+            ++v[2];
+        }
+        if (v[2] == 0 && !(input == 1 && pairs.empty())) continue;
+        const std::vector<uint8_t> item = MakeItem(138, v);
+        items.insert(items.end(), item.begin(), item.end());
+    }
+    card.configTables.ClearQueue(138, {o});
+    card.configTables.QueueItem(138, {o}, items);
+}
+
 }  // namespace koprana::sim

@@ -56,4 +56,12 @@ void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet
 // The raw status byte per input (bit 2 new stream information, bit 7 no signal).
 void SetInputStatus(Card& card, const std::array<uint8_t, 4>& raw);
 
+// Item 138 (PID remappings the card made by itself) as output 1-4 answers it: one block per
+// input that has pairs (an empty block for input 1 when none has).
+struct DynamicRemap {
+    int input;
+    uint16_t oldPid, newPid;
+};
+void SetDynamicRemaps(Card& card, int output, const std::vector<DynamicRemap>& pairs);
+
 }  // namespace koprana::sim

@@ -34,6 +34,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
@@ -74,6 +76,7 @@ TreeWidget::TreeWidget(TreeBinding& binding) : binding_(binding) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setMouseTracking(true);  // the model keeps where the pointer is
     setFixedHeight(rows_ * TreeCtrl::kRowHeight + 2 * frameWidth());
     setMinimumWidth(CharsWidth(*this, c.Hint().width > 0 ? c.Hint().width : 30));
     if (c.Hint().width > 0) setFixedWidth(CharsWidth(*this, c.Hint().width));
@@ -192,6 +195,17 @@ void TreeWidget::mouseDoubleClickEvent(QMouseEvent* e) {
         tree->UserDoubleClick(h);
         if (Model() && tree->ItemHasChildren(h)) tree->UserExpand(h, !tree->IsExpanded(h));
     });
+}
+
+void TreeWidget::mouseMoveEvent(QMouseEvent* e) {
+    if (TreeCtrl* tree = Model())
+        tree->UserMouseMove({e->position().toPoint().x(), e->position().toPoint().y()});
+    OwnerDrawnView::mouseMoveEvent(e);
+}
+
+void TreeWidget::leaveEvent(QEvent* e) {
+    if (TreeCtrl* tree = Model()) tree->UserMouseMove({-1, -1});
+    OwnerDrawnView::leaveEvent(e);
 }
 
 void TreeWidget::SelectAndShow(HTREEITEM h) {

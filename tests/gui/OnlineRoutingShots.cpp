@@ -1,0 +1,235 @@
+// Screenshots of the online routing page of the router and the Dive R, filled as a read and
+// the stored routing tables fill it, and of its remapping prompt and take-over question.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QString>
+#include <QTimer>
+#include <cstring>
+
+#include "GuiCheck.h"
+#include "GuiShots.h"
+#include "app/MainFrame.h"
+#include "cards/routing/Karte_Router_Online.h"
+#include "cards/routing/OnlineStreamInfo.h"
+#include "project/ConfigTableCodec.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
+#include "resources/OnlineRoutingTemplates.h"
+#include "toolkit/PropertySheet.h"
+#include "toolkit/UiHost.h"
+#include "toolkit/WinTypes.h"
+#include "ui/TexteingabeDlg.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr int kUnit = 0, kSlot = 4;
+
+struct Component {
+    uint16_t type, pid;
+    const char* language = "";
+};
+
+// One service of a stream as the card reports it.
+void AddService(StreamInfoBlock b, uint16_t sid, const char* name,
+                std::initializer_list<Component> components) {
+    const int k = b.ServiceCount();
+    PutI32(b.Data() + StreamInfoFields::kServiceCount, k + 1);
+    uint8_t* s = b.Service(k).Data();
+    PutU16(s + ServiceInfoFields::kServiceId, sid);
+    PutText(s + ServiceInfoFields::kName, ServiceInfoFields::kNameWidth, name);
+    int n = 0;
+    for (const Component& c : components) {
+        const PidInfo r = b.Service(k).Record(n);
+        r.SetStreamType(c.type);
+        r.SetPid(c.pid);
+        uint8_t same = 0;
+        for (int j = 0; j < n; ++j) same += b.Service(k).Record(j).StreamType() == c.type;
+        r.SetOccurrence(same);
+        std::memcpy(r.Data() + PidInfoFields::kExtra, c.language, std::strlen(c.language));
+        if (c.type == kStreamEcm) r.SetCaSystemId(0x1702);
+        ++n;
+    }
+    PutI32(s + ServiceInfoFields::kRecordCount, n);
+}
+
+// What a read leaves: input A with three services and an EMM, input B with two.
+void FillStreams() {
+    ProjectTables& t = Project();
+    for (int i = 0; i < 2; ++i) {
+        t.streamInfo[i].Clear();
+        t.pidRates[i].Clear();
+        uint8_t* b = t.streamInfo[i].bytes;
+        b[StreamInfoFields::kFlags] = 0xF1;
+        b[StreamInfoFields::kDecoded] = 1;
+        PutU16(b + StreamInfoFields::kTsId, i == 0 ? 0x0431 : 0x0441);
+        PutU16(b + StreamInfoFields::kOnId, 0x0001);
+    }
+    const StreamInfoBlock a(t.streamInfo[0].bytes);
+    PutI32(a.Data() + StreamInfoFields::kEmmCount, 1);
+    PutU16(a.Data() + StreamInfoFields::kEmm, 0x1702);
+    PutU16(a.Data() + StreamInfoFields::kEmm + 2, 0x0080);
+    AddService(a, 0x6D66, "Das Erste HD",
+               {{kStreamPmt, 0x1392},
+                {kStreamPcr, 0x1396},
+                {0x1B, 0x1396},
+                {0x03, 0x1397, "deu"},
+                {0x03, 0x1398, "mis"},
+                {0x06, 0x139B, "deu"}});
+    AddService(a, 0x6D67, "arte HD",
+               {{kStreamPmt, 0x13F6},
+                {kStreamPcr, 0x13FA},
+                {0x1B, 0x13FA},
+                {0x03, 0x13FB, "deu"},
+                {0x03, 0x13FC, "fra"}});
+    AddService(a, 0x6D68, "PHOENIX HD",
+               {{kStreamPmt, 0x145A}, {0x1B, 0x145E}, {0x03, 0x145F, "deu"}, {kStreamEcm, 0x1460}});
+    const StreamInfoBlock b(t.streamInfo[1].bytes);
+    AddService(b, 0x2EE3, "ZDF HD", {{kStreamPmt, 0x1A90}, {0x1B, 0x1A9A}, {0x03, 0x1A9B, "deu"}});
+    AddService(b, 0x2EF4, "3sat HD", {{kStreamPmt, 0x1AF4}, {0x1B, 0x1AFE}, {0x03, 0x1AFF, "deu"}});
+    const uint16_t pidsA[] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0012, 0x0014, 0x0080,
+                              0x1392, 0x1396, 0x1397, 0x1398, 0x139B, 0x13F6, 0x13FA,
+                              0x13FB, 0x13FC, 0x145A, 0x145E, 0x145F, 0x1460, 0x1FFF};
+    const uint16_t pidsB[] = {0x0000, 0x0011, 0x1A90, 0x1A9A, 0x1A9B, 0x1AF4, 0x1AFE, 0x1AFF};
+    auto fill = [&](int i, const uint16_t* pids, int n) {
+        PidRateBlock l(t.pidRates[i].bytes);
+        t.pidRates[i].U8(PidRateFields::kFlags) = 1;
+        for (int k = 0; k < n; ++k) l.Entry(k).SetPid(pids[k]);
+        l.SetStoredCount(n);
+    };
+    fill(0, pidsA, static_cast<int>(std::size(pidsA)));
+    fill(1, pidsB, static_cast<int>(std::size(pidsB)));
+    LinkPidLists();
+    // A second read found a new audio PID in arte HD.
+    a.Service(1).Record(4).SetNew(true);
+    a.Service(1).SetHasNewPids(true);
+    PidRateBlock(t.pidRates[0].bytes).Entry(15).SetNew(true);
+    CopyStreamInfoToViews();
+}
+
+// The stored routing of output A: Das Erste HD whole, arte HD without its French audio,
+// PHOENIX HD under a new service ID.
+void FillTables(CardDataArea& d) {
+    ServiceFilterTable t = ServiceFilterOf(d, 0, 0);
+    t.Mode() = 0;
+    t.Count() = 3;
+    t.SetServiceId(0, 0x6D66);
+    t.ComponentByte(0) = 0;
+    t.SetServiceId(1, 0x6D67);
+    t.ComponentByte(1) = 0x80 | 2;
+    t.SetItemStreamType(1, 0, 0x1B);
+    t.SetItemStreamType(1, 1, 0x03);
+    t.SetServiceId(2, 0x6D68);
+    t.ComponentByte(2) = 0;
+    ServiceRemapTable r = ServiceRemapOf(d, 0, 0);
+    r.Count() = 1;
+    r.Set(0, 0x6D68, 0x0101);
+    PidRemapTable p = PidRemapOf(d, 0, 0);
+    p.Count() = 1;
+    p.Set(0, 0x139B, 0x0200);
+    SiConfiguration si = SiConfigurationOf(d, 0);
+    si.SetWord(SiConfiguration::kFlags, 0x0010);
+    si.SetWord(SiConfiguration::kTdtSource, 0x0001);  // input A
+}
+
+CardDataArea& OnlineCard(int type) {
+    Card(kUnit, kSlot).Clear();
+    Card(kUnit, kSlot).Type() = static_cast<uint8_t>(type);
+    CardDataArea& d = CardData(kUnit, kSlot);
+    d.Clear();
+    for (int i = 0; i < 4; ++i) d.SetInputFlags(i, i < 2 ? 1 : 0);
+    CurrentUnit = kUnit;
+    CurrentCard = kSlot;
+    SelectedOutputTab = 0;
+    return d;
+}
+
+void ShootPage(Karte_Router_Online& page, CMainFrame& frame, const QString& folder,
+               const char* name, const std::function<void()>& arrange) {
+    PropertySheet sheet("Parameters of the 5. Plug-in card");
+    sheet.AddPage(page);
+    ShowAndShoot(sheet, frame, folder, QString::fromLatin1(name), [&] {
+        FillStreams();
+        if (arrange) arrange();
+        page.RefreshAsActivated();
+        page.SetStatusText("");
+        // The person opened the first two services.
+        TreeCtrl& tree = page.Tab(page.CurrentOutput()).InputTree();
+        const HTREEITEM root = tree.GetRootItem();
+        for (size_t k = 0; root && k < 2 && k < tree.Children(root).size(); ++k)
+            tree.Expand(tree.Children(root)[k], TreeExpand::Expand);
+    });
+}
+
+void OnlineRoutingShots(CMainFrame& frame, const QString& folder) {
+    {
+        FillTables(OnlineCard(248));
+        Karte_Router_Online page;
+        ShootPage(page, frame, folder, "online_routing_services",
+                  [&] { page.ShowNewInfoLabel(true); });
+    }
+    {
+        FillTables(OnlineCard(248));
+        Karte_Router_Online page;
+        ShootPage(page, frame, folder, "online_routing_pid_view", [&] {
+            Karte_Router_Online_Routing& tab = page.Tab(0);
+            tab.viewMode = 0;
+            tab.UpdateData(false);
+        });
+    }
+    {
+        CardDataArea& d = OnlineCard(248);
+        d.bytes[RoutingLayout::Bypass(2)] = 2;
+        Karte_Router_Online page;
+        ShootPage(page, frame, folder, "online_routing_bypass_c", [&] {
+            SelectedOutputTab = 2;
+            page.Tab(2).selectedInput = 1;
+        });
+    }
+    {
+        FillTables(OnlineCard(193));
+        Karte_Quad_R_Online_Sheet page;
+        ShootPage(page, frame, folder, "online_routing_dive_r", {});
+    }
+
+    TexteingabeDlg prompt;
+    prompt.SetTitle("Remapping for Service-ID (0x6D68)");
+    prompt.m_Prompt = "New Service-ID (hex):";
+    prompt.m_Text = "0101";
+    ShowAndShoot(prompt, frame, folder, QStringLiteral("online_routing_remapping_prompt"));
+
+    std::memset(DynamicRemapList, 0, sizeof DynamicRemapList);
+    for (int o = 0; o < 2; ++o) {
+        PidRemapTable found(DynamicRemapList[o][o]);
+        found.Count() = 3;
+        for (int k = 0; k < 3; ++k)
+            found.Set(k, static_cast<uint16_t>(0x1392 + 0x10 * k),
+                      static_cast<uint16_t>(0x1800 + k));
+    }
+    int pairs = 0;
+    const std::string text = DynamicRemapQuestion(pairs);
+    QTimer::singleShot(200, [&folder] {
+        QWidget* box = QApplication::activeModalWidget();
+        GUI_EXPECT(box != nullptr, "the take-over question is open");
+        if (!box) return;
+        SaveScreenshot(box, folder, QStringLiteral("online_routing_dynamic_takeover"));
+        if (auto* message = qobject_cast<QMessageBox*>(box))
+            message->button(QMessageBox::No)->click();
+    });
+    MessageBox(&frame, text, "Dynamic PID-Remapping", MB_YESNO | MB_ICONQUESTION);
+    std::memset(DynamicRemapList, 0, sizeof DynamicRemapList);
+
+    Card(kUnit, kSlot).Clear();
+    CardData(kUnit, kSlot).Clear();
+    OnlineRoutingState{}.Reset();
+    SelectedOutputTab = 0;
+}
+
+const GuiShotRegistration kOnlineRoutingShots("online_routing", OnlineRoutingShots);
+
+}  // namespace
+
+}  // namespace koprana
