@@ -32,6 +32,7 @@
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
+#include "resources/Twin4Templates.h"
 #include "resources/VelioTemplates.h"
 
 namespace koprana {
@@ -104,6 +105,10 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTwinSheetTemplate,
         &kTwinPageTemplate,
         &kTwinOptionsTemplate,
+        &kTwin4SheetTemplate,
+        &kTwin4PageTemplate,
+        &kTwin4OptionsTemplate,
+        &kTwin4MtpTemplate,
         &kFmcSheetTemplate,
         &kFmcInputTemplate,
         &kFmcOutputTemplate,

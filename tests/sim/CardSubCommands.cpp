@@ -31,7 +31,7 @@ constexpr Pair kPairs[] = {
 };
 // Reads of measurements and clocks: answered from preset blocks, else zeros.
 constexpr Pair kMeasurements[] = {
-    {0, 0x46, false, 14}, {0, 0xC6, false, 7}, {0, 0x48, false, 4},
+    {0, 0x46, false, 14}, {0, 0xC6, false, 7}, {0, 0x48, false, 9},
     {0, 0xE0, false, 8},  {0, 0xA2, false, 6},
 };
 // FM program cards.

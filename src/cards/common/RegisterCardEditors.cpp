@@ -8,6 +8,7 @@
 #include "cards/digital/Karte_DVBT_PAL.h"
 #include "cards/digital/Karte_D_Dlg.h"
 #include "cards/digital/Karte_D_TWIN_Sheet.h"
+#include "cards/digital/Karte_D_Twin4_Sheet.h"
 #include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
 #include "cards/quad/Karte_Quad_SF_Sheet.h"
@@ -46,6 +47,8 @@ void RegisterCardEditors() {
         {{98, 98}, {112, 116}, {120, 124}, {144, 148}, {208, 208}, {242, 242}, {245, 246}},
         Entry<Karte_D_TWIN_Sheet>("Karte_D_TWIN_Sheet"));
     RegisterCardEditor({{162, 162}}, Entry<Karte_Quad_FMC_Sheet>("Karte_Quad_FMC_Sheet"));
+    RegisterCardEditor({{117, 118}, {244, 244}, {247, 247}},
+                       Entry<Karte_D_Twin4_Sheet>("Karte_D_Twin4_Sheet"));
 }
 
 }  // namespace koprana

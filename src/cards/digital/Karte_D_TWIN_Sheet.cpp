@@ -10,6 +10,7 @@
 #include "cards/common/CardTexts.h"
 #include "cards/common/ChannelGrid.h"
 #include "cards/common/FrequencyTexts.h"
+#include "cards/digital/NetworkInformationRead.h"
 #include "cards/digital/TwinTypes.h"
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
@@ -738,21 +739,7 @@ int Karte_D_TWIN_Sheet::ProgramTransfers() {
 int Karte_D_TWIN_Sheet::ReadNetworkInformation() {
     const int unit = CurrentUnit, slot = CurrentCard;
     CardRecord& rec = Record();
-    const auto networkId = static_cast<uint32_t>(Settings().I32(ProjectSettings::kNetworkId));
-    // The preparation block's second byte has no meaning the card uses: 0.
-    subcmd::Begin(0x35);
-    subcmd::Put(0x80);
-    subcmd::Put(0x00);
-    subcmd::Put(static_cast<uint8_t>(networkId >> 8));
-    subcmd::Put(static_cast<uint8_t>(networkId));
-    if (subcmd::Send(unit, slot, this, true) != 0) return 0;
-    uint8_t scratch[160] = {};
-    const int w = DeviceRequest(unit, scratch, this, 0x03, slot, BusAddress());
-    if (w == result::kCardNotPresent) ShowCardNotAddressable(this);
-    if (w != 0) return 0;
-    SetStatusLine("Reading network information...");
-    DelayMs(2000);
-    if (Progress()) Progress()->SetStep(1);
+    if (StartNetworkInformationRead(*this) == 0) return 0;
     bool doneA = false, doneB = !HasChannelB();
     uint8_t stateA = 0, stateB = 0;
     for (int polls = 0;;) {

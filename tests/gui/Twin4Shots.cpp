@@ -1,0 +1,156 @@
+// Screenshots of the filtering twin transmodulator editor and its printout.
+#include <QImage>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+
+#include "GuiCheck.h"
+#include "GuiShots.h"
+#include "app/MainFrame.h"
+#include "cards/digital/CardErrorInfo.h"
+#include "cards/digital/Karte_D_Twin4_Sheet.h"
+#include "cards/digital/Twin4MtpPrint.h"
+#include "platform/LocalTime.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "resources/Twin4Templates.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Printing.h"
+#include "toolkit/PropertySheet.h"
+#include "units/OutputChannels.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr int kUnit = 0, kSlot = 4;
+
+CardRecord& Twin4Card(int type) {
+    Unit(kUnit).UnitType() = 2;
+    CardRecord& c = Card(kUnit, kSlot);
+    c.Clear();
+    c.Type() = static_cast<uint8_t>(type);
+    const ChannelTable& table = Project().channels;
+    c.SetName(0, "ASTRA 1N 12188 H");
+    c.SetName(1, "BARKER 11954 H");
+    for (int ch = 0; ch < 2; ++ch) {
+        c.SetInputSymbolRate(ch, 0x2750);
+        c.SetInputFrequency(ch, ch == 0 ? 0x1218 : 0x1195);
+        c.U8(CardRecord::Channel(ch).fec) = type >= 244 ? 0xFF : 0x34;
+    }
+    c.SetOutputFrequency(0, table.rows[40].Frequency(1));
+    c.SetLabel(0, table.rows[40].Name(1));
+    c.SetOutputSymbolRate(0, 0x6900);
+    c.U8(43) = 0x50;
+    c.U8(38) = 1;
+    c.U8(850) = 2;
+    c.SetU16(1050, 1089);
+    c.SetU16(1052, 1);
+    CardIdentEntry& ident = Project().unitInfo[kUnit].cards[kSlot];
+    ident.HardwareVersion() = 0x02;
+    ident.SoftwareVersion() = 0x21;
+    CardStatusArea& status = Project().cardStatus[kUnit];
+    status.Clear();
+    status.SetValidMark(kSlot, 0, 1);
+    status.SetValidMark(kSlot, 1, 1);
+    status.StatusByte(kSlot, 0) = 0x00;
+    status.StatusByte(kSlot, 1) = 0x00;
+    CurrentUnit = kUnit;
+    CurrentCard = kSlot;
+    return c;
+}
+
+void FillFilterLists(CardRecord& c) {
+    const uint16_t services[] = {0x0001, 0x0002, 0x006D, 0x2B66, 0x2EE3};
+    c.SetU16(620, 5);
+    for (int i = 0; i < 5; ++i) c.SetU16(622 + 2 * i, services[i]);
+    c.SetU16(554, 3);
+    for (int i = 0; i < 3; ++i) c.SetU16(556 + 2 * i, static_cast<uint16_t>(0x0100 + 0x10 * i));
+    c.SetU16(1364, 2);
+    c.SetU16(1366, 0x0200);
+    c.SetU16(1368, 0x0201);
+    c.SetU16(1560, 1);
+    c.SetU16(1562, 0x0201);
+    c.SetU16(1564, 0x0111);
+    c.SetU16(784, 2);
+    c.SetU16(786, 0x0B00);
+    c.SetU16(788, 0x1702);
+    c.U8(261) = 0x80;
+    c.SetU16(262, 0x0B00);
+    c.SetU16(264, 0x0042);
+}
+
+void Shoot(CMainFrame& frame, const QString& folder, const char* name, int tab,
+           const std::function<void(Karte_D_Twin4_Sheet&)>& more = {}) {
+    Karte_D_Twin4_Sheet dialog;
+    ShowAndShoot(dialog, frame, folder, QString::fromLatin1(name), [&dialog, tab, &more] {
+        dialog.Sheet()->SetActivePage(tab);
+        if (more) more(dialog);
+    });
+}
+
+// The printout as the printer gets it, rendered to an image.
+void ShootPrintout(const QString& folder, const char* name) {
+    QTemporaryDir temp;
+    const QString pdf = temp.path() + "/" + name + ".pdf";
+    PrintDialog dialog;
+    dialog.Settings().outputFile = pdf.toStdString();
+    std::unique_ptr<PrinterDC> dc = dialog.CreatePrinterDC();
+    GUI_EXPECT(dc && dc->StartDoc("Druck") > 0 && dc->StartPage() > 0,
+               std::string(name) + ": the print job starts");
+    if (!dc) return;
+    DrawMtpFilters(dc->Page(), CurrentLocalTime());
+    dc->EndPage();
+    GUI_EXPECT(dc->EndDoc() > 0, std::string(name) + ": the print job ends");
+    const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
+    if (pdftoppm.isEmpty()) {
+        std::printf("pdftoppm not found: %s not rendered\n", name);
+        return;
+    }
+    const QString png = folder + "/" + name;
+    const int rc = QProcess::execute(pdftoppm, {"-png", "-r", "72", "-singlefile", pdf, png});
+    const QImage image(png + ".png");
+    GUI_EXPECT(rc == 0 && !image.isNull() && !LooksBlank(image), std::string(name) + ": rendered");
+}
+
+void Twin4Shots(CMainFrame& frame, const QString& folder) {
+    const uint8_t setup = CardSetupFlags;
+    CardRecord& drop = Twin4Card(117);
+    drop.SetU16(266, 0x8100);
+    drop.SetU16(268, 0x8101);
+    drop.SetU16(270, 0x81FF);
+    drop.SetU16(1062, 0x8100);
+    Project().cardStatus[kUnit].StatusByte(kSlot, 1) = 0x02;
+    Shoot(frame, folder, "karte_d_twin4_117_channel_a", 0);
+    Shoot(frame, folder, "karte_d_twin4_117_channel_b", 1);
+    Shoot(frame, folder, "karte_d_twin4_117_options", 2, [](Karte_D_Twin4_Sheet& d) {
+        Karte_D_Twin4_Page_Opt& p = d.OptionsPage();
+        p.SetDlgItemText(IDC_T4O_FILL_MAX, "12");
+        p.SetDlgItemText(IDC_T4O_FILL_NOW, "3");
+        p.SetDlgItemText(IDC_T4O_LOST, "0");
+        p.SetDlgItemText(IDC_T4O_MEASURE, "Messung stoppen!");
+    });
+
+    CardSetupFlags = static_cast<uint8_t>(setup | 0x01);
+    CardRecord& mtp = Twin4Card(247);
+    mtp.U8(29) |= 0x40;
+    FillFilterLists(mtp);
+    Shoot(frame, folder, "karte_d_twin4_247_channel_a", 0);
+    Shoot(frame, folder, "karte_d_twin4_247_mtp", 2);
+    ShootPrintout(folder, "karte_d_twin4_mtp_printout");
+    ShootMessageBox(folder, QStringLiteral("karte_d_twin4_error_info"),
+                    [&frame] { ShowCardErrorInfo(&frame, 0x21, 0x08); });
+
+    CardSetupFlags = setup;
+    Card(kUnit, kSlot).Clear();
+    Project().cardStatus[kUnit].Clear();
+}
+
+const GuiShotRegistration kTwin4Shots("card_editor_filtering_twin", Twin4Shots);
+
+}  // namespace
+
+}  // namespace koprana
