@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Seri_Portdlg.h"
 #include "busctl/BusControllerSeam.h"
+#include "cards/digital/ProjectPassword.h"
 #include "comm/Trace.h"
 #include "comm/Transports.h"
 #include "project/ByteFields.h"
@@ -66,6 +67,10 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_EXPORT_FMS, [this] { OnExportFms(); });
     c.Add(ID_EXPORT_BES, [this] { OnExportBes(); });
     c.Add(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
+    c.Add(ID_MTP_PASSWORD, [this] {
+        PasswortschutzMTPDlg dialog;
+        dialog.DoModal(this);
+    });
     c.Add(ID_APP_EXIT, [this] { UserClose(); });
     c.Add(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); });
     c.Add(ID_VIEW_STATUS_BAR, [this] { OnToggleStatusBar(); });

@@ -567,7 +567,10 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     if (!ParseUnits(cursor, *parsed) || !ParseTail(cursor, *parsed)) return refuse(kDamagedText);
     RenameOldTexts(*parsed);
 
-    if (const int refused = Commit(data, *parsed, path, result); refused > 0) {
+    const int refused = Commit(data, *parsed, path, result);
+    // The write password was given for the project that was open: the new one asks again.
+    ProjectPasswordGiven = 0;
+    if (refused > 0) {
         char text[200];
         std::snprintf(text, sizeof text, kCardSectionsRefusedText, refused);
         MessageBox(nullptr, text, kFileErrorCaption, MB_OK | MB_ICONEXCLAMATION);

@@ -14,6 +14,19 @@ const DialogTemplate kPasswordPromptTemplate{
         {IDCANCEL, ControlKind::Button, "&Cancel", 0, 0, {0, LayoutHint::kButtonRow}},
     }};
 
+const DialogTemplate kPasswordProtectionTemplate{
+    IDD_PASSWORD_PROTECTION,
+    "Password protection for MTP-Function",
+    {
+        {IDC_PASSWORD_PROTECTION_ON,
+         ControlKind::CheckBox,
+         "Password protection for write function",
+         0,
+         0,
+         {0, -1}},
+        {IDOK, ControlKind::Button, "&Close", 0, Style::kDefault, {0, LayoutHint::kButtonRow}},
+    }};
+
 const DialogTemplate kProgramSystemTemplate{
     IDD_PROGRAM_SYSTEM,
     "Program System",

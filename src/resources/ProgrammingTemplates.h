@@ -12,6 +12,13 @@ enum PasswordPromptControl : int {
 };
 extern const DialogTemplate kPasswordPromptTemplate;
 
+// The switch of the write password ("Password protection for MTP-Function").
+constexpr int IDD_PASSWORD_PROTECTION = 200;
+enum PasswordProtectionControl : int {
+    IDC_PASSWORD_PROTECTION_ON = 1551,
+};
+extern const DialogTemplate kPasswordProtectionTemplate;
+
 // The confirmation of a head-end programming run ("Program System").
 constexpr int IDD_PROGRAM_SYSTEM = 193;
 enum ProgramSystemControl : int {

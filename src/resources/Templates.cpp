@@ -44,6 +44,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLayoutSampleTemplate,
         &kTextInputTemplate,
         &kPasswordPromptTemplate,
+        &kPasswordProtectionTemplate,
         &kProgramSystemTemplate,
         &kProjectDataTemplate,
         &kListsSampleTemplate,

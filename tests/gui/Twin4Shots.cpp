@@ -12,6 +12,7 @@
 #include "app/MainFrame.h"
 #include "cards/digital/CardErrorInfo.h"
 #include "cards/digital/Karte_D_Twin4_Sheet.h"
+#include "cards/digital/ProjectPassword.h"
 #include "cards/digital/Twin4MtpPrint.h"
 #include "platform/LocalTime.h"
 #include "project/Globals.h"
@@ -143,6 +144,21 @@ void Twin4Shots(CMainFrame& frame, const QString& folder) {
     ShootPrintout(folder, "karte_d_twin4_mtp_printout");
     ShootMessageBox(folder, QStringLiteral("karte_d_twin4_error_info"),
                     [&frame] { ShowCardErrorInfo(&frame, 0x21, 0x08); });
+
+    // The write password: the switch on and off, and the prompt for a new password.
+    uint8_t& on = Settings().bytes[ProjectSettings::kPasswordSet];
+    const uint8_t wasOn = on;
+    for (uint8_t state : {1, 0}) {
+        on = state;
+        PasswortschutzMTPDlg protection;
+        ShowAndShoot(protection, frame, folder,
+                     state ? QStringLiteral("password_protection_on")
+                           : QStringLiteral("password_protection_off"));
+    }
+    on = wasOn;
+    PassworteingabeDlg prompt;
+    prompt.m_Prompt = "Enter a new password (max. 6 character):";
+    ShowAndShoot(prompt, frame, folder, QStringLiteral("password_prompt_new"));
 
     CardSetupFlags = setup;
     Card(kUnit, kSlot).Clear();

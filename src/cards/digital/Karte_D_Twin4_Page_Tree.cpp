@@ -5,6 +5,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/IdentifierTexts.h"
+#include "cards/digital/MtpConfigFile.h"
 #include "cards/digital/ProjectPassword.h"
 #include "cards/digital/Twin4FilterEntry.h"
 #include "cards/digital/Twin4MtpPrint.h"
@@ -109,6 +110,16 @@ Karte_D_Twin4_Page_Tree::Karte_D_Twin4_Page_Tree() : PropertyPage(kTwin4MtpTempl
     OnCommand(IDC_T4M_PRINT, [this] {
         StoreMtpLists();
         PrintMtpFilters(this);
+    });
+    OnCommand(IDC_T4M_SAVE, [this] {
+        StoreMtpLists();
+        SaveMtpConfiguration(this);
+    });
+    OnCommand(IDC_T4M_LOAD, [this] {
+        if (!LoadMtpConfiguration(this)) return;
+        ShowMtpLists();
+        MessageBox(this, "MTP-Konfiguration loaded successful!", "Information",
+                   MB_OK | MB_ICONINFORMATION);
     });
 }
 

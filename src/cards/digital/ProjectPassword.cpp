@@ -2,6 +2,7 @@
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/ProgrammingTemplates.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -15,7 +16,8 @@ void PassworteingabeDlg::DoDataExchange(DataExchange& dx) {
     DDX_Text(dx, IDC_PASSWORD_PROMPT_EDIT, m_Entered);
 }
 
-bool PasswordMatches(const std::string& entered) {
+bool PasswordMatches(const std::string& typed) {
+    const std::string entered = Utf8ToCp1252(typed);
     const uint8_t* stored = Settings().bytes + ProjectSettings::kPassword;
     for (size_t i = 0; i < kPasswordChars && stored[i] != 0; ++i) {
         const int plain = stored[i] - kPasswordScramble - static_cast<int>(i);
@@ -24,7 +26,8 @@ bool PasswordMatches(const std::string& entered) {
     return true;
 }
 
-void StorePassword(const std::string& password) {
+void StorePassword(const std::string& typed) {
+    const std::string password = Utf8ToCp1252(typed);
     uint8_t* stored = Settings().bytes + ProjectSettings::kPassword;
     for (size_t i = 0; i <= kPasswordChars; ++i) stored[i] = 0;
     for (size_t i = 0; i < password.size() && i < kPasswordChars; ++i)
@@ -44,6 +47,52 @@ int AskProjectPassword(Window* window) {
     }
     ProjectPasswordGiven = 1;
     return 1;
+}
+
+PasswortschutzMTPDlg::PasswortschutzMTPDlg() : Dialog(kPasswordProtectionTemplate) {
+    OnCommand(IDC_PASSWORD_PROTECTION_ON, [this] { OnSwitch(); });
+}
+
+bool PasswortschutzMTPDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    m_Check = Settings().bytes[ProjectSettings::kPasswordSet] != 0 ? 1 : 0;
+    CheckDlgButton(IDC_PASSWORD_PROTECTION_ON, m_Check ? BST_CHECKED : BST_UNCHECKED);
+    return true;
+}
+
+void PasswortschutzMTPDlg::OnSwitch() {
+    m_Check = IsDlgButtonChecked(IDC_PASSWORD_PROTECTION_ON) == BST_CHECKED ? 1 : 0;
+    uint8_t& on = Settings().bytes[ProjectSettings::kPasswordSet];
+    PassworteingabeDlg prompt;
+    if (on == 1) {
+        prompt.m_Prompt = "Enter actual password:";
+        if (prompt.DoModal(this) == IDOK) {
+            if (PasswordMatches(prompt.m_Entered)) {
+                on = 0;
+                return;
+            }
+            MessageBox(this, "The input password is incorrect!", "Information",
+                       MB_OK | MB_ICONEXCLAMATION);
+        }
+        m_Check = 1;
+    } else {
+        prompt.m_Prompt = "Enter a new password (max. 6 character):";
+        if (prompt.DoModal(this) == IDOK) {
+            StorePassword(prompt.m_Entered);
+            on = 1;
+            return;
+        }
+        // Without a new password the protection stays off: Close would otherwise switch it
+        // on with whatever password was stored before.
+        m_Check = 0;
+    }
+    CheckDlgButton(IDC_PASSWORD_PROTECTION_ON, m_Check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+void PasswortschutzMTPDlg::OnOK() {
+    m_Check = IsDlgButtonChecked(IDC_PASSWORD_PROTECTION_ON) == BST_CHECKED ? 1 : 0;
+    Settings().bytes[ProjectSettings::kPasswordSet] = static_cast<uint8_t>(m_Check);
+    Dialog::OnOK();
 }
 
 }  // namespace koprana

@@ -20,10 +20,25 @@ public:
     std::string m_Entered;
 };
 
+// The project's write-password switch: ticking it sets a new password and switches the
+// protection on, clearing it asks for the current password first.
+class PasswortschutzMTPDlg : public Dialog {
+public:
+    PasswortschutzMTPDlg();
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    int m_Check = 0;
+
+private:
+    void OnSwitch();
+};
+
 // Each stored byte is the character plus this constant plus its position.
 inline constexpr int kPasswordScramble = 0x2B;
 inline constexpr size_t kPasswordChars = 6;
 
+// Entries are compared and stored in the project's 8-bit character set (Windows-1252).
 // Whether an entry matches the stored password: every stored character (at most six) must
 // equal the entered one at its place; characters entered beyond the stored ones count not.
 bool PasswordMatches(const std::string& entered);
