@@ -31,6 +31,7 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
+#include "resources/TcOutputTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
 #include "resources/Twin4Templates.h"
 #include "resources/VelioTemplates.h"
@@ -127,6 +128,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kBcAlarmTemplate,
         &kOnlineRoutingTemplate,
         &kOnlineRoutingTabTemplate,
+        &kTcOutputTemplate,
     };
     // clang-format on
     return all;

@@ -42,6 +42,11 @@ Card& BaseUnit::Insert(int slot, uint8_t type) {
     // The transport-stream cards report their status block (table item 2), all clear.
     if ((type >= 149 && type <= 156) || (type >= 192 && type <= 195) || type >= 248)
         card.configTables.PresetStatusBlock({});
+    // The transcoders speak XML; their hardware decodes AC-3 sound unless a test says not.
+    if (type >= 198 && type <= 206) {
+        card.xml = std::make_shared<XmlCard>();
+        card.xml->SetHardware(true);
+    }
     return card;
 }
 
@@ -317,6 +322,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             return frame(data);
         }
         case 0xE8:
+            if (!card.statusQueue.empty()) {
+                card.status = card.statusQueue.front();
+                card.statusQueue.pop_front();
+            }
             if (card.receiver) {
                 card.status[0] = card.receiver->Status(0);
                 card.status[1] = card.receiver->Status(1);

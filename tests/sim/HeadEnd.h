@@ -36,6 +36,9 @@ struct Card {
     std::optional<uint8_t> reportedLevel;
     std::optional<uint8_t> reportedStatus;
     std::array<uint8_t, 4> status{};
+    // Status bytes the next status reads (0xE8) answer in turn; each one read becomes the
+    // card's `status`, so the last stays. A card settling after a restart, for example.
+    std::deque<std::array<uint8_t, 4>> statusQueue;
     // Sub-command replies: sub-command -> reply block (sub-command byte and its data). A
     // sub-command without an entry is answered by the card's sub-command model, which answers
     // "not supported" for what it does not know.

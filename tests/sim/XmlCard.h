@@ -21,6 +21,11 @@ public:
     // Section contents by "name num" ("decoder 1", "hardware_info"): the lines between the
     // section's opening and closing line. Tests preset measurement sections here.
     std::map<std::string, std::string> sections;
+    // The hardware information of a transcoder: its decoder with or without AC-3 sound.
+    void SetHardware(bool ac3) {
+        sections["hardware_info"] =
+            ac3 ? "<decoder>h61_ac3</decoder>\n" : "<decoder>h61</decoder>\n";
+    }
     // Every complete request document received.
     std::vector<std::string> documents;
     // Answer document block size.

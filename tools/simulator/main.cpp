@@ -68,6 +68,7 @@ int main(int argc, char** argv) {
     r6.Insert(0, 120);
     r6.Insert(1, 150);
     r6.Insert(2, 104);
+    r6.Insert(3, 200);
     BaseUnit& r3 = headEnd.AddBaseUnit(2, 0);
     r3.Insert(0, 64);
     r3.Insert(1, 210);

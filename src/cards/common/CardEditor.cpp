@@ -129,7 +129,7 @@ bool CardEditor::OnInitDialog() {
         sheet_->CreateInside(this, plan_.sheetX, plan_.sheetY);
         RenameTabs(*sheet_);
         sheet_->VisitAllPages();
-        int first = 0;
+        int first = plan_.firstPage;
         if (PageReopenFlag) {
             PageReopenFlag = 0;
             first = ReopenTabIndex;

@@ -58,6 +58,8 @@ struct CardEditorPlan {
     // Sheet shape: the property sheet's place in the dialog's client area.
     bool sheet = false;
     int sheetX = 0, sheetY = 0;
+    // The page shown when the editor opens (a page re-open chooses its own).
+    int firstPage = 0;
 
     ReadCheck readCheck = ReadCheck::CardInfo;
     ProgramCheck programCheck = ProgramCheck::CardInfo;

@@ -12,6 +12,7 @@
 #include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
 #include "cards/quad/Karte_Quad_SF_Sheet.h"
+#include "cards/quad/Karte_Quad_TC_Sheet.h"
 
 namespace koprana {
 
@@ -49,6 +50,7 @@ void RegisterCardEditors() {
     RegisterCardEditor({{162, 162}}, Entry<Karte_Quad_FMC_Sheet>("Karte_Quad_FMC_Sheet"));
     RegisterCardEditor({{117, 118}, {244, 244}, {247, 247}},
                        Entry<Karte_D_Twin4_Sheet>("Karte_D_Twin4_Sheet"));
+    RegisterCardEditor({{198, 206}}, Entry<Karte_Quad_TC_Sheet>("Karte_Quad_TC_Sheet"));
 }
 
 }  // namespace koprana

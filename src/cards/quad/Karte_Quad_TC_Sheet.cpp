@@ -1,0 +1,249 @@
+#include "cards/quad/Karte_Quad_TC_Sheet.h"
+
+#include "cards/common/CardEditorServices.h"
+#include "comm/DelayMs.h"
+#include "comm/DeviceRequest.h"
+#include "comm/UnitServices.h"
+#include "comm/XmlExchange.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/QuadTcRecords.h"
+#include "project/RoutingTables.h"
+#include "project/Windows1252.h"
+#include "resources/QuadSheetTemplates.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+#include "units/Ac3Capability.h"
+
+namespace koprana {
+
+namespace {
+
+CardEditorPlan QuadTcPlan() {
+    CardEditorPlan plan;
+    plan.ids.read = IDC_QS_READ;
+    plan.ids.program = IDC_QS_PROGRAM;
+    plan.ids.reset = IDC_QS_RESET;
+    plan.ids.logbook = IDC_QS_LOGBOOK;
+    plan.ids.refreshStatus = IDC_QS_REFRESH_STATUS;
+    plan.ids.statusLine = IDC_QS_STATUS_LINE;
+    plan.ids.progress = IDC_QS_PROGRESS;
+    plan.ids.typeLabel = IDC_QS_TYPE;
+    plan.ids.versionLabel = IDC_QS_VERSION;
+    plan.sheet = true;
+    plan.sheetX = 1;
+    plan.sheetY = 36;
+    plan.firstPage = 1;  // the input page
+    plan.tickWorkFirst = true;
+    plan.storedText = true;
+    plan.readStart = 10;
+    plan.readBeforeCheck = 20;
+    plan.programStart = 5;
+    plan.programAfterIdentify = 10;
+    plan.programBeforeWrite = 85;
+    plan.outputs = 4;
+    plan.outputNameFlag = 0;
+    plan.transponderMatchMode = 1;
+    return plan;
+}
+
+bool Ac3Types(int type) {
+    return type >= 202 && type <= 205;
+}
+
+}  // namespace
+
+Karte_Quad_TC_Sheet::Karte_Quad_TC_Sheet() : CardEditor(kQuadSheetTemplate, QuadTcPlan()) {}
+
+int Karte_Quad_TC_Sheet::Type() const {
+    return Record().Type();
+}
+
+PropertyPage& Karte_Quad_TC_Sheet::InputPage() {
+    switch (Type()) {
+        case 200:
+        case 201: return satInputs_;
+        case 204:
+        case 205: return cableInputs_;
+        default: return tuners_;
+    }
+}
+
+int& Karte_Quad_TC_Sheet::StatusRequest() {
+    switch (Type()) {
+        case 200:
+        case 201: return satInputs_.m_StatusRefresh;
+        case 204:
+        case 205: return cableInputs_.m_StatusRefresh;
+        default: return tuners_.signalQualityClosed;
+    }
+}
+
+void Karte_Quad_TC_Sheet::PrepareFields() {
+    SelectedOutputTab = 0;
+    CardDataArea& d = CardData(CurrentUnit, CurrentCard);
+    // Outputs without a sound carrier start with the usual two carriers.
+    for (int n = 0; n < 4; ++n) {
+        QuadTcOutputRecord out = OutputRecordOf(d, n);
+        if (out.CarrierFrequency(0) != 0.0) continue;
+        out.SoundStandard() = 0;
+        out.SetCarrierFrequency(0, 5.5);
+        out.SetCarrierFrequency(1, 5.7421875);
+        out.SetCarrierLevel(0, -130);
+        out.SetCarrierLevel(1, -200);
+    }
+    for (int i = 0; i < 4; ++i) {
+        d.SetU16(RoutingLayout::InputStreamId(i), 0);
+        d.SetU16(RoutingLayout::InputStreamId(i) + 2, 0);
+    }
+    if (Control* refresh = GetDlgItem(IDC_QS_REFRESH_STATUS)) refresh->ShowWindow(SW_SHOW);
+}
+
+void Karte_Quad_TC_Sheet::AddPages(PropertySheet& sheet) {
+    sheet.AddPage(hardware_);
+    sheet.AddPage(InputPage());
+    sheet.AddPage(output_);
+}
+
+void Karte_Quad_TC_Sheet::ShowCardType() {
+    CardRecord& rec = Record();
+    SetDlgItemText(
+        IDC_QS_TYPE,
+        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    if (InputPage().HasHandle()) InputPage().OnSetActive();
+}
+
+void Karte_Quad_TC_Sheet::ShowRecord() {
+    ShowCardType();
+    RefreshActivePage();
+}
+
+bool Karte_Quad_TC_Sheet::ValidatePages() {
+    return hardware_.OnKillActive() && InputPage().OnKillActive() && output_.OnKillActive();
+}
+
+int Karte_Quad_TC_Sheet::CollectRecord() {
+    return ValidatePages() ? 1 : 0;
+}
+
+void Karte_Quad_TC_Sheet::ShowPageStatus() {
+    switch (Type()) {
+        case 200:
+        case 201:
+            if (satInputs_.HasHandle()) satInputs_.ShowInputStatus();
+            break;
+        case 204:
+        case 205:
+            if (cableInputs_.HasHandle()) cableInputs_.ShowInputStatus();
+            break;
+        default:
+            if (tuners_.HasHandle()) tuners_.ShowInputStatus();
+            break;
+    }
+    output_.ShowOutputStatus();
+}
+
+void Karte_Quad_TC_Sheet::ShowStatus() {
+    ShowPageStatus();
+}
+
+void Karte_Quad_TC_Sheet::RefreshActivePage() {
+    PropertySheet* sheet = Sheet();
+    if (sheet && sheet->HasHandle()) {
+        switch (sheet->GetActiveIndex()) {
+            case 0: hardware_.UpdateData(false); break;
+            case 1: InputPage().UpdateData(false); break;
+            case 2: output_.UpdateData(false); break;
+            default: break;
+        }
+    }
+    ShowPageStatus();
+}
+
+int Karte_Quad_TC_Sheet::ReadExtras() {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    if (ReadXmlCardConfig(Progress(), slot, unit, this, 80) != 0) return 0;
+    if (CheckAc3Capability(this, unit, slot, 0) != 0) return 0;
+    if (DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
+                      Settings().UnitBusAddress(unit)) != 0)
+        return 0;
+    SetProgress(80);
+    return ReadCardStatus(unit, this, slot, false) == 0 ? 1 : 0;
+}
+
+int Karte_Quad_TC_Sheet::AfterTypeCheck(Command command) {
+    if (command != Command::Program) return 1;
+    SetStatusLine(cardtext::kProgramming);
+    if (CheckAc3Capability(this, CurrentUnit, CurrentCard, 1) != 0) return 0;
+    if (hardware_.HasHandle()) hardware_.OnSetActive();
+    return 1;
+}
+
+int Karte_Quad_TC_Sheet::ProgramTransfers() {
+    return WriteXmlCardConfig(this, Progress(), 80, CurrentUnit, CurrentCard, 1) == 0 ? 1 : 0;
+}
+
+int Karte_Quad_TC_Sheet::AfterWrite() {
+    DelayMs(2000);
+    SetProgress(90);
+    SetStatusLine(cardtext::kRestarted);
+    SetProgress(100);
+    DelayMs(3000);
+    if (Ac3Types(Type())) DelayMs(2000);
+    return 1;
+}
+
+int Karte_Quad_TC_Sheet::ReadBack() {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    const CardRecord& rec = Record();
+    const CardDataArea& d = CardData(unit, slot);
+    CardStatusArea& st = Project().cardStatus[unit];
+    // An output that is on shows bit 2 until its modulator has settled. The two-output cards
+    // report no status of outputs 2 and 3: what the status area holds there is not theirs.
+    const int outputs = Ac3Types(Type()) ? 2 : 4;
+    for (int pass = 0; pass < 5; ++pass) {
+        DelayMs(1000);
+        if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
+        bool settling = false;
+        for (int k = 0; k < outputs; ++k) {
+            const bool active = k < 2 ? !rec.OutputOff(k) : (d.OutputFlags(k) & 0x01) != 0;
+            if (active && (st.StatusByte(slot, k) & 0x04)) settling = true;
+        }
+        if (!settling) break;
+    }
+    return 1;
+}
+
+void Karte_Quad_TC_Sheet::OnFinalStep(Command command, bool) {
+    if (command == Command::Read) {
+        if (hardware_.HasHandle()) hardware_.OnSetActive();
+        ShowCardType();
+        if (output_.HasHandle()) output_.OnSetActive();
+    }
+    if (command != Command::Reset) RefreshActivePage();
+}
+
+bool Karte_Quad_TC_Sheet::TickWork() {
+    int& request = StatusRequest();
+    if (!request) return false;
+    PropertyPage& page = InputPage();
+    page.UpdateData(true);
+    ShowPageStatus();
+    request = 0;
+    page.UpdateData(false);
+    return false;
+}
+
+void Karte_Quad_TC_Sheet::OnRefreshStatus() {
+    SetStatusLine("Refreshing status...");
+    SetProgress(30);
+    DelayMs(500);
+    SetProgress(50);
+    if (ReadCardStatus(CurrentUnit, this, CurrentCard, false) == 0) RefreshActivePage();
+    SetProgress(100);
+    DelayMs(500);
+    SetProgress(0);
+    SetStatusLine("");
+}
+
+}  // namespace koprana

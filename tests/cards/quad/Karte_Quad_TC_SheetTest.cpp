@@ -1,0 +1,468 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QuadPageFixture.h"
+#include "cards/common/CardDialogFixture.h"
+#include "cards/quad/Karte_Quad_TC_Output.h"
+#include "cards/quad/Karte_Quad_TC_Sheet.h"
+#include "project/CardHelpers.h"
+#include "project/QuadTcRecords.h"
+#include "resources/QuadSheetTemplates.h"
+#include "resources/TcOutputTemplate.h"
+#include "sim/XmlCard.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+// ---- the output page ----------------------------------------------------------------------
+
+class TcOutputPage : public QuadPageTest {
+protected:
+    TcOutputPage() {
+        LoadBuiltInChannelTable(Project().channels);
+        LevelPairMessageEnabled = 1;
+    }
+    ~TcOutputPage() override { LevelPairMessageEnabled = 1; }
+    ComboBox& C(Karte_Quad_TC_Output& p, int base, int n = 0) { return p.Ctrl<ComboBox>(base + n); }
+    QuadTcOutputRecord Out(int n) { return OutputRecordOf(Data(), n); }
+};
+
+TEST_F(TcOutputPage, LayoutByType) {
+    struct Case {
+        int type;
+        bool outputsB, filterA, filterB2, filterB;
+        const char* firstGroup;
+    };
+    for (const Case& c : {Case{198, true, false, false, false, "Output A1"},
+                          Case{199, true, true, false, true, "Output A1"},
+                          Case{202, false, false, false, false, "Output A"},
+                          Case{203, false, true, true, false, "Output A"},
+                          Case{206, true, false, false, false, "Output A1"}}) {
+        SCOPED_TRACE(c.type);
+        SetType(c.type);
+        Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+        EXPECT_EQ(c.outputsB, p.GetDlgItem(IDC_TO_CHANNEL + 2)->IsWindowVisible());
+        EXPECT_EQ(c.filterA, p.GetDlgItem(IDC_TO_RF_FILTER_A)->IsWindowVisible());
+        EXPECT_EQ(c.filterB2, p.GetDlgItem(IDC_TO_RF_FILTER_B2)->IsWindowVisible());
+        EXPECT_EQ(c.filterB, p.GetDlgItem(IDC_TO_RF_FILTER_B)->IsWindowVisible());
+        EXPECT_EQ(c.firstGroup, p.GetDlgItemText(IDC_TO_GROUP));
+        EXPECT_EQ(!c.outputsB, p.GetDlgItem(IDC_TO_CHANNEL + 1)->IsWindowEnabled());
+        // Audio levels: +6 dB down to -20 dB (206 from +3 dB); stored as the level + 20.
+        EXPECT_EQ(c.type == 206 ? 24 : 27, C(p, IDC_TO_AUDIO_LEVEL).GetCount());
+        EXPECT_EQ(32, C(p, IDC_TO_RF_LEVEL).GetCount());
+        EXPECT_EQ("-15.5 dB", C(p, IDC_TO_RF_LEVEL).GetLBText(31));
+    }
+}
+
+TEST_F(TcOutputPage, EmptyRecordsGetTheirDefaultsAndSetOnesKeepTheirs) {
+    SetType(200);
+    Out(1).AudioMode() = 4;
+    DecoderRecordOf(Data(), 1).SetTestLine(0, 21);
+    Open<Karte_Quad_TC_Output>();
+    EXPECT_EQ(QuadTcOutputRecord::kStereo, Out(0).AudioMode());
+    EXPECT_EQ(20, Out(0).Deviation(0));
+    EXPECT_EQ(20, Out(0).Deviation(1));
+    QuadTcDecoderRecord d0 = DecoderRecordOf(Data(), 0);
+    EXPECT_TRUE(d0.Flags() & QuadTcDecoderRecord::kTeletextOn);
+    EXPECT_EQ(17, d0.TestLine(0));
+    EXPECT_EQ(18, d0.TestLine(1));
+    EXPECT_EQ(330, d0.TestLine(2));
+    EXPECT_EQ(331, d0.TestLine(5));
+    EXPECT_EQ(4, Out(1).AudioMode());
+    EXPECT_EQ(21, DecoderRecordOf(Data(), 1).TestLine(0));
+}
+
+TEST_F(TcOutputPage, RoundTripKeepsTheCardInputBitsAndUnchosenLists) {
+    for (int type : {199, 203}) {
+        SCOPED_TRACE(type);
+        SetType(type, 0);
+        Rec().Flags(0) = 0x02;  // card input "Extern 1" on a unit of kind 0
+        Rec().Flags(1) = 0x41;  // RF filter off
+        Rec().SetLabel(0, "free");
+        Rec().SetOutputFrequency(0, 0x4750);
+        Rec().U8(396) = 6;
+        Out(0).Norm() = 1;
+        Out(0).AudioMode() = 5;
+        Out(0).Deviation(0) = 17;
+        Out(0).Deviation(1) = 26;
+        Data().SetOutputFlags(2, 0x0005);
+        Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+        EXPECT_EQ("475,0", p.m_Frequency[0]);
+        EXPECT_TRUE(p.GetDlgItem(IDC_TO_FREQUENCY)->IsWindowEnabled());
+        EXPECT_EQ(1, p.m_Active[0]);
+        EXPECT_EQ(1, C(p, IDC_TO_RF_FILTER_A).GetCurSel());
+        EXPECT_EQ("- 3,0 dB",
+                  C(p, IDC_TO_AUDIO_LEVEL).GetLBText(C(p, IDC_TO_AUDIO_LEVEL).GetCurSel()));
+        C(p, IDC_TO_NORM, 1).SetCurSel(-1);  // a list without a choice keeps the stored value
+        Out(1).Norm() = 1;
+        p.OnKillActive();
+        EXPECT_EQ(0x02, Rec().Flags(0)) << "bits 0-1 kept, filter on, active";
+        EXPECT_EQ(type == 203 ? 0x41 : 0x01, Rec().Flags(1));
+        EXPECT_EQ(0x4750, Rec().OutputFrequency(0));
+        EXPECT_EQ(6, Rec().U8(396));
+        EXPECT_EQ(1, Out(0).Norm());
+        EXPECT_EQ(5, Out(0).AudioMode());
+        EXPECT_EQ(17, Out(0).Deviation(0));
+        EXPECT_EQ(26, Out(0).Deviation(1));
+        EXPECT_EQ(1, Out(1).Norm());
+        EXPECT_EQ(0x05, Data().OutputFlags(0) & 0x7F);
+        if (type == 199) {
+            EXPECT_EQ(0x05, Data().OutputFlags(2) & 0x7F);
+        }
+    }
+}
+
+TEST_F(TcOutputPage, EveryTypeStoresBackWhatItShowed) {
+    // Output A off with its filter off, B on with its filter on (A1 and A2 share filter A),
+    // B1 on, B2 off (B1 and B2 share filter B). Bits above 6 of the control words belong to others.
+    for (int type = 198; type <= 206; ++type) {
+        SCOPED_TRACE(type);
+        Rec().Clear();
+        Data().Clear();
+        SetType(type);
+        const bool filter = type == 199 || type == 201 || type == 203 || type == 205;
+        const bool four = type <= 201 || type == 206;
+        const uint16_t words[4] = {0x4750, 0x4830, 0x4910, 0x4990};
+        for (int n = 0; n < 2; ++n) {
+            Rec().SetLabel(n, "free");
+            Rec().SetOutputFrequency(n, words[n]);
+        }
+        Rec().Flags(0) = filter ? 0x50 : 0x10;
+        const bool sharedA = four && filter;
+        Rec().Flags(1) = sharedA ? 0x40 : 0x00;
+        const uint16_t on = filter ? 0x8005 : 0x8001;
+        const uint16_t controls[4] = {0x8000, sharedA ? uint16_t{0x8001} : on, on,
+                                      static_cast<uint16_t>(filter ? 0x8004 : 0x8000)};
+        for (int n = 0; n < 4; ++n) {
+            Data().SetOutputFlags(n, controls[n]);
+            if (n >= 2) {
+                PutText(Data().Bytes() + CardDataArea::OutputLabelOffset(n),
+                        CardDataArea::kOutputLabelWidth, "free");
+                Out(n).SetFrequency(words[n]);
+            }
+            Out(n).Norm() = static_cast<uint8_t>(n % 2);
+            Out(n).AudioMode() = static_cast<uint8_t>(n + 3);
+            Out(n).Deviation(0) = static_cast<uint8_t>(23 - n);
+            Out(n).Deviation(1) = static_cast<uint8_t>(n);
+            Rec().U8(std::array<size_t, 4>{396, 397, 401, 402}[n]) =
+                static_cast<uint8_t>(31 - 3 * n);
+        }
+        const std::vector<uint8_t> record(Rec().Bytes(), Rec().Bytes() + sizeof(CardRecord));
+        const std::vector<uint8_t> header(Data().Bytes(), Data().Bytes() + 504);
+        const size_t outputs = CardDataArea::PartRecordOffset(0);
+        const std::vector<uint8_t> records(
+            Data().Bytes() + outputs, Data().Bytes() + outputs + 4 * QuadTcOutputRecord::kSize);
+        Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+        EXPECT_EQ(0, p.m_Active[0]);
+        EXPECT_EQ(1, p.m_Active[1]);
+        EXPECT_EQ(four ? 1 : 0, p.m_Active[2]);
+        EXPECT_EQ("483,0", p.m_Frequency[1]);
+        if (filter) {
+            EXPECT_EQ("No", C(p, IDC_TO_RF_FILTER_A).GetText(C(p, IDC_TO_RF_FILTER_A).GetCurSel()));
+        }
+        // Coming back to the page loads the fields again; that is no typing, so output B of
+        // the two-output types keeps its own frequency.
+        p.OnKillActive();
+        p.OnSetActive();
+        p.OnKillActive();
+        EXPECT_EQ(record, std::vector<uint8_t>(Rec().Bytes(), Rec().Bytes() + sizeof(CardRecord)));
+        EXPECT_EQ(header, std::vector<uint8_t>(Data().Bytes(), Data().Bytes() + 504));
+        EXPECT_EQ(records,
+                  std::vector<uint8_t>(Data().Bytes() + outputs,
+                                       Data().Bytes() + outputs + 4 * QuadTcOutputRecord::kSize));
+    }
+}
+
+TEST_F(TcOutputPage, PairedChannelByTheNormsSpacing) {
+    SetType(198);
+    const int32_t saved[3] = {ChannelSpacing[0], ChannelSpacing[1], ChannelSpacing[2]};
+    ChannelSpacing[0] = 70;
+    ChannelSpacing[1] = 3000;
+    ChannelSpacing[2] = 80;
+    Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+    struct Case {
+        const char* source;
+        const char* derived;
+    };
+    for (const Case& c : {Case{"48,2", "55,2"}, Case{"303,2", "311,2"}, Case{"294,2", "303,2"},
+                          Case{"1234567890", "kept"}}) {
+        SCOPED_TRACE(c.source);
+        std::string target = "kept";
+        p.DerivePalPairedChannel(c.source, C(p, IDC_TO_CHANNEL, 1), target);
+        EXPECT_EQ(c.derived, target);
+    }
+    // 55,2 is a channel of the standard table: its row is selected.
+    std::string target;
+    p.DerivePalPairedChannel("48,2", C(p, IDC_TO_CHANNEL, 1), target);
+    ComboBox& second = C(p, IDC_TO_CHANNEL, 1);
+    ASSERT_GE(second.GetCurSel(), 0);
+    EXPECT_EQ("55,2",
+              Project().channels.rows[second.GetItemData(second.GetCurSel())].FrequencyText(0));
+    // Typing output A1's free frequency derives A2.
+    C(p, IDC_TO_CHANNEL).UserSelect(0);
+    C(p, IDC_TO_CHANNEL).UserSelect(C(p, IDC_TO_CHANNEL).GetCount() - 1);
+    p.Ctrl<Edit>(IDC_TO_FREQUENCY).UserType("48,2");
+    EXPECT_EQ("55,2", p.GetDlgItemText(IDC_TO_FREQUENCY + 1));
+    for (int k = 0; k < 3; ++k) ChannelSpacing[k] = saved[k];
+}
+
+TEST_F(TcOutputPage, LevelPairMessageUntilSuppressed) {
+    SetType(198);
+    Rec().U8(396) = 0;
+    Rec().U8(397) = 0;
+    Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+    host.Expect("The RF-Level for output A2 is adjusted!", IDNO);
+    C(p, IDC_TO_RF_LEVEL, 0).UserSelect(10);
+    EXPECT_EQ(6, C(p, IDC_TO_RF_LEVEL, 1).GetCurSel());
+    host.Expect("Suppress further information?", IDYES);
+    C(p, IDC_TO_RF_LEVEL, 1).UserSelect(20);
+    EXPECT_EQ(16, C(p, IDC_TO_RF_LEVEL, 0).GetCurSel());
+    EXPECT_EQ(0, LevelPairMessageEnabled);
+    C(p, IDC_TO_RF_LEVEL, 0).UserSelect(0);  // no message any more
+    EXPECT_EQ(4, C(p, IDC_TO_RF_LEVEL, 1).GetCurSel());
+    C(p, IDC_TO_RF_LEVEL, 1).UserSelect(2);  // within 2 dB: nothing moves
+    EXPECT_EQ(0, C(p, IDC_TO_RF_LEVEL, 0).GetCurSel());
+}
+
+// ---- the editor ---------------------------------------------------------------------------
+
+class QuadTcSheetTest : public CardDialogTest {
+protected:
+    QuadTcSheetTest() {
+        ReopenEditorFlag = 0;
+        UnitSettingsPending = 0;
+    }
+    ~QuadTcSheetTest() override {
+        if (editor_ && editor_->HasHandle()) editor_->DestroyWindow();
+    }
+    sim::Card& Dive(uint8_t type) {
+        Rec().Clear();
+        Data().Clear();
+        sim::Card& card = Place(type, 0x21, 0x10);
+        Rec().Type() = type;
+        return card;
+    }
+    Karte_Quad_TC_Sheet& Open() {
+        editor_ = std::make_unique<Karte_Quad_TC_Sheet>();
+        EXPECT_TRUE(editor_->Create());
+        return *editor_;
+    }
+    std::vector<int> Commands() {
+        std::vector<int> out;
+        for (const Bytes& t : headEnd.Received()) out.push_back(t[4]);
+        return out;
+    }
+    int Progress() { return editor_->Ctrl<ProgressBar>(IDC_QS_PROGRESS).GetPos(); }
+    std::unique_ptr<Karte_Quad_TC_Sheet> editor_;
+};
+
+TEST_F(QuadTcSheetTest, PagesByTypeAndTheSoundDefaults) {
+    struct Case {
+        uint8_t type;
+        int input;  // 0 tuners, 1 four satellite inputs, 2 cable/terrestrial
+    };
+    for (const Case& c : {Case{198, 0}, Case{200, 1}, Case{204, 2}}) {
+        SCOPED_TRACE(int{c.type});
+        Dive(c.type);
+        OutputRecordOf(Data(), 3).SetCarrierFrequency(0, 6.5);
+        OutputRecordOf(Data(), 3).SetCarrierLevel(0, -70);
+        Karte_Quad_TC_Sheet& e = Open();
+        EXPECT_EQ(3, e.Sheet()->GetPageCount());
+        EXPECT_EQ(1, e.Sheet()->GetActiveIndex()) << "opens on the input page";
+        PropertyPage* input = e.Sheet()->GetPage(1);
+        EXPECT_EQ(c.input == 0, input == &e.TunerPage());
+        EXPECT_EQ(c.input == 1, input == &e.SatInputPage());
+        EXPECT_EQ(c.input == 2, input == &e.CableInputPage());
+        EXPECT_TRUE(e.GetDlgItem(IDC_QS_REFRESH_STATUS)->IsWindowVisible());
+        EXPECT_FALSE(e.GetDlgItem(IDC_QS_LOGBOOK)->IsWindowVisible());
+        const QuadTcOutputRecord fresh = OutputRecordOf(Data(), 0);
+        EXPECT_EQ(5.5, fresh.CarrierFrequency(0));
+        EXPECT_EQ(5.7421875, fresh.CarrierFrequency(1));
+        EXPECT_EQ(-130, fresh.CarrierLevel(0));
+        EXPECT_EQ(-200, fresh.CarrierLevel(1));
+        EXPECT_EQ(6.5, OutputRecordOf(Data(), 3).CarrierFrequency(0));
+        EXPECT_EQ(-70, OutputRecordOf(Data(), 3).CarrierLevel(0));
+        EXPECT_EQ(0.0, OutputRecordOf(Data(), 3).CarrierFrequency(1));
+        e.DestroyWindow();
+    }
+}
+
+// The bus commands with repeats folded (the XML blocks of one document, two 0xE6 in a row),
+// and the sections the card was asked for, as "name num" or "name".
+std::vector<int> Folded(const std::vector<int>& commands) {
+    std::vector<int> out;
+    for (int c : commands)
+        if (out.empty() || out.back() != c) out.push_back(c);
+    return out;
+}
+std::vector<std::string> Sections(const sim::XmlCard& xml) {
+    std::vector<std::string> out;
+    for (const std::string& doc : xml.documents) {
+        const size_t root =
+            doc.find(doc.find("<write>") != std::string::npos ? "<write>\n" : "<read>\n");
+        const size_t open = doc.find('<', doc.find('\n', root) + 1);
+        std::string name = doc.substr(open + 1, doc.find_first_of(" >", open) - open - 1);
+        const size_t num = doc.find("num=\"", open);
+        if (num != std::string::npos && num < doc.find('>', open))
+            name += " " + doc.substr(num + 5, doc.find('"', num + 5) - num - 5);
+        out.push_back(name);
+    }
+    return out;
+}
+
+TEST_F(QuadTcSheetTest, ReadAndProgramSequences) {
+    // Identify (0x42, 0x40), card information, the whole card at 115200 baud (0xF1 around the
+    // XML blocks), then: read: the AC-3 hardware of 202-205, request 0, the status; program:
+    // the AC-3 hardware first, request 3, the status.
+    const std::vector<int> readCard{0x42, 0x40, 0xE6, 0xF1, 0x05, 0xF1}, readEnd{0x00, 0xE8},
+        programEnd{0xF1, 0x03, 0xE8};
+    for (uint8_t type : {198, 200, 203, 204}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Dive(type);
+        const bool ac3 = type >= 202 && type <= 205;
+        const size_t decoders = ac3 ? 2 : 4;
+        Karte_Quad_TC_Sheet& e = Open();
+        headEnd.ClearReceived();
+        e.Press(IDC_QS_READ);
+        std::vector<int> expected = readCard;
+        if (ac3) expected.push_back(0x05);
+        expected.insert(expected.end(), readEnd.begin(), readEnd.end());
+        EXPECT_EQ(Folded(expected), Folded(Commands()));
+        std::vector<std::string> read = Sections(*card.xml);
+        ASSERT_FALSE(read.empty());
+        EXPECT_EQ(ac3, read.back() == "hardware_info");
+        if (ac3) read.pop_back();
+        EXPECT_EQ(decoders, std::count_if(read.begin(), read.end(), [](const std::string& n) {
+                      return n.rfind("decoder ", 0) == 0;
+                  }));
+        EXPECT_EQ(decoders, std::count_if(read.begin(), read.end(), [](const std::string& n) {
+                      return n.rfind("modulator ", 0) == 0;
+                  }));
+        EXPECT_EQ(0, Progress());
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+
+        headEnd.ClearReceived();
+        card.xml->documents.clear();
+        e.Press(IDC_QS_PROGRAM);
+        expected = {0x42, 0x40, 0xE6};
+        if (ac3) expected.push_back(0x05);
+        expected.insert(expected.end(), {0xE6, 0xF1, 0x05});
+        expected.insert(expected.end(), programEnd.begin(), programEnd.end());
+        EXPECT_EQ(Folded(expected), Folded(Commands()));
+        std::vector<std::string> written = Sections(*card.xml);
+        if (ac3) {
+            ASSERT_FALSE(written.empty());
+            EXPECT_EQ("hardware_info", written.front()) << "checked before anything is written";
+            written.erase(written.begin());
+        }
+        EXPECT_EQ(read, written) << "every section read is written back";
+        EXPECT_EQ(0, Progress());
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(QuadTcSheetTest, ReadTakesTheAc3CapabilityOfTheHardware) {
+    for (bool hardware : {true, false}) {
+        SCOPED_TRACE(hardware);
+        Dive(203).xml->SetHardware(hardware);
+        Data().HardwareFlags() = hardware ? 0x00 : 0x20;
+        Karte_Quad_TC_Sheet& e = Open();
+        e.Press(IDC_QS_READ);
+        EXPECT_EQ(hardware ? 0x20 : 0x00, Data().HardwareFlags() & 0x20);
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(QuadTcSheetTest, ProgramCardWaitsAndSettlesOnTheActiveOutputs) {
+    // Outputs B (flag byte bit 4) and D (control word bit 0 clear) are off: their bit 2 never
+    // holds the settling up. Output C is on.
+    using Status = std::array<uint8_t, 4>;
+    struct Case {
+        const char* name;
+        uint8_t type;
+        std::vector<Status> reads;  // the status reads in turn; the last one stays
+        size_t passes;
+        uint32_t waited;  // the exchanges themselves take less than a second
+    };
+    const Case cases[] = {
+        {"settled at once", 198, {{0x00, 0x04, 0x00, 0x04}}, 1, 2000 + 3000 + 1000},
+        {"A settles on the third",
+         198,
+         {{0x04, 0x04, 0x00, 0x04}, {0x04, 0x04, 0x00, 0x04}, {0x00, 0x04, 0x00, 0x04}},
+         3,
+         2000 + 3000 + 3000},
+        {"C never settles", 198, {{0x00, 0x04, 0x04, 0x04}}, 5, 2000 + 3000 + 5000},
+        // Outputs C and D do not exist: their control words and what the status area holds
+        // for them (from the case before) play no part.
+        {"AC-3 types wait longer", 203, {{0x00, 0x04, 0x04, 0x04}}, 1, 2000 + 3000 + 2000 + 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Card& card = Dive(c.type);
+        card.statusQueue.assign(c.reads.begin(), c.reads.end());
+        Rec().Flags(1) = 0x10;
+        Data().SetOutputFlags(2, 0x0001);
+        Data().SetOutputFlags(3, 0x0000);
+        Karte_Quad_TC_Sheet& e = Open();
+        headEnd.ClearReceived();
+        const uint32_t start = clock.TickCount();
+        e.Press(IDC_QS_PROGRAM);
+        const uint32_t spent = clock.TickCount() - start;
+        EXPECT_GE(spent, c.waited);
+        EXPECT_LT(spent, c.waited + 1000);
+        EXPECT_EQ(c.passes, Sent(0xE8).size());
+        EXPECT_EQ(1u, Sent(0x03).size());
+        EXPECT_EQ(0, Progress());
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(QuadTcSheetTest, ProgramCardStopsWhenTheHardwareLacksAc3) {
+    sim::Card& card = Dive(203);
+    card.xml->SetHardware(false);
+    // The project's card decodes AC-3 (the hardware page shows it and keeps it).
+    Data().HardwareFlags() = 0x20;
+    Karte_Quad_TC_Sheet& e = Open();
+    headEnd.ClearReceived();
+    host.Expect(
+        "The Decoding of AC-3 sounds (Dolby Digital)\nis not supported by this hardware "
+        "version!",
+        IDOK);
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_TRUE(Sent(0x03).empty());
+    size_t writes = 0;
+    for (const std::string& doc : card.xml->documents)
+        if (doc.find("<write>") != std::string::npos) ++writes;
+    EXPECT_EQ(0u, writes) << "nothing written";
+}
+
+TEST_F(QuadTcSheetTest, RefreshStatusOnAnEmptySlot) {
+    Dive(198);
+    Karte_Quad_TC_Sheet& e = Open();
+    headEnd.UnitAt(3)->slots[kSlot] = sim::Card{};
+    host.AnswerUnexpectedCautiously(true);
+    const uint32_t start = clock.TickCount();
+    e.Press(IDC_QS_REFRESH_STATUS);
+    EXPECT_GE(clock.TickCount() - start, 1000u);
+    EXPECT_EQ(0, Progress());
+    EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+}
+
+TEST_F(QuadTcSheetTest, ProgramCardThroughAPseudoTerminal) {
+    Dive(200);
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    Karte_Quad_TC_Sheet& e = Open();
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+    EXPECT_FALSE(SimCard().xml->documents.empty());
+}
+
+}  // namespace
+}  // namespace koprana
