@@ -230,4 +230,12 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
     }
 }
 
+ScopedProbeMode::ScopedProbeMode() : saved_(ProbeMode) {
+    ProbeMode = 1;
+}
+
+ScopedProbeMode::~ScopedProbeMode() {
+    ProbeMode = saved_;
+}
+
 }  // namespace koprana

@@ -43,6 +43,20 @@ inline constexpr DeviceResult kFirstLoginResult = 257;
 DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest request, int slot,
                            uint8_t busAddress);
 
+// Sets ProbeMode for the requests of one scope and gives it back its earlier value on every
+// way out: a probing request fails at once after its silent retries, with short answer
+// waits, and must not leave later requests failing without a prompt.
+class ScopedProbeMode {
+public:
+    ScopedProbeMode();
+    ~ScopedProbeMode();
+    ScopedProbeMode(const ScopedProbeMode&) = delete;
+    ScopedProbeMode& operator=(const ScopedProbeMode&) = delete;
+
+private:
+    int32_t saved_;
+};
+
 // State kept between requests for the main window and the bus-controller link.
 extern uint32_t LastRequestTick;   // tick count when the last request started
 extern int32_t DeviceDataWritten;  // a writing request succeeded since the last login

@@ -34,6 +34,7 @@
 #include "resources/TcOutputTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
 #include "resources/Twin4Templates.h"
+#include "resources/UnitConfigTemplates.h"
 #include "resources/VelioTemplates.h"
 
 namespace koprana {
@@ -129,6 +130,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kOnlineRoutingTemplate,
         &kOnlineRoutingTabTemplate,
         &kTcOutputTemplate,
+        &kBaseUnitConfigTemplate,
     };
     // clang-format on
     return all;

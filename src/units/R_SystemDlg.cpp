@@ -10,6 +10,7 @@
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
+#include "units/BaseUnitConfiguration.h"
 #include "units/CardTypeSelection.h"
 #include "units/SegmentDialogs.h"
 
@@ -83,6 +84,11 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
         dlg.DoModal(this);
         ChannelOverviewDirty = 1;
     });
+    On(IDC_BU_HARDWARE, Notify::Clicked, [this] {
+        BaseUnitConfiguration dlg;
+        dlg.DoModal(this);
+        UpdateTitle();  // the bus address may have changed
+    });
     On(IDC_BU_CLOSE, Notify::Clicked, [this] { OnOK(); });
     for (int id : {IDC_BU_READ_TYPES, IDC_BU_READ_TYPES_COMPACT})
         On(id, Notify::Clicked, [this] { ReadCardTypes(); });
@@ -123,9 +129,8 @@ bool R_SystemDlg::OnInitDialog() {
     ComboBox& device = Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE);
     device.ResetContent();
     for (const char* name : kDeviceTypes) device.AddString(name);
-    // Until their dialogs exist these two stay off.
+    // Until its dialog exists this one stays off.
     GetDlgItem(IDC_BU_INPUT_SETTINGS)->EnableWindow(false);
-    GetDlgItem(IDC_BU_HARDWARE)->EnableWindow(false);
     PlaceWindow();
     compact_ = 0;
     fullHeight_ = GetWindowRect().height;
@@ -284,6 +289,7 @@ void R_SystemDlg::LayoutOneSlot() {
     ShowRows(1);
     UseCompactControls(false);
     EnableDeviceButtons(true);
+    GetDlgItem(IDC_BU_HARDWARE)->EnableWindow(true);
     FillCardTypeCombos();
     SelectAllCardTypeEntries();
     UpdateAllLamps();
@@ -296,6 +302,7 @@ void R_SystemDlg::LayoutTwoSlots() {
     ShowRows(2);
     UseCompactControls(false);
     EnableDeviceButtons(true);
+    GetDlgItem(IDC_BU_HARDWARE)->EnableWindow(false);
     FillCardTypeCombos();
     SelectAllCardTypeEntries();
     UpdateAllLamps();
@@ -309,6 +316,7 @@ void R_SystemDlg::LayoutFiveSlots() {
     UseCompactControls(true);
     // A unit that was External leaves these off; an R-3 unit is on the bus.
     EnableDeviceButtons(true);
+    GetDlgItem(IDC_BU_HARDWARE)->EnableWindow(false);
     FillCardTypeCombos();
     SelectAllCardTypeEntries();
     UpdateAllLamps();
@@ -321,6 +329,7 @@ void R_SystemDlg::LayoutEightSlots(int unitType, bool deviceChange) {
     ShowRows(8);
     UseCompactControls(false);
     EnableDeviceButtons(unitType != 16);
+    GetDlgItem(IDC_BU_HARDWARE)->EnableWindow(true);
     if (deviceChange)
         for (int slot = 5; slot < kSlotCount; ++slot) ProgramBCombo(slot).EnableWindow(false);
     FillCardTypeCombos();

@@ -142,13 +142,14 @@ TEST_F(UnitServicesTest, SpeedSwitchOfUnitAndBusController) {
     sim::BaseUnit& unit = AddUnit(0, 2);
     PlaceCard(0, 1, 200);
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 1, 115200), 0);
-    EXPECT_EQ(unit.settings, (std::array<uint8_t, 2>{6, 0}));
+    EXPECT_EQ(unit.speedCode, 6);
     EXPECT_EQ(BusBaudRate, 115200);
     EXPECT_EQ(LastSent()[6], 6);
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 1, 57600), 0);
-    EXPECT_EQ(unit.settings[0], 1);
+    EXPECT_EQ(unit.speedCode, 1);
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 1, 19200), 0);
-    EXPECT_EQ(unit.settings[0], 0);
+    EXPECT_EQ(unit.speedCode, 0);
+    EXPECT_EQ(unit.settings, (std::array<uint8_t, 2>{0, 0})) << "speed codes are no settings";
     EXPECT_EQ(BusBaudRate, 19200);
 
     Settings().SetI32(ProjectSettings::kBusController, 1);
@@ -173,7 +174,7 @@ TEST_F(UnitServicesTest, SpeedSwitchFailureBringsTheUnitBack) {
     host.Expect("Communication error! (0x07)", IDNO);
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 1, 115200), 255);
     EXPECT_EQ(BusBaudRate, 19200);
-    EXPECT_EQ(unit.settings, (std::array<uint8_t, 2>{0, 0}));
+    EXPECT_EQ(unit.speedCode, 0);
     ASSERT_EQ(headEnd.Received().size(), 3u);
     EXPECT_EQ(headEnd.Received()[2][3], Settings().UnitBusAddress(0)) << "sent to the unit";
     EXPECT_EQ(headEnd.Received()[2][6], 0);
@@ -199,12 +200,12 @@ TEST_F(BusSpeedOverTcp, OldBusControllerFirmwareKeepsTheSpeed) {
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 0, 115200), 0);
     EXPECT_EQ(BusBaudRate, 19200);
     EXPECT_EQ(headEnd.Received().size(), 1u) << "only the firmware question";
-    EXPECT_EQ(unit.settings[0], 0);
+    EXPECT_FALSE(unit.speedCode);
 
     headEnd.SetAnswer(242, 0x42, {0x01, 36});
     EXPECT_EQ(SetBusBaudRate(nullptr, 0, 0, 115200), 0);
     EXPECT_EQ(BusBaudRate, 115200);
-    EXPECT_EQ(unit.settings[0], 6);
+    EXPECT_EQ(unit.speedCode, 6);
     EXPECT_EQ(headEnd.Received().back()[3], 242);
     EXPECT_EQ(headEnd.Received().back()[6], 2);
 }

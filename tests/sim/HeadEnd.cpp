@@ -175,7 +175,32 @@ HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
 }
 
 std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>& t) {
-    uint8_t address = t[3], command = t[4];
+    if (t[3] == 0) return AnyDeviceAnswer(t);
+    return DeviceAnswer(t[3], t);
+}
+
+std::optional<std::vector<uint8_t>> HeadEnd::AnyDeviceAnswer(const std::vector<uint8_t>& t) {
+    std::vector<uint8_t> present;
+    for (const auto& [address, unit] : units_) present.push_back(address);
+    for (const auto& [address, on] : devices_)
+        if (!units_.count(address)) present.push_back(address);
+    std::vector<std::vector<uint8_t>> answers;
+    for (uint8_t address : present)
+        if (auto answer = DeviceAnswer(address, t)) answers.push_back(*answer);
+    if (answers.empty()) return std::nullopt;
+    if (answers.size() == 1) return answers.front();
+    // Colliding frames: what the line carries is their bytes mixed, no frame at all.
+    std::vector<uint8_t> line;
+    for (const std::vector<uint8_t>& a : answers) {
+        if (line.size() < a.size()) line.resize(a.size());
+        for (size_t i = 0; i < a.size(); ++i) line[i] ^= a[i];
+    }
+    return line;
+}
+
+std::optional<std::vector<uint8_t>> HeadEnd::DeviceAnswer(uint8_t address,
+                                                          const std::vector<uint8_t>& t) {
+    const uint8_t command = t[4];
     std::optional<std::vector<uint8_t>> answer;
     if (BaseUnit* unit = UnitAt(address)) answer = UnitAnswer(*unit, t);
     if (answer) return answer;
@@ -199,7 +224,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>&
 
 std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                                                         const std::vector<uint8_t>& t) {
-    const uint8_t address = t[3], command = t[4], len = t[2];
+    const uint8_t address = t[3], command = t[4], len = t[2], own = unit.address;
     auto payload = [&](size_t i) -> uint8_t { return i < t.size() ? t[i] : 0; };
     auto frame = [&](const std::vector<uint8_t>& data, uint8_t status = 0) {
         return Frame(address, command, status, data);
@@ -253,7 +278,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             std::vector<uint8_t> ack = frame({});
             BaseUnit moved = unit;
             moved.address = payload(6);
-            units_.erase(address);
+            units_.erase(own);
             units_[moved.address] = moved;
             return ack;
         }
@@ -348,8 +373,19 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                     if (unit.slots[s].type != 0) ++unit.slots[s].restarts;
             }
             return frame({});
-        case 0xF0: return frame({unit.settings[0], unit.settings[1]});
-        case 0xF1: unit.settings = {payload(6), payload(7)}; return frame({});
+        case 0xF0:
+            return frame({static_cast<uint8_t>(unit.settings[0] | (unit.twoSupplies ? 0x80 : 0)),
+                          unit.settings[1]});
+        case 0xF1:
+            // One command, three payloads: the settings word, the power-supply
+            // configuration and a bus-speed code.
+            if (payload(6) & 0x08)
+                unit.settings = {payload(6), payload(7)};
+            else if (payload(6) & 0x40)
+                unit.twoSupplies = (payload(6) & 0x80) != 0;
+            else
+                unit.speedCode = payload(6);
+            return frame({});
         case 0xF2: {
             if (unit.statusReply) return frame(*unit.statusReply);
             std::vector<uint8_t> data(17, 0xFF);

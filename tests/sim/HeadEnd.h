@@ -67,8 +67,13 @@ struct BaseUnit {
     uint8_t address = 1;
     std::array<Card, 8> slots{};
     uint16_t deviceType = 0;
-    std::array<uint8_t, 2> info{0x01, 0x20};
+    std::array<uint8_t, 2> info{0x01, 0x20};  // firmware bytes of request 0x42
+    // The settings word as request 0xF1 last wrote it (byte 0 bit 3 set); 0xF0 answers it
+    // with bit 7 also set when the unit runs on two power supplies.
     std::array<uint8_t, 2> settings{};
+    bool twoSupplies = false;
+    // The last bus-speed code (0xF1 whose byte 0 has neither bit 3 nor bit 6 set).
+    std::optional<uint8_t> speedCode;
     // The 21 bytes of a SAT input as carried by telegram bytes 7..27: name field (whose last
     // byte is the band letter) and oscillator text.
     std::array<std::array<uint8_t, 21>, 16> satInputs{};
@@ -172,6 +177,11 @@ public:
 
 private:
     std::optional<std::vector<uint8_t>> UnitAnswer(BaseUnit& unit, const std::vector<uint8_t>& t);
+    std::optional<std::vector<uint8_t>> DeviceAnswer(uint8_t address,
+                                                     const std::vector<uint8_t>& t);
+    // Bus address 0: the one device on the bus answers; several answer at once and their
+    // frames collide on the line.
+    std::optional<std::vector<uint8_t>> AnyDeviceAnswer(const std::vector<uint8_t>& t);
     Reply ApplyFaults(const std::vector<uint8_t>& telegram,
                       std::optional<std::vector<uint8_t>> answer);
 

@@ -71,9 +71,8 @@ TEST_F(BaseUnitWindowTest, LayoutsByUnitType) {
         bool compact, hardware, deviceButtons;
     };
     const Case cases[] = {
-        {0, 0, 5, true, false, true},  {1, 2, 8, false, false, true},
-        {2, 1, 8, false, false, true}, {3, 3, 1, false, false, true},
-        {4, 4, 2, false, false, true}, {16, 5, 8, false, false, false},
+        {0, 0, 5, true, false, true}, {1, 2, 8, false, true, true},  {2, 1, 8, false, true, true},
+        {3, 3, 1, false, true, true}, {4, 4, 2, false, false, true}, {16, 5, 8, false, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.unitType);

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <cstdlib>
 #include <cstring>
-#include <functional>
-#include <memory>
 #include <vector>
 
 #include "comm/CommFixture.h"
