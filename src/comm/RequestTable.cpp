@@ -383,7 +383,12 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             Unit(unit).U8(BaseUnitRecord::kNameReadMark) = 0;
             return kStored;
         case 0x90: copyData(6, 20); return kStored;
-        case 0x93: copyData(8, 7); return kStored;
+        case 0x93:
+            // The seven multiswitch bytes are answer bytes 8..14: a shorter answer would hand
+            // the checksum on as settings.
+            if (len < 13) return kInvalid;
+            copyData(8, 7);
+            return kStored;
         case 0x98: {
             // Only the switching asked for, and only one of the ten the settings hold.
             if (a[6] >= kSwitchings || a[6] != slot || len < 29) return kInvalid;

@@ -164,7 +164,19 @@ static_assert(CardRecord::kChannelB.name + CardRecord::kNameWidth == CardRecord:
                   CardRecord::kChannelA.transportStreamId);
 
 // Multiswitch settings of a unit; the fields belong to the multiswitch control.
-struct MultiswitchData : RawBytes<56> {};
+// How a unit drives external multiswitches: box 0 for inputs Extern 1-5, box 1 for
+// Extern 6-10. Input byte: bit 0 18 V (clear 14 V), bit 1 22 kHz tone, bit 2 satellite B.
+struct MultiswitchData : RawBytes<56> {
+    static constexpr size_t kBoxStep = 12;
+    static constexpr size_t kDiseqcOn = 0;    // + box step: DiSEqC 2.0 switched on (0 or 1)
+    static constexpr size_t kInputs = 1;      // + box step: five input bytes
+    static constexpr size_t kInstalled = 11;  // + box step: multiswitch control installed
+    // The bytes the unit itself keeps (box 0's flag and inputs and one more).
+    static constexpr size_t kDeviceBytes = 7;
+    static constexpr size_t DiseqcOn(int box) { return kDiseqcOn + kBoxStep * box; }
+    static constexpr size_t Input(int box, int i) { return kInputs + kBoxStep * box + i; }
+    static constexpr size_t Installed(int box) { return kInstalled + kBoxStep * box; }
+};
 
 // How many card slots a base unit of a kind (byte 0 of its record) has: kind 3 holds one
 // card, kind 4 two, kind 0 five, the others all eight.

@@ -25,6 +25,7 @@
 #include "resources/QuadSheetTemplates.h"
 #include "resources/RdsTemplates.h"
 #include "resources/RoutingTemplates.h"
+#include "resources/SatInputTemplates.h"
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/SegmentTemplates.h"
@@ -131,6 +132,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kOnlineRoutingTabTemplate,
         &kTcOutputTemplate,
         &kBaseUnitConfigTemplate,
+        &kSatInputsTemplate,
+        &kSatInputsM24Template,
+        &kMultiswitchTemplate,
     };
     // clang-format on
     return all;

@@ -24,6 +24,19 @@ bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
            CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
 }
 
+// The first `limit` characters of a UTF-8 text (characters, not bytes).
+std::string CutToCharacters(const std::string& text, int limit) {
+    int chars = 0;
+    size_t cut = 0;
+    for (; cut < text.size(); ++cut) {
+        if ((static_cast<unsigned char>(text[cut]) & 0xC0) != 0x80) {
+            if (chars == limit) break;
+            ++chars;
+        }
+    }
+    return text.substr(0, cut);
+}
+
 }  // namespace
 
 // --- Control -------------------------------------------------------------------------------
@@ -184,18 +197,7 @@ void Edit::UserType(const std::string& text) {
         std::erase_if(t, [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
     if (!refused_.empty())
         std::erase_if(t, [this](char c) { return refused_.find(c) != std::string::npos; });
-    if (limit_ > 0) {
-        // Count characters, not bytes: the text is UTF-8.
-        int chars = 0;
-        size_t cut = 0;
-        for (; cut < t.size(); ++cut) {
-            if ((static_cast<unsigned char>(t[cut]) & 0xC0) != 0x80) {
-                if (chars == limit_) break;
-                ++chars;
-            }
-        }
-        t.resize(cut);
-    }
+    if (limit_ > 0) t = CutToCharacters(t, limit_);
     if (t == text_) return;
     text_ = t;
     Changed();
@@ -370,7 +372,7 @@ void ComboBox::UserStep(int index) {
 
 void ComboBox::UserType(const std::string& text) {
     if (!enabled_ || !IsEditable()) return;
-    text_ = text;
+    text_ = limit_ > 0 ? CutToCharacters(text, limit_) : text;
     sel_ = -1;
     Changed();
     Raise(Notify::EditChange);

@@ -209,7 +209,8 @@ protected:
 
 class ComboBox : public ListControl {
 public:
-    using ListControl::ListControl;
+    // An editable combo box takes the template's limit for its edit field.
+    ComboBox(Window& owner, const ControlTemplate& t) : ListControl(owner, t), limit_(t.limit) {}
     bool IsEditable() const { return (style_ & Style::kEditable) != 0; }
     int GetCurSel() const { return sel_; }
     // -1 clears the selection (and an editable combo box's text). Returns the index or CB_ERR.
@@ -229,10 +230,14 @@ public:
     // keys or the wheel. Only SelChange follows.
     void UserStep(int index);
     void UserType(const std::string& text);
+    // The most characters a person can type into the edit field (0: no limit).
+    void SetLimitText(int chars) { limit_ = chars; }
+    int LimitText() const { return limit_; }
 
 private:
     void SyncText();
     int sel_ = -1;
+    int limit_ = 0;
     bool dropped_ = false;
 };
 

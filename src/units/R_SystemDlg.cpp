@@ -12,6 +12,7 @@
 #include "ui/FrameMessages.h"
 #include "units/BaseUnitConfiguration.h"
 #include "units/CardTypeSelection.h"
+#include "units/SatInputDialogs.h"
 #include "units/SegmentDialogs.h"
 
 namespace koprana {
@@ -84,6 +85,7 @@ R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owne
         dlg.DoModal(this);
         ChannelOverviewDirty = 1;
     });
+    On(IDC_BU_INPUT_SETTINGS, Notify::Clicked, [this] { OnInputSettings(); });
     On(IDC_BU_HARDWARE, Notify::Clicked, [this] {
         BaseUnitConfiguration dlg;
         dlg.DoModal(this);
@@ -129,14 +131,23 @@ bool R_SystemDlg::OnInitDialog() {
     ComboBox& device = Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE);
     device.ResetContent();
     for (const char* name : kDeviceTypes) device.AddString(name);
-    // Until its dialog exists this one stays off.
-    GetDlgItem(IDC_BU_INPUT_SETTINGS)->EnableWindow(false);
     PlaceWindow();
     compact_ = 0;
     fullHeight_ = GetWindowRect().height;
     ShowBaseUnit();
     SetTimer(kTimerId, kTimerMs);
     return true;
+}
+
+void R_SystemDlg::OnInputSettings() {
+    RunInputSettings(this);
+    // The inputs name other databases now: the program lists are built again.
+    for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
+        ProgramACombo(slot).ResetContent();
+        ProgramBCombo(slot).ResetContent();
+    }
+    RefreshProgramLists();
+    PostToOwner(WM_USER + 7);
 }
 
 void R_SystemDlg::PlaceWindow() {

@@ -173,6 +173,8 @@ private:
     bool SubAnswerByte(size_t i, uint8_t& value) const;
     // The answer's data as a name into a 21-byte record field (at most 20 characters).
     void StoreSubAnswerText(uint8_t* field) const;
+    // "&Input settings": the unit's SAT input dialog, then the program lists built again.
+    void OnInputSettings();
 
     // Programming (R_SystemDlgProgram.cpp, R_SystemDlgProgramSystem.cpp).
     enum class CardCheck { kProgram, kSkip, kEnd };

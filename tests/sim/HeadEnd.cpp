@@ -238,6 +238,11 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
         case 0x00: {  // card record
             if (len != 5) return std::nullopt;
             std::vector<uint8_t> data{payload(6)};
+            if (slot == 0 && unit.multiswitch) {
+                data.push_back(card.type);
+                data.insert(data.end(), unit.multiswitch->begin(), unit.multiswitch->end());
+                return frame(data);
+            }
             const bool restarting = card.absentReads > 0;
             if (restarting) --card.absentReads;
             if (card.type == 0 || restarting) {
@@ -257,6 +262,12 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             return frame(data);
         }
         case 0x03: {  // card record write: the installed type stays what is plugged in
+            if (slot == 0 && payload(7) == 0x30) {  // the unit's multiswitch settings
+                std::array<uint8_t, 7> bytes{};
+                for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = payload(8 + i);
+                unit.multiswitch = bytes;
+                return frame({});
+            }
             if (card.type == 0) return frame({}, 0x01);
             for (size_t i = 8; i + 1 < t.size() && i - 7 < card.config.size(); ++i)
                 card.config[i - 7] = t[i];

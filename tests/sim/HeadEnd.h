@@ -79,6 +79,10 @@ struct BaseUnit {
     std::array<std::array<uint8_t, 21>, 16> satInputs{};
     int satInputCount = 16;
     std::array<uint8_t, 18> name{};
+    // The seven multiswitch bytes, once written (a card-record write to card 1 marked 0x30).
+    // The read (request 0x93) is a card-record read of card 1 on the wire: while the unit
+    // keeps these bytes, that read carries them in answer bytes 8..14.
+    std::optional<std::array<uint8_t, 7>> multiswitch;
     // The unit status request (0xF2) answers two status bytes per slot (the card's first
     // two, 0xFF for an empty slot) and this unit status byte at 16; `statusReply`, when set,
     // is sent instead (a unit with other firmware).

@@ -206,6 +206,25 @@ TEST_F(WindowModel, ComboSortsFindsAndClearsLikeTheClassicControl) {
     w.DestroyWindow();
 }
 
+TEST_F(WindowModel, AnEditableComboTakesNoMoreThanItsLimit) {
+    const DialogTemplate t{
+        900, "Limits", {{IDC_LIST, ControlKind::ComboBox, "", 5, Style::kEditable}}};
+    Window w(&t);
+    ASSERT_TRUE(w.Create());
+    auto& combo = w.Ctrl<ComboBox>(IDC_LIST);
+    EXPECT_EQ(combo.LimitText(), 5) << "from the template";
+    combo.UserType("123456");
+    EXPECT_EQ(combo.Text(), "12345");
+    combo.UserType(
+        "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9"
+        "x");  // characters, not bytes
+    EXPECT_EQ(combo.Text(), "\xC3\xA4\xC3\xB6\xC3\xBC\xC3\x9F\xC3\xA9");
+    combo.SetLimitText(0);
+    combo.UserType("1234567");
+    EXPECT_EQ(combo.Text(), "1234567");
+    w.DestroyWindow();
+}
+
 namespace {
 
 class TickingFrame : public FrameWindow {

@@ -314,8 +314,13 @@ protected:
         }
         if (combo_->currentIndex() != Model().GetCurSel())
             combo_->setCurrentIndex(Model().GetCurSel());
-        if (Model().IsEditable() && combo_->currentText() != ToQ(Model().Text()))
-            combo_->setEditText(ToQ(Model().Text()));
+        if (Model().IsEditable()) {
+            const int limit = Model().LimitText() > 0 ? Model().LimitText() : 32767;
+            if (combo_->lineEdit() && combo_->lineEdit()->maxLength() != limit)
+                combo_->lineEdit()->setMaxLength(limit);
+            if (combo_->currentText() != ToQ(Model().Text()))
+                combo_->setEditText(ToQ(Model().Text()));
+        }
         // Only the program's requests to open or close the list are followed here; the
         // person opens it with the mouse.
         if (Model().IsDroppedDown() != dropped_) {
