@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SatDatabases.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -22,33 +23,6 @@
 
 namespace koprana {
 namespace {
-
-const char kLetters[] = {'h', 'v', 'H', 'V'};
-
-std::string Fixed5(std::string text) {
-    text.resize(5, '\0');
-    return text;
-}
-
-std::string PacketLine(char kind, const std::string& satellite, int i) {
-    std::string line = std::string(1, kind) + "#" + satellite + " TP " + std::to_string(i) + "#" +
-                       kLetters[i % 4] + "#" + Fixed5(std::to_string(10700 + 13 * i)) + "#" +
-                       std::to_string(1000 + i) + "#1#27500#3/4";
-    for (int p = 0; p < 9; ++p) line += "#Program " + std::to_string(p);
-    return line + "\r\n";
-}
-
-std::string FullDatabase(const std::string& satellite) {
-    std::string text = "SAT-Datei TIRVO\r\n***Analoge Programme***\r\n";
-    for (int i = 0; i < 120; ++i)
-        text += "A#" + satellite + " TV " + std::to_string(i) + "#" + kLetters[i % 4] + "#" +
-                Fixed5(std::to_string(10700 + 10 * i)) + "#7,020#7,200#S#2#5\r\n";
-    text += "***Digitale Programme***\r\n";
-    for (int i = 0; i < 100; ++i) text += PacketLine('D', satellite, i);
-    text += "***DVB-S2 Transponder***\r\n";
-    for (int i = 100; i < 150; ++i) text += PacketLine('2', satellite, i);
-    return text;
-}
 
 void BM_ReadSatFileForCards(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;

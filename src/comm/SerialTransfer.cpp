@@ -15,6 +15,9 @@ int32_t ShortReplyWaitOnce = 0;
 
 namespace {
 
+constexpr int kIdleTicksBeforeClose = 10;
+int idleTicks = 0;  // timer ticks since the last exchange on the COM port
+
 SerialLineOpener& Opener() {
     static SerialLineOpener opener;
     return opener;
@@ -46,6 +49,12 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& portName) {
     return port;
 }
 
+void ComPortIdleTick() {
+    if (++idleTicks <= kIdleTicksBeforeClose || !OpenPort()) return;
+    BusBaudRate = 19200;
+    OpenPort().reset();
+}
+
 void CloseSerialPort() {
     OpenPort().reset();
 }
@@ -74,6 +83,7 @@ int CheckInterface(Window* window) {
 }
 
 int SerialTransfer(const std::string& portName, const uint8_t* t, uint8_t* answer) {
+    idleTicks = 0;
     std::unique_ptr<SerialLine>& port = OpenPort();
     // A port opened for another interface is not the one asked for now.
     if (port && OpenPortName() != portName) port.reset();

@@ -28,6 +28,9 @@ int BcTunnel(const uint8_t* telegram, uint8_t* answer);
 
 // Closes the interface's serial port (project close, interface change).
 void CloseSerialPort();
+// One tick of the base-unit window's timer: after more than ten ticks without an exchange
+// on it, the open COM port is closed and the bus speed is 19200 baud again.
+void ComPortIdleTick();
 
 // How the answer wait of a telegram is chosen: 3000 ms, 5000 ms for commands with bit 0
 // set, 500 ms while probing.

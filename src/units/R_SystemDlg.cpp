@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "comm/Transports.h"
 #include "project/Globals.h"
 #include "project/OutputSegments.h"
 #include "project/ProjectTables.h"
@@ -430,6 +431,7 @@ void R_SystemDlg::OnTimer(int id) {
     s.SetI16(ProjectSettings::kUnitWindowRect + 2, static_cast<int16_t>(r.y));
     s.SetI16(ProjectSettings::kUnitWindowRect + 4, static_cast<int16_t>(r.width));
     s.SetI16(ProjectSettings::kUnitWindowRect + 6, static_cast<int16_t>(r.height));
+    ComPortIdleTick();
     ShowReplacements();
     ShowMissingNamesNotice();
 }

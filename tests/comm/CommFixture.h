@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>

@@ -52,6 +52,21 @@ TEST_F(TransportTest, PortStaysOpenUntilAnAnswerFails) {
     EXPECT_EQ(opens, 4);  // closed after each fragment, opened afresh for the next attempt
 }
 
+TEST_F(TransportTest, AnIdlePortIsClosedAfterTenTicks) {
+    BusBaudRate = 115200;
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    const int opened = opens;
+    for (int tick = 0; tick < 10; ++tick) ComPortIdleTick();
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_EQ(opens, opened) << "an exchange starts the count again";
+    for (int tick = 0; tick < 10; ++tick) ComPortIdleTick();
+    EXPECT_EQ(BusBaudRate, 115200);
+    ComPortIdleTick();
+    EXPECT_EQ(BusBaudRate, 19200);
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_EQ(opens, opened + 1) << "closed by the eleventh tick";
+}
+
 TEST_F(TransportTest, TrailingBytesDoNotSpoilThisOrTheNextAnswer) {
     headEnd.Inject(sim::Fault::Trailing({0xAA, 0x55, 0x09}));
     EXPECT_EQ(Request(0, 0xE8), 0);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "comm/CommFixture.h"
