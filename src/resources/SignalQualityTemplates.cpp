@@ -51,4 +51,26 @@ const DialogTemplate kMultiSignalQualityTemplate{
         {IDOK, ControlKind::Button, "&Stop measurement", 0, Style::kDefault, {0, kButtons}},
     }};
 
+// The state boxes only show what the card reports.
+const DialogTemplate kFmSignalQualityTemplate{
+    IDD_SIGNAL_QUALITY_FM,
+    "Signalqualit\xC3\xA4t",
+    {
+        {0, ControlKind::Static, "Level:", 0, 0, {0, 0, 14}},
+        {IDC_SQF_LEVEL, ControlKind::Edit, "", 0, kValue, {0, 0, 14}},
+        {IDC_SQF_LOCKED, ControlKind::CheckBox, "Locked", 0, Style::kReadOnly, {0, 0}},
+        {IDC_SQF_SN_LABEL, ControlKind::Static, "S/N:", 0, 0, {0, 1, 14}},
+        {IDC_SQF_SN, ControlKind::Edit, "", 0, kValue, {0, 1, 14}},
+        {IDC_SQF_RDS, ControlKind::CheckBox, "RDS", 0, Style::kReadOnly, {0, 1}},
+        {IDC_SQF_OFFSET_LABEL, ControlKind::Static, "Freq.-Offset:", 0, 0, {0, 2, 14}},
+        {IDC_SQF_OFFSET, ControlKind::Edit, "", 0, kValue, {0, 2, 14}},
+        {IDC_SQF_PILOT, ControlKind::CheckBox, "Pilot", 0, Style::kReadOnly, {0, 2}},
+        {IDC_SQF_BLEND_LABEL, ControlKind::Static, "Stereo Blend:", 0, 0, {0, 3, 14}},
+        {IDC_SQF_BLEND, ControlKind::Edit, "", 0, kValue, {0, 3, 14}},
+        {IDC_SQF_SOFT_MUTE, ControlKind::CheckBox, "Soft Mute", 0, Style::kReadOnly, {0, 3}},
+        {IDC_SQF_RDS_ERRORS_LABEL, ControlKind::Static, "RDS Error:", 0, 0, {0, 4, 14}},
+        {IDC_SQF_RDS_ERRORS, ControlKind::Edit, "", 0, kValue, {0, 4, 14}},
+        {IDOK, ControlKind::Button, "&Stop measurement", 0, Style::kDefault, {0, kButtons}},
+    }};
+
 }  // namespace koprana

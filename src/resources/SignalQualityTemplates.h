@@ -38,4 +38,23 @@ enum MultiSignalQualityControl : int {
 };
 extern const DialogTemplate kMultiSignalQualityTemplate;
 
+// The FM reception of one input of the four-channel FM converter card.
+constexpr int IDD_SIGNAL_QUALITY_FM = 274;
+enum FmSignalQualityControl : int {
+    IDC_SQF_LOCKED = 1378,
+    IDC_SQF_PILOT = 1377,
+    IDC_SQF_SN_LABEL = 1683,
+    IDC_SQF_OFFSET_LABEL = 1684,
+    IDC_SQF_BLEND_LABEL = 1685,
+    IDC_SQF_RDS = 1773,
+    IDC_SQF_SOFT_MUTE = 1774,
+    IDC_SQF_LEVEL = 2270,
+    IDC_SQF_RDS_ERRORS_LABEL = 2271,
+    IDC_SQF_RDS_ERRORS = 2272,
+    IDC_SQF_SN = 2273,
+    IDC_SQF_OFFSET = 2274,
+    IDC_SQF_BLEND = 2275,
+};
+extern const DialogTemplate kFmSignalQualityTemplate;
+
 }  // namespace koprana

@@ -73,6 +73,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kKarteAvQamTemplate,
         &kSignalQualityTemplate,
         &kMultiSignalQualityTemplate,
+        &kFmSignalQualityTemplate,
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
         &kBaseUnitTemplate,

@@ -144,7 +144,7 @@ void CheckBox::SetCheck(int state) {
 }
 
 void CheckBox::UserClick() {
-    if (!enabled_ || !visible_) return;
+    if (!enabled_ || !visible_ || IsShowOnly()) return;
     SetCheck(check_ == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
     Raise(Notify::Clicked);
 }

@@ -119,11 +119,14 @@ private:
     std::string bitmap_;
 };
 
+// A check box; with Style::kReadOnly it only shows what the program sets: a person's click
+// changes nothing and reaches no handler.
 class CheckBox : public Control {
 public:
     using Control::Control;
     int GetCheck() const { return check_; }
     void SetCheck(int state);
+    bool IsShowOnly() const { return (style_ & Style::kReadOnly) != 0; }
     void UserClick();  // toggles, then raises Clicked
 
 private:

@@ -29,7 +29,7 @@ enum class ControlKind {
 
 // Style bits of a control in a template.
 namespace Style {
-constexpr unsigned kReadOnly = 1u << 0;     // edit
+constexpr unsigned kReadOnly = 1u << 0;     // edit; check box: shows only what the program sets
 constexpr unsigned kPassword = 1u << 1;     // edit
 constexpr unsigned kMultiline = 1u << 2;    // edit
 constexpr unsigned kNumber = 1u << 3;       // edit: the user can type digits only

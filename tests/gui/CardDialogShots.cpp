@@ -1,6 +1,7 @@
 // Screenshots of the dialogs that the card editors open, filled as they are for a card of a
 // given type.
 #include <QApplication>
+#include <QCheckBox>
 #include <QMouseEvent>
 #include <QString>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "GuiShots.h"
 #include "app/MainFrame.h"
 #include "cards/common/Bitfehler_Multi_Dlg.h"
+#include "cards/common/Bitfehler_UKW_Dlg.h"
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/Pegel_Tilt.h"
@@ -266,12 +268,49 @@ void SignalQualityShots(Window& owner, const QString& folder) {
     SignalQualityValues = {};
 }
 
+// The FM window of an input that is locked and of one that is not; a click on a state box
+// through the real view changes nothing.
+void FmSignalQualityShots(Window& owner, const QString& folder) {
+    UseCard(162);
+    const uint8_t locked[6] = {0x0B, 54, 38, 0x85, 100, 3};
+    struct Shot {
+        const uint8_t* bytes;
+        const char* name;
+    };
+    for (const Shot& s :
+         {Shot{locked, "signal_quality_fm_locked"}, Shot{nullptr, "signal_quality_fm_no_signal"}}) {
+        Bitfehler_UKW_Dlg dialog;
+        dialog.m_Input = 3;
+        ShowAndShoot(dialog, owner, folder, QString::fromLatin1(s.name), [&] {
+            dialog.KillTimer(BitfehlermessungDlg::kTimerId);
+            dialog.ShowReception(s.bytes);
+        });
+    }
+
+    Bitfehler_UKW_Dlg dialog;
+    dialog.Create(&owner);
+    dialog.KillTimer(BitfehlermessungDlg::kTimerId);
+    dialog.ShowReception(locked);
+    Settle();
+    auto* box = qobject_cast<QCheckBox*>(ControlWidget(dialog, *dialog.GetDlgItem(IDC_SQF_PILOT)));
+    GUI_EXPECT(box != nullptr, "FM signal quality: no widget for the pilot box");
+    if (box) {
+        GUI_EXPECT(box->isChecked(), "FM signal quality: the pilot box shows the card's pilot");
+        box->click();
+        Settle();
+        GUI_EXPECT(box->isChecked() && dialog.IsDlgButtonChecked(IDC_SQF_PILOT) == BST_CHECKED,
+                   "FM signal quality: a click on a show-only box changes nothing");
+    }
+    dialog.DestroyWindow();
+}
+
 GuiShotRegistration shots("card_dialogs", [](CMainFrame& frame, const QString& folder) {
     LevelShots(frame, folder);
     SoundStandardShots(frame, folder);
     RdsShots(frame, folder);
     ProgramLevelShots(frame, folder);
     SignalQualityShots(frame, folder);
+    FmSignalQualityShots(frame, folder);
     Card(kUnit, kSlot).Clear();
 });
 

@@ -174,6 +174,11 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
         return answer(d);
     }
 
+    if (type == 162 && sub == 0x46) {
+        std::vector<uint8_t> d;
+        for (const auto& input : fmReception) d.insert(d.end(), input.begin(), input.end());
+        return answer(d);
+    }
     if (FmProgramCard(type)) {
         if (auto search = FmSearchAnswer(block)) return search;
         // RDS parts found in a program's stream: program, presence byte (and for type 162 the

@@ -67,6 +67,11 @@ public:
     // Answers (data after the sub-command) given one per request of a sub-command, the last
     // one again once the others are used up: measurement sequences for 0x46 and 0xC6.
     std::map<uint8_t, std::deque<std::vector<uint8_t>>> queued;
+    // The FM reception of the four inputs of the four-channel FM converter (type 162), as its
+    // measurement (0x46) reports it when no answer is queued: per input the state bits (0
+    // locked, 1 pilot, 2 soft mute, 3 RDS), level in dBuV, S/N in dB, frequency offset in kHz
+    // (signed), stereo blend and RDS error rate in percent.
+    std::array<std::array<uint8_t, 6>, 4> fmReception{};
     // Every online-mode byte received.
     std::vector<uint8_t> onlineModes;
     // The event log (sub-command 0x70), oldest first, each entry as it travels; past its end

@@ -83,6 +83,28 @@ std::vector<uint8_t> XmlCard::Answer(const std::vector<uint8_t>& block) {
     return answer;
 }
 
+void XmlCard::SetInputQuality(int num, const InputQuality& q) {
+    std::string lines;
+    auto text = [&](const char* tag, const std::string& value) {
+        if (!value.empty()) lines += std::string("<") + tag + ">" + value + "</" + tag + ">\n";
+    };
+    auto number = [&](const char* tag, int value) {
+        if (value >= 0) text(tag, std::to_string(value));
+    };
+    number("status", q.status);
+    text("s_n", q.signalToNoise);
+    text("ber", q.bitErrorRatio);
+    text("temperature", q.temperature);
+    text("up_time", q.upTime);
+    number("level", q.level);
+    number("per", q.packetErrors);
+    number("sb_rate", q.symbolRate);
+    text("mod", q.modulation);
+    text("transmission", q.transmission);
+    text("guard_iv", q.guardInterval);
+    sections["input_quality " + std::to_string(num)] = lines;
+}
+
 void XmlCard::TakeDocument(const std::string& document) {
     documents.push_back(document);
     std::istringstream in(document);

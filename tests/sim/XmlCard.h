@@ -26,6 +26,21 @@ public:
         sections["hardware_info"] =
             ac3 ? "<decoder>h61_ac3</decoder>\n" : "<decoder>h61</decoder>\n";
     }
+    // What a tuner input reports in its input-quality section, the reading the signal-quality
+    // windows poll. Empty texts and negative numbers leave their element out; the level,
+    // packet errors, symbol rate, modulation, transmission and guard interval are those of
+    // the terrestrial and cable tuners.
+    struct InputQuality {
+        int status = 0;  // bit 0: DVB-S2, bit 1: no signal
+        std::string signalToNoise = "0.0";
+        std::string bitErrorRatio = "0";
+        std::string temperature;
+        std::string upTime;
+        int level = -1, packetErrors = -1, symbolRate = -1;
+        std::string modulation, transmission, guardInterval;
+    };
+    // Presets the input-quality section of input `num` (1-4).
+    void SetInputQuality(int num, const InputQuality& q);
     // Every complete request document received.
     std::vector<std::string> documents;
     // Answer document block size.

@@ -16,7 +16,8 @@ enum {
     IDC_CHECK = 102,
     IDC_RADIO1 = 103,
     IDC_RADIO2 = 104,
-    IDC_COUNT = 105
+    IDC_COUNT = 105,
+    IDC_SHOWN = 106
 };
 
 const DialogTemplate kSample{
@@ -29,6 +30,7 @@ const DialogTemplate kSample{
         {IDC_RADIO1, ControlKind::Radio, "One", 0, 0, {}, 1},
         {IDC_RADIO2, ControlKind::Radio, "Two", 0, 0, {}, 1},
         {IDC_COUNT, ControlKind::Edit, "Count:", 0, Style::kNumber},
+        {IDC_SHOWN, ControlKind::CheckBox, "Locked", 0, Style::kReadOnly},
         {IDOK, ControlKind::Button, "OK", 0, Style::kDefault, {0, LayoutHint::kButtonRow}},
         {IDCANCEL, ControlKind::Button, "Cancel", 0, 0, {0, LayoutHint::kButtonRow}},
     }};
@@ -43,7 +45,7 @@ public:
 
 protected:
     bool OnInitDialog() override {
-        for (int id : {IDC_NAME, IDC_LIST, IDC_CHECK, IDC_RADIO1, IDC_RADIO2}) {
+        for (int id : {IDC_NAME, IDC_LIST, IDC_CHECK, IDC_RADIO1, IDC_RADIO2, IDC_SHOWN}) {
             for (Notify n : {Notify::Clicked, Notify::SelChange, Notify::CloseUp,
                              Notify::EditChange, Notify::DropDown})
                 On(id, n, [this, id, n] {
@@ -113,6 +115,23 @@ TEST_F(WindowModel, ProgramSettersRaiseNothingExceptTheEditChange) {
     EXPECT_EQ("abcde", dlg.name);
     EXPECT_EQ(1, dlg.check);
     EXPECT_FALSE(dlg.HasHandle()) << "controls go with the window";
+}
+
+TEST_F(WindowModel, AShowOnlyCheckBoxIgnoresAClickAndShowsWhatTheProgramSet) {
+    host.ExpectDialog(900, [](Dialog& d) {
+        auto& dlg = static_cast<SampleDialog&>(d);
+        dlg.log.clear();
+        auto& box = dlg.Ctrl<CheckBox>(IDC_SHOWN);
+        for (int state : {BST_CHECKED, BST_UNCHECKED}) {
+            dlg.CheckDlgButton(IDC_SHOWN, state);
+            box.UserClick();
+            EXPECT_EQ(state, dlg.IsDlgButtonChecked(IDC_SHOWN));
+        }
+        EXPECT_TRUE(dlg.log.empty()) << "a click on a show-only box reaches no handler";
+        dlg.Press(IDOK);
+    });
+    SampleDialog dlg;
+    EXPECT_EQ(IDOK, dlg.DoModal());
 }
 
 TEST_F(WindowModel, ANumberFieldThatHoldsNoNumberKeepsTheDialogOpen) {

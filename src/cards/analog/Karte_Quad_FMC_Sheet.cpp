@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "cards/common/Bitfehler_UKW_Dlg.h"
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
@@ -107,7 +108,12 @@ bool StoreFmText(Window& page, int id, size_t off, const std::string& what) {
 // --- input page ------------------------------------------------------------------------------
 
 Karte_Quad_FMC_Input::Karte_Quad_FMC_Input() : PropertyPage(kFmcInputTemplate) {
-    // The measurement window of the FM inputs is not built yet: the buttons open nothing.
+    for (int i = 0; i < 4; ++i)
+        On(kFmcSignalQuality[i], Notify::Clicked, [this, i] {
+            Bitfehler_UKW_Dlg dialog;
+            dialog.m_Input = static_cast<uint8_t>(i);
+            dialog.DoModal(this);
+        });
 }
 
 bool Karte_Quad_FMC_Input::OnInitDialog() {

@@ -9,6 +9,7 @@
 #include "project/ProjectTables.h"
 #include "project/SignalQuality.h"
 #include "project/ValueSets.h"
+#include "project/Windows1252.h"
 #include "resources/SignalQualityTemplates.h"
 #include "toolkit/WinTypes.h"
 
@@ -46,7 +47,8 @@ uint8_t Bitfehler_Multi_Dlg::InputType() const {
 }
 
 void Bitfehler_Multi_Dlg::SetSuffix(const std::string& text) {
-    m_TitleSuffix = text.substr(0, kSuffixChars);
+    // Cut by characters, not bytes: the degree sign of the temperature is one character.
+    m_TitleSuffix = Cp1252ToUtf8(Utf8ToCp1252(text).substr(0, kSuffixChars));
 }
 
 void Bitfehler_Multi_Dlg::DoDataExchange(DataExchange& dx) {
@@ -169,7 +171,9 @@ void Bitfehler_Multi_Dlg::ShowMeasurement() {
                 m_Text[kGuard] = guard <= 4 ? kGuards[guard] : "?";
             }
         }
-        if (q.tableValue & 2) {
+        // The XML tuners report their status in the input-quality reading.
+        const uint8_t status = XmlTuner(type) ? q.inputStatus : q.tableValue;
+        if (status & 2) {
             SetWindowText(m_TitleSuffix);
             m_Text[kLevel] = "No Signal!";
             for (Field f : {kCn, kErrors, kRate, kModulation, kGuard}) m_Text[f].clear();

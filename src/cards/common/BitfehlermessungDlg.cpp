@@ -12,6 +12,7 @@
 #include "project/ProjectTables.h"
 #include "project/SignalQuality.h"
 #include "project/ValueSets.h"
+#include "project/Windows1252.h"
 #include "resources/SignalQualityTemplates.h"
 #include "toolkit/WinTypes.h"
 
@@ -115,7 +116,8 @@ void BitfehlermessungDlg::DoDataExchange(DataExchange& dx) {
 }
 
 void BitfehlermessungDlg::SetSuffix(const std::string& text) {
-    m_TitleSuffix = text.substr(0, kSuffixChars);
+    // Cut by characters, not bytes: the degree sign of the temperature is one character.
+    m_TitleSuffix = Cp1252ToUtf8(Utf8ToCp1252(text).substr(0, kSuffixChars));
 }
 
 void BitfehlermessungDlg::Show(int id, bool on) {

@@ -163,6 +163,8 @@ protected:
         box_ = new QCheckBox;
         // An unlabelled box of a grid of boxes takes its column's width, so columns line up.
         if (control_->Text().empty()) ApplyWidth(*box_, control_->Hint().width, 0);
+        // A show-only box takes no focus; a click on it is undone by the model's refusal.
+        if (static_cast<CheckBox*>(control_)->IsShowOnly()) box_->setFocusPolicy(Qt::NoFocus);
         connect(box_, &QCheckBox::clicked, this,
                 [this] { User([this] { static_cast<CheckBox*>(control_)->UserClick(); }); });
         return box_;

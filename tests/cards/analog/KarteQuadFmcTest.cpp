@@ -11,6 +11,7 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "project/BcdText.h"
 #include "resources/FmcTemplates.h"
+#include "resources/SignalQualityTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/PropertySheet.h"
 
@@ -237,6 +238,20 @@ TEST_F(KarteQuadFmcTest, StatusPerInputAndOutputAndTheReopenRead) {
     EXPECT_EQ(1u, Sent(0x00).size());
     host.RunFor(1000);
     EXPECT_EQ(1u, Sent(0x00).size());
+}
+
+TEST_F(KarteQuadFmcTest, CheckSignalQualityMeasuresItsOwnInput) {
+    Fmc().subCommands.fmReception[2] = {0x01, 57, 40, 0xFE, 20, 1};
+    Open();
+    host.ExpectDialog(IDD_SIGNAL_QUALITY_FM, [&](Dialog& d) {
+        EXPECT_EQ("Signal quality (Input 3)", d.GetWindowText());
+        host.RunFor(1000);
+        EXPECT_EQ("57 dB\xC2\xB5V", d.GetDlgItemText(IDC_SQF_LEVEL));
+        EXPECT_EQ("-2 kHz", d.GetDlgItemText(IDC_SQF_OFFSET));
+        d.Press(IDOK);
+    });
+    In().Press(kFmcSignalQuality[2]);
+    host.VerifyAllUsed();
 }
 
 TEST_F(KarteQuadFmcTest, ProgramCardThroughAPseudoTerminal) {

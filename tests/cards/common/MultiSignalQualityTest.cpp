@@ -5,6 +5,8 @@
 #include "cards/common/Bitfehler_Multi_Dlg.h"
 #include "cards/common/CardDialogFixture.h"
 #include "resources/SignalQualityTemplates.h"
+#include "sim/XmlCard.h"
+#include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -134,6 +136,74 @@ TEST_F(MultiSignalQualityTest, LayoutsNoSignalAndInputsWithoutTuner) {
         EXPECT_TRUE(d.IsEnded());
     });
     EXPECT_TRUE(SimCard().configTables.requests.empty());
+}
+
+TEST_F(MultiSignalQualityTest, XmlTunersReadTheirInputQualityAndToggleTheTitle) {
+    struct Case {
+        uint8_t type, inputKind;
+        int input;
+        sim::XmlCard::InputQuality q;
+        std::vector<std::string> texts;  // level, C/N, errors, PER, rate, modulation, guard
+    };
+    auto quality = [](int level, const char* sn, const char* ber, int per, int rate,
+                      const char* mod, const char* transmission, const char* guard) {
+        sim::XmlCard::InputQuality q;
+        q.level = level;
+        q.signalToNoise = sn;
+        q.bitErrorRatio = ber;
+        q.packetErrors = per;
+        q.symbolRate = rate;
+        q.modulation = mod;
+        q.transmission = transmission;
+        q.guardInterval = guard;
+        q.temperature = "38.0";
+        q.upTime = "1d 02:03";
+        return q;
+    };
+    const Case cases[] = {
+        {204,
+         0x15,
+         1,
+         quality(48, "28.5", "1.5e-7", 17, -1, "16QAM", "8K", "1/8"),
+         {"48 dB\xC2\xB5V", "28.5 dB", "1.5E-007", "17", "8k", "16 QAM", "1/8"}},
+        {205,
+         0x05,
+         0,
+         quality(61, "51", "1e-11", 0, 6900, "256QAM", "", ""),
+         {"61 dB\xC2\xB5V", "> 50.0 dB", "< 1.0E-010", "0", "6,900 MS/s", "256 QAM", ""}},
+    };
+    const int ids[] = {IDC_SQM_LEVEL, IDC_SQ_CN,          IDC_SQM_ERRORS, IDC_SQM_PER,
+                       IDC_SQM_RATE,  IDC_SQM_MODULATION, IDC_SQM_GUARD};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        sim::Card& card = Place(c.type);
+        card.xml = std::make_shared<sim::XmlCard>();
+        Data().InputKind(c.input) = c.inputKind;
+        card.xml->SetInputQuality(c.input + 1, c.q);
+        Run(c.input, [&](Bitfehler_Multi_Dlg& d) {
+            host.RunFor(1000);
+            ASSERT_FALSE(card.xml->documents.empty());
+            EXPECT_NE(card.xml->documents.back().find("<input_quality num=\"" +
+                                                      std::to_string(c.input + 1) + "\">"),
+                      std::string::npos);
+            EXPECT_TRUE(SimCard().configTables.requests.empty());
+            std::vector<std::string> texts;
+            for (int id : ids) texts.push_back(Text(d, id));
+            EXPECT_EQ(texts, c.texts);
+            // The toggled title shows with the next "No Signal!".
+            d.Ctrl<StaticText>(IDC_SQ_CN_LABEL).UserDoubleClick();
+            sim::XmlCard::InputQuality lost = c.q;
+            lost.status = 2;
+            card.xml->SetInputQuality(c.input + 1, lost);
+            host.RunFor(1000);
+            EXPECT_EQ(d.GetWindowText(),
+                      "38.0\xC2\xB0"
+                      "C - 1d 02:03");
+            EXPECT_EQ(Text(d, IDC_SQM_LEVEL), "No Signal!");
+            EXPECT_EQ(Text(d, IDC_SQM_PER), "");
+            d.Press(IDOK);
+        });
+    }
 }
 
 }  // namespace koprana

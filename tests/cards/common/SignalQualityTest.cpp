@@ -6,6 +6,8 @@
 #include "cards/common/CardDialogFixture.h"
 #include "cards/common/ModCodTable.h"
 #include "resources/SignalQualityTemplates.h"
+#include "sim/XmlCard.h"
+#include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -347,6 +349,56 @@ TEST_F(SignalQualityTest, PollPeriodFailureAndTitleToggle) {
     const size_t sent = headEnd.Received().size();
     host.RunFor(5000);
     EXPECT_EQ(headEnd.Received().size(), sent);
+}
+
+TEST_F(SignalQualityTest, XmlCardsReadTheirInputQualityAndToggleTheTitle) {
+    sim::Card& card = Place(200);
+    card.xml = std::make_shared<sim::XmlCard>();
+    sim::XmlCard::InputQuality q;
+    q.signalToNoise = "12.5";
+    q.bitErrorRatio = "2.5e-7";
+    q.temperature = "41.5";
+    q.upTime = "3d 04:05:06";
+    card.xml->SetInputQuality(2, q);
+    Run(1, [&](BitfehlermessungDlg& d) {
+        host.RunFor(1000);
+        ASSERT_FALSE(card.xml->documents.empty());
+        EXPECT_NE(card.xml->documents.back().find("<input_quality num=\"2\">"), std::string::npos);
+        EXPECT_EQ(d.GetWindowText(), "Tuner B (DVB-S)");
+        EXPECT_EQ(Text(d, IDC_SQ_CN), "12.5 dB");
+        EXPECT_EQ(Text(d, IDC_SQ_ERRORS), "2.5E-007");
+        d.Ctrl<StaticText>(IDC_SQ_CN_LABEL).UserDoubleClick();
+        host.RunFor(1000);
+        EXPECT_EQ(d.GetWindowText(),
+                  "41.5\xC2\xB0"
+                  "C - 3d 04:05:06 (DVB-S)");
+        // A three-digit temperature and a 15-character up time are cut to the suffix's 24
+        // characters.
+        q.temperature = "105.0";
+        q.upTime = "123d 04:05:06.7";
+        q.bitErrorRatio = "1e-11";
+        card.xml->SetInputQuality(2, q);
+        host.RunFor(1000);
+        EXPECT_EQ(d.m_TitleSuffix,
+                  "105.0\xC2\xB0"
+                  "C - 123d 04:05:06.");
+        EXPECT_EQ(Text(d, IDC_SQ_ERRORS), "< 1.0E-010");
+        // DVB-S2 with MODCOD 4 and pilots; then no signal.
+        q.status = 0x80 | 4 << 2 | 1;
+        card.xml->SetInputQuality(2, q);
+        host.RunFor(1000);
+        EXPECT_EQ(Text(d, IDC_SQ_MODCOD), "QPSK 1/2");
+        EXPECT_EQ(Text(d, IDC_SQ_PILOT), "Present");
+        EXPECT_FALSE(Shown(d, IDC_SQ_ERRORS));
+        q.status = 2;
+        card.xml->SetInputQuality(2, q);
+        host.RunFor(1000);
+        EXPECT_EQ(d.GetWindowText(),
+                  "105.0\xC2\xB0"
+                  "C - 123d 04:05:06.");
+        EXPECT_EQ(Text(d, IDC_SQ_CN), "No Signal!");
+        d.Press(IDOK);
+    });
 }
 
 TEST_F(SignalQualityTest, ATickDuringTheRunningPollsPromptIsSkipped) {
