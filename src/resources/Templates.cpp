@@ -114,6 +114,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTwin4PageTemplate,
         &kTwin4OptionsTemplate,
         &kTwin4MtpTemplate,
+        &kTwin4StreamTemplate,
         &kFmcSheetTemplate,
         &kFmcInputTemplate,
         &kFmcOutputTemplate,

@@ -249,3 +249,79 @@ const DialogTemplate kTwin4MtpTemplate{
     2};
 
 }  // namespace koprana
+
+namespace koprana {
+
+namespace {
+
+constexpr int kRates = IDC_T4I_GROUP_RATES;
+
+}  // namespace
+
+const DialogTemplate kTwin4StreamTemplate{
+    IDD_TWIN4_STREAMS,
+    "MTP-Function",
+    {
+        {IDC_T4I_GROUP_A, ControlKind::GroupBox, "Drop-List Channel A"},
+        {IDC_T4I_SERVICE_VIEW,
+         ControlKind::Radio,
+         "Service view",
+         0,
+         0,
+         {IDC_T4I_GROUP_A, 0, 12},
+         1},
+        {IDC_T4I_PID_VIEW, ControlKind::Radio, "PID view", 0, 0, {IDC_T4I_GROUP_A, 0, 10}, 1},
+        {IDC_T4I_TREE_A,
+         ControlKind::Tree,
+         "",
+         0,
+         Style::kCheckBoxes,
+         {IDC_T4I_GROUP_A, -1, 46, 16}},
+        {IDC_T4I_GROUP_B, ControlKind::GroupBox, "Pass-List Channel B"},
+        {IDC_T4I_REMAP, ControlKind::Button, "&PID-Remapping", 0, 0, {IDC_T4I_GROUP_B, 0}},
+        {IDC_T4I_SI_PROCESSING, ControlKind::CheckBox, "SI-Processing", 0, 0, {IDC_T4I_GROUP_B, 0}},
+        {IDC_T4I_TREE_B,
+         ControlKind::Tree,
+         "",
+         0,
+         Style::kCheckBoxes,
+         {IDC_T4I_GROUP_B, -1, 44, 16}},
+        {kRates, ControlKind::GroupBox, "Data rate measurement"},
+        {IDC_T4I_LABEL_A, ControlKind::Static, "Channel A:", 0, 0, {kRates, 0, 14}},
+        {IDC_T4I_LOAD_A, ControlKind::Static, "", 0, 0, {kRates, 0, 8}},
+        {IDC_T4I_RATE_A, ControlKind::Static, "", 0, 0, {kRates, 0, 8}},
+        {IDC_T4I_LABEL_B, ControlKind::Static, "Channel B:", 0, 0, {kRates, 1, 14}},
+        {IDC_T4I_LOAD_B, ControlKind::Static, "", 0, 0, {kRates, 1, 8}},
+        {IDC_T4I_RATE_B, ControlKind::Static, "", 0, 0, {kRates, 1, 8}},
+        {IDC_T4I_LABEL_OUT, ControlKind::Static, "Output:", 0, 0, {kRates, 2, 14}},
+        {IDC_T4I_LOAD_OUT, ControlKind::Static, "", 0, 0, {kRates, 2, 8}},
+        {IDC_T4I_RATE_OUT, ControlKind::Static, "", 0, 0, {kRates, 2, 8}},
+        {IDC_T4I_PID_LABEL, ControlKind::Static, "Selected PID:", 0, 0, {kRates, 3, 14}},
+        {IDC_T4I_LOAD_PID, ControlKind::Static, "", 0, 0, {kRates, 3, 8}},
+        {IDC_T4I_RATE_PID, ControlKind::Static, "", 0, 0, {kRates, 3, 8}},
+        {IDC_T4I_LABEL_FIFO, ControlKind::Static, "FIFO fill level:", 0, 0, {kRates, 4, 14}},
+        {IDC_T4I_FIFO_LOAD, ControlKind::Static, "", 0, 0, {kRates, 4, 8}},
+        {IDC_T4I_FIFO_PACKETS, ControlKind::Static, "", 0, 0, {kRates, 4, 8}},
+        {IDC_T4I_MEASURE, ControlKind::Button, "Start &measurement", 0, 0, {kRates, 5}},
+        {IDC_T4I_NOTICE,
+         ControlKind::Static,
+         "Es liegen neue Serviceinformationen vor!",
+         0,
+         Style::kHidden,
+         {0, -1, 40}},
+        {IDC_T4I_STATUS_LINE, ControlKind::Static, "", 0, 0, {0, -1, 40}},
+        {IDC_T4I_READ, ControlKind::Button, "&Read stream information", 0, 0, {0, kButtons}},
+        {IDC_T4I_READ_FILTERS,
+         ControlKind::Button,
+         "&Read Service/P&ID-Filter",
+         0,
+         0,
+         {0, kButtons}},
+        {IDC_T4I_SET, ControlKind::Button, "&Set Service/PID-Filter", 0, 0, {0, kButtons}},
+        {IDC_T4I_LOGBOOK, ControlKind::Button, "&Logbook", 0, 0, {0, kButtons}},
+        {IDC_T4I_RESET, ControlKind::Button, "R&eset card", 0, 0, {0, kButtons}},
+        {IDOK, ControlKind::Button, "&Close", 0, Style::kDefault, {0, kButtons}},
+    },
+    2};
+
+}  // namespace koprana

@@ -115,4 +115,42 @@ enum Twin4MtpControl : int {
 };
 extern const DialogTemplate kTwin4MtpTemplate;
 
+// What the filtering twin card receives, with the filters picked from it ("MTP-Function").
+constexpr int IDD_TWIN4_STREAMS = 207;
+enum Twin4StreamControl : int {
+    IDC_T4I_STATUS_LINE = 1103,
+    IDC_T4I_NOTICE = 1104,
+    IDC_T4I_TREE_A = 1583,
+    IDC_T4I_TREE_B = 1591,
+    IDC_T4I_SERVICE_VIEW = 1592,
+    IDC_T4I_PID_VIEW = 1593,
+    IDC_T4I_MEASURE = 1594,
+    IDC_T4I_READ = 1595,
+    IDC_T4I_SET = 1596,
+    IDC_T4I_LOGBOOK = 1597,
+    IDC_T4I_REMAP = 1598,
+    IDC_T4I_PID_LABEL = 1599,
+    IDC_T4I_READ_FILTERS = 1600,
+    IDC_T4I_RATE_A = 1602,
+    IDC_T4I_LOAD_A = 1603,
+    IDC_T4I_RATE_B = 1604,
+    IDC_T4I_LOAD_B = 1605,
+    IDC_T4I_RATE_OUT = 1606,
+    IDC_T4I_LOAD_OUT = 1607,
+    IDC_T4I_RATE_PID = 1608,
+    IDC_T4I_LOAD_PID = 1609,
+    IDC_T4I_FIFO_PACKETS = 1610,
+    IDC_T4I_FIFO_LOAD = 1611,
+    IDC_T4I_SI_PROCESSING = 1617,
+    IDC_T4I_RESET = 1624,
+    IDC_T4I_GROUP_A = 1990,
+    IDC_T4I_GROUP_B,
+    IDC_T4I_GROUP_RATES,
+    IDC_T4I_LABEL_A,
+    IDC_T4I_LABEL_B,
+    IDC_T4I_LABEL_OUT,
+    IDC_T4I_LABEL_FIFO,
+};
+extern const DialogTemplate kTwin4StreamTemplate;
+
 }  // namespace koprana

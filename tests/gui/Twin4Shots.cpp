@@ -11,6 +11,7 @@
 #include "GuiShots.h"
 #include "app/MainFrame.h"
 #include "cards/digital/CardErrorInfo.h"
+#include "cards/digital/Karte_D_Twin4_SI.h"
 #include "cards/digital/Karte_D_Twin4_Sheet.h"
 #include "cards/digital/ProjectPassword.h"
 #include "cards/digital/Twin4MtpPrint.h"
@@ -21,6 +22,7 @@
 #include "toolkit/Controls.h"
 #include "toolkit/Printing.h"
 #include "toolkit/PropertySheet.h"
+#include "toolkit/TreeCtrl.h"
 #include "units/OutputChannels.h"
 
 namespace koprana {
@@ -117,8 +119,75 @@ void ShootPrintout(const QString& folder, const char* name) {
     GUI_EXPECT(rc == 0 && !image.isNull() && !LooksBlank(image), std::string(name) + ": rendered");
 }
 
+// The stream view as a reading leaves it: services with their PIDs, channel B's PIDs.
+void FillStreams(Karte_D_Twin4_SI& v) {
+    auto pid = [](uint16_t type, uint16_t p, int isNew = 0) {
+        StreamPidEntry e;
+        e.streamType = type;
+        e.pid = p;
+        e.isNew = isNew;
+        return e;
+    };
+    const struct {
+        uint16_t id;
+        const char* name;
+        int isNew;
+    } services[] = {{0x006D, "Das Erste HD", 0},
+                    {0x0070, "ZDF HD", 0},
+                    {0x2B66, "arte HD", 1},
+                    {0x2EE3, "Radio Bremen", 0}};
+    for (const auto& s : services) {
+        StreamServiceEntry e;
+        e.serviceId = s.id;
+        e.name = s.name;
+        e.isNew = s.isNew;
+        e.newPids = s.id == 0x0070;
+        const uint16_t base = static_cast<uint16_t>(0x100 + 0x10 * v.services.size());
+        e.pids = {pid(0x100, base), pid(0x101, base + 1), pid(0x1B, base + 2),
+                  pid(0x04, base + 3, s.id == 0x0070), pid(0x06, base + 4)};
+        v.services.push_back(e);
+    }
+    for (uint16_t p : {0x0000, 0x0010, 0x0011, 0x0300, 0x0301, 0x0302})
+        v.pidsB.push_back(pid(0, p));
+    for (uint16_t p : {0x0000, 0x0010, 0x0011, 0x0100, 0x0101, 0x0102, 0x0103, 0x0104})
+        v.pidsA.push_back(pid(0, p));
+}
+
+void ShootStreamView(CMainFrame& frame, const QString& folder, const char* name, int mode,
+                     bool measuring) {
+    Karte_D_Twin4_SI view;
+    ShowAndShoot(view, frame, folder, QString::fromLatin1(name), [&view, mode, measuring] {
+        FillStreams(view);
+        view.viewMode = mode;
+        view.CheckRadioButton(IDC_T4I_SERVICE_VIEW, IDC_T4I_PID_VIEW,
+                              mode ? IDC_T4I_PID_VIEW : IDC_T4I_SERVICE_VIEW);
+        view.BuildStreamTrees();
+        TreeCtrl& a = view.Ctrl<TreeCtrl>(IDC_T4I_TREE_A);
+        if (mode == 0) {
+            a.Expand(view.services[1].item, TreeExpand::Expand);
+            view.GetDlgItem(IDC_T4I_NOTICE)->ShowWindow(SW_SHOW);
+        }
+        if (measuring) {
+            view.SetDlgItemText(IDC_T4I_LOAD_A, "31.4%");
+            view.SetDlgItemText(IDC_T4I_RATE_A, "11.966");
+            view.SetDlgItemText(IDC_T4I_LOAD_B, "2.6%");
+            view.SetDlgItemText(IDC_T4I_RATE_B, "0.995");
+            view.SetDlgItemText(IDC_T4I_LOAD_OUT, "35.0%");
+            view.SetDlgItemText(IDC_T4I_RATE_OUT, "17.803");
+            view.SetDlgItemText(IDC_T4I_PID_LABEL, "PID (0x0301):");
+            view.SetDlgItemText(IDC_T4I_LOAD_PID, "1.2%");
+            view.SetDlgItemText(IDC_T4I_RATE_PID, "0.457");
+            view.SetDlgItemText(IDC_T4I_FIFO_LOAD, "< 1.0%");
+            view.SetDlgItemText(IDC_T4I_FIFO_PACKETS, "12");
+            view.SetDlgItemText(IDC_T4I_MEASURE, "&Messung stoppen");
+        }
+    });
+}
+
 void Twin4Shots(CMainFrame& frame, const QString& folder) {
     const uint8_t setup = CardSetupFlags;
+    // The stream view has shots of its own; visiting the filter page here opens nothing.
+    SetStreamViewRunner({});
     CardRecord& drop = Twin4Card(117);
     drop.SetU16(266, 0x8100);
     drop.SetU16(268, 0x8101);
@@ -145,6 +214,24 @@ void Twin4Shots(CMainFrame& frame, const QString& folder) {
     ShootMessageBox(folder, QStringLiteral("karte_d_twin4_error_info"),
                     [&frame] { ShowCardErrorInfo(&frame, 0x21, 0x08); });
 
+    // The stream view: services with ticked and new items and the notice, the PID view,
+    // a remapped PID of channel B and a running measurement.
+    CardRecord& streams = Twin4Card(247);
+    streams.SetU16(620, 2);
+    streams.SetU16(622, 0x0070);
+    streams.SetU16(624, 0x2EE3);
+    streams.SetU16(554, 2);
+    streams.SetU16(556, 0x0102);
+    streams.SetU16(558, 0x0103);
+    streams.SetU16(1364, 1);
+    streams.SetU16(1366, 0x0300);
+    streams.SetU16(1560, 1);
+    streams.SetU16(1562, 0x0301);
+    streams.SetU16(1564, 0x0050);
+    ShootStreamView(frame, folder, "karte_d_twin4_si_services", 0, false);
+    ShootStreamView(frame, folder, "karte_d_twin4_si_pids", 1, false);
+    ShootStreamView(frame, folder, "karte_d_twin4_si_measurement", 0, true);
+
     // The write password: the switch on and off, and the prompt for a new password.
     uint8_t& on = Settings().bytes[ProjectSettings::kPasswordSet];
     const uint8_t wasOn = on;
@@ -161,6 +248,7 @@ void Twin4Shots(CMainFrame& frame, const QString& folder) {
     ShowAndShoot(prompt, frame, folder, QStringLiteral("password_prompt_new"));
 
     CardSetupFlags = setup;
+    SetStreamViewRunner(DefaultStreamViewRunner());
     Card(kUnit, kSlot).Clear();
     Project().cardStatus[kUnit].Clear();
 }

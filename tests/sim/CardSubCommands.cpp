@@ -55,6 +55,76 @@ uint16_t WordAt(const std::vector<uint8_t>& d, size_t i) {
 
 }  // namespace
 
+std::optional<std::vector<uint8_t>> CardSubCommands::StreamAnswer(
+    const std::vector<uint8_t>& block) {
+    const uint8_t sub = block[1];
+    const std::vector<uint8_t> data(block.begin() + 2, block.end());
+    const uint8_t part = data.empty() ? 0 : static_cast<uint8_t>(data[0] & 0x7F);
+    const int ch = !data.empty() && (data[0] & 0x80) ? 1 : 0;
+    std::vector<uint8_t> d{sub};
+    auto word = [&d](uint16_t w) {
+        d.push_back(static_cast<uint8_t>(w >> 8));
+        d.push_back(static_cast<uint8_t>(w));
+    };
+    auto service = [this, &data]() -> const StreamService* {
+        if (data.size() < 3) return nullptr;
+        const uint16_t id = WordAt(data, 1);
+        for (const StreamService& s : stream.services)
+            if (s.id == id) return &s;
+        return nullptr;
+    };
+    switch (sub) {
+        case 0x60: {
+            const size_t n = stream.services.size();
+            d.push_back(part);
+            d.push_back(stream.reportedServiceCount.value_or(static_cast<uint8_t>(n)));
+            for (size_t i = 8u * part; i < n && i < 8u * part + 8; ++i) word(stream.services[i].id);
+            return d;
+        }
+        case 0x62: {
+            const StreamService* s = service();
+            d.insert(d.end(), {0, 0, 0});
+            if (s) d.insert(d.end(), s->name.begin(), s->name.end());
+            return d;
+        }
+        case 0x64: {
+            const StreamService* s = service();
+            d.insert(d.end(), {part, data.size() > 1 ? data[1] : uint8_t{0},
+                               data.size() > 2 ? data[2] : uint8_t{0}});
+            d.push_back(s ? static_cast<uint8_t>(s->pids.size()) : 0);
+            for (size_t i = 5u * part; s && i < s->pids.size() && i < 5u * part + 5; ++i) {
+                d.push_back(s->pids[i].first);
+                word(s->pids[i].second);
+            }
+            return d;
+        }
+        case 0x66: {
+            const std::vector<uint16_t>& t = stream.pidTables[ch];
+            d.push_back(data.empty() ? 0 : data[0]);
+            word(stream.reportedPidCount[ch].value_or(static_cast<uint16_t>(t.size())));
+            for (size_t i = 8u * part; i < t.size() && i < 8u * part + 8; ++i) word(t[i]);
+            return d;
+        }
+        case 0x6E: {
+            const std::vector<uint16_t>& v = stream.values[ch];
+            d.push_back(data.empty() ? 0 : data[0]);
+            d.push_back(static_cast<uint8_t>(v.size()));
+            word(stream.loads[ch]);
+            for (size_t i = 6u * part; i < v.size() && i < 6u * part + 6; ++i) word(v[i]);
+            return d;
+        }
+        case 0x6F: stream.measured.push_back(data); return d;
+        case 0x7A:
+            d.insert(d.end(),
+                     {0x80, 0, static_cast<uint8_t>(stream.fifo >> 16),
+                      static_cast<uint8_t>(stream.fifo >> 8), static_cast<uint8_t>(stream.fifo)});
+            word(stream.n1);
+            word(stream.n2);
+            return d;
+        default: return std::nullopt;
+    }
+}
+
 bool CardSubCommands::AnswersBusy(uint8_t type, const std::vector<uint8_t>& block) {
     if (!FmProgramCard(type) || block.size() < 2 || block[1] != 0x06 || fmSearch.busyPolls <= 0)
         return false;
@@ -163,10 +233,18 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
     const std::vector<uint8_t> data(block.begin() + 2, block.end());
     const uint8_t key = data.empty() ? 0 : data[0];
     if (unsupported.count(sub)) return std::nullopt;
+    if (auto it = notReady.find(sub); it != notReady.end() && it->second > 0) {
+        --it->second;
+        return std::nullopt;
+    }
     auto answer = [&](std::vector<uint8_t> d) {
         d.insert(d.begin(), sub);
         return d;
     };
+    static constexpr uint8_t kStreamSubs[] = {0x60, 0x62, 0x64, 0x66, 0x6E, 0x6F, 0x7A};
+    if (std::find(std::begin(kStreamSubs), std::end(kStreamSubs), sub) != std::end(kStreamSubs) &&
+        (type == 118 || type >= 244))
+        return StreamAnswer(block);
 
     if (auto q = queued.find(sub); q != queued.end() && !q->second.empty()) {
         std::vector<uint8_t> d = q->second.front();

@@ -94,10 +94,35 @@ public:
         int polls = 0;
     };
     NetworkInfo networkInfo;
+
+    // What a filtering twin card (118, 244, 247) receives: the services of channel A with
+    // their names and PIDs (stream type, PID), the PID tables of channels A and B, the loads
+    // and measured values of the channels (0x6E), the FIFO (0x7A) and the PIDs chosen for
+    // measuring (0x6F, each request's data recorded). A reported count replaces the real one.
+    struct StreamService {
+        uint16_t id = 0;
+        std::string name;
+        std::vector<std::pair<uint8_t, uint16_t>> pids;
+    };
+    struct StreamModel {
+        std::vector<StreamService> services;
+        std::array<std::vector<uint16_t>, 2> pidTables;
+        std::optional<uint16_t> reportedPidCount[2];
+        std::optional<uint8_t> reportedServiceCount;
+        std::array<uint16_t, 2> loads{};
+        std::array<std::vector<uint16_t>, 2> values;
+        uint32_t fifo = 0;
+        uint16_t n1 = 0, n2 = 0;
+        std::vector<std::vector<uint8_t>> measured;
+    };
+    StreamModel stream;
+    // The next n requests of a sub-command are answered "not ready" ([1][0xFF]).
+    std::map<uint8_t, int> notReady;
     // Sub-command 0x28 of the digital-to-PAL twin cards: a CI expansion is fitted.
     bool ciExpansion = false;
 
 private:
+    std::optional<std::vector<uint8_t>> StreamAnswer(const std::vector<uint8_t>& block);
     std::optional<std::vector<uint8_t>> FmSearchAnswer(const std::vector<uint8_t>& block);
     std::vector<uint8_t> ReadBlock(uint8_t sub, uint8_t key, size_t size) const;
     std::vector<uint8_t> ListPart(uint8_t sub, uint8_t part) const;

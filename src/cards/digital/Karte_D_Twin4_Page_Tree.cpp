@@ -81,7 +81,7 @@ CardRecord& Current() {
 }
 
 StreamViewRunner& ViewRunner() {
-    static StreamViewRunner runner;
+    static StreamViewRunner runner = DefaultStreamViewRunner();
     return runner;
 }
 

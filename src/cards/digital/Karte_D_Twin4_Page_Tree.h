@@ -49,8 +49,10 @@ private:
 };
 
 // The stream-information view of the filtering twin cards, run modally on `owner`; returns
-// the view's changed mark. Until a view is installed the page opens nothing.
+// the view's changed mark. An empty runner opens nothing.
 using StreamViewRunner = std::function<int(Window* owner)>;
 void SetStreamViewRunner(StreamViewRunner runner);
+// The program's own view (Karte_D_Twin4_SI), which the page opens unless another was set.
+StreamViewRunner DefaultStreamViewRunner();
 
 }  // namespace koprana

@@ -37,7 +37,7 @@ protected:
     }
     ~Twin4Test() override {
         CardSetupFlags = 0;
-        SetStreamViewRunner({});
+        SetStreamViewRunner(DefaultStreamViewRunner());
     }
 
     // A card of `type` whose record is as the editor stores it back, with the channel-B
@@ -661,7 +661,7 @@ TEST_F(Twin4Test, StreamViewOpensOncePerVisitFromAChannelPage) {
     EXPECT_EQ(2, opened);
     d.DestroyWindow();
 
-    // Without a view nothing opens.
+    // An empty runner opens nothing.
     SetStreamViewRunner({});
     Open();
     editor_->Sheet()->SetActivePage(2);
