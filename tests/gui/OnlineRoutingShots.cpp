@@ -5,7 +5,9 @@
 #include <QPushButton>
 #include <QString>
 #include <QTimer>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "GuiCheck.h"
 #include "GuiShots.h"
@@ -93,7 +95,8 @@ void FillStreams() {
     const uint16_t pidsA[] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0012, 0x0014, 0x0080,
                               0x1392, 0x1396, 0x1397, 0x1398, 0x139B, 0x13F6, 0x13FA,
                               0x13FB, 0x13FC, 0x145A, 0x145E, 0x145F, 0x1460, 0x1FFF};
-    const uint16_t pidsB[] = {0x0000, 0x0011, 0x1A90, 0x1A9A, 0x1A9B, 0x1AF4, 0x1AFE, 0x1AFF};
+    const uint16_t pidsB[] = {0x0000, 0x0011, 0x0012, 0x1A90, 0x1A9A,
+                              0x1A9B, 0x1AF4, 0x1AFE, 0x1AFF};
     auto fill = [&](int i, const uint16_t* pids, int n) {
         PidRateBlock l(t.pidRates[i].bytes);
         t.pidRates[i].U8(PidRateFields::kFlags) = 1;
@@ -135,6 +138,45 @@ void FillTables(CardDataArea& d) {
     si.SetWord(SiConfiguration::kTdtSource, 0x0001);  // input A
 }
 
+// Input B's two services passed whole on output o.
+void PassInputB(CardDataArea& d, int o) {
+    ServiceFilterTable t = ServiceFilterOf(d, o, 1);
+    t.Mode() = 0;
+    t.Count() = 2;
+    t.SetServiceId(0, 0x2EE3);
+    t.SetServiceId(1, 0x2EF4);
+}
+
+// Packet counts as the card reports them for every PID of inputs A and B: `videoMbps` for
+// each video PID, 0.2 Mbit/s for every other PID but the null packets.
+void CountPackets(double videoMbps) {
+    const uint16_t videos[] = {0x1396, 0x13FA, 0x145E, 0x1A9A, 0x1AFE};
+    for (int i = 0; i < 2; ++i) {
+        const PidRateBlock l = PidRatesOf(0, i);
+        uint16_t* list = PidPassList[i];
+        std::fill(list, list + kPidPassSlots, 0);
+        list[0] = static_cast<uint16_t>(l.Count());
+        for (int k = 0; k < l.Count(); ++k) {
+            const uint16_t pid = l.Entry(k).Pid();
+            const bool video =
+                std::find(std::begin(videos), std::end(videos), pid) != std::end(videos);
+            const double mbps = pid == 0x1FFF ? 0 : video ? videoMbps : 0.2;
+            list[1 + k] = pid;
+            list[kPidPassCounts + k] = static_cast<uint16_t>(mbps * 1e6 / 752);
+        }
+    }
+}
+
+// The measurement box ticked and the counts shown, as the measurement's timer shows them.
+void ShowRates(Karte_Router_Online& page, double videoMbps) {
+    CountPackets(videoMbps);
+    Karte_Router_Online_Routing& tab = page.Tab(page.CurrentOutput());
+    tab.measurement = 1;
+    tab.UpdateData(false);
+    page.ShowDataRates();
+    tab.OutputTree().Expand(tab.OutputTree().GetRootItem(), TreeExpand::Expand);
+}
+
 CardDataArea& OnlineCard(int type) {
     Card(kUnit, kSlot).Clear();
     Card(kUnit, kSlot).Type() = static_cast<uint8_t>(type);
@@ -147,21 +189,99 @@ CardDataArea& OnlineCard(int type) {
     return d;
 }
 
+// `arrange` runs before the page is filled as on activation, `after` once it is.
 void ShootPage(Karte_Router_Online& page, CMainFrame& frame, const QString& folder,
-               const char* name, const std::function<void()>& arrange) {
+               const char* name, const std::function<void()>& arrange,
+               const std::function<void()>& after = {}) {
     PropertySheet sheet("Parameters of the 5. Plug-in card");
     sheet.AddPage(page);
     ShowAndShoot(sheet, frame, folder, QString::fromLatin1(name), [&] {
         FillStreams();
+        page.State().SetReadDone();
         if (arrange) arrange();
         page.RefreshAsActivated();
+        OnlineRoutingLastTab = page.Inner().GetActiveIndex();
         page.SetStatusText("");
         // The person opened the first two services.
         TreeCtrl& tree = page.Tab(page.CurrentOutput()).InputTree();
         const HTREEITEM root = tree.GetRootItem();
         for (size_t k = 0; root && k < 2 && k < tree.Children(root).size(); ++k)
             tree.Expand(tree.Children(root)[k], TreeExpand::Expand);
+        if (after) after();
     });
+}
+
+// The output stream tree: conflicts, the tables the card makes, and the measured rates
+// against the output's capacity.
+void OutputStreamShots(CMainFrame& frame, const QString& folder) {
+    {
+        // Input B passes 3sat HD under Das Erste HD's service ID.
+        CardDataArea& d = OnlineCard(248);
+        FillTables(d);
+        PassInputB(d, 0);
+        ServiceRemapTable r = ServiceRemapOf(d, 0, 1);
+        r.Count() = 1;
+        r.Set(0, 0x2EF4, 0x6D66);
+        Karte_Router_Online page;
+        ShootPage(page, frame, folder, "online_output_sid_conflict", {});
+    }
+    {
+        // The card makes the PAT, CAT, SDT and TDT; both inputs pass their EIT, which the
+        // output does not buffer: a PID conflict on doubled tables.
+        CardDataArea& d = OnlineCard(248);
+        FillTables(d);
+        SiConfiguration si = SiConfigurationOf(d, 0);
+        si.SetWord(SiConfiguration::kTdtSource, 0);
+        si.SetWord(SiConfiguration::kCatPid, 0x0001);
+        si.SetWord(SiConfiguration::kSdtActualPid, 0x0011);
+        for (int i = 0; i < 2; ++i) {
+            const std::vector<uint16_t> eit{0x0012};
+            SetFilterMode(d, 0, i, false);
+            StorePidList(d, 0, i, eit);
+        }
+        Karte_Router_Online page;
+        ShootPage(
+            page, frame, folder, "online_output_pid_conflict",
+            [&] {
+                page.Tab(0).viewMode = 0;
+                page.Tab(0).UpdateData(false);
+                // The warning is shot on its own below, not while the page is filled.
+                page.Tab(0).doubleTableWarningArmed = false;
+            },
+            [&] {
+                ShootMessageBox(folder, QStringLiteral("online_output_double_tables"),
+                                [&] { page.BuildOutputStreamTree(page.Tab(0), 0, true); });
+            });
+    }
+    // Output A at 6900 kBd in 64 QAM carries at most 38.153 Mbit/s.
+    struct Rates {
+        const char* name;
+        double videoMbps;
+    } const rates[] = {{"online_output_rates_green", 8.0},
+                       {"online_output_rates_orange", 11.8},
+                       {"online_output_overflow", 13.0}};
+    for (const Rates& r : rates) {
+        CardDataArea& d = OnlineCard(248);
+        FillTables(d);
+        Card(kUnit, kSlot).SetOutputSymbolRate(0, 0x6900);
+        Card(kUnit, kSlot).SetModulation(0, 3);
+        Karte_Router_Online page;
+        ShootPage(page, frame, folder, r.name, {}, [&] { ShowRates(page, r.videoMbps); });
+    }
+    {
+        // ASI output C at 20 Mbit/s with input B's services.
+        CardDataArea& d = OnlineCard(248);
+        PassInputB(d, 2);
+        d.SetI32(CardDataArea::OutputFlagsOffset(2) + 4, 20000);
+        Karte_Router_Online page;
+        ShootPage(
+            page, frame, folder, "online_output_asi_capacity",
+            [&] {
+                SelectedOutputTab = 2;
+                page.Tab(2).selectedInput = 1;
+            },
+            [&] { ShowRates(page, 8.0); });
+    }
 }
 
 void OnlineRoutingShots(CMainFrame& frame, const QString& folder) {
@@ -194,6 +314,8 @@ void OnlineRoutingShots(CMainFrame& frame, const QString& folder) {
         Karte_Quad_R_Online_Sheet page;
         ShootPage(page, frame, folder, "online_routing_dive_r", {});
     }
+
+    OutputStreamShots(frame, folder);
 
     TexteingabeDlg prompt;
     prompt.SetTitle("Remapping for Service-ID (0x6D68)");

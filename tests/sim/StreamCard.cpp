@@ -116,4 +116,61 @@ void SetDynamicRemaps(Card& card, int output, const std::vector<DynamicRemap>& p
     card.configTables.QueueItem(138, {o}, items);
 }
 
+std::shared_ptr<PidCounter> CountPackets(Card& card) {
+    auto counter = std::make_shared<PidCounter>();
+    PidCounter* c = counter.get();
+    card.configTables.onWritten = [c](const std::vector<uint8_t>& table) {
+        if (table.size() < 4 || table[0] != 2) return;
+        const size_t end = std::min(
+            table.size(), 4 + ((static_cast<size_t>(table[1]) << 16) | (table[2] << 8) | table[3]));
+        bool any = false;
+        for (size_t at = 4; at + 2 <= end;) {
+            const uint8_t tag = table[at];
+            size_t length = table[at + 1], head = 2;
+            if (length & 0x80) {
+                const size_t bytes = length & 0x7F;
+                length = 0;
+                for (size_t k = 0; k < bytes; ++k) length = (length << 8) | table[at + 2 + k];
+                head += bytes;
+            }
+            if (at + head + length > end) return;
+            if (tag == 68 && length >= 1) {
+                const uint8_t n = table[at + head];
+                if (n >= 1 && n <= 4) {
+                    std::vector<uint16_t>& list = c->lists[n - 1];
+                    list.clear();
+                    for (size_t k = 1; k + 1 < length; k += 2)
+                        list.push_back(static_cast<uint16_t>((table[at + head + k] << 8) |
+                                                             table[at + head + k + 1]));
+                    any = true;
+                }
+            }
+            at += head + length;
+        }
+        if (any) {
+            ++c->tablesReceived;
+            c->lastTable = table;
+        }
+    };
+    card.configTables.serve =
+        [c](const std::vector<uint8_t>& request) -> std::optional<std::vector<uint8_t>> {
+        if (request.size() < 7 || request[4] != 68) return std::nullopt;
+        const uint8_t n = request[6];
+        if (n < 1 || n > 4) return std::nullopt;
+        std::vector<uint8_t> value{n};
+        for (uint16_t pid : c->lists[n - 1]) {
+            auto it = c->packets.find(pid);
+            const uint16_t count = it == c->packets.end() ? 0 : it->second;
+            Put16(value, count);
+        }
+        const std::vector<uint8_t> item = MakeItem(68, value);
+        std::vector<uint8_t> table{request[0], static_cast<uint8_t>(item.size() >> 16),
+                                   static_cast<uint8_t>(item.size() >> 8),
+                                   static_cast<uint8_t>(item.size())};
+        table.insert(table.end(), item.begin(), item.end());
+        return table;
+    };
+    return counter;
+}
+
 }  // namespace koprana::sim

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,5 +65,16 @@ struct DynamicRemap {
     uint16_t oldPid, newPid;
 };
 void SetDynamicRemaps(Card& card, int output, const std::vector<DynamicRemap>& pairs);
+
+// The card's packet counting (item 68): it keeps the four PID lists it last received and
+// answers a read of input n with one count per PID of its list, from `packets` (0 for a PID
+// without an entry).
+struct PidCounter {
+    std::array<std::vector<uint16_t>, 4> lists;
+    std::map<uint16_t, uint16_t> packets;
+    int tablesReceived = 0;
+    std::vector<uint8_t> lastTable;
+};
+std::shared_ptr<PidCounter> CountPackets(Card& card);
 
 }  // namespace koprana::sim

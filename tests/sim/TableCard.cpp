@@ -174,6 +174,12 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             requests.push_back(data);
             block_ = 0;
             checkpoint_ = 0;
+            if (serve) {
+                if (auto table = serve(data)) {
+                    serving_ = *table;
+                    return ServeBlock(control);
+                }
+            }
             if (ServeQueued(data)) return ServeBlock(control);
             const uint8_t tag = data.size() > 4 ? data[4] : 0;
             auto it = tables.find(tag);
@@ -201,6 +207,7 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             if (receiving_.size() >= TableSize(receiving_)) {
                 KeepIndexedItems(receiving_);
                 NoteKindSix(receiving_);
+                if (onWritten) onWritten(receiving_);
                 if (receiving_.size() > 4 && receiving_[4] == 3) {
                     tables.erase(3);
                     ++logbookClears;

@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +44,10 @@ struct TableCard {
     void QueueItem(uint8_t tag, std::vector<uint8_t> key, std::vector<uint8_t> item);
     // Forgets the queued answers of one key.
     void ClearQueue(uint8_t tag, const std::vector<uint8_t>& key);
+    // A model that answers requests itself (nullopt: the tables and queues answer), and one
+    // that sees every complete table written.
+    std::function<std::optional<std::vector<uint8_t>>(const std::vector<uint8_t>& request)> serve;
+    std::function<void(const std::vector<uint8_t>& table)> onWritten;
     // The mode bytes of every online-mode switch (kind 6, item 6) and the restarts by table
     // (kind 6, item 5) written to the card.
     std::vector<uint8_t> onlineModes;

@@ -287,13 +287,13 @@ void Karte_Router_Online::OnlineRoutingTimer(int id) {
         if (tab.rebuildRequest) {
             tab.rebuildRequest = false;
             BuildInputTree(tab, current_, true);
-            BuildPidPassLists();
+            BuildPidPassLists(tab, current_);
             BuildOutputStreamTree(tab, current_, true);
         }
         if (tab.applyRequest) {
             tab.applyRequest = false;
             ApplyInputTreeChecks(tab, current_);
-            BuildPidPassLists();
+            BuildPidPassLists(tab, current_);
             BuildOutputStreamTree(tab, current_, true);
         }
         if (tab.remapRequest) {
@@ -307,7 +307,7 @@ void Karte_Router_Online::OnlineRoutingTimer(int id) {
         if (tab.HasHandle()) tab.UpdateData(true);
         const bool box = tab.measurement != 0;
         if (box && !measuring_) {
-            BuildPidPassLists();
+            BuildPidPassLists(tab, current_);
             sendPassLists_ = true;
             SetTimer(kMeasurementTimer, kMeasurementMs);
         } else if (!box && measuring_) {
@@ -327,7 +327,7 @@ void Karte_Router_Online::OnlineRoutingTimer(int id) {
     // 8. The transfer part, once at a time.
     if (OnlineRoutingBusy) return;
     OnlineRoutingBusy = 1;
-    if (id == kNewInfoTimer && state_.ReadDone() && state_.Armed()) {
+    if (!MeasurementTransfer(id) && id == kNewInfoTimer && state_.ReadDone() && state_.Armed()) {
         state_.DisarmNewInfoCheck();
         state_.CheckNewServiceInformation(*this);
     }

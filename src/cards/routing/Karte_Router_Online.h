@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "cards/quad/OutputSheetPage.h"
 #include "cards/routing/OnlineStreamInfo.h"
@@ -51,6 +52,23 @@ public:
 // The Dive R's tab: the same page.
 class Karte_Quad_R_Online_Page : public Karte_Router_Online_Routing {};
 
+// One PID of an output (OutputPidList): the PID as it leaves, its source input (5: the card
+// makes the table), the original PID of a remapped one, its rate.
+struct OutputPidEntry {
+    uint16_t pid;
+    int source;
+    bool remapped;
+    uint16_t originalPid;
+    uint32_t rate;
+    HTREEITEM item;
+};
+// One service of the output tree (OutputServiceList).
+struct OutputServiceEntry {
+    uint16_t serviceId;  // as it leaves the output
+    bool serviceConflict, pidConflict;
+    HTREEITEM item;
+};
+
 class Karte_Router_Online : public OutputSheetPage, public OnlineRoutingHost {
 public:
     static constexpr int kMeasurementTimer = 114, kNewInfoTimer = 119;
@@ -75,7 +93,16 @@ public:
     int CurrentOutput() const { return current_; }
     HTREEITEM PointedItem() const { return pointed_; }
     bool Measuring() const { return measuring_; }
+    bool RatesAvailable() const { return ratesAvailable_; }
+    const std::vector<OutputPidEntry>& OutputPids(int o) const { return outputPids_[o]; }
+    const std::vector<OutputServiceEntry>& OutputServices() const { return outputServices_; }
     bool IsDiveR() const { return diveR_; }
+
+    // The output stream tree of a tab with its conflicts and capacity; rebuild inserts every
+    // item anew, otherwise only texts and colours change.
+    void BuildOutputStreamTree(Karte_Router_Online_Routing& tab, int o, bool rebuild);
+    // The packet counts in PidPassList as rates of the shown output, shown in both trees.
+    void ShowDataRates();
 
     // OnlineRoutingHost
     Window* MessageOwner() override { return this; }
@@ -106,9 +133,15 @@ private:
     void EditRecordRemapping(Karte_Router_Online_Routing& tab, int o, PidInfo r);
     void EditEntryRemapping(Karte_Router_Online_Routing& tab, int o, PidInfo e);
     void RenewRecordText(TreeCtrl& tree, PidInfo r, bool forced);
-    // Filled by the output stream tree and the data-rate measurement.
-    void BuildOutputStreamTree(Karte_Router_Online_Routing& /*tab*/, int /*o*/, bool /*rebuild*/) {}
-    void BuildPidPassLists() {}
+    // OutputPidList of output o: the passed PIDs of its inputs and its SI/PSI tables, sorted.
+    void CollectOutputPids(int o);
+    // The data-rate measurement.
+    void BuildPidPassLists(Karte_Router_Online_Routing& tab, int o);
+    void ComputeDataRates(int o);
+    // The transfer part of the timer: sends changed pass lists, else reads the counts on
+    // timer 114. True when it sent (nothing else of the transfer part runs in that tick).
+    bool MeasurementTransfer(int id);
+    void StopRates();
     int BypassedInput(int o) const;
 
     bool diveR_;
@@ -118,12 +151,18 @@ private:
     int current_ = 0;
     HTREEITEM pointed_ = 0;
     bool measuring_ = false, sendPassLists_ = false, ratesAvailable_ = false;
+    std::array<std::vector<OutputPidEntry>, 4> outputPids_;
+    std::vector<OutputServiceEntry> outputServices_;
 };
 
 class Karte_Quad_R_Online_Sheet : public Karte_Router_Online {
 public:
     Karte_Quad_R_Online_Sheet() : Karte_Router_Online(true) {}
 };
+
+// The maximum data rate of output o in Mbit/s: A and B from the symbol rate and the
+// modulation, C and D the ASI data rate.
+double OutputCapacityMbps(const CardDataArea& d, const CardRecord& record, int o);
 
 // The tree texts.
 std::string InputRootText(StreamInfoBlock b, bool withRate);

@@ -48,6 +48,9 @@ public:
     void DisarmNewInfoCheck() { armed_ = false; }
     void Arm() { armed_ = true; }
 
+    // The buffers hold stream information that came without this page's read (the
+    // screenshots fill them directly).
+    void SetReadDone() { read_ = true; }
     bool ReadDone() const { return read_; }
     bool Armed() const { return armed_; }
     uint32_t ExtraWait() const { return extraWait_; }
