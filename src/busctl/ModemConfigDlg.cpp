@@ -7,6 +7,7 @@
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/ModemConfigAlarmDlg.h"
+#include "busctl/ModemConfigZeitPatDlg.h"
 #include "busctl/ProjectExchange.h"
 #include "comm/BcLink.h"
 #include "comm/DeviceRequest.h"
@@ -98,6 +99,10 @@ bool ModemConfigDlg::OnInitDialog() {
         }
         ModemConfigAlarmDlg alarm(this);
         alarm.DoModal();
+    });
+    OnCommand(IDC_BCC_TIME, [this] {
+        ModemConfigZeitPatDlg time(this);
+        time.DoModal();
     });
     ShowSettings();
     return true;

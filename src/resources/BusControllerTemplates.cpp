@@ -117,4 +117,64 @@ DialogTemplate BuildAlarm() {
 
 const DialogTemplate kBcAlarmTemplate = BuildAlarm();
 
+namespace {
+
+DialogTemplate BuildTime() {
+    DialogTemplate t{IDD_BC_TIME, "Time-shared RF-Channels", {}, 1};
+    auto& c = t.controls;
+    c.push_back({IDC_BCT_REFERENCE, ControlKind::ComboBox, "Time reference:", 0, 0, {0, 0, 30}});
+    c.push_back({IDC_BCT_REFERENCE_TEXT, ControlKind::Static, "", 0, 0, {0, 0, 16}});
+    c.push_back(
+        {IDC_BCT_READ_GROUP, ControlKind::GroupBox, "Channel for reading time information"});
+    c.push_back({IDC_BCT_READ, ControlKind::Button, "&Read time", 0, 0, {IDC_BCT_READ_GROUP, 0}});
+    c.push_back({IDC_BCT_TIME,
+                 ControlKind::Edit,
+                 "Time:",
+                 0,
+                 Style::kReadOnly,
+                 {IDC_BCT_READ_GROUP, 0, 8}});
+    c.push_back({IDC_BCT_DATE,
+                 ControlKind::Edit,
+                 "",
+                 0,
+                 Style::kReadOnly | Style::kHidden,
+                 {IDC_BCT_READ_GROUP, 0, 12}});
+    c.push_back({IDC_BCT_HINT,
+                 ControlKind::Static,
+                 "Time comes from two-channel analog cards with teletext",
+                 0,
+                 0,
+                 {IDC_BCT_READ_GROUP, -1}});
+    c.push_back({0,
+                 ControlKind::Static,
+                 "and from satellite receivers with PAL output.",
+                 0,
+                 0,
+                 {IDC_BCT_READ_GROUP, -1}});
+    c.push_back({IDC_BCT_SWITCHING, ControlKind::ComboBox, "", 0, 0, {0, -1, 30}});
+    c.push_back(
+        {IDC_BCT_ROWS, ControlKind::GroupBox, "Parameters of the 1. Time-shared RF-Channel"});
+    c.push_back({0, ControlKind::Static, "", 0, 0, {IDC_BCT_ROWS, 0, 3}});
+    c.push_back({0, ControlKind::Static, "Time", 0, 0, {IDC_BCT_ROWS, 0, 7}});
+    c.push_back({0, ControlKind::Static, "Channel - Program name", 0, 0, {IDC_BCT_ROWS, 0, 34}});
+    c.push_back({0, ControlKind::Static, "Plug-in slot information", 0, 0, {IDC_BCT_ROWS, 0, 24}});
+    for (int r = 0; r < 6; ++r) {
+        const int line = r + 1;
+        c.push_back(
+            {0, ControlKind::Static, std::to_string(r + 1) + ".", 0, 0, {IDC_BCT_ROWS, line, 3}});
+        c.push_back({IDC_BCT_ROW_TIME + r, ControlKind::Edit, "", 5, 0, {IDC_BCT_ROWS, line, 7}});
+        c.push_back(
+            {IDC_BCT_ROW_CHANNEL + r, ControlKind::ComboBox, "", 0, 0, {IDC_BCT_ROWS, line, 34}});
+        c.push_back(
+            {IDC_BCT_ROW_SLOT + r, ControlKind::Static, "", 0, 0, {IDC_BCT_ROWS, line, 24}});
+    }
+    c.push_back({IDC_BCT_TEST, ControlKind::Button, "time test", 0, Style::kHidden, {0, kButtons}});
+    c.push_back({IDOK, ControlKind::Button, "&Close", 0, 0, {0, kButtons}});
+    return t;
+}
+
+}  // namespace
+
+const DialogTemplate kBcTimeTemplate = BuildTime();
+
 }  // namespace koprana

@@ -53,4 +53,24 @@ enum BcAlarmControl : int {
 };
 extern const DialogTemplate kBcAlarmTemplate;
 
+// The time-controlled switchings of card channels that share one RF channel, and the card
+// the bus controller takes the time of day from ("Time-shared RF-Channels").
+constexpr int IDD_BC_TIME = 195;
+enum BcTimeControl : int {
+    IDC_BCT_REFERENCE = 6460,
+    IDC_BCT_REFERENCE_TEXT = 6461,
+    IDC_BCT_READ_GROUP = 6462,  // group "Channel for reading time information"
+    IDC_BCT_READ = 6463,
+    IDC_BCT_TIME = 6464,
+    IDC_BCT_DATE = 6465,
+    IDC_BCT_HINT = 6466,
+    IDC_BCT_SWITCHING = 6467,
+    IDC_BCT_ROWS = 6468,  // group "Parameters of the n. ..."
+    IDC_BCT_TEST = 6469,
+    IDC_BCT_ROW_TIME = 6470,     // + row 0-5
+    IDC_BCT_ROW_CHANNEL = 6480,  // + row 0-5
+    IDC_BCT_ROW_SLOT = 6490,     // + row 0-5
+};
+extern const DialogTemplate kBcTimeTemplate;
+
 }  // namespace koprana

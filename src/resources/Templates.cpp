@@ -130,6 +130,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kServFilterConfigPageTemplate,
         &kBcConfigurationTemplate,
         &kBcAlarmTemplate,
+        &kBcTimeTemplate,
         &kOnlineRoutingTemplate,
         &kOnlineRoutingTabTemplate,
         &kTcOutputTemplate,

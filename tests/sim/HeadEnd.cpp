@@ -156,6 +156,10 @@ HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
     if (answer) reply.bytes = *answer;
     if (faults_.empty()) return reply;
     Fault& f = faults_.front();
+    if (f.after > 0) {
+        --f.after;
+        return reply;
+    }
     if (f.echo) reply.bytes = telegram;
     if (f.status && reply.bytes.size() > 6) {
         reply.bytes[5] = *f.status;

@@ -121,6 +121,7 @@ struct Fault {
     std::vector<uint8_t> suffix;              // trailing bytes after it
     std::optional<std::vector<uint8_t>> raw;  // these bytes instead of the answer
     uint32_t delayMs = 0;
+    int after = 0;  // telegrams answered as usual before the fault begins
 
     static Fault NoAnswer(int times = 1) { return Fault{.times = times, .noAnswer = true}; }
     static Fault Echo(int times = 1) { return Fault{.times = times, .echo = true}; }
@@ -135,6 +136,11 @@ struct Fault {
     static Fault Trailing(std::vector<uint8_t> bytes) { return Fault{.suffix = std::move(bytes)}; }
     static Fault Raw(std::vector<uint8_t> bytes) { return Fault{.raw = std::move(bytes)}; }
     static Fault Delay(uint32_t ms) { return Fault{.delayMs = ms}; }
+    // `fault`, once `telegrams` telegrams were answered as usual.
+    static Fault After(int telegrams, Fault fault) {
+        fault.after = telegrams;
+        return fault;
+    }
 };
 
 // The simulated head-end: every device on one bus. Feed it the bytes the program writes;
