@@ -194,8 +194,6 @@ bool DecodePidCounts(ByteReader r, bool commit) {
 constexpr size_t kCamSelections = 306160, kCamSelectionSize = 10636;
 constexpr size_t kCamEntries = 268, kCamEntrySize = 324, kCamItemSize = 10;
 constexpr int kCamMaxEntries = 32, kCamMaxItems = 32;
-constexpr size_t kSecondaryPids = 479508, kSecondaryPidSize = 104;
-constexpr int kSecondaryMax = 16;
 
 // Where list item `tag` keeps block (n, s) and how big the block is.
 struct ListBlock {
@@ -216,7 +214,7 @@ ListBlock BlockOf(CodecCard& c, int tag, int n, int s) {
             return {d.bytes + kCamSelections + 4 * kCamSelectionSize * o + kCamSelectionSize * i,
                     kCamSelectionSize};
         case 136: return {CamStateBlocks[o].bytes, kCamSelectionSize};
-        case 137: return {d.bytes + kSecondaryPids + kSecondaryPidSize * o, kSecondaryPidSize};
+        case 137: return {SecondaryPidOf(d, o).Data(), SecondaryPidTable::kSize};
         default: return {DynamicRemapList[o][i], sizeof DynamicRemapList[o][i]};
     }
 }
@@ -336,7 +334,7 @@ void WriteWordList(ByteWriter& w, int n, int s, uint8_t* b, const WordListShape&
 bool ReadSecondaryPids(ByteReader& r, uint8_t* b) {
     PutU16(b, r.U16Be());
     const int count = r.U8();
-    const int kept = std::min(count, kSecondaryMax);
+    const int kept = std::min(count, SecondaryPidTable::kMax);
     PutI32(b + 4, kept);
     for (int k = 0; k < count; ++k) {
         uint8_t entry[6];
@@ -405,7 +403,7 @@ void EncodeListItem(CodecCard& c, ByteWriter& w, int id, int index, int sub) {
         uint8_t* b = BlockOf(c, id, index, s).at;
         PutItem(w, id, [&](ByteWriter& body) {
             if (id == 137) {
-                const int count = std::clamp(GetI32(b + 4), 0, kSecondaryMax);
+                const int count = std::clamp(GetI32(b + 4), 0, SecondaryPidTable::kMax);
                 body.U8(static_cast<uint8_t>(index));
                 body.U16Be(GetU16(b));
                 body.U8(static_cast<uint8_t>(count));

@@ -104,6 +104,31 @@ void StorePidRemapList(CardDataArea& d, int o, int i, std::span<const RemapPair>
     StoreRemaps(PidRemapOf(d, o, i), pairs);
 }
 
+void StoreSecondaryPidList(CardDataArea& d, int o, std::span<const uint16_t> pids) {
+    const SecondaryPidTable table = SecondaryPidOf(d, o);
+    constexpr size_t kEntry = SecondaryPidTable::kEntrySize;
+    std::array<uint8_t, SecondaryPidTable::kMax * kEntry> old;
+    std::memcpy(old.data(), table.Entry(0), old.size());
+    const int oldCount = std::clamp<int32_t>(table.Count(), 0, SecondaryPidTable::kMax);
+    const int n = std::min<int>(static_cast<int>(pids.size()), SecondaryPidTable::kMax);
+    std::array<bool, SecondaryPidTable::kMax> taken{};
+    for (int k = 0; k < n; ++k) {
+        // The card's words of this PID where it had one, else those of the slot.
+        const uint8_t* words = old.data() + kEntry * static_cast<size_t>(k) + 2;
+        for (int j = 0; j < oldCount; ++j) {
+            const uint8_t* e = old.data() + kEntry * static_cast<size_t>(j);
+            if (!taken[static_cast<size_t>(j)] && (GetU16(e) & 0x7FFF) == (pids[k] & 0x7FFF)) {
+                taken[static_cast<size_t>(j)] = true;
+                words = e + 2;
+                break;
+            }
+        }
+        std::memcpy(table.Entry(k) + 2, words, kEntry - 2);
+        table.SetPid(k, pids[k]);
+    }
+    table.SetCount(n);
+}
+
 void ClearInput(CardDataArea& d, int i) {
     for (int o = 0; o < kIo; ++o) EmptyPair(d, o, i);
 }
@@ -168,6 +193,14 @@ PassedSet PassedSetOf(CardDataArea& d, int o) {
         for (int r = 0; r < pidRemapCount; ++r) set.pids.push_back(pidRemaps.To(r));
     }
     return set;
+}
+
+std::vector<uint16_t> EqualPairs(std::span<const uint16_t> values) {
+    std::vector<uint16_t> pairs;
+    for (size_t i = 0; i < values.size(); ++i)
+        for (size_t j = i + 1; j < values.size(); ++j)
+            if (values[i] == values[j]) pairs.push_back(values[i]);
+    return pairs;
 }
 
 bool HasRoutingConflict(CardDataArea& d, int o) {

@@ -134,6 +134,23 @@ public:
     void SetRate(int k, uint16_t v) const { SetU16(2 * static_cast<size_t>(k), v); }
 };
 
+// The Dive R's secondary PIDs of one output: a word the card sends and gets back, an int32
+// count (0-16), then per entry the PID (bit 15 is a mark) and two words of the card's own.
+class SecondaryPidTable : public TableView {
+public:
+    static constexpr size_t kSize = 104, kEntries = 8, kEntrySize = 6;
+    static constexpr int kMax = 16;
+    using TableView::TableView;
+    int32_t Count() const { return GetI32(p_ + 4); }
+    void SetCount(int32_t v) const { PutI32(p_ + 4, v); }
+    uint8_t* Entry(int k) const { return p_ + kEntries + kEntrySize * k; }
+    uint16_t Pid(int k) const { return GetU16(Entry(k)); }
+    void SetPid(int k, uint16_t v) const { PutU16(Entry(k), v); }
+};
+static_assert(SecondaryPidTable::kEntries +
+                  SecondaryPidTable::kMax * SecondaryPidTable::kEntrySize ==
+              SecondaryPidTable::kSize);
+
 // Where the tables lie in a card's data area, and the header fields they use.
 struct RoutingLayout {
     static constexpr size_t Pair(int o, int i) { return static_cast<size_t>(o * 4 + i); }
@@ -161,6 +178,11 @@ struct RoutingLayout {
     static constexpr size_t Rates(int o) {
         return CardDataArea::kRepetitionRates + RepetitionRates::kSize * static_cast<size_t>(o);
     }
+    // The Dive R's secondary PIDs follow the CAM information.
+    static constexpr size_t kSecondaryPids = CardDataArea::kCamInfo + CardDataArea::kCamInfoSize;
+    static constexpr size_t SecondaryPids(int o) {
+        return kSecondaryPids + SecondaryPidTable::kSize * static_cast<size_t>(o);
+    }
     // Header: the stream identification last read from input i (TS-ID, ON-ID); the output
     // identification of output o (int32 manual insertion, TS-ID, ON-ID).
     static constexpr size_t InputStreamId(int i) { return 8 + 8 * static_cast<size_t>(i); }
@@ -175,6 +197,7 @@ static_assert(RoutingLayout::PidRemap(4, 0) == CardDataArea::kServiceRemaps);
 static_assert(RoutingLayout::ServiceRemap(4, 0) == CardDataArea::kCaSelection);
 static_assert(RoutingLayout::CaSelection(4, 0) == CardDataArea::kOperatorList);
 static_assert(RoutingLayout::Rates(4) <= CardDataArea::kSiConfig);
+static_assert(RoutingLayout::SecondaryPids(4) <= CardDataArea::kSize);
 
 // The router's ASI ports by its hardware block: output C exists unless the global SDT/EIT
 // processing takes it with two ASI inputs; output D and input D exist unless the global
@@ -224,6 +247,9 @@ inline SiConfiguration SiConfigurationOf(CardDataArea& d, int o) {
 inline RepetitionRates RepetitionRatesOf(CardDataArea& d, int o) {
     return RepetitionRates(d.bytes + RoutingLayout::Rates(o));
 }
+inline SecondaryPidTable SecondaryPidOf(CardDataArea& d, int o) {
+    return SecondaryPidTable(d.bytes + RoutingLayout::SecondaryPids(o));
+}
 
 // The input (0-3) that an SI/PSI source word names in bits 0-2 (1-4 = input A-D); -1 for
 // "auto", "global" and the network's static or dynamic NIT.
@@ -257,6 +283,9 @@ struct RemapPair {
 };
 void StoreServiceRemapList(CardDataArea& d, int o, int i, std::span<const RemapPair> pairs);
 void StorePidRemapList(CardDataArea& d, int o, int i, std::span<const RemapPair> pairs);
+// The Dive R's secondary PIDs of output o. The card's two words stay with their PID: a PID
+// that was in the table keeps its words wherever it lands, a new one takes its slot's words.
+void StoreSecondaryPidList(CardDataArea& d, int o, std::span<const uint16_t> pids);
 
 // Clears input i on every output: pass filters with no entries, no remaps. The CA tables
 // stay.
@@ -277,6 +306,9 @@ struct PassedSet {
     std::vector<uint16_t> pids;  // as stored; compare with PidOf
 };
 PassedSet PassedSetOf(CardDataArea& d, int o);
+
+// The value of every pair of equal entries, in list order (pairs i < j, by i and then j).
+std::vector<uint16_t> EqualPairs(std::span<const uint16_t> values);
 
 // Whether output o passes a service ID, or a PID other than the null PID, more than once.
 bool HasRoutingConflict(CardDataArea& d, int o);

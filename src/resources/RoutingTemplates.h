@@ -221,4 +221,26 @@ enum CatConfigControl : int {
 };
 extern const DialogTemplate kCatConfigTemplate;
 
+// "Offline-Routing": the outer page of the output tabs (dialog 240) with the input and filter
+// radios and the four filter lists, each list followed by its "&Add" (+1) and "&Delete" (+2).
+constexpr int IDD_OFFLINE_TAB = 240;
+constexpr int IDD_OFFLINE_ROUTING = 241;
+enum OfflineTabControl : int {
+    IDC_OFF_INPUT_A = 2400,  // A-D
+    IDC_OFF_DROP = 2404,
+    IDC_OFF_PASS,
+    IDC_OFF_SERVICES = 2410,
+    IDC_OFF_PIDS = 2413,
+    IDC_OFF_SERVICE_REMAPS = 2416,
+    IDC_OFF_PID_REMAPS = 2419,
+    IDC_OFF_SECONDARY = 2422,
+    IDC_OFF_SECONDARY_HEX = 2425,
+    IDC_OFF_GROUP_INPUT,
+    IDC_OFF_GROUP_FILTER,
+    IDC_OFF_GROUP_PARAMETER,
+    IDC_OFF_GROUP_RATE,
+};
+extern const DialogTemplate kOfflineRoutingTemplate;
+extern const DialogTemplate kOfflineTabTemplate;
+
 }  // namespace koprana

@@ -97,6 +97,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTsrConfigTemplate,
         &kTsrTabTemplate,
         &kCatConfigTemplate,
+        &kOfflineRoutingTemplate,
+        &kOfflineTabTemplate,
         &kSegmentNamesTemplate,
         &kSegmentAssignmentTemplate,
         &kKarteQpskPalTemplate,

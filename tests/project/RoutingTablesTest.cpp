@@ -88,6 +88,35 @@ TEST_F(RoutingTablesTest, OfflineStoreNeverGrowsPastTheTable) {
     EXPECT_EQ(d.U8(RoutingLayout::ServiceFilter(2, 3) + ServiceFilterTable::kSize), guard);
 }
 
+TEST_F(RoutingTablesTest, SecondaryPidsKeepTheCardsWordsWithTheirPid) {
+    const SecondaryPidTable t = SecondaryPidOf(d, 2);
+    EXPECT_EQ(t.Data(), d.bytes + 479508 + 2 * 104);
+    PutU16(t.Data(), 0x5555);
+    t.SetCount(3);
+    const uint16_t old[][3] = {
+        {0x8100, 0x1111, 0x1112}, {0x0200, 0x2221, 0x2222}, {0x0300, 0x3331, 0x3332}};
+    for (int k = 0; k < 3; ++k)
+        for (int w = 0; w < 3; ++w) PutU16(t.Entry(k) + 2 * w, old[k][w]);
+
+    // 0x0300 moves to slot 0 with its words; 0x0400 is new and takes slot 1's words.
+    StoreSecondaryPidList(d, 2, std::vector<uint16_t>{0x0300, 0x0400});
+    EXPECT_EQ(t.Count(), 2);
+    EXPECT_EQ(GetU16(t.Data()), 0x5555);
+    const uint16_t stored[][3] = {{0x0300, 0x3331, 0x3332}, {0x0400, 0x2221, 0x2222}};
+    for (int k = 0; k < 2; ++k)
+        for (int w = 0; w < 3; ++w) EXPECT_EQ(GetU16(t.Entry(k) + 2 * w), stored[k][w]);
+    EXPECT_EQ(GetU16(t.Entry(2)), 0x0300) << "bytes behind the count stay";
+
+    // The PID's marks are not part of it: 0x8100 typed as 0100 keeps its words.
+    t.SetCount(1);
+    t.SetPid(0, 0x8100);
+    StoreSecondaryPidList(d, 2, std::vector<uint16_t>{0x0100});
+    EXPECT_EQ(t.Pid(0), 0x0100);
+    EXPECT_EQ(GetU16(t.Entry(0) + 2), 0x3331);
+    StoreSecondaryPidList(d, 2, {});
+    EXPECT_EQ(t.Count(), 0);
+}
+
 TEST_F(RoutingTablesTest, ClearingAnInputAndEmptyingInactiveInputs) {
     for (int o = 0; o < 4; ++o)
         for (int i = 0; i < 4; ++i) {

@@ -6,6 +6,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/IdentifierTexts.h"
+#include "cards/routing/FilterEntries.h"
 #include "project/ByteFields.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -529,6 +530,10 @@ int Karte_Quad_SF_Config_Sheet::CheckRoutingConflicts() {
             }
     }
     return 1;
+}
+
+int Karte_ServFilter_Config_Sheet::CheckOfflineRoutingConflicts() {
+    return ::koprana::CheckOfflineRoutingConflicts(this);
 }
 
 }  // namespace koprana

@@ -44,9 +44,8 @@ private:
     void OnFilterMode(int clicked);
 };
 
-// The "&Add" of a filter list: kinds of entry.
-enum FilterEntryKind : int { kServiceIdEntry = 1, kPidRemapEntry = 4 };
-// Asks for a service ID (kind 1) or a PID remapping (kind 4) and adds it to `combo` unless
+// Asks for a service ID (kind 1) or a PID remapping (kind 4, FilterEntryKind of
+// cards/routing/FilterEntries.h) and adds it to `combo` unless
 // the list is full (the placeholder counts), the text holds no number, or the entry is
 // there already.
 void AddFilterComboEntry(Window& owner, ComboBox& combo, int maximum, int kind);
@@ -78,8 +77,8 @@ public:
 protected:
     enum class Form { DiveSf, ServiceFilter };
     explicit Karte_Quad_SF_Config_Sheet(Form form);
-    // The service filter's check on leaving: non-zero when it found a conflict (the tab
-    // shown becomes the shared output tab).
+    // The service filter's check on leaving: 0 when the person chose Cancel in a warning,
+    // else non-zero (the tab shown becomes the shared output tab).
     virtual int CheckOfflineRoutingConflicts() { return 0; }
 
 private:
@@ -97,6 +96,10 @@ private:
 class Karte_ServFilter_Config_Sheet : public Karte_Quad_SF_Config_Sheet {
 public:
     Karte_ServFilter_Config_Sheet() : Karte_Quad_SF_Config_Sheet(Form::ServiceFilter) {}
+
+protected:
+    // The offline routing's check of every output.
+    int CheckOfflineRoutingConflicts() override;
 };
 
 }  // namespace koprana

@@ -7,12 +7,12 @@
 
 #include "cards/common/IdentifierTexts.h"
 #include "cards/routing/CurrentCard.h"
+#include "cards/routing/FilterEntries.h"
 #include "project/RoutingTables.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/Templates.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
-#include "ui/TexteingabeDlg.h"
 
 namespace koprana {
 
@@ -26,24 +26,6 @@ std::string Hex4(unsigned v) {
     char text[8];
     std::snprintf(text, sizeof text, "%.4X", v);
     return text;
-}
-
-// Asks for one hexadecimal value; nothing on Cancel or on a value wider than 16 bits (which
-// is refused with a message, never cut to its low bits).
-std::optional<uint16_t> AskHex(Window* owner, const std::string& prompt) {
-    TexteingabeDlg input;
-    input.SetTitle("Data Input");
-    input.m_Prompt = prompt;
-    if (input.DoModal(owner) != IDOK) return std::nullopt;
-    uint16_t value = 0;
-    if (!ReadTypedHex(input.m_Text, value)) {
-        MessageBox(owner,
-                   "The entered value (" + input.m_Text +
-                       ") is invalid!\n\nValid values: 0x0000 to 0xFFFF",
-                   "Information", MB_OK | MB_ICONEXCLAMATION);
-        return std::nullopt;
-    }
-    return value;
 }
 
 // Replaces the placeholder of a list by its first real entry; adds the text unless the
@@ -184,18 +166,18 @@ bool Karte_Router_Offline_CAT::ListFull(int listId) {
 
 void Karte_Router_Offline_CAT::AddCaId() {
     if (ListFull(IDC_CAT_CA_LIST)) return;
-    const std::optional<uint16_t> id = AskHex(this, "New CA_System_ID (hex):");
+    const std::optional<uint16_t> id = AskHexValue(this, "New CA_System_ID (hex):", false);
     if (!id) return;
     AddEntry(Ctrl<ComboBox>(IDC_CAT_CA_LIST), Hex4(*id));
 }
 
 void Karte_Router_Offline_CAT::AddOperatorPair() {
     if (ListFull(IDC_CAT_OP_LIST)) return;
-    const std::optional<uint16_t> id = AskHex(this, "New CA_System_ID (hex):");
+    const std::optional<uint16_t> id = AskHexValue(this, "New CA_System_ID (hex):", false);
     if (!id) return;
     char prompt[64];
     std::snprintf(prompt, sizeof prompt, "Operator_ID für CA_system_ID (0x%.4X):", *id);
-    const std::optional<uint16_t> op = AskHex(this, prompt);
+    const std::optional<uint16_t> op = AskHexValue(this, prompt, false);
     if (!op) return;
     AddEntry(Ctrl<ComboBox>(IDC_CAT_OP_LIST), Hex4(*id) + " (" + Hex4(*op) + ")");
 }

@@ -334,5 +334,24 @@ TEST_F(ConfigPage, ConflictWarnings) {
     EXPECT_EQ(1, two.CheckRoutingConflicts());
 }
 
+TEST_F(ConfigPage, TheServiceFilterRunsTheOfflineRoutingCheckWhenLeft) {
+    for (int answer : {IDCANCEL, IDOK}) {
+        SCOPED_TRACE(answer);
+        SetType(250);
+        Karte_ServFilter_Config_Sheet& sheet = Open<Karte_ServFilter_Config_Sheet>();
+        PidRemapTable r = PidRemaps(0, 0);
+        r.Count() = 2;
+        r.Set(0, 0x0200, 0x0100);
+        r.Set(1, 0x0201, 0x0100);
+        sheet.OnSetActive();
+        sheet.Inner().SetActivePage(1);
+        SelectedOutputTab = 0;
+        host.Expect("The PID (0x0100) is passed serveral times in output A!", answer);
+        EXPECT_TRUE(sheet.OnKillActive());
+        host.VerifyAllUsed();
+        EXPECT_EQ(SelectedOutputTab, answer == IDOK ? 1 : 0) << "Cancel keeps the shared tab";
+    }
+}
+
 }  // namespace
 }  // namespace koprana
