@@ -43,13 +43,14 @@ int CheckChannelATransportOption(int unit, Window* window, int slot) {
         return 2;
     }
     const int r = QueryCiExpansion(unit, window, slot);
+    // A failed query is a refusal whatever the flag says (the request showed its message).
+    if (r == 0) return 2;
     if (r == 1 && Unit(unit).UnitType() == 0 && PlacementUnlock == 0) {
         MessageBox(window, "Cards with CI-Expansion are not allowed in the base unit R-3 TWIN!",
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
         return 2;
     }
     if (usesA) {
-        if (r == 0) return 2;
         if (r == 255) {
             MessageBox(window,
                        "The usage of the transport stream of channel A is only with the "
