@@ -32,7 +32,9 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
+#include "resources/TcOptionsTemplate.h"
 #include "resources/TcOutputTemplate.h"
+#include "resources/TcProgSelectTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
 #include "resources/Twin4Templates.h"
 #include "resources/UnitConfigTemplates.h"
@@ -140,6 +142,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSatInputsTemplate,
         &kSatInputsM24Template,
         &kMultiswitchTemplate,
+        &kTcProgSelectTemplate,
+        &kTcOptionsTemplate,
     };
     // clang-format on
     return all;

@@ -55,7 +55,10 @@ std::vector<uint8_t> XmlCard::Answer(const std::vector<uint8_t>& block) {
             answer = last_;
         }
     } else {
+        // A new request: what was left of the last answer (a program stops reading at the
+        // closing tag, before a trailing line end) is dropped.
         answering_ = false;
+        outgoing_.clear();
         receiving_.append(reinterpret_cast<const char*>(block.data() + 1), block[0] - 4u);
         answer = Status(0x00);
         if (Complete(receiving_)) {
@@ -139,6 +142,12 @@ void XmlCard::TakeDocument(const std::string& document) {
         content += line + "\n";
     }
     if (root != "read") return;
+    for (const std::string& k : asked) {
+        auto queued = nextAnswers.find(k);
+        if (queued == nextAnswers.end() || queued->second.empty()) continue;
+        sections[k] = queued->second.front();
+        queued->second.pop_front();
+    }
     std::string reply = "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<read>\n";
     for (const std::string& k : asked) {
         const size_t space = k.find(' ');
@@ -156,6 +165,53 @@ void XmlCard::TakeDocument(const std::string& document) {
             Seal(std::vector<uint8_t>(reply.begin() + static_cast<std::ptrdiff_t>(at),
                                       reply.begin() + static_cast<std::ptrdiff_t>(at + n))));
     }
+}
+
+std::string XmlCard::StreamInfo(uint16_t tsId, uint16_t onId,
+                                const std::vector<Service>& services) {
+    std::string s = "<ts_id>" + std::to_string(tsId) + "</ts_id>\n<on_id>" + std::to_string(onId) +
+                    "</on_id>\n";
+    for (size_t n = 0; n < services.size(); ++n) {
+        const Service& v = services[n];
+        s += "<serv num=\"" + std::to_string(n + 1) + "\">\n<serv_id>" + std::to_string(v.id) +
+             "</serv_id>\n<serv_name>" + v.name + "</serv_name>\n<serv_type>tv</serv_type>\n" +
+             "<serv_scrambled>" + (v.scrambled ? "yes" : "no") + "</serv_scrambled>\n";
+        for (size_t a = 0; a < v.audios.size(); ++a)
+            s += "<audio num=\"" + std::to_string(a + 1) + "\">\n<aud_type>" + v.audios[a].second +
+                 "</aud_type>\n<aud_lang>" + v.audios[a].first + "</aud_lang>\n<aud_pid>" +
+                 std::to_string(0x100 + a) + "</aud_pid>\n</audio>\n";
+        for (size_t t = 0; t < v.subtitles.size(); ++t)
+            s += "<subtitle num=\"" + std::to_string(t + 1) + "\">\n<sub_lang>" + v.subtitles[t] +
+                 "</sub_lang>\n</subtitle>\n";
+        s += "</serv>\n";
+    }
+    return s;
+}
+
+std::string XmlCard::DecoderInfo(uint32_t errors, const std::string& date, const std::string& time,
+                                 const std::string& syncDate, const std::string& syncTime) {
+    std::string s = "<status>" + std::to_string(errors) + "</status>\n";
+    if (!date.empty())
+        s += "<date_act>" + date + "</date_act>\n<time_act>" + time + "</time_act>\n";
+    if (!syncDate.empty())
+        s += "<date_last_sync>" + syncDate + "</date_last_sync>\n<time_last_sync>" + syncTime +
+             "</time_last_sync>\n";
+    return s;
+}
+
+std::string XmlCard::CamInfo(const Cam& slotA, const Cam& slotB) {
+    std::string s = "<status>\n";
+    int num = 1;
+    for (const Cam* cam : {&slotA, &slotB}) {
+        s += "<cam num=\"" + std::to_string(num++) + "\">\n<module_name>" + cam->module +
+             "</module_name>\n<installed>" + (cam->module.empty() ? "0" : "1") +
+             "</installed>\n<status>" + (cam->running ? "running" : "stopped") + "</status>\n";
+        for (const auto& [sid, error] : cam->services)
+            s += "<service sid=\"" + std::to_string(sid) + "\">\n<errors flag=\"" +
+                 std::to_string(error) + "\">" + std::to_string(error) + "</errors>\n</service>\n";
+        s += "</cam>\n";
+    }
+    return s + "</status>\n";
 }
 
 }  // namespace koprana::sim

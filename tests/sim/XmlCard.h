@@ -5,6 +5,7 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace koprana::sim {
@@ -43,6 +44,33 @@ public:
     void SetInputQuality(int num, const InputQuality& q);
     // Every complete request document received.
     std::vector<std::string> documents;
+    // Answers for the next reads of a section, in turn; the one given last stays in
+    // `sections` for the reads after. A card still collecting its stream information, for
+    // example: first an empty "streaminfo 1", then the services.
+    std::map<std::string, std::deque<std::string>> nextAnswers;
+
+    // Section contents the transcoders report.
+    struct Service {
+        uint16_t id = 0;
+        std::string name;
+        bool scrambled = false;
+        std::vector<std::pair<std::string, std::string>> audios;  // language, coding
+        std::vector<std::string> subtitles;                       // languages
+    };
+    static std::string StreamInfo(uint16_t tsId, uint16_t onId,
+                                  const std::vector<Service>& services);
+    // Error bits of a decoder and the card's clock; an empty date leaves the time out.
+    static std::string DecoderInfo(uint32_t errors, const std::string& date,
+                                   const std::string& time, const std::string& syncDate,
+                                   const std::string& syncTime);
+    // The CAM slots: the module name ("" none installed), whether it runs, and the service
+    // IDs it decrypts with their error flags.
+    struct Cam {
+        std::string module;
+        bool running = false;
+        std::vector<std::pair<uint16_t, int>> services;  // service ID, error flag
+    };
+    static std::string CamInfo(const Cam& slotA, const Cam& slotB);
     // Answer document block size.
     size_t blockSize = 128;
     // Faults: corrupt the CRC of the next answers, refuse the next blocks with a status.

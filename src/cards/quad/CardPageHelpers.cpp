@@ -192,4 +192,10 @@ void FillNoYesCombo(ListControl& list) {
     list.AddString("Yes");
 }
 
+std::string InputLetter(int index) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", index + 10);
+    return text;
+}
+
 }  // namespace koprana

@@ -62,4 +62,7 @@ void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
 // "No", then "Yes".
 void FillNoYesCombo(ListControl& list);
 
+// The letter of input or output `index` (0 = "A") as the messages name it.
+std::string InputLetter(int index);
+
 }  // namespace koprana

@@ -97,12 +97,14 @@ void Karte_Quad_TC_Sheet::PrepareFields() {
         d.SetU16(RoutingLayout::InputStreamId(i) + 2, 0);
     }
     if (Control* refresh = GetDlgItem(IDC_QS_REFRESH_STATUS)) refresh->ShowWindow(SW_SHOW);
+    programs_.SetProgressControls(Progress(), GetDlgItem(IDC_QS_STATUS_LINE));
 }
 
 void Karte_Quad_TC_Sheet::AddPages(PropertySheet& sheet) {
     sheet.AddPage(hardware_);
     sheet.AddPage(InputPage());
     sheet.AddPage(output_);
+    sheet.AddPage(programs_);
 }
 
 void Karte_Quad_TC_Sheet::ShowCardType() {
@@ -119,7 +121,8 @@ void Karte_Quad_TC_Sheet::ShowRecord() {
 }
 
 bool Karte_Quad_TC_Sheet::ValidatePages() {
-    return hardware_.OnKillActive() && InputPage().OnKillActive() && output_.OnKillActive();
+    return hardware_.OnKillActive() && InputPage().OnKillActive() && output_.OnKillActive() &&
+           programs_.OnKillActive();
 }
 
 int Karte_Quad_TC_Sheet::CollectRecord() {
@@ -154,6 +157,7 @@ void Karte_Quad_TC_Sheet::RefreshActivePage() {
             case 0: hardware_.UpdateData(false); break;
             case 1: InputPage().UpdateData(false); break;
             case 2: output_.UpdateData(false); break;
+            case 3: programs_.OnSetActive(); break;
             default: break;
         }
     }
@@ -173,6 +177,9 @@ int Karte_Quad_TC_Sheet::ReadExtras() {
 
 int Karte_Quad_TC_Sheet::AfterTypeCheck(Command command) {
     if (command != Command::Program) return 1;
+    // What the decoders were given is checked against the card's audio capabilities; the
+    // outcome is a notice, not a stop.
+    programs_.CheckAudioRules(Karte_Quad_TC_ProgSelect::kAllDecoders, 0);
     SetStatusLine(cardtext::kProgramming);
     if (CheckAc3Capability(this, CurrentUnit, CurrentCard, 1) != 0) return 0;
     if (hardware_.HasHandle()) hardware_.OnSetActive();
@@ -184,9 +191,11 @@ int Karte_Quad_TC_Sheet::ProgramTransfers() {
 }
 
 int Karte_Quad_TC_Sheet::AfterWrite() {
+    programs_.statusIndicatorReset = 1;
     DelayMs(2000);
     SetProgress(90);
     SetStatusLine(cardtext::kRestarted);
+    programs_.ShowHint(false);
     SetProgress(100);
     DelayMs(3000);
     if (Ac3Types(Type())) DelayMs(2000);
@@ -224,6 +233,10 @@ void Karte_Quad_TC_Sheet::OnFinalStep(Command command, bool) {
 }
 
 bool Karte_Quad_TC_Sheet::TickWork() {
+    if (Ac3Types(Type()) && programs_.hardwareRefresh) {
+        if (hardware_.HasHandle()) hardware_.OnSetActive();
+        programs_.hardwareRefresh = 0;
+    }
     int& request = StatusRequest();
     if (!request) return false;
     PropertyPage& page = InputPage();
@@ -232,6 +245,12 @@ bool Karte_Quad_TC_Sheet::TickWork() {
     request = 0;
     page.UpdateData(false);
     return false;
+}
+
+int Karte_Quad_TC_Sheet::DoReset() {
+    const int result = ResetCards(this);
+    programs_.statusIndicatorReset = 1;
+    return result;
 }
 
 void Karte_Quad_TC_Sheet::OnRefreshStatus() {

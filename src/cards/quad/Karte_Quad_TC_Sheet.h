@@ -2,12 +2,14 @@
 
 // The editor of the four-decoder transcoders (Dive TC, card types 198-206) on the shared
 // card editor frame: the hardware page, the input page of the card's tuners, the output
-// page. The card's configuration travels as an XML document; each page shows its own status.
+// page and the program selection. The card's configuration travels as an XML document; each page
+// shows its own status.
 
 #include "cards/common/CardEditor.h"
 #include "cards/quad/Karte_Quad_SF_Input.h"
 #include "cards/quad/Karte_Quad_SF_M_Input.h"
 #include "cards/quad/Karte_Quad_TC_Output.h"
+#include "cards/quad/Karte_Quad_TC_ProgSelect.h"
 #include "cards/routing/Karte_Router_Page.h"
 #include "cards/routing/Karte_ServFilter_Hardware.h"
 
@@ -22,6 +24,7 @@ public:
     Karte_Quad_TC_Input_4& SatInputPage() { return satInputs_; }
     Karte_Quad_SF_M_Input& CableInputPage() { return cableInputs_; }
     Karte_Quad_TC_Output& OutputPage() { return output_; }
+    Karte_Quad_TC_ProgSelect& ProgramPage() { return programs_; }
 
     void ShowCardType();
     bool ValidatePages();
@@ -44,6 +47,7 @@ protected:
     bool TickWork() override;
     bool LogbookShown() const override { return false; }
     void OnRefreshStatus() override;
+    int DoReset() override;
     void AddPages(PropertySheet& sheet) override;
 
 private:
@@ -57,6 +61,7 @@ private:
     Karte_Quad_TC_Input_4 satInputs_;
     Karte_Quad_SF_M_Input cableInputs_;
     Karte_Quad_TC_Output output_;
+    Karte_Quad_TC_ProgSelect programs_;
 };
 
 }  // namespace koprana

@@ -14,6 +14,7 @@
 #include "project/QuadTcRecords.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/TcOutputTemplate.h"
+#include "resources/TcProgSelectTemplate.h"
 #include "sim/XmlCard.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
@@ -274,7 +275,8 @@ TEST_F(QuadTcSheetTest, PagesByTypeAndTheSoundDefaults) {
         OutputRecordOf(Data(), 3).SetCarrierFrequency(0, 6.5);
         OutputRecordOf(Data(), 3).SetCarrierLevel(0, -70);
         Karte_Quad_TC_Sheet& e = Open();
-        EXPECT_EQ(3, e.Sheet()->GetPageCount());
+        EXPECT_EQ(4, e.Sheet()->GetPageCount());
+        EXPECT_EQ(&e.ProgramPage(), e.Sheet()->GetPage(3));
         EXPECT_EQ(1, e.Sheet()->GetActiveIndex()) << "opens on the input page";
         PropertyPage* input = e.Sheet()->GetPage(1);
         EXPECT_EQ(c.input == 0, input == &e.TunerPage());
@@ -441,6 +443,40 @@ TEST_F(QuadTcSheetTest, ProgramCardStopsWhenTheHardwareLacksAc3) {
     for (const std::string& doc : card.xml->documents)
         if (doc.find("<write>") != std::string::npos) ++writes;
     EXPECT_EQ(0u, writes) << "nothing written";
+}
+
+TEST_F(QuadTcSheetTest, ProgramCardSendsTheChosenServices) {
+    sim::Card& card = Dive(203);
+    Data().SetInputFlags(0, 0x0001);
+    Data().SetInputFlags(1, 0x0001);
+    Data().SetOutputFlags(1, 0x0001);
+    card.xml->sections["streaminfo 1"] =
+        sim::XmlCard::StreamInfo(1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {"deu"}}});
+    card.xml->sections["streaminfo 2"] = sim::XmlCard::StreamInfo(
+        2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}, {"eng", "aac"}}, {}}});
+    Karte_Quad_TC_Sheet& e = Open();
+    e.Sheet()->SetActivePage(3);
+    Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
+    p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+    p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).UserSelect(1);  // [B] ZDF
+    p.Ctrl<ComboBox>(IDC_TP_SERVICE + 1).UserSelect(1);
+    p.Ctrl<ComboBox>(IDC_TP_SERVICE + 1).UserSelect(0);  // [A] Das Erste
+    p.Ctrl<ComboBox>(IDC_TP_SUBTITLE + 1).SetCurSel(1);
+    EXPECT_TRUE(p.GetDlgItem(IDC_TP_HINT)->IsWindowVisible());
+    card.xml->documents.clear();
+    e.Press(IDC_QS_PROGRAM);
+    std::string decoder1, decoder2;
+    for (const std::string& doc : card.xml->documents) {
+        if (doc.find("<decoder num=\"1\">") != std::string::npos) decoder1 = doc;
+        if (doc.find("<decoder num=\"2\">") != std::string::npos) decoder2 = doc;
+    }
+    EXPECT_NE(std::string::npos, decoder1.find("<sid>11110</sid>")) << decoder1;
+    EXPECT_NE(std::string::npos, decoder1.find("<input_sel>2</input_sel>")) << decoder1;
+    EXPECT_NE(std::string::npos, decoder1.find("<cam_sel>2</cam_sel>")) << decoder1;
+    EXPECT_NE(std::string::npos, decoder2.find("<sid>28006</sid>")) << decoder2;
+    EXPECT_NE(std::string::npos, decoder2.find("<cam_sel>1</cam_sel>")) << decoder2;
+    EXPECT_FALSE(p.GetDlgItem(IDC_TP_HINT)->IsWindowVisible()) << "hidden after programming";
+    EXPECT_EQ(1, p.statusIndicatorReset);
 }
 
 TEST_F(QuadTcSheetTest, RefreshStatusOnAnEmptySlot) {
