@@ -92,6 +92,7 @@ public:
     // Offers, channel by channel, the values of the databases to the cards that carry a
     // program of them; marks the project and shows the unit again when something changed.
     void OnSynchronizeWithSatDatabase();
+    void OnFtpDownload();
 
     // --- printing (File menu) ---
     // The chosen lists and unit overviews in one print job "Druck", with the copies made

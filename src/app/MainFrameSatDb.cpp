@@ -4,6 +4,7 @@
 #include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
 #include "satdb/CardSynchronisation.h"
+#include "satdb/FTP_DownloadDlg.h"
 #include "satdb/SAT_ProgAnalogDlg.h"
 #include "satdb/SAT_ProgDigitalDlg.h"
 #include "satdb/TransponderLists.h"
@@ -38,6 +39,12 @@ void CMainFrame::OnEditDigitalSatPrograms(int imported) {
 void CMainFrame::OnSynchronizeWithSatDatabase() {
     if (!SynchronizeCardsWithSatDatabase(this).changed) return;
     PostMessage(WM_PROJECT_MODIFIED, 1);
+    RefreshAfterDatabaseChange();
+}
+
+void CMainFrame::OnFtpDownload() {
+    FTP_DownloadDlg dlg;
+    dlg.DoModal(this);
     RefreshAfterDatabaseChange();
 }
 

@@ -145,15 +145,20 @@ std::vector<FolderFile> ListFolder(const std::string& dir, const std::string& pa
     if (d == nullptr) return files;
     while (dirent* e = ::readdir(d)) {
         if (::fnmatch(pattern.c_str(), e->d_name, FNM_CASEFOLD | FNM_PERIOD) != 0) continue;
-        struct stat st;
-        if (::stat(JoinPath(dir, e->d_name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        files.push_back(
-            {e->d_name, static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)});
+        if (auto file = PlainFileAt(JoinPath(dir, e->d_name))) files.push_back(*file);
     }
     ::closedir(d);
     std::sort(files.begin(), files.end(),
               [](const FolderFile& a, const FolderFile& b) { return a.name < b.name; });
     return files;
+}
+
+std::optional<FolderFile> PlainFileAt(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    const size_t slash = path.find_last_of('/');
+    return FolderFile{slash == std::string::npos ? path : path.substr(slash + 1),
+                      static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)};
 }
 
 bool CreateFolders(const std::string& dir) {

@@ -53,6 +53,8 @@ struct FolderFile {
 // The plain files of `dir` whose names match the wildcard `pattern` ("*.sat") ignoring case,
 // sorted by name. Folders and other kinds of entry are left out.
 std::vector<FolderFile> ListFolder(const std::string& dir, const std::string& pattern);
+// The size and last write of the plain file at `path`; nothing when there is none.
+std::optional<FolderFile> PlainFileAt(const std::string& path);
 
 // Makes the folder and every missing one above it; true when it exists afterwards.
 bool CreateFolders(const std::string& dir);

@@ -143,6 +143,10 @@ public:
         sink_ = &counting;
         const int r = Request(Dir() + Encode(name), Mode::kDownload);
         sink_ = nullptr;
+        // The file is there (its size was just read): a 550 or other refusal of RETR means
+        // the server will not send it.
+        if (r == CURLE_REMOTE_FILE_NOT_FOUND || r == CURLE_FTP_COULDNT_RETR_FILE)
+            return kFtpRetrieveRefused;
         if (r != kFtpOk) return r;
         return received == info.size ? kFtpOk : kFtpTransferFailed;
     }

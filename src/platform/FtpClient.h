@@ -20,8 +20,9 @@ enum FtpResult : int {
     kFtpNoDirectory = 9,   // the directory cannot be entered
     kFtpTimedOut = 28,     // connect or stall time-out
     kFtpLoginRefused = 67,
-    kFtpNotPresent = 78,      // no such file
-    kFtpTransferFailed = 18,  // the transfer ended before the file did
+    kFtpNotPresent = 78,       // no such file
+    kFtpTransferFailed = 18,   // the transfer ended before the file did
+    kFtpRetrieveRefused = 19,  // the server will not send that file
 };
 
 struct FtpSettings {
@@ -50,6 +51,8 @@ public:
     // The plain files of the current directory (folders left out).
     virtual int List(std::vector<FtpFileInfo>& files) = 0;
     virtual int Lookup(const std::string& name, FtpFileInfo& info) = 0;
+    // kFtpNotPresent when the file is not there, kFtpRetrieveRefused when it is but the
+    // server will not send it, kFtpTransferFailed when fewer bytes came than it has.
     virtual int Download(const std::string& name, const BlockSink& sink) = 0;
     virtual void Disconnect() = 0;
 };

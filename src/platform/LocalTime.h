@@ -3,6 +3,7 @@
 // The local date and time, as a save stamps it into a file. Tests fix it so that two saves
 // of one project give the same bytes.
 
+#include <cstdint>
 #include <optional>
 
 namespace koprana {
@@ -13,8 +14,12 @@ struct LocalTime {
 };
 
 LocalTime CurrentLocalTime();
+// The date and time in UTC now; the override fixes it as well.
+LocalTime CurrentUtcTime();
+// The UTC date and time of a moment given in Unix seconds.
+LocalTime UtcTimeOf(int64_t unixSeconds);
 
-// Makes CurrentLocalTime answer `time` (nothing: the real time again).
+// Makes CurrentLocalTime and CurrentUtcTime answer `time` (nothing: the real time again).
 void SetLocalTimeOverride(std::optional<LocalTime> time);
 
 }  // namespace koprana

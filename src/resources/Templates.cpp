@@ -59,6 +59,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSamplePageCam,
         &kBcLoginTemplate,
         &kFtpServerTemplate,
+        &kFtpDownloadTemplate,
         &kLevelAdjustTemplate,
         &kSoundStandardTemplate,
         &kFavouredCardsTemplate,

@@ -191,6 +191,18 @@ bool TreeCtrl::SetCheck(HTREEITEM h, bool check) {
     return true;
 }
 
+void TreeCtrl::SetItemCheckBox(HTREEITEM h, bool shown) {
+    if (Item* item = Find(h)) {
+        item->checkBox = shown;
+        Changed();
+    }
+}
+
+bool TreeCtrl::ItemHasCheckBox(HTREEITEM h) const {
+    const Item* item = Find(h);
+    return checkBoxes_ && item && item->checkBox;
+}
+
 void TreeCtrl::SetItemColor(HTREEITEM h, std::optional<COLORREF> color) {
     if (Item* item = Find(h)) {
         item->color = color;
@@ -267,7 +279,7 @@ HTREEITEM TreeCtrl::HitTest(Point pt, unsigned* flags) const {
         f = TVHT_ONITEMINDENT;
     else if (pt.x < x + kButtonWidth)
         f = TVHT_ONITEMBUTTON;
-    else if (checkBoxes_ && pt.x < x + kButtonWidth + kCheckWidth)
+    else if (ItemHasCheckBox(h) && pt.x < x + kButtonWidth + kCheckWidth)
         f = TVHT_ONITEMSTATEICON;
     else
         f = TVHT_ONITEMLABEL;
@@ -317,7 +329,7 @@ void TreeCtrl::UserKey(int vk) {
     lastKey_ = vk;
     Raise(Notify::KeyDown);
     // A space toggles the selected item's check box, as the tree control does.
-    if (vk == VK_SPACE && checkBoxes_ && selected_) {
+    if (vk == VK_SPACE && ItemHasCheckBox(selected_)) {
         Find(selected_)->checked = !Find(selected_)->checked;
         Changed();
     }

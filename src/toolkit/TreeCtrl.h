@@ -74,6 +74,10 @@ public:
     bool HasCheckBoxes() const { return checkBoxes_; }
     bool GetCheck(HTREEITEM item) const;
     bool SetCheck(HTREEITEM item, bool check = true);
+    // An item of a tree with check boxes shows none when told so (detail lines under a
+    // checked entry); a click on that place is a click on its label, and a space leaves it.
+    void SetItemCheckBox(HTREEITEM item, bool shown);
+    bool ItemHasCheckBox(HTREEITEM item) const;
 
     // Per-item looks; colour nullopt: the tree's own text colour.
     void SetItemColor(HTREEITEM item, std::optional<COLORREF> color);
@@ -117,6 +121,7 @@ private:
         std::vector<HTREEITEM> children;
         bool expanded = false;
         bool checked = false;
+        bool checkBox = true;
         std::optional<COLORREF> color;
         bool bold = false;
         bool underline = false;

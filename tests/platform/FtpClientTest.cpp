@@ -162,14 +162,16 @@ TEST_F(FtpClientTest, CutRefusedAndStalledTransfersEndWithAnErrorInTime) {
         auto ftp = MakeFtpClient();
         ASSERT_EQ(kFtpOk, ftp->Connect(Settings(server)));
         ASSERT_EQ(kFtpOk, ftp->ChangeDirectory("SAT"));
-        EXPECT_NE(kFtpOk, ftp->Download("Astra 19.2.sat", sink));
+        const int r = ftp->Download("Astra 19.2.sat", sink);
+        EXPECT_NE(kFtpOk, r);
+        EXPECT_NE(kFtpRetrieveRefused, r) << "a cut transfer is no refusal";
     }
     {
         FtpTestServer server(dir.Path(), {"--refuse-retr", "Hotbird.SAT"});
         auto ftp = MakeFtpClient();
         ASSERT_EQ(kFtpOk, ftp->Connect(Settings(server)));
         ASSERT_EQ(kFtpOk, ftp->ChangeDirectory("SAT"));
-        EXPECT_NE(kFtpOk, ftp->Download("Hotbird.SAT", sink));
+        EXPECT_EQ(kFtpRetrieveRefused, ftp->Download("Hotbird.SAT", sink));
     }
     {
         FtpTestServer server(dir.Path(), {"--stall", "RETR,MLSD,LIST"});

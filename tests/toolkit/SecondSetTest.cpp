@@ -233,6 +233,20 @@ TEST_F(SecondSet, TreeHitTestsFindItemsAndTheirCheckBoxes) {
     EXPECT_EQ(std::make_pair(tp, TVHT_ONITEMSTATEICON), clicks[0]);
     EXPECT_EQ(std::make_pair(other, TVHT_ONITEMLABEL), clicks[1]);
 
+    // An item told to show no box: its box place is label, clicks and the space leave it.
+    tree.SetItemCheckBox(tp, false);
+    EXPECT_FALSE(tree.ItemHasCheckBox(tp));
+    EXPECT_TRUE(tree.ItemHasCheckBox(sat));
+    EXPECT_EQ(tp, tree.HitTest(tree.CheckBoxPoint(tp), &flags));
+    EXPECT_EQ(TVHT_ONITEMLABEL, flags);
+    tree.SetCheck(tp, false);
+    tree.UserClickItem(tp, true);
+    EXPECT_FALSE(tree.GetCheck(tp)) << "no box to toggle";
+    EXPECT_EQ(tp, tree.GetSelectedItem()) << "the click selects it as a label click does";
+    tree.UserKey(VK_SPACE);
+    EXPECT_FALSE(tree.GetCheck(tp));
+    clicks.clear();
+
     tree.SetCheckBoxes(false);
     EXPECT_EQ(tp, tree.HitTest(tree.CheckBoxPoint(tp), &flags));
     EXPECT_EQ(TVHT_ONITEMLABEL, flags) << "without boxes that place is label";

@@ -123,7 +123,7 @@ void TreeWidget::PaintRow(QPainter& p, const TreeCtrl& tree, HTREEITEM h, int y)
         if (!tree.IsExpanded(h)) p.drawLine(cx, box.top() + 2, cx, box.bottom() - 2);
     }
     x += TreeCtrl::kButtonWidth;
-    if (tree.HasCheckBoxes()) {
+    if (tree.ItemHasCheckBox(h)) {
         QStyleOptionButton opt;
         opt.initFrom(this);
         int size = std::min(13, rowH - 2);
@@ -131,8 +131,8 @@ void TreeWidget::PaintRow(QPainter& p, const TreeCtrl& tree, HTREEITEM h, int y)
         opt.state = (tree.GetCheck(h) ? QStyle::State_On : QStyle::State_Off) |
                     (isEnabled() ? QStyle::State_Enabled : QStyle::State_None);
         style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &opt, &p, this);
-        x += TreeCtrl::kCheckWidth;
     }
+    if (tree.HasCheckBoxes()) x += TreeCtrl::kCheckWidth;
     QFont font = this->font();
     font.setBold(tree.GetItemBold(h));
     font.setUnderline(tree.GetItemUnderline(h));
