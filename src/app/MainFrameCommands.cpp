@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/AboutDlg.h"
 #include "app/MainFrame.h"
 #include "app/Seri_Portdlg.h"
 #include "busctl/BusControllerSeam.h"
@@ -75,6 +76,7 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); });
     c.Add(ID_VIEW_STATUS_BAR, [this] { OnToggleStatusBar(); });
     c.Add(ID_HELP, [this] { OnHelp(); });
+    c.Add(ID_APP_ABOUT, [this] { RunAboutBox(*this); });
     c.Add(ID_TRACE_ON, [] { TraceMode = 1; });
     c.Add(ID_TRACE_OFF, [this] { OnTraceOff(); });
     c.Add(ID_DEBUG_INFO, [] { DebugInfoMode = 1; });

@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include <spawn.h>
+#include <sys/stat.h>
 
 #include <vector>
 
@@ -35,6 +36,10 @@ bool OpenWithDesktop(const std::string& path) {
 }
 
 bool RunProgram(const std::string& path) {
+    // A program unpacked from an archive arrives without the execute permission.
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && !(st.st_mode & S_IXUSR))
+        ::chmod(path.c_str(), (st.st_mode & 07777) | S_IXUSR);
     if (Runner()) return Runner()("run", path);
     return Spawn({path});
 }

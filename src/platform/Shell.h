@@ -9,6 +9,7 @@ namespace koprana {
 // file), or a program run directly (a downloaded installer). Neither waits for it.
 // Returns whether it could be started.
 bool OpenWithDesktop(const std::string& path);
+// RunProgram gives the file its owner's execute permission first.
 bool RunProgram(const std::string& path);
 
 // Tests: every start goes to `runner` (the verb is "open" or "run") instead; an empty

@@ -19,7 +19,7 @@ namespace {
 constexpr int kServer = IDC_FTP_GROUP_SERVER;
 constexpr int kLocal = IDC_FTP_GROUP_LOCAL;
 constexpr int kTreeRows = 16;
-constexpr int kTreeChars = 34;
+constexpr int kTreeChars = 40;
 }  // namespace
 
 const DialogTemplate kFtpDownloadTemplate{

@@ -1,5 +1,6 @@
 #include "resources/Templates.h"
 
+#include "resources/AboutTemplate.h"
 #include "resources/AdrTwinTemplates.h"
 #include "resources/AvEncoderTemplate.h"
 #include "resources/BaseUnitTemplate.h"
@@ -48,6 +49,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         // One template a line: every dialog adds its own.
         &kLayoutSampleTemplate,
         &kTextInputTemplate,
+        &kAboutTemplate,
         &kPasswordPromptTemplate,
         &kPasswordProtectionTemplate,
         &kProgramSystemTemplate,

@@ -103,7 +103,7 @@ void ShootDownloadDialog(CMainFrame& frame, const QString& folder) {
     dialog.Press(IDC_FTP_REFRESH);
     TreeCtrl& tree = dialog.ServerTree();
     for (const auto& e : dialog.ServerList()) {
-        if (e.name.starts_with("Astra") || e.name.starts_with("Hotbird"))
+        if (e.name == "Astra 19.2E.sat" || e.name == "Hotbird 13E.sat")
             tree.UserClickItem(e.item, true);
     }
     if (!dialog.ServerList().empty())

@@ -9,7 +9,7 @@ namespace koprana {
 
 namespace {
 
-enum class Shape { Lamp, Field, ArrowUp, ArrowDown };
+enum class Shape { Lamp, Field, ArrowUp, ArrowDown, AppIcon };
 
 struct BitmapEntry {
     const char* name;
@@ -18,8 +18,9 @@ struct BitmapEntry {
     QRgb color;
 };
 
-// Lamps of a card slot (17 x 17), CAM state fields (20 x 13) and the arrow buttons.
-constexpr std::array<BitmapEntry, 9> kBitmaps{{
+// Lamps of a card slot (17 x 17), CAM state fields (20 x 13), the arrow buttons and the
+// application's icon (32 x 32).
+constexpr std::array<BitmapEntry, 10> kBitmaps{{
     {"lamp_green", "270", Shape::Lamp, qRgb(0, 200, 0)},
     {"lamp_grey", "271", Shape::Lamp, qRgb(190, 190, 190)},
     {"lamp_dark", "272", Shape::Lamp, qRgb(60, 60, 60)},
@@ -29,12 +30,14 @@ constexpr std::array<BitmapEntry, 9> kBitmaps{{
     {"cam_grey", "269", Shape::Field, qRgb(215, 215, 215)},
     {"pos_up", "POS++", Shape::ArrowUp, qRgb(0, 0, 0)},
     {"pos_down", "POS--", Shape::ArrowDown, qRgb(0, 0, 0)},
+    {"app_icon", "1", Shape::AppIcon, qRgb(20, 80, 160)},
 }};
 
 QPixmap Draw(const BitmapEntry& e) {
-    QSize size = e.shape == Shape::Lamp    ? QSize(17, 17)
-                 : e.shape == Shape::Field ? QSize(20, 13)
-                                           : QSize(16, 15);
+    QSize size = e.shape == Shape::Lamp      ? QSize(17, 17)
+                 : e.shape == Shape::Field   ? QSize(20, 13)
+                 : e.shape == Shape::AppIcon ? QSize(32, 32)
+                                             : QSize(16, 15);
     QPixmap pm(size);
     pm.fill(e.shape == Shape::Field ? QColor(192, 192, 192) : QColor(Qt::transparent));
     QPainter p(&pm);
@@ -72,6 +75,18 @@ QPixmap Draw(const BitmapEntry& e) {
             p.setPen(Qt::NoPen);
             p.setBrush(c);
             p.drawPath(path);
+            break;
+        }
+        case Shape::AppIcon: {
+            // A base unit with its plug-in cards and a dish above it.
+            p.setPen(QPen(c.darker(150), 1.0));
+            p.setBrush(c);
+            p.drawRoundedRect(QRectF(2.5, 14.5, 27.0, 15.0), 2.0, 2.0);
+            p.setBrush(QColor(230, 235, 245));
+            for (int k = 0; k < 4; ++k) p.drawRect(QRectF(5.5 + 6.0 * k, 17.5, 3.0, 9.0));
+            p.setBrush(QColor(200, 200, 200));
+            p.drawChord(QRectF(7.5, 0.5, 17.0, 17.0), 200 * 16, 140 * 16);
+            p.drawLine(QPointF(16.0, 11.0), QPointF(16.0, 14.5));
             break;
         }
     }
