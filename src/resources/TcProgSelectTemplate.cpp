@@ -37,7 +37,7 @@ std::vector<ControlTemplate> TcProgSelectControls() {
              "Manuel program selection active! (see options)",
              0,
              Style::kHidden,
-             {g, 4, 40}},
+             {g, 4, 52}},
         };
         out.insert(out.end(), controls.begin(), controls.end());
     }
