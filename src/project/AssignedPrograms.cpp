@@ -1,7 +1,9 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
+#include "project/AssignedProgramSources.h"
 #include "project/CardHelpers.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
@@ -30,13 +32,12 @@ struct Output {
 
 class ListBuilder {
 public:
-    explicit ListBuilder(AssignedProgramList& list) : list_(list) {}
+    explicit ListBuilder(std::vector<AssignedProgramSource>& list) : list_(list) {}
 
-    int count() const { return n_; }
+    int unit = 0;
 
     void Add(const Output& o, uint8_t busAddress, uint8_t type) {
-        if (n_ >= AssignedProgramList::kEntries) return;
-        AssignedProgramEntry& e = list_.entries[n_++];
+        AssignedProgramEntry e{};
         e.SetText(AssignedProgramEntry::kName, AssignedProgramEntry::kNameWidth,
                   GetText(o.name, AssignedProgramEntry::kNameWidth));
         e.SetI32(AssignedProgramEntry::kTransportStreamId, o.tsId);
@@ -50,11 +51,11 @@ public:
         e.U8(AssignedProgramEntry::kBusAddress) = busAddress;
         e.U8(AssignedProgramEntry::kOutputCode) = o.outputCode;
         e.U8(AssignedProgramEntry::kCardType) = type;
+        list_.push_back({e, unit});
     }
 
 private:
-    AssignedProgramList& list_;
-    int n_ = 0;
+    std::vector<AssignedProgramSource>& list_;
 };
 
 // TS-ID and ON-ID of channel ch (0 A, 1 B): the routing and filter cards may take them from
@@ -124,13 +125,13 @@ void ApplyNitOrder(AssignedProgramList& list, int n) {
 
 }  // namespace
 
-int BuildAssignedProgramList() {
+std::vector<AssignedProgramSource> CollectAssignedPrograms() {
     ProjectTables& t = Project();
-    std::memset(static_cast<void*>(&t.assignedPrograms), 0, sizeof t.assignedPrograms);
-    ListBuilder list(t.assignedPrograms);
-
+    std::vector<AssignedProgramSource> programs;
+    ListBuilder list(programs);
     for (int unit = 0; unit < kUnitCount; ++unit) {
         const uint8_t busAddress = t.settings.UnitBusAddress(unit);
+        list.unit = unit;
         for (int slot = 0; slot < kSlotCount; ++slot) {
             CardRecord& card = Card(unit, slot);
             const CardDataArea& data = CardData(unit, slot);
@@ -146,8 +147,18 @@ int BuildAssignedProgramList() {
             }
         }
     }
-    ApplyNitOrder(t.assignedPrograms, list.count());
-    return list.count();
+    return programs;
+}
+
+int BuildAssignedProgramList() {
+    ProjectTables& t = Project();
+    std::memset(static_cast<void*>(&t.assignedPrograms), 0, sizeof t.assignedPrograms);
+    const std::vector<AssignedProgramSource> programs = CollectAssignedPrograms();
+    const int n =
+        static_cast<int>(std::min<size_t>(programs.size(), AssignedProgramList::kEntries));
+    for (int i = 0; i < n; ++i) t.assignedPrograms.entries[i] = programs[i].entry;
+    ApplyNitOrder(t.assignedPrograms, n);
+    return n;
 }
 
 }  // namespace koprana

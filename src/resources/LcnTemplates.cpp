@@ -65,4 +65,37 @@ const DialogTemplate kLcnInputTemplate{
         {IDCANCEL, ControlKind::Button, "Cancel", 0, 0, {0, kButtons}},
     }};
 
+const DialogTemplate kLcnImportTemplate{
+    IDD_LCN_IMPORT,
+    "LCN-Import",
+    {
+        {IDC_LCN_IMPORT_TREE_GROUP, ControlKind::GroupBox,
+         "TP-Selection for reading LCN-Informations"},
+        {IDC_LCN_IMPORT_TREE,
+         ControlKind::Tree,
+         "",
+         0,
+         Style::kCheckBoxes,
+         {IDC_LCN_IMPORT_TREE_GROUP, -1, 30, kGridRows}},
+        {IDC_LCN_IMPORT_READ,
+         ControlKind::Button,
+         "&Read LCN-Informations",
+         0,
+         0,
+         {IDC_LCN_IMPORT_TREE_GROUP, 2}},
+        {IDC_LCN_IMPORT_GROUP, ControlKind::GroupBox, "Read in LCN-Informations"},
+        {IDC_LCN_IMPORT_GRID,
+         ControlKind::Grid,
+         "",
+         0,
+         0,
+         {IDC_LCN_IMPORT_GROUP, -1, 0, kGridRows}},
+        {IDC_LCN_IMPORT_STATUS, ControlKind::Static, "", 0, 0, {IDC_LCN_IMPORT_GROUP, 3, 30}},
+        {IDC_LCN_IMPORT_NAME, ControlKind::Static, "", 0, 0, {IDC_LCN_IMPORT_GROUP, 3, 22}},
+        {IDC_LCN_IMPORT_WHERE, ControlKind::Static, "", 0, 0, {IDC_LCN_IMPORT_GROUP, 3, 22}},
+        {IDOK, ControlKind::Button, "&Import LCN-Informations", 0, 0, {0, kButtons}},
+        {IDCANCEL, ControlKind::Button, "&Close", 0, 0, {0, kButtons}},
+    },
+    2};
+
 }  // namespace koprana

@@ -48,4 +48,19 @@ enum LcnInputControl : int {
 };
 extern const DialogTemplate kLcnInputTemplate;
 
+// The import of services from the cards ("LCN-Import").
+constexpr int IDD_LCN_IMPORT = 277;
+enum LcnImportControl : int {
+    IDC_LCN_IMPORT_READ = 3,
+    IDC_LCN_IMPORT_TREE = 2293,
+    IDC_LCN_IMPORT_GROUP = 2295,
+    IDC_LCN_IMPORT_GRID = 2296,
+    IDC_LCN_IMPORT_STATUS = 2297,
+    IDC_LCN_IMPORT_NAME = 2298,
+    IDC_LCN_IMPORT_WHERE = 2299,
+    // The frame that only arranges the window.
+    IDC_LCN_IMPORT_TREE_GROUP = 2294,
+};
+extern const DialogTemplate kLcnImportTemplate;
+
 }  // namespace koprana

@@ -81,6 +81,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kFmSignalQualityTemplate,
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
+        &kLcnImportTemplate,
         &kBaseUnitTemplate,
         &kLogbookTemplate,
         &kPrintSelectionTemplate,

@@ -1,8 +1,13 @@
 #include "satdb/LcnImport.h"
 
+#include "satdb/LcnImportDlg.h"
+
 namespace koprana {
 
-// The import from the cards comes with its own dialog; until then the button does nothing.
-void RunLcnImport(Window& /*owner*/, Grid& /*selection*/) {}
+void RunLcnImport(Window& owner, Grid& selection) {
+    LCN_ImportDlg dialog;
+    dialog.m_pSelection = &selection;
+    dialog.DoModal(&owner);
+}
 
 }  // namespace koprana

@@ -257,6 +257,16 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
         for (const auto& input : fmReception) d.insert(d.end(), input.begin(), input.end());
         return answer(d);
     }
+
+    if (sub == 0x50 && data.size() >= 3 && lcnData.count(data[0])) {
+        // The request's input and offset come back, then 100 bytes from the offset.
+        const std::vector<uint8_t>& lcn = lcnData.at(data[0]);
+        const size_t offset = WordAt(data, 1);
+        std::vector<uint8_t> d{data[0], data[1], data[2]};
+        for (size_t i = offset; i < offset + 100; ++i) d.push_back(i < lcn.size() ? lcn[i] : 0);
+        return answer(d);
+    }
+
     if (FmProgramCard(type)) {
         if (auto search = FmSearchAnswer(block)) return search;
         // RDS parts found in a program's stream: program, presence byte (and for type 162 the

@@ -72,6 +72,9 @@ public:
     // locked, 1 pilot, 2 soft mute, 3 RDS), level in dBuV, S/N in dB, frequency offset in kHz
     // (signed), stereo blend and RDS error rate in percent.
     std::array<std::array<uint8_t, 6>, 4> fmReception{};
+    // The LCN data a table card gives by input 1-4 (sub-command 0x50): the total length, the
+    // flags, TS-ID, ON-ID and the service records, read 100 bytes from the asked offset.
+    std::map<uint8_t, std::vector<uint8_t>> lcnData;
     // Every online-mode byte received.
     std::vector<uint8_t> onlineModes;
     // The event log (sub-command 0x70), oldest first, each entry as it travels; past its end
