@@ -16,6 +16,7 @@
 #include "project/SettingsFiles.h"
 #include "resources/CommandIds.h"
 #include "toolkit/UiHost.h"
+#include "units/N455_KonfigurationDlg.h"
 
 namespace koprana {
 
@@ -68,6 +69,10 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_EXPORT_FMS, [this] { OnExportFms(); });
     c.Add(ID_EXPORT_BES, [this] { OnExportBes(); });
     c.Add(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
+    c.Add(ID_SPLITTER_CONFIG, [this] {
+        N455_KonfigurationDlg dialog;
+        dialog.DoModal(this);
+    });
     c.Add(ID_MTP_PASSWORD, [this] {
         PasswortschutzMTPDlg dialog;
         dialog.DoModal(this);

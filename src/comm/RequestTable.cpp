@@ -41,7 +41,7 @@ uint8_t* SatInputEntryAt(int unit, int index, bool ofBaseUnit) {
         return index < static_cast<int>(BaseUnitRecord::kSatInputCount)
                    ? Unit(unit).satInputs[index].Bytes()
                    : nullptr;
-    return index < kSplitterInputs ? Project().splitters[unit].Bytes() + 16 + 28 * index : nullptr;
+    return index < kSplitterInputs ? Project().splitters[unit].InputEntry(index) : nullptr;
 }
 
 uint8_t* ChannelEntries(int index) {
@@ -407,7 +407,11 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             return kStored;
         }
         case 0x9C: d[TakeWhile(a, 6, 24, d, DialChar)] = 0; return kStored;
-        case 0xB1: copyData(6, 14); return kStored;
+        case 0xB1:
+            // Fewer than the 14 settings bytes would hand the checksum on as settings.
+            if (len < 18) return kInvalid;
+            copyData(6, 14);
+            return kStored;
         case 0xCE: {
             if (slot < 0 || slot >= kLcnBlocks || len < 85) return kInvalid;
             for (int k = 0; k < 10; ++k)

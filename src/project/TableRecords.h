@@ -132,9 +132,26 @@ static_assert(sizeof(BusControllerSettings) == 510);
 // One SAT IF splitter ("[N455]").
 struct SplitterRecord : RawBytes<72> {
     static constexpr size_t kBusAddress = 0;  // 31-50
-    // Refreshed by the status poll from the splitter's settings: bit 2 second temperature
-    // sensor and fourth status field, bits 4-5 first status field, bit 5 second one.
+    // The module flags as the splitter reports them: bit 2 set = Y module fitted (two SAT
+    // inputs). Refreshed by the status poll from the splitter's settings: bit 2 second
+    // temperature sensor and fourth status field, bits 4-5 first status field, bit 5 second.
     static constexpr size_t kFlags = 1;
+    static constexpr uint8_t kTwoInputs = 0x04;
+    // The 14 settings bytes the splitter keeps (requests 0xB0 write, 0xB1 read): per input
+    // (X at 2, Y at 9) attenuator index 0-32 (x 0.5 dB), equaliser 0/1, monitoring of the
+    // remote supply current 0/1, lower alarm threshold 0-28 and higher one 2-30 (x 0.05 A),
+    // then two bytes written back as they are.
+    static constexpr size_t kSettings = 2, kSettingsSize = 14;
+    static constexpr size_t kInputSettings[2] = {2, 9};
+    static constexpr size_t kAttenuator = 0, kEqualiser = 1, kMonitoring = 2, kLowerThreshold = 3,
+                            kHigherThreshold = 4;
+    // The X and Y input entries, laid out as a base unit's SAT input entry (name 16 bytes,
+    // band letter at +20, oscillator text at +21); they travel with requests 0x50/0x51.
+    static constexpr size_t kInputEntries[2] = {16, 44}, kInputEntrySize = 28;
+
+    uint8_t& Setting(int input, size_t field) { return bytes[kInputSettings[input] + field]; }
+    uint8_t* InputEntry(int input) { return bytes + kInputEntries[input]; }
+    bool TwoInputs() const { return (bytes[kFlags] & kTwoInputs) != 0; }
 };
 static_assert(sizeof(SplitterRecord) == 72);
 

@@ -34,6 +34,7 @@
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
 #include "resources/TcOptionsTemplate.h"
+#include "resources/SplitterTemplates.h"
 #include "resources/TcOutputTemplate.h"
 #include "resources/TcProgSelectTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
@@ -143,6 +144,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kOnlineRoutingTabTemplate,
         &kTcOutputTemplate,
         &kBaseUnitConfigTemplate,
+        &kSplitterConfigTemplate,
         &kSatInputsTemplate,
         &kSatInputsM24Template,
         &kMultiswitchTemplate,

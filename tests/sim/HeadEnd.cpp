@@ -186,6 +186,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>&
 std::optional<std::vector<uint8_t>> HeadEnd::AnyDeviceAnswer(const std::vector<uint8_t>& t) {
     std::vector<uint8_t> present;
     for (const auto& [address, unit] : units_) present.push_back(address);
+    for (const auto& [address, splitter] : splitters_) present.push_back(address);
     for (const auto& [address, on] : devices_)
         if (!units_.count(address)) present.push_back(address);
     std::vector<std::vector<uint8_t>> answers;
@@ -212,18 +213,69 @@ std::optional<std::vector<uint8_t>> HeadEnd::DeviceAnswer(uint8_t address,
         if (auto a = busController_->Respond(t)) return Frame(address, command, a->status, a->data);
     }
     if (Splitter* s = SplitterAt(address)) {
-        switch (command) {
-            case 0xF0: return Frame(address, command, 0, {s->flags, 0});
-            case 0xF2: return Frame(address, command, 0, {s->status});
-            case 0xF4: return Frame(address, command, 0, s->temperature);
-            default: break;
-        }
+        if (auto answer = SplitterAnswer(*s, t)) return answer;
     }
     auto it = answers_.find({address, command});
     if (it != answers_.end()) return Frame(address, command, 0, it->second);
     if (UnitAt(address) || SplitterAt(address) || devices_.count(address))
         return Frame(address, command, 0, {});
     return std::nullopt;
+}
+
+std::optional<std::vector<uint8_t>> HeadEnd::SplitterAnswer(Splitter& s,
+                                                            const std::vector<uint8_t>& t) {
+    const uint8_t address = t[3], command = t[4], len = t[2], own = s.address;
+    auto payload = [&](size_t i) -> uint8_t { return i + 1 < t.size() ? t[i] : 0; };
+    auto frame = [&](const std::vector<uint8_t>& data, uint8_t status = 0) {
+        return Frame(address, command, status, data);
+    };
+    switch (command) {
+        case 0x00:  // settings read (request 0xB1)
+            return frame(std::vector<uint8_t>(s.settings.begin(), s.settings.end()));
+        case 0x03:  // settings write (request 0xB0)
+            if (len != 18) return frame({}, 0x01);
+            for (size_t i = 0; i < s.settings.size(); ++i) s.settings[i] = payload(6 + i);
+            return frame({});
+        case 0x10: return frame({own});
+        case 0x11: {
+            std::vector<uint8_t> ack = frame({});
+            Splitter moved = s;
+            moved.address = payload(6);
+            splitters_.erase(own);
+            splitters_[moved.address] = moved;
+            return ack;
+        }
+        case 0x40:
+            return frame(
+                {static_cast<uint8_t>(s.deviceType >> 8), static_cast<uint8_t>(s.deviceType)});
+        case 0x42: return frame({s.version[0], s.version[1]});
+        case 0x50: {
+            const uint8_t index = payload(6);
+            std::vector<uint8_t> data{index};
+            if (index < s.inputs.size())
+                data.insert(data.end(), s.inputs[index].begin(), s.inputs[index].end());
+            else
+                data.push_back(0xFF);
+            return frame(data);
+        }
+        case 0x51: {
+            const uint8_t index = payload(6);
+            if (index >= s.inputs.size()) return frame({}, 0x01);
+            for (size_t i = 0; i < 21; ++i) s.inputs[index][i] = payload(7 + i);
+            return frame({});
+        }
+        case 0xF0: return frame({s.flags, 0});
+        case 0xF2: return frame({s.status});
+        case 0xF4: {
+            std::vector<uint8_t> data = s.temperature;
+            if (data.size() < 11) data.resize(11);
+            data[5] = s.xCurrent;
+            data[8] = s.yCurrent;
+            data[10] = s.greatestCurrent;
+            return frame(data);
+        }
+        default: return std::nullopt;
+    }
 }
 
 std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,

@@ -104,9 +104,19 @@ struct BaseUnit {
 // A SAT IF splitter on the bus (addresses 31-50): its settings, status and temperature.
 struct Splitter {
     uint8_t address = 31;
-    uint8_t flags = 0;   // answer byte 0 of the settings request 0xF0
+    uint16_t deviceType = 0x7001;                // answer of request 0x40
+    std::array<uint8_t, 2> version{0x01, 0x05};  // BCD bytes of request 0x42
+    uint8_t flags = 0;   // answer byte 0 of the settings request 0xF0; bit 2: Y module
     uint8_t status = 0;  // answer byte 0 of the status request 0xF2
+    // Request 0xF4 answers the temperatures at 0 and 2 and, from the eleven bytes on, the
+    // remote supply currents in hundredths of an ampere (X at 5, Y at 8) and the greatest
+    // current the splitter can supply in steps of 0.05 A (at 10).
     std::vector<uint8_t> temperature{35, 0, 33};
+    uint8_t xCurrent = 0, yCurrent = 0, greatestCurrent = 30;
+    // The 14 settings bytes (write 0xB0, read 0xB1) and the X and Y inputs (0x51 / 0x50), as
+    // a base unit keeps a SAT input.
+    std::array<uint8_t, 14> settings{};
+    std::array<std::array<uint8_t, 21>, 2> inputs{};
 };
 
 // A fault applied to the answers of the next `times` telegrams (in order of injection).
@@ -187,6 +197,7 @@ public:
 
 private:
     std::optional<std::vector<uint8_t>> UnitAnswer(BaseUnit& unit, const std::vector<uint8_t>& t);
+    std::optional<std::vector<uint8_t>> SplitterAnswer(Splitter& s, const std::vector<uint8_t>& t);
     std::optional<std::vector<uint8_t>> DeviceAnswer(uint8_t address,
                                                      const std::vector<uint8_t>& t);
     // Bus address 0: the one device on the bus answers; several answer at once and their
