@@ -65,6 +65,8 @@ public:
     // Runs the project data dialog and applies its result; followUp numbers the units of a
     // new project.
     void EditProjectData(int followUp);
+    // The bus-address dialog for the base units (mode 0) or the SAT IF splitters (mode 1).
+    void EditBusAddresses(int mode);
     // The favoured card types; the base-unit window then shows the unit again.
     void OnFavoredCards();
 

@@ -69,6 +69,14 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_EXPORT_FMS, [this] { OnExportFms(); });
     c.Add(ID_EXPORT_BES, [this] { OnExportBes(); });
     c.Add(ID_FAVORED_CARDS, [this] { OnFavoredCards(); });
+    c.Add(ID_BUS_ADDRESSES_UNITS, [this] {
+        if (Settings().UnitCount() == 0) Settings().SetUnitCount(1);
+        EditBusAddresses(0);
+    });
+    c.Add(ID_BUS_ADDRESSES_SPLITTERS, [this] {
+        if (Settings().SplitterCount() == 0) Settings().SplitterCount() = 1;
+        EditBusAddresses(1);
+    });
     c.Add(ID_SPLITTER_CONFIG, [this] {
         N455_KonfigurationDlg dialog;
         dialog.DoModal(this);

@@ -17,6 +17,7 @@
 #include "resources/MainMenu.h"
 #include "toolkit/UiHost.h"
 #include "ui/ProjektdatenDlg.h"
+#include "units/BusadressenDlg.h"
 #include "units/CardTypeSelection.h"
 #include "units/KartenauswahlDlg.h"
 
@@ -347,10 +348,18 @@ void CMainFrame::EditProjectData(int followUp) {
     if (BusControllerJustEnabled) {
         for (int unit = 0; unit < units && unit < kUnitCount; ++unit)
             s.UnitBusAddress(unit) = static_cast<uint8_t>(unit + 1);
-        // The bus-address dialog opens here once it exists.
+        EditBusAddresses(0);
     } else {
         for (int unit = 0; unit < kUnitCount; ++unit) s.UnitBusAddress(unit) = kUnaddressed;
     }
+}
+
+void CMainFrame::EditBusAddresses(int mode) {
+    BusadressenDlg dialog(mode == 1 ? BusadressenDlg::kSplitters : BusadressenDlg::kUnits);
+    if (dialog.DoModal(this) != IDOK) return;
+    BusControllerJustEnabled = 0;
+    ReshowUnit();
+    PostMessage(WM_PROJECT_MODIFIED, 1);
 }
 
 }  // namespace koprana

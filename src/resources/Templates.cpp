@@ -5,6 +5,7 @@
 #include "resources/AvEncoderTemplate.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/BcLoginTemplate.h"
+#include "resources/BusAddressTemplates.h"
 #include "resources/BusControllerTemplates.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
@@ -145,6 +146,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kTcOutputTemplate,
         &kBaseUnitConfigTemplate,
         &kSplitterConfigTemplate,
+        &kBusAddressesTemplate,
         &kSatInputsTemplate,
         &kSatInputsM24Template,
         &kMultiswitchTemplate,

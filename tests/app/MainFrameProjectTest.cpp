@@ -2,6 +2,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "project/ProjectFile.h"
+#include "resources/BusAddressTemplates.h"
 #include "resources/CommandIds.h"
 #include "resources/ShellDialogs.h"
 
@@ -69,9 +70,16 @@ TEST_F(MainFrameTest, NewProjectWithTheBusControllerSwitchedOnNumbersItsUnits) {
         d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(4);
         d.Press(IDOK);
     });
+    // The numbered units' addresses are offered for editing at once.
+    host.ExpectDialog(IDD_BUS_ADDRESSES, [](Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(kBusAddressEntryIds[3]), "4");
+        d.Press(IDOK);
+    });
     EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.VerifyAllUsed();
     for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(unit + 1, Settings().UnitBusAddress(unit));
     EXPECT_TRUE(Settings().HasBusController());
+    EXPECT_EQ(BusControllerJustEnabled, 0);
 }
 
 TEST_F(MainFrameTest, LongRecentPathIsShortenedInTheMenuButNotInTheStatusBar) {

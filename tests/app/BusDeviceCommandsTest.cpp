@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include "app/MainFrameFixture.h"
+#include "project/ProjectTables.h"
+#include "resources/BusAddressTemplates.h"
+#include "resources/CommandIds.h"
+#include "resources/SplitterTemplates.h"
+#include "toolkit/Controls.h"
+
+namespace koprana {
+
+// "SAT IF Splitter" opens the splitter settings; a setting stored there marks the project.
+TEST_F(MainFrameTest, TheSplitterCommandOpensTheSettingsAndAStoredChangeMarksTheProject) {
+    Start();
+    Settings().SplitterCount() = 1;
+    Project().splitters[0].U8(SplitterRecord::kBusAddress) = 31;
+    Project().splitters[0].Setting(0, SplitterRecord::kHigherThreshold) = 2;
+    host.Expect("File Error!", IDOK);  // the data folder has no satellite databases
+    host.ExpectDialog(IDD_SPLITTER_CONFIG, [](Dialog& d) {
+        d.Ctrl<ComboBox>(IDC_SPL_X_ATTENUATOR).UserSelect(3);
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_SPLITTER_CONFIG));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Project().splitters[0].Setting(0, SplitterRecord::kAttenuator), 3);
+    EXPECT_EQ(ProjectModified, 1);
+}
+
+}  // namespace koprana
+
+namespace koprana {
+
+// The bus-address commands give an empty project one unit or splitter to address; OK clears
+// the mark of a just enabled bus controller and marks the project, Cancel changes nothing more.
+TEST_F(MainFrameTest, TheBusAddressCommandsRaiseAZeroCountAndOkMarksTheProject) {
+    Start();
+    struct Case {
+        int command;
+        bool ok;
+    };
+    for (const Case& c :
+         {Case{ID_BUS_ADDRESSES_UNITS, true}, Case{ID_BUS_ADDRESSES_SPLITTERS, false},
+          Case{ID_BUS_ADDRESSES_SPLITTERS, true}}) {
+        SCOPED_TRACE(c.command);
+        Settings().SetUnitCount(0);
+        Settings().SplitterCount() = 0;
+        ProjectModified = 0;
+        BusControllerJustEnabled = 1;
+        const bool splitters = c.command == ID_BUS_ADDRESSES_SPLITTERS;
+        host.ExpectDialog(IDD_BUS_ADDRESSES, [&](Dialog& d) {
+            EXPECT_EQ(d.GetWindowText().find("SAT IF Splitter") != std::string::npos, splitters);
+            d.SetDlgItemText(1149, splitters ? "31" : "1");
+            d.Press(c.ok ? IDOK : IDCANCEL);
+        });
+        host.AnswerUnexpectedCautiously(true);  // showing the new unit may ask about names
+        EXPECT_TRUE(frame->UserCommand(c.command));
+        host.Pump();
+        host.AnswerUnexpectedCautiously(false);
+        EXPECT_EQ(splitters ? Settings().SplitterCount() : Settings().UnitCount(), 1);
+        EXPECT_EQ(BusControllerJustEnabled, c.ok ? 0 : 1);
+        EXPECT_EQ(ProjectModified, c.ok ? 1 : 0);
+    }
+}
+
+}  // namespace koprana
