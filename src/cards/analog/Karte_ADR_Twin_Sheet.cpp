@@ -140,9 +140,7 @@ void Karte_ADR_Twin_Sheet::RenameTabs(PropertySheet& sheet) {
 
 void Karte_ADR_Twin_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_AT_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_AT_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     FillPage(0);
     FillPage(1);
     ShowChannelStatus();

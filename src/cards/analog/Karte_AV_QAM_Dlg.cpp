@@ -230,8 +230,7 @@ void Karte_AV_QAM_Dlg::ShowRecord() {
 
     // 4.-5. Labels, card type and version.
     ShowLabels();
-    SetDlgItemText(IDC_AV_TYPE,
-                   Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(t, rec.SubCode())].Name()));
+    SetDlgItemText(IDC_AV_TYPE, CardTypeName(t, rec.SubCode()));
     ShowVersion();
 
     // 6. The encoder.

@@ -207,10 +207,7 @@ void Karte_A_Twin_Page::ShowNameAndInput() {
     enable(IDC_KATP_AUDIO_HUB, inputs);
 
     if (index_ == 0)
-        sheet_.SetDlgItemText(
-            IDC_KAT_TYPE,
-            Cp1252ToUtf8(
-                Project().cardTypes.rows[CardTypeIndex(t, rec.U8(CardRecord::kSubCode))].Name()));
+        sheet_.SetDlgItemText(IDC_KAT_TYPE, CardTypeName(t, rec.U8(CardRecord::kSubCode)));
     if (inputs) {
         std::string sat;
         FormatRecordFrequency(sat, channelB ? 1 : 0);

@@ -281,9 +281,7 @@ void Karte_Quad_FMC_Sheet::AddPages(PropertySheet& sheet) {
 
 void Karte_Quad_FMC_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_FMC_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_FMC_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     if (input_.HasHandle()) input_.Fill();
     if (output_.HasHandle()) output_.Fill();
     ShowStatus();

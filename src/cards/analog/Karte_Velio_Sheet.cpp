@@ -6,6 +6,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
+#include "cards/common/CardTexts.h"
 #include "cards/common/FrequencyTexts.h"
 #include "comm/CardParameters.h"
 #include "comm/DelayMs.h"
@@ -203,8 +204,7 @@ void Karte_Velio_Sheet::ShowStatus() {
 void Karte_Velio_Sheet::LoadInputPage() {
     CardRecord& rec = Record();
     const int t = Type();
-    SetDlgItemText(IDC_VS_TYPE,
-                   Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(t, rec.SubCode())].Name()));
+    SetDlgItemText(IDC_VS_TYPE, CardTypeName(t, rec.SubCode()));
     if (t == 132) {
         // A cable tuner never set up starts at 6900 kS/s, 64-QAM.
         for (const Tuner& k : kTuners)

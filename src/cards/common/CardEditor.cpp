@@ -28,10 +28,6 @@ namespace {
 
 constexpr unsigned kReopenReadMessage = WM_USER + 106;
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 // Holds a flag for the time of a command, so that a timer tick delivered by a prompt's
 // own message loop does not start a second one.
 class BusyScope {
@@ -255,7 +251,7 @@ int CardEditor::ReadTypeCheck() {
     CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
     CardRecord& record = Record();
     if (plan_.readCheck == ReadCheck::CardInfo) {
-        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
         if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (r != 0) return 0;
         if (ident.InstalledType() != record.Type()) {
@@ -278,8 +274,8 @@ int CardEditor::ReadTypeCheck() {
     const int remembered = record.Type();
     const CardRecord savedRecord = record;
     const uint8_t savedPower = Unit(unit).PowerByte();
-    const int r =
-        DeviceRequest(unit, record.Bytes() + CardRecord::kType, this, 0x00, slot, BusAddress());
+    const int r = DeviceRequest(unit, record.Bytes() + CardRecord::kType, this, 0x00, slot,
+                                CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     const int typeRead = record.Type();
@@ -302,7 +298,7 @@ int CardEditor::ReadTypeCheck() {
         ident.HardwareVersion() = 0x10;
         ident.SoftwareVersion() = static_cast<uint8_t>(record.U8(38) - 0x80);
     } else {
-        const int v = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        const int v = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
         if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (v != 0 && !plan_.versionRequestOptional) return 0;
     }
@@ -346,7 +342,7 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
         return 0;
     };
     if (plan_.programCheck == ProgramCheck::CardInfo) {
-        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, BusAddress());
+        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
         if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (r != 0) return 0;
         if (ident.InstalledType() != record.Type()) return typesDiffer();
@@ -358,8 +354,8 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
 
     // Installed-card form: the card's record goes into a scratch copy only.
     installed.Clear();
-    const int r =
-        DeviceRequest(unit, installed.Bytes() + CardRecord::kType, this, 0xA0, slot, BusAddress());
+    const int r = DeviceRequest(unit, installed.Bytes() + CardRecord::kType, this, 0xA0, slot,
+                                CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     const bool same = plan_.compareTypeBytesOnly ? installed.Type() == record.Type()
@@ -373,7 +369,7 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
     } else {
         uint8_t scratch[160] = {};
         uint8_t* target = plan_.versionIntoIdent ? ident.Bytes() : scratch;
-        const int v = DeviceRequest(unit, target, this, 0xE6, slot, BusAddress());
+        const int v = DeviceRequest(unit, target, this, 0xE6, slot, CurrentBusAddress());
         if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (v != 0 && !plan_.versionRequestOptional) return 0;
         if (plan_.versionIntoIdent) ShowVersion();
@@ -386,7 +382,7 @@ int CardEditor::ReadBack() {
     if (plan_.readBack == ReadBackKind::None) return 1;
     if (plan_.readBack == ReadBackKind::Record) {
         const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                                    BusAddress());
+                                    CurrentBusAddress());
         if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (r != 0) return 0;
         OnRecordRead(Record().Type());
@@ -448,7 +444,7 @@ void CardEditor::ProgramCard() {
             SetProgress(plan_.programBeforeWrite);
             uint8_t scratch[160] = {};
             const int r =
-                DeviceRequest(CurrentUnit, scratch, this, 0x03, CurrentCard, BusAddress());
+                DeviceRequest(CurrentUnit, scratch, this, 0x03, CurrentCard, CurrentBusAddress());
             if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
             if (r != 0) return false;
         }

@@ -24,6 +24,10 @@ void MarkReplaced(CardRecord& record) {
 
 }  // namespace
 
+uint8_t CurrentBusAddress() {
+    return Settings().UnitBusAddress(CurrentUnit);
+}
+
 std::string CardEditorCaption(int slot) {
     return (std::string(cardtext::kParametersOf) + std::to_string(slot + 1) + cardtext::kPlugInCard)
         .substr(0, 50);

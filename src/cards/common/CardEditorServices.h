@@ -4,6 +4,7 @@
 // messages, the slot handed over by the dispatcher, the Reset card command and the
 // parameter transfer to a card that an active spare card replaces.
 
+#include <cstdint>
 #include <string>
 
 namespace koprana {
@@ -28,6 +29,9 @@ inline constexpr const char* kWrongInputA = "Wrong input (Channel A)!";
 inline constexpr const char* kWrongInputB = "Wrong input (Channel B)!";
 inline constexpr const char* kInformation = "Information!";
 }  // namespace cardtext
+
+// The bus address of the unit being edited (CurrentUnit).
+uint8_t CurrentBusAddress();
 
 // "Parameters of the <slot + 1>. Plug-in card", cut to the 50 characters of the caption.
 std::string CardEditorCaption(int slot);

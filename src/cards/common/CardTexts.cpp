@@ -103,6 +103,10 @@ void ShowCardStatusEx(uint8_t status, uint8_t configFlag, CLabel& label) {
     label.SetFontBold(status != 0);
 }
 
+std::string CardTypeName(int type, int subCode) {
+    return Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(type, subCode)].Name());
+}
+
 void CardVersionText(std::string& text) {
     CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
     const uint8_t pair[2] = {ident.HardwareVersion(), ident.SoftwareVersion()};

@@ -26,6 +26,10 @@ void ShowCardStatus(uint8_t status, CLabel& label);
 // device error into "Hardware configuration!".
 void ShowCardStatusEx(uint8_t status, uint8_t configFlag, CLabel& label);
 
+// The name of card type `type` with `subCode` from the project's card type table, as shown
+// in an editor's type line.
+std::string CardTypeName(int type, int subCode);
+
 // "xx.yy" of the slot's firmware version bytes, with the revision letter for the card
 // types that carry one.
 void CardVersionText(std::string& text);

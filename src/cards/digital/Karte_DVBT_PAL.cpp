@@ -73,10 +73,6 @@ CardEditorPlan DvbtPalPlan() {
     return plan;
 }
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 // Four BCD digits of (high, low) with a comma after the third ("474,0").
 std::string TenthsText(uint8_t high, uint8_t low) {
     const uint8_t pair[2] = {high, low};
@@ -138,8 +134,7 @@ void Karte_DVBT_PAL::ShowRecord() {
     auto select = [this](int id, int entry) { Ctrl<ComboBox>(id).SetCurSel(entry); };
 
     // 1. Type and version.
-    SetDlgItemText(IDC_DP_TYPE,
-                   Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(t, r.SubCode())].Name()));
+    SetDlgItemText(IDC_DP_TYPE, CardTypeName(t, r.SubCode()));
     ShowVersion();
 
     // 2. The program packet.
@@ -341,7 +336,8 @@ void Karte_DVBT_PAL::OnSelectInputChannel() {
 
 int Karte_DVBT_PAL::ReadCardInfo() {
     CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
-    const int r = DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, BusAddress());
+    const int r =
+        DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     ShowVersion();
@@ -506,7 +502,7 @@ void Karte_DVBT_PAL::OnChannelSearch() {
         for (int attempt = 0; attempt < 4; ++attempt) {
             DelayMs(1000);
             const int result = DeviceRequest(CurrentUnit, r.Bytes() + CardRecord::kType, this, 0x00,
-                                             CurrentCard, BusAddress());
+                                             CurrentCard, CurrentBusAddress());
             if (result == 0) {
                 area.SetValidMark(CurrentCard, 0, 1);
                 area.StatusByte(CurrentCard, 0) = r.U8(kStatus);

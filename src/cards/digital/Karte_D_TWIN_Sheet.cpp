@@ -66,10 +66,6 @@ CardEditorPlan TwinPlan() {
     return plan;
 }
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 int TenthsOf(const std::string& text) {
     std::string t = text;
     for (char& c : t)
@@ -165,9 +161,7 @@ bool Karte_D_TWIN_Sheet::OnInitDialog() {
 
 void Karte_D_TWIN_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_TWS_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_TWS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     ShowChannelPage(0);
     if (HasChannelB()) ShowChannelPage(1);
     if (HasOptions()) {
@@ -657,7 +651,7 @@ int Karte_D_TWIN_Sheet::ReadExtras() {
     const int unit = CurrentUnit, slot = CurrentCard;
     TakeTypedNames();
     const int r =
-        DeviceRequest(unit, rec.Bytes() + CardRecord::kType, this, 0x00, slot, BusAddress());
+        DeviceRequest(unit, rec.Bytes() + CardRecord::kType, this, 0x00, slot, CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     SetProgress(30);

@@ -61,10 +61,6 @@ CardEditorPlan Twin4Plan() {
     return plan;
 }
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 bool SearchModeType(int type) {
     return type == 244 || type == 247;
 }
@@ -139,9 +135,7 @@ void Karte_D_Twin4_Sheet::PrepareFields() {
 
 void Karte_D_Twin4_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_T4S_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_T4S_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     ShowChannelPage(0);
     ShowChannelPage(1);
     if (HasFilterFunction())
@@ -334,7 +328,7 @@ int Karte_D_Twin4_Sheet::ReadExtras() {
     CardRecord& rec = Record();
     const int unit = CurrentUnit, slot = CurrentCard;
     const int r =
-        DeviceRequest(unit, rec.Bytes() + CardRecord::kType, this, 0x00, slot, BusAddress());
+        DeviceRequest(unit, rec.Bytes() + CardRecord::kType, this, 0x00, slot, CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     SetProgress(30);

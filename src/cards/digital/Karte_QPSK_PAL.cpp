@@ -70,10 +70,6 @@ CardEditorPlan QpskPalPlan() {
     return plan;
 }
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 // Answer data bytes from..count-1 as text, at most `max` characters.
 std::string AnswerText(size_t from, size_t max) {
     std::string text;
@@ -135,9 +131,7 @@ void Karte_QPSK_PAL::PrepareFields() {
 void Karte_QPSK_PAL::ShowRecord() {
     CardRecord& r = Record();
     const bool fm = Type() == 102;
-    SetDlgItemText(
-        IDC_QP_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(Type(), r.SubCode())].Name()));
+    SetDlgItemText(IDC_QP_TYPE, CardTypeName(Type(), r.SubCode()));
     GetDlgItem(IDC_QP_AUDIO_MODE)->EnableWindow(!fm);
     for (int id : {IDC_QP_TV_NORM_LABEL, IDC_QP_TV_NORM, IDC_QP_SUBTITLE_LABEL, IDC_QP_SUBTITLES,
                    IDC_QP_AUDIO_LABEL, IDC_QP_AUDIO})
@@ -301,7 +295,7 @@ void Karte_QPSK_PAL::OnChannelSearch() {
         searchHint_ = false;
         CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
         const int info =
-            DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, BusAddress());
+            DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, CurrentBusAddress());
         if (info == result::kCardNotPresent) ShowCardNotAddressable(this);
         if (info != 0) return;
         ShowVersion();
@@ -371,7 +365,7 @@ void Karte_QPSK_PAL::OnChannelSearch() {
         for (int attempt = 0; attempt < 4; ++attempt) {
             DelayMs(1000);
             const int result = DeviceRequest(CurrentUnit, r.Bytes() + CardRecord::kType, this, 0x00,
-                                             CurrentCard, BusAddress());
+                                             CurrentCard, CurrentBusAddress());
             if (result == 0) OnRecordRead(r.Type());
             area.StatusByte(CurrentCard, 0) &= 0x02;
             if (!(area.StatusByte(CurrentCard, 0) & 0x02)) break;

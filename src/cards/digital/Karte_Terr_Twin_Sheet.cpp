@@ -1,6 +1,7 @@
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CardTexts.h"
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
 #include "project/CardHelpers.h"
@@ -42,10 +43,6 @@ CardEditorPlan TerrTwinPlan() {
     return plan;
 }
 
-uint8_t BusAddress() {
-    return Settings().UnitBusAddress(CurrentUnit);
-}
-
 }  // namespace
 
 Karte_Terr_Twin_Sheet::Karte_Terr_Twin_Sheet()
@@ -71,9 +68,7 @@ void Karte_Terr_Twin_Sheet::RenameTabs(PropertySheet& sheet) {
 
 void Karte_Terr_Twin_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_TTS_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_TTS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     const int channels = TwoChannels() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
         Karte_Terr_Twin_Page& page = Page(ch);
@@ -98,7 +93,7 @@ void Karte_Terr_Twin_Sheet::ShowStatus() {
 
 int Karte_Terr_Twin_Sheet::ReadExtras() {
     const int r = DeviceRequest(CurrentUnit, Record().Bytes() + CardRecord::kType, this, 0x00,
-                                CurrentCard, BusAddress());
+                                CurrentCard, CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     SetProgress(30);

@@ -101,9 +101,7 @@ void Karte_Quad_SF_Sheet::AddPages(PropertySheet& sheet) {
 
 void Karte_Quad_SF_Sheet::ShowCardType() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_QS_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     if (TunerInputs()) {
         if (tunerInput_.HasHandle()) tunerInput_.OnSetActive();
     } else if (satInput_.HasHandle()) {

@@ -1,6 +1,7 @@
 #include "cards/quad/Karte_Quad_TC_Sheet.h"
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CardTexts.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
@@ -109,9 +110,7 @@ void Karte_Quad_TC_Sheet::AddPages(PropertySheet& sheet) {
 
 void Karte_Quad_TC_Sheet::ShowCardType() {
     CardRecord& rec = Record();
-    SetDlgItemText(
-        IDC_QS_TYPE,
-        Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(rec.Type(), rec.SubCode())].Name()));
+    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
     if (InputPage().HasHandle()) InputPage().OnSetActive();
 }
 
