@@ -95,6 +95,9 @@ void R_SystemDlg::DispatchCardEditor(int n) {
         const bool pages = entry->reopensOnPageFlag && PageReopenFlag != 0;
         if (!typeTaken && !pages) break;
     }
+    // No editor is opened again from here on: a page-set mark left by an editor that could
+    // not be built (or one that is not opened again) must not steer the next dispatch.
+    PageReopenFlag = 0;
 
     TakeProgramNamesFromDatabase(CurrentCard);
     UpdateAllLamps();

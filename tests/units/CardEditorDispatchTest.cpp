@@ -214,6 +214,18 @@ TEST_F(CardEditorDispatchTest, StaleReopenFlagAndPageFlag) {
     window.DispatchCardEditor(3);
     EXPECT_EQ(openings.size(), 1u);
     host.VerifyAllUsed();
+    EXPECT_EQ(PageReopenFlag, 0) << "a stale mark does not outlive the dispatch";
+
+    // A page re-open whose editor cannot be built ends the dispatch and the mark with it.
+    host.ExpectDialog(IDD_TEXT_INPUT, [](Dialog& d) {
+        PageReopenFlag = 1;
+        RegisterCardEditor({{248, 248}}, {});
+        d.Press(IDOK);
+    });
+    host.Expect("not available", IDOK);
+    window.DispatchCardEditor(7);
+    host.VerifyAllUsed();
+    EXPECT_EQ(PageReopenFlag, 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "cards/common/CardEditor.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cards/common/CardEditorServices.h"
@@ -125,12 +126,14 @@ bool CardEditor::OnInitDialog() {
         sheet_->CreateInside(this, plan_.sheetX, plan_.sheetY);
         RenameTabs(*sheet_);
         sheet_->VisitAllPages();
-        int first = plan_.firstPage;
+        const int last = sheet_->GetPageCount() - 1;
+        int first = plan_.firstPage <= last ? plan_.firstPage : 0;
         if (PageReopenFlag) {
+            // A page set that shrank shows its last page.
             PageReopenFlag = 0;
-            first = ReopenTabIndex;
+            first = std::clamp<int>(ReopenTabIndex, 0, std::max(last, 0));
         }
-        sheet_->SetActivePage(first < sheet_->GetPageCount() ? first : 0);
+        sheet_->SetActivePage(first);
         ShowVersion();
     }
     ShowRecord();
@@ -185,7 +188,6 @@ void CardEditor::CloseForPageReopen(int tab) {
     ReopenTabIndex = tab;
     closed_ = true;
     KillTimer(kTimerId);
-    OnClosing();
     EndDialog(IDOK);
 }
 
@@ -329,7 +331,12 @@ void CardEditor::ReadCard() {
             ok = true;
         }
     }
-    if (!closed_) FinalStep(Command::Read, ok);
+    if (closed_) return;
+    if (sheet_ && PagesChangedByRead()) {
+        CloseForPageReopen(sheet_->GetActiveIndex());
+        return;
+    }
+    FinalStep(Command::Read, ok);
 }
 
 int CardEditor::ProgramTypeCheck(CardRecord& installed) {
@@ -395,10 +402,16 @@ int CardEditor::ReadBack() {
             if (plan_.readBackWaitFirst) DelayMs(plan_.readBackWaitMs);
             if (!ReadStatusBlock()) return 0;
             bool settling = false;
-            for (int k = 0; k < 4; ++k)
+            for (int k = 0; k < 4; ++k) {
                 if (status.StatusByte(slot, k) & plan_.readBackBit) settling = true;
+                // The raw byte's bit 7 is the no-signal report of any input.
+                if (plan_.readBackAllInputs &&
+                    (status.U8(CardStatusArea::RawInputStatusOffset(slot, k)) & 0x80))
+                    settling = true;
+            }
             if (!settling) return 1;
-            if (!plan_.readBackWaitFirst && pass + 1 < plan_.readBackTries)
+            const bool last = pass + 1 >= plan_.readBackTries;
+            if (!plan_.readBackWaitFirst && (!last || plan_.readBackWaitAfterLast))
                 DelayMs(plan_.readBackWaitMs);
         }
         return 1;

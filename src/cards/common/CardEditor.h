@@ -111,6 +111,10 @@ protected:
     virtual int BeforeClose() { return 1; }
     // Close and Escape: run before the editor goes.
     virtual void OnClosing() {}
+    // Read card, after the read (also after a failed one): whether the page set no longer
+    // fits what was read. The editor then closes for a page re-open on the active page
+    // instead of the final step.
+    virtual bool PagesChangedByRead() { return false; }
     // Sheet shape: the pages of the card type, and their tab texts.
     virtual void AddPages(PropertySheet& /*sheet*/) {}
     virtual void RenameTabs(PropertySheet& /*sheet*/) {}
@@ -125,8 +129,8 @@ protected:
     // Collects every page of the sheet by showing it (its controls' data taken), keeping
     // the active page; 1 unless a page refused to be left.
     int CollectAllPages();
-    // Closes from the timer without validation; the dispatcher opens the editor again on
-    // page `tab` without reading the card.
+    // Closes without validation and without the closing hook (the card is left as it is);
+    // the dispatcher opens the editor again on page `tab` without reading the card.
     void CloseForPageReopen(int tab);
     // Closes after the type was taken over (no collect, no final step).
     void CloseForReopen();

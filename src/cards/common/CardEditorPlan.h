@@ -104,6 +104,12 @@ struct CardEditorPlan {
     // StatusBlock: wait before each read (else after each read that still finds the bit).
     // The status block reports no signal only for inputs whose front end is active.
     bool readBackWaitFirst = false;
+    // StatusBlock (wait after a read): the last read that still finds the bit is waited
+    // after too.
+    bool readBackWaitAfterLast = false;
+    // StatusBlock: every input's no-signal report counts, whether its front end is active or
+    // not (the status block itself marks only active inputs in their status bytes).
+    bool readBackAllInputs = false;
 
     // After a read: output-channel labels for outputs 0..outputs-1 with this name flag.
     int outputs = 1;

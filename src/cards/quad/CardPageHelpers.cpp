@@ -198,4 +198,28 @@ std::string InputLetter(int index) {
     return text;
 }
 
+uint8_t InputStatusCode(int unit, int slot, int k) {
+    CardStatusArea& st = Project().cardStatus[unit];
+    const uint8_t b = st.U8(CardStatusArea::InputByteOffset(slot, k));
+    return static_cast<uint8_t>((st.StatusByte(slot, k) & 0x22) | ((b & 0x01) << 5) |
+                                ((b & 0x02) << 2));
+}
+
+uint8_t OutputStatusCode(int unit, int slot, int n) {
+    const uint8_t c = Project().cardStatus[unit].U8(CardStatusArea::OutputByteOffset(slot, n));
+    return static_cast<uint8_t>(((c & 0x01) << 7) | ((c >> 4) & 0x01));
+}
+
+bool TunerErrorReported(int unit, int slot) {
+    CardStatusArea& st = Project().cardStatus[unit];
+    return st.U8(CardStatusArea::TunerErrorOffset(slot)) != 0 ||
+           st.U8(CardStatusArea::TunerErrorOffset(slot) + 1) != 0;
+}
+
+bool ProcessorErrorReported(int unit, int slot) {
+    CardStatusArea& st = Project().cardStatus[unit];
+    return st.U8(CardStatusArea::ProcessorErrorOffset(slot)) != 0 ||
+           st.U8(CardStatusArea::ProcessorErrorOffset(slot) + 1) != 0;
+}
+
 }  // namespace koprana

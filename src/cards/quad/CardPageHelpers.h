@@ -59,6 +59,15 @@ void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, L
 // Front end n's stored identities as the page shows them.
 void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
 
+// The live status of the card's inputs and outputs as the editors put it on their pages:
+// input k's code from its status byte (bits 1 and 5) and its status-block byte (bit 0 to
+// bit 5, bit 1 to bit 3); output n's code from its status-block byte (bit 0 to bit 7, bit
+// 4 to bit 0); whether a byte of the tuner or the processor error pair is set.
+uint8_t InputStatusCode(int unit, int slot, int k);
+uint8_t OutputStatusCode(int unit, int slot, int n);
+bool TunerErrorReported(int unit, int slot);
+bool ProcessorErrorReported(int unit, int slot);
+
 // "No", then "Yes".
 void FillNoYesCombo(ListControl& list);
 

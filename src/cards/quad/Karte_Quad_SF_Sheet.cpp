@@ -2,6 +2,8 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardTexts.h"
+#include "cards/quad/CardPageHelpers.h"
+#include "cards/quad/QuadSheetPlan.h"
 #include "comm/ConfigTableTransfer.h"
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
@@ -21,21 +23,7 @@ namespace {
 constexpr int kErrorInfo = 1886;
 
 CardEditorPlan QuadSfPlan() {
-    CardEditorPlan plan;
-    plan.ids.read = IDC_QS_READ;
-    plan.ids.program = IDC_QS_PROGRAM;
-    plan.ids.reset = IDC_QS_RESET;
-    plan.ids.logbook = IDC_QS_LOGBOOK;
-    plan.ids.statusLine = IDC_QS_STATUS_LINE;
-    plan.ids.progress = IDC_QS_PROGRESS;
-    plan.ids.typeLabel = IDC_QS_TYPE;
-    plan.ids.versionLabel = IDC_QS_VERSION;
-    plan.sheet = true;
-    plan.sheetX = 1;
-    plan.sheetY = 36;
-    // The pages' status requests come before the re-open read.
-    plan.tickWorkFirst = true;
-    plan.storedText = true;
+    CardEditorPlan plan = QuadSheetPlan();
     plan.readStart = 10;
     plan.readBeforeCheck = 20;
     plan.readAfterCheck = 25;
@@ -141,11 +129,7 @@ void Karte_Quad_SF_Sheet::ShowStatus() {
 void Karte_Quad_SF_Sheet::ShowInputStatus() {
     CardStatusArea& st = Project().cardStatus[CurrentUnit];
     const int s = CurrentCard;
-    auto code = [&](int k) {
-        const uint8_t b = st.U8(CardStatusArea::InputByteOffset(s, k));
-        return static_cast<uint8_t>((st.StatusByte(s, k) & 0x22) | ((b & 0x01) << 5) |
-                                    ((b & 0x02) << 2));
-    };
+    auto code = [&](int k) { return InputStatusCode(CurrentUnit, s, k); };
     const bool valid = st.ValidMark(s, 0) != 0;
     if (TunerInputs()) {
         if (!tunerInput_.HasHandle()) return;
@@ -160,24 +144,17 @@ void Karte_Quad_SF_Sheet::ShowInputStatus() {
     if (!satInput_.HasHandle()) return;
     for (int k = 0; k < 4; ++k)
         if (st.ValidMark(s, k)) ShowCardStatus(code(k), satInput_.m_Status[k]);
-    const bool tunerError = st.U8(CardStatusArea::TunerErrorOffset(s)) != 0 ||
-                            st.U8(CardStatusArea::TunerErrorOffset(s) + 1) != 0;
-    ShowErrorInfo(satInput_, valid && tunerError);
+    ShowErrorInfo(satInput_, valid && TunerErrorReported(CurrentUnit, s));
 }
 
 void Karte_Quad_SF_Sheet::ShowOutputStatus() {
     if (!output_.HasHandle()) return;
     CardStatusArea& st = Project().cardStatus[CurrentUnit];
     const int s = CurrentCard;
-    for (int n = 0; n < 4; ++n) {
-        if (!st.ValidMark(s, n)) continue;
-        const uint8_t c = st.U8(CardStatusArea::OutputByteOffset(s, n));
-        ShowCardStatus(static_cast<uint8_t>(((c & 0x01) << 7) | ((c >> 4) & 0x01)),
-                       output_.m_Status[n]);
-    }
-    const bool processorError = st.U8(CardStatusArea::ProcessorErrorOffset(s)) != 0 ||
-                                st.U8(CardStatusArea::ProcessorErrorOffset(s) + 1) != 0;
-    ShowErrorInfo(output_, st.ValidMark(s, 0) != 0 && processorError);
+    for (int n = 0; n < 4; ++n)
+        if (st.ValidMark(s, n))
+            ShowCardStatus(OutputStatusCode(CurrentUnit, s, n), output_.m_Status[n]);
+    ShowErrorInfo(output_, st.ValidMark(s, 0) != 0 && ProcessorErrorReported(CurrentUnit, s));
 }
 
 void Karte_Quad_SF_Sheet::RefreshActivePage() {

@@ -2,6 +2,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardTexts.h"
+#include "cards/quad/QuadSheetPlan.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
@@ -21,22 +22,9 @@ namespace koprana {
 namespace {
 
 CardEditorPlan QuadTcPlan() {
-    CardEditorPlan plan;
-    plan.ids.read = IDC_QS_READ;
-    plan.ids.program = IDC_QS_PROGRAM;
-    plan.ids.reset = IDC_QS_RESET;
-    plan.ids.logbook = IDC_QS_LOGBOOK;
+    CardEditorPlan plan = QuadSheetPlan();
     plan.ids.refreshStatus = IDC_QS_REFRESH_STATUS;
-    plan.ids.statusLine = IDC_QS_STATUS_LINE;
-    plan.ids.progress = IDC_QS_PROGRESS;
-    plan.ids.typeLabel = IDC_QS_TYPE;
-    plan.ids.versionLabel = IDC_QS_VERSION;
-    plan.sheet = true;
-    plan.sheetX = 1;
-    plan.sheetY = 36;
     plan.firstPage = 1;  // the input page
-    plan.tickWorkFirst = true;
-    plan.storedText = true;
     plan.readStart = 10;
     plan.readBeforeCheck = 20;
     plan.programStart = 5;

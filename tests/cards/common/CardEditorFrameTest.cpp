@@ -86,7 +86,7 @@ public:
     std::vector<std::string> log;
     int collect = 1, afterTypeCheck = 1, afterVersion = 1, extras = 1, limits = 1, transfers = 1,
         beforeClose = 1, afterWrite = 1, beforeReset = 1;
-    bool password = true, tickActs = false, logbookShown = true;
+    bool password = true, tickActs = false, logbookShown = true, pagesChanged = false;
     std::function<void()> onAfterVersion;
     LoggedPage pageA, pageB;
     std::vector<bool> finals;
@@ -131,6 +131,7 @@ protected:
     int BeforeClose() override { return beforeClose; }
     bool LogbookShown() const override { return logbookShown; }
     void OnClosing() override { log.push_back("closing"); }
+    bool PagesChangedByRead() override { return pagesChanged; }
     void AddPages(PropertySheet& sheet) override {
         sheet.AddPage(pageA);
         sheet.AddPage(pageB);
@@ -193,12 +194,18 @@ TEST_F(CardEditorFrameTest, StatusBlockReadBackWaitsForTheActiveInputs) {
         int lostReads;
         size_t blockReads;
         uint32_t waited;
+        bool afterLast = false, allInputs = false;
     };
-    // Input B never locks (an inactive input reports no loss); input A locks after
-    // `lostReads` reads.
-    for (const Case& c : {Case{true, false, 1, 2, 2 * 1500}, Case{false, false, 1, 2, 1500},
-                          Case{true, true, 0, 3, 3 * 1500}, Case{false, true, 0, 3, 2 * 1500}}) {
-        SCOPED_TRACE(::testing::Message() << c.waitFirst << c.bActive << c.lostReads);
+    // Input B never locks (an inactive input reports no loss in its status byte, unless every
+    // input counts); input A locks after `lostReads` reads.
+    for (const Case& c :
+         {Case{true, false, 1, 2, 2 * 1500}, Case{false, false, 1, 2, 1500},
+          Case{true, true, 0, 3, 3 * 1500}, Case{false, true, 0, 3, 2 * 1500},
+          Case{false, true, 0, 3, 3 * 1500, true}, Case{false, false, 1, 2, 1500, true},
+          Case{false, false, 1, 3, 3 * 1500, true, true},
+          Case{false, false, 1, 3, 2 * 1500, false, true}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.waitFirst << c.bActive << c.lostReads << c.afterLast << c.allInputs);
         sim::Card& card = Place(192);
         Rec().Type() = 192;
         CardData(0, kSlot).SetInputFlags(0, 1);
@@ -214,6 +221,8 @@ TEST_F(CardEditorFrameTest, StatusBlockReadBackWaitsForTheActiveInputs) {
         plan.readBackWaitMs = 1500;
         plan.readBackBit = 0x02;
         plan.readBackWaitFirst = c.waitFirst;
+        plan.readBackWaitAfterLast = c.afterLast;
+        plan.readBackAllInputs = c.allInputs;
         FakeEditor editor(plan);
         Open(editor);
         headEnd.ClearReceived();
@@ -857,12 +866,44 @@ TEST_F(CardEditorFrameTest, SheetShapePlacesThePagesAndReopensOnARememberedPage)
     editor.CloseForPageReopen(1);
     EXPECT_FALSE(editor.HasHandle());
     EXPECT_EQ(0, std::count(editor.log.begin(), editor.log.end(), "collect"));
+    EXPECT_EQ(0, std::count(editor.log.begin(), editor.log.end(), "closing"))
+        << "the card is left as it is";
     EXPECT_EQ(1, PageReopenFlag);
     FakeEditor reopened(plan);
     Open(reopened);
     EXPECT_EQ(1, reopened.Sheet()->GetActiveIndex());
     EXPECT_EQ(0, PageReopenFlag);
     EXPECT_TRUE(headEnd.Received().empty());  // nothing was read
+
+    // A remembered page beyond the page set opens its last page.
+    PageReopenFlag = 1;
+    ReopenTabIndex = 7;
+    FakeEditor fewer(plan);
+    Open(fewer);
+    EXPECT_EQ(1, fewer.Sheet()->GetActiveIndex());
+    EXPECT_EQ(0, PageReopenFlag);
+}
+
+TEST_F(CardEditorFrameTest, ReadThatChangesThePageSetReopensOnTheActivePage) {
+    CardEditorPlan plan = FakePlan();
+    plan.sheet = true;
+    for (int extras : {1, 0}) {
+        SCOPED_TRACE(extras);
+        Place(96, 0x23, 0x02);
+        Rec().Type() = 96;
+        FakeEditor editor(plan);
+        Open(editor);
+        editor.Sheet()->SetActivePage(1);
+        editor.pagesChanged = true;
+        editor.extras = extras;  // also after a failed read
+        editor.Press(kRead);
+        EXPECT_FALSE(editor.HasHandle());
+        EXPECT_EQ(1, PageReopenFlag);
+        EXPECT_EQ(1, ReopenTabIndex);
+        EXPECT_TRUE(editor.finals.empty()) << "no final step";
+        EXPECT_EQ(0, std::count(editor.log.begin(), editor.log.end(), "closing"));
+        PageReopenFlag = 0;
+    }
 }
 
 TEST_F(CardEditorFrameTest, ReopenedEditorReadsAtItsFirstTickOnlyOnce) {
