@@ -49,12 +49,11 @@ void AddInputGroup(DialogTemplate& t, int k) {
     t.controls.push_back({id(TI_LOCK), ControlKind::CheckBox, "Lock on TS-/ ON-ID", 0, 0, {g, 5}});
     t.controls.push_back({id(TI_TS_ID), ControlKind::Edit, "TS-ID:", 5, 0, {g, 6, 6}});
     t.controls.push_back({id(TI_ON_ID), ControlKind::Edit, "ON-ID:", 5, 0, {g, 6, 6}});
-    t.controls.push_back(
-        {IDC_TI_HEX_DEC + k, ControlKind::Button, "dez.\n\ndez.", 0, 0, {g, 6}});
+    t.controls.push_back({IDC_TI_HEX_DEC + k, ControlKind::Button, "dez.\n\ndez.", 0, 0, {g, 6}});
     t.controls.push_back(
         {id(TI_QUALITY), ControlKind::Button, "Check signal quality", 0, 0, {g, 7}});
     t.controls.push_back({id(TI_STATUS_CAPTION), ControlKind::Static, "Status:", 0, 0, {g, 8, 7}});
-    t.controls.push_back({id(TI_STATUS), ControlKind::Static, "", 0, 0, {g, 8, 26}});
+    t.controls.push_back({id(TI_STATUS), ControlKind::Static, "", 0, 0, {g, 8, 40}});
 }
 
 DialogTemplate MakeTunerInputTemplate() {

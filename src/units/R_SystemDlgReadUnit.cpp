@@ -255,8 +255,11 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
         }
     }
     if (type == 248 && SetCardOnlineMode(1, this, unit, slot, 0) != 1) return false;
-    if (IsTableCard(type) && ReadAllConfigTables(this, progress, limit, unit, slot) != 0)
+    if (IsTableCard(type) && ReadAllConfigTables(this, progress, limit, unit, slot) != 0) {
+        // A router is not left online by a read that stopped.
+        if (type == 248) SetCardOnlineMode(0, this, unit, slot, 0);
         return false;
+    }
     if (InRange(type, 198, 206)) {
         if (ReadXmlCardConfig(progress, slot, unit, this, limit) != 0) return false;
         if (CheckAc3Capability(this, unit, slot, 0) != 0) return false;

@@ -27,7 +27,99 @@ size_t TableSize(const std::vector<uint8_t>& t) {
     return 4 + ((static_cast<size_t>(t[1]) << 16) | (t[2] << 8) | t[3]);
 }
 
+// The items of a table: [begin, end) of each whole item (tag, BER length, data) and where
+// its data begin; stops at the first item that does not fit.
+struct ItemSpan {
+    size_t begin, data, end;
+};
+std::vector<ItemSpan> Items(const std::vector<uint8_t>& table) {
+    std::vector<ItemSpan> out;
+    size_t at = 4;
+    const size_t end = std::min(table.size(), TableSize(table));
+    while (at + 2 <= end) {
+        size_t length = table[at + 1], head = 2;
+        if (length & 0x80) {
+            const size_t bytes = length & 0x7F;
+            length = 0;
+            for (size_t k = 0; k < bytes && at + 2 + k < end; ++k)
+                length = (length << 8) | table[at + 2 + k];
+            head += bytes;
+        }
+        if (at + head + length > end) break;
+        out.push_back({at, at + head, at + head + length});
+        at += head + length;
+    }
+    return out;
+}
+
+// How many leading data bytes of an item name what it is for (output, input, index).
+size_t KeyBytes(uint8_t tag) {
+    if (tag == 4 || tag == 16 || tag == 32) return 0;
+    if (tag >= 129 && tag <= 136) return 2;
+    return 1;
+}
+
 }  // namespace
+
+void TableCard::KeepItems(const std::vector<uint8_t>& table) {
+    if (table.empty() || table[0] != 3) return;
+    for (const ItemSpan& span : Items(table)) {
+        std::vector<uint8_t> item(table.begin() + span.begin, table.begin() + span.end);
+        const uint8_t tag = item[0];
+        const size_t key = std::min(KeyBytes(tag), span.end - span.data);
+        const size_t head = span.data - span.begin;
+        std::erase_if(keptItems, [&](const std::vector<uint8_t>& kept) {
+            if (kept[0] != tag) return false;
+            size_t keptHead = 2;
+            if (kept[1] & 0x80) keptHead += kept[1] & 0x7F;
+            return kept.size() >= keptHead + key &&
+                   std::equal(item.begin() + static_cast<long>(head),
+                              item.begin() + static_cast<long>(head + key),
+                              kept.begin() + static_cast<long>(keptHead));
+        });
+        keptItems.push_back(std::move(item));
+    }
+}
+
+bool TableCard::ServeKept(const std::vector<uint8_t>& request) {
+    if (!keepWritten || request.size() < 6) return false;
+    const uint8_t tag = request[4];
+    const std::vector<uint8_t> key(request.begin() + 6, request.end());
+    std::vector<uint8_t> items;
+    for (const std::vector<uint8_t>& kept : keptItems) {
+        if (kept[0] != tag) continue;
+        size_t head = 2;
+        if (kept[1] & 0x80) head += kept[1] & 0x7F;
+        bool match = true;
+        for (size_t k = 0; k < key.size() && k < KeyBytes(tag); ++k)
+            if (key[k] != 0 && (head + k >= kept.size() || kept[head + k] != key[k])) match = false;
+        if (match) items.insert(items.end(), kept.begin(), kept.end());
+    }
+    if (items.empty()) return false;
+    const size_t n = items.size();
+    serving_ = {request[0], static_cast<uint8_t>(n >> 16), static_cast<uint8_t>(n >> 8),
+                static_cast<uint8_t>(n)};
+    serving_.insert(serving_.end(), items.begin(), items.end());
+    return true;
+}
+
+void TableCard::KeepHardwareBlock(const std::array<uint8_t, 6>& block) {
+    keepWritten = true;
+    std::vector<uint8_t> table{3, 0, 0, 8, 4, 6};
+    table.insert(table.end(), block.begin(), block.end());
+    KeepItems(table);
+}
+
+void TableCard::QueueNoSignal(uint8_t inputs, int reads, const std::array<uint8_t, 4>& errors) {
+    auto block = [&](bool lost) {
+        std::array<uint8_t, 16> b{};
+        for (int k = 0; k < 4; ++k) b[k] = lost && ((inputs >> k) & 1) ? 0x80 : 0x00;
+        for (int k = 0; k < 4; ++k) b[12 + k] = errors[k];
+        return b;
+    };
+    for (int r = 0; r < reads; ++r) QueueStatusBlock(block(true));
+    QueueStatusBlock(block(false));
+}
 
 std::vector<uint8_t> TableCard::ServeBlock(uint8_t control) {
     const size_t from = std::min(serving_.size(), block_ * 128);
@@ -181,6 +273,7 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
                 }
             }
             if (ServeQueued(data)) return ServeBlock(control);
+            if (ServeKept(data)) return ServeBlock(control);
             const uint8_t tag = data.size() > 4 ? data[4] : 0;
             auto it = tables.find(tag);
             serving_ = it != tables.end() ? it->second : std::vector<uint8_t>{3, 0, 0, 0};
@@ -206,6 +299,7 @@ std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
             receiving_.insert(receiving_.end(), data.begin(), data.end());
             if (receiving_.size() >= TableSize(receiving_)) {
                 KeepIndexedItems(receiving_);
+                if (keepWritten) KeepItems(receiving_);
                 NoteKindSix(receiving_);
                 if (onWritten) onWritten(receiving_);
                 if (receiving_.size() > 4 && receiving_[4] == 3) {

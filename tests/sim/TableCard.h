@@ -71,6 +71,20 @@ struct TableCard {
     // Status blocks (laid out as for PresetStatusBlock) served in turn for the status reads.
     void QueueStatusBlock(const std::array<uint8_t, 16>& block);
 
+    // The routing cards keep the configuration items (kind 3) written to them and serve
+    // them back: a read gets the kept items of its tag whose leading index bytes match the
+    // request's (a request's 0 stands for every index). A written item replaces the kept
+    // one of its tag and indexes.
+    bool keepWritten = false;
+    std::vector<std::vector<uint8_t>> keptItems;
+    // The hardware block (item 4: tuner kinds of inputs A and B, options, ASI ports) the card
+    // reports until a programming writes another.
+    void KeepHardwareBlock(const std::array<uint8_t, 6>& block);
+    // Status blocks for the next reads: the inputs of `inputs` (bit k = input k) report no
+    // signal for `reads` reads, then none does; the error pairs (tuner, processor) with
+    // every block.
+    void QueueNoSignal(uint8_t inputs, int reads, const std::array<uint8_t, 4>& errors = {});
+
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
 
@@ -87,6 +101,8 @@ private:
     std::vector<QueuedItems> queued_;
     bool ServeQueued(const std::vector<uint8_t>& request);
     void NoteKindSix(const std::vector<uint8_t>& table);
+    void KeepItems(const std::vector<uint8_t>& table);
+    bool ServeKept(const std::vector<uint8_t>& request);
 
     std::vector<uint8_t> serving_;
     size_t block_ = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/CardParameters.h"
 #include "project/CardHelpers.h"
 #include "project/XmlCardState.h"
 #include "resources/BaseUnitTemplate.h"
@@ -168,7 +169,8 @@ TEST_F(UnitReadCardsTest, RoutingCardsKeepTheirNamesOnlyFromNonSatelliteInputs) 
 }
 
 TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
-    // The router's table read fails after its online mode went on: it stays on.
+    // The router's table read fails after its online mode went on: it is switched off
+    // again, and the next card is read.
     sim::Card& router = PlaceCard(0, 0, 248);
     router.configTables.corruptBlock = 0;
     router.configTables.corruptTimes = 1000;
@@ -177,8 +179,10 @@ TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
     Open();
     host.AnswerUnexpectedCautiously(true);
     window.ReadBaseUnit();
-    // The router takes its online mode as a written table: only the switch on went out.
-    EXPECT_EQ(router.configTables.written.size(), 1u);
+    // The router takes its online mode as a written table: on, and off after the failure.
+    EXPECT_EQ(router.configTables.onlineModes, (Bytes{1, 0}));
+    EXPECT_EQ(router.configTables.written.size(), 2u);
+    EXPECT_EQ(CardOnlineModeState.mode, 0);
     EXPECT_EQ(Card(0, 1).TransportStreamId(0), 0x1234);
     EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
 }

@@ -13,6 +13,8 @@
 #include "cards/digital/Karte_Terr_Twin_Sheet.h"
 #include "cards/quad/Karte_Quad_SF_Sheet.h"
 #include "cards/quad/Karte_Quad_TC_Sheet.h"
+#include "cards/routing/Karte_Quad_R_Sheet.h"
+#include "cards/routing/Karte_Router_Sheet.h"
 
 namespace koprana {
 
@@ -51,6 +53,8 @@ void RegisterCardEditors() {
     RegisterCardEditor({{117, 118}, {244, 244}, {247, 247}},
                        Entry<Karte_D_Twin4_Sheet>("Karte_D_Twin4_Sheet"));
     RegisterCardEditor({{198, 206}}, Entry<Karte_Quad_TC_Sheet>("Karte_Quad_TC_Sheet"));
+    RegisterCardEditor({{248, 248}}, Entry<Karte_Router_Sheet>("Karte_Router_Sheet", true));
+    RegisterCardEditor({{193, 194}}, Entry<Karte_Quad_R_Sheet>("Karte_Quad_R_Sheet"));
 }
 
 }  // namespace koprana

@@ -1,0 +1,140 @@
+#include "cards/routing/Karte_Quad_R_Sheet.h"
+
+#include "cards/common/CardEditorServices.h"
+#include "cards/common/CardTexts.h"
+#include "cards/quad/CardPageHelpers.h"
+#include "cards/routing/OutputDropRule.h"
+#include "comm/ConfigTableTransfer.h"
+#include "comm/DeviceRequest.h"
+#include "comm/UnitServices.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "resources/QuadInputTemplates.h"
+#include "resources/QuadSheetTemplates.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+
+namespace {
+
+CardEditorPlan QuadRPlan() {
+    CardEditorPlan plan = RoutingCardEditor::RoutingPlan();
+    plan.outputs = 4;
+    return plan;
+}
+
+}  // namespace
+
+Karte_Quad_R_Sheet::Karte_Quad_R_Sheet() : RoutingCardEditor(QuadRPlan()) {}
+
+void Karte_Quad_R_Sheet::AddPages(PropertySheet& sheet) {
+    sheet.AddPage(input_);
+    sheet.AddPage(output_);
+    sheet.AddPage(tsr_);
+    sheet.AddPage(online_);
+    sheet.AddPage(offline_);
+}
+
+void Karte_Quad_R_Sheet::ShowCardType() {
+    CardRecord& rec = Record();
+    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    if (!input_.HasHandle()) return;
+    input_.FillProgramPacketCombos();
+    input_.OnSetActive();
+}
+
+void Karte_Quad_R_Sheet::ShowRecord() {
+    ShowCardType();
+    RefreshActivePage();
+}
+
+bool Karte_Quad_R_Sheet::ValidatePages() {
+    const int savedTab = SelectedOutputTab;
+    const int active = Sheet()->GetActiveIndex();
+    bool ok = input_.OnKillActive() && output_.OnKillActive() && tsr_.OnKillActive();
+    if (ok && active == kOnline) ok = online_.StoreAllOnlineRouting() != 0;
+    if (ok && active == kOffline) ok = offline_.OnKillActive();
+    if (!ok) return false;
+    SelectedOutputTab = savedTab;
+    return CheckOutputDropRule(this, true, kDiveRDropRuleCaption);
+}
+
+void Karte_Quad_R_Sheet::ShowInputStatus() {
+    const int unit = CurrentUnit, s = CurrentCard;
+    CardStatusArea& st = Project().cardStatus[unit];
+    if (!input_.HasHandle()) return;
+    for (int k = 0; k < 4; ++k)
+        if (st.ValidMark(s, k)) ShowCardStatus(InputStatusCode(unit, s, k), input_.m_Status[k]);
+    ShowErrorInfoButton(input_, IDC_QSI_ERROR_INFO,
+                        st.ValidMark(s, 0) != 0 && TunerErrorReported(unit, s));
+}
+
+void Karte_Quad_R_Sheet::ShowOutputStatus() {
+    const int unit = CurrentUnit, s = CurrentCard;
+    CardStatusArea& st = Project().cardStatus[unit];
+    if (!output_.HasHandle()) return;
+    for (int n = 0; n < 2; ++n)
+        if (st.ValidMark(s, n)) ShowCardStatus(OutputStatusCode(unit, s, n), output_.m_Status[n]);
+    ShowErrorInfoButton(output_, IDC_QO_ERROR_INFO,
+                        st.ValidMark(s, 0) != 0 && ProcessorErrorReported(unit, s));
+}
+
+void Karte_Quad_R_Sheet::RefreshActivePage() {
+    PropertySheet* sheet = Sheet();
+    if (sheet && sheet->HasHandle()) {
+        switch (sheet->GetActiveIndex()) {
+            case kInput: input_.UpdateData(false); break;
+            case kOutput: output_.UpdateData(false); break;
+            case kOnline: online_.OnSetActive(); break;
+            case kOffline: offline_.OnSetActive(); break;
+            default: break;
+        }
+    }
+    ShowInputStatus();
+    ShowOutputStatus();
+}
+
+int Karte_Quad_R_Sheet::AfterVersion(Command command) {
+    if (command == Command::Program) SetStatusLine(cardtext::kProgramming);
+    SetProgress(30);
+    SetProgress(40);
+    return 1;
+}
+
+int Karte_Quad_R_Sheet::ReadExtras() {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
+    SetProgress(50);
+    if (ReadAllConfigTables(this, Progress(), 70, unit, slot) != 0) return 0;
+    if (DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
+                      CurrentBusAddress()) != 0)
+        return 0;
+    SetProgress(80);
+    return 1;
+}
+
+int Karte_Quad_R_Sheet::ProgramTransfers() {
+    return TransferCardConfig(this, Progress(), 80, CurrentUnit, CurrentCard, 1, nullptr) == 0 ? 1
+                                                                                               : 0;
+}
+
+void Karte_Quad_R_Sheet::OnFinalStep(Command command, bool) {
+    if (command == Command::Read) {
+        ShowCardType();
+        if (output_.HasHandle()) output_.OnSetActive();
+        if (tsr_.HasHandle()) tsr_.OnSetActive();
+    }
+    if (command != Command::Reset) RefreshActivePage();
+}
+
+bool Karte_Quad_R_Sheet::TickWork() {
+    if (!input_.m_StatusRefresh) return false;
+    input_.UpdateData(true);
+    ShowInputStatus();
+    input_.m_StatusRefresh = 0;
+    input_.UpdateData(false);
+    return false;
+}
+
+}  // namespace koprana

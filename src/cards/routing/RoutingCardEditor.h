@@ -1,0 +1,39 @@
+#pragma once
+
+// What the router and the Dive R editors share on the card editor frame: their plan (the
+// settling after Program card, six status-block reads 4000 ms apart that count every input,
+// after a restart wait of 4000 + 6000 ms), the online routing page's extra wait after
+// programming and after a restart, and Reset card through the card's restart table in 17 s
+// with the online page's data-rate measurement stopped first.
+
+#include "cards/common/CardEditor.h"
+
+namespace koprana {
+
+class Karte_Router_Online;
+
+class RoutingCardEditor : public CardEditor {
+public:
+    // After Program card and a restart the online page's next stream read waits this long.
+    static constexpr uint32_t kOnlineExtraWaitMs = 15000;
+
+    virtual void ShowInputStatus() = 0;
+    virtual void ShowOutputStatus() = 0;
+
+    // The shared plan; each editor adds its own values.
+    static CardEditorPlan RoutingPlan();
+
+protected:
+    explicit RoutingCardEditor(const CardEditorPlan& plan);
+    virtual Karte_Router_Online& Online() = 0;
+
+    void ShowStatus() override;
+    int ReadBack() override;
+    int BeforeReset() override;
+    int DoReset() override;
+};
+
+// Shows or hides a page's "Error info" button (when the page exists).
+void ShowErrorInfoButton(Window& page, int id, bool shown);
+
+}  // namespace koprana

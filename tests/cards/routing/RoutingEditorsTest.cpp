@@ -1,0 +1,517 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cards/common/CardDialogFixture.h"
+#include "cards/common/CardEditorRegistry.h"
+#include "cards/common/TestDispatcher.h"
+#include "cards/digital/ProjectPassword.h"
+#include "cards/routing/Karte_Quad_R_Sheet.h"
+#include "cards/routing/Karte_Router_Sheet.h"
+#include "comm/CardParameters.h"
+#include "project/RoutingTables.h"
+#include "resources/ProgrammingTemplates.h"
+#include "resources/QuadInputTemplates.h"
+#include "resources/QuadSheetTemplates.h"
+#include "resources/RoutingTemplates.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+// A router (248) or Dive R (193, 194) card in slot 2 of the unit at bus address 3, its
+// editor opened modeless.
+class RoutingEditorsTest : public CardDialogTest {
+protected:
+    RoutingEditorsTest() {
+        ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
+        UnitSettingsPending = 0;
+        SelectedOutputTab = 3;
+        CardOnlineModeState = {0, 0, 0};
+        ProjectPasswordGiven = 0;
+        Settings().bytes[ProjectSettings::kPasswordSet] = 0;
+    }
+    ~RoutingEditorsTest() override {
+        if (router_ && router_->HasHandle()) router_->DestroyWindow();
+        if (diveR_ && diveR_->HasHandle()) diveR_->DestroyWindow();
+        ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
+        CardOnlineModeState = {0, 0, 0};
+        Settings().bytes[ProjectSettings::kPasswordSet] = 0;
+    }
+
+    sim::Card& Routing(uint8_t type) {
+        Rec().Clear();
+        Data().Clear();
+        sim::Card& card = Place(type, 0x21, 0x10);
+        Rec().Type() = type;
+        // Output A and B pass their inputs through a drop filter of their own input: the
+        // output rule holds.
+        for (int o = 0; o < 2; ++o)
+            ServiceFilterOf(Data(), o, o).Mode() = ServiceFilterTable::kDrop;
+        for (int k = 0; k < 4; ++k) Data().SetInputFlags(k, 1);
+        return card;
+    }
+    Karte_Router_Sheet& OpenRouter() {
+        router_ = std::make_unique<Karte_Router_Sheet>();
+        EXPECT_TRUE(router_->Create());
+        return *router_;
+    }
+    Karte_Quad_R_Sheet& OpenDiveR() {
+        diveR_ = std::make_unique<Karte_Quad_R_Sheet>();
+        EXPECT_TRUE(diveR_->Create());
+        return *diveR_;
+    }
+    CardEditor& Open(uint8_t type) {
+        if (type == 248) return OpenRouter();
+        return OpenDiveR();
+    }
+    std::vector<int> Commands() {
+        std::vector<int> out;
+        for (const Bytes& t : headEnd.Received()) out.push_back(t[4]);
+        return out;
+    }
+    // The commands with runs of table blocks (0x04) folded into one.
+    std::vector<int> Folded() {
+        std::vector<int> out;
+        for (int c : Commands())
+            if (c != 0x04 || out.empty() || out.back() != 0x04) out.push_back(c);
+        return out;
+    }
+    // The status-block reads the card served.
+    int StatusBlockReads() {
+        const auto& requests = SimCard().configTables.requests;
+        return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Bytes& r) {
+            return r.size() > 4 && r[0] == 2 && r[4] == 2;
+        }));
+    }
+    static int ProgressOf(CardEditor& e) { return e.Ctrl<ProgressBar>(IDC_QS_PROGRESS).GetPos(); }
+
+    std::unique_ptr<Karte_Router_Sheet> router_;
+    std::unique_ptr<Karte_Quad_R_Sheet> diveR_;
+};
+
+TEST_F(RoutingEditorsTest, PagesByEditorAndTunerKind) {
+    struct Case {
+        uint8_t type;
+        uint8_t tunerKind;
+        int pages;
+        int active;
+    };
+    for (const Case& c : {Case{248, 0x00, 6, 1}, Case{248, 0x04, 6, 1}, Case{248, 0x35, 6, 1},
+                          Case{193, 0x00, 5, 0}, Case{194, 0x00, 5, 0}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << " kind " << int{c.tunerKind});
+        Routing(c.type);
+        Data().InputKind(0) = c.tunerKind;
+        CardEditor& e = Open(c.type);
+        EXPECT_EQ(c.pages, e.Sheet()->GetPageCount());
+        EXPECT_EQ(c.active, e.Sheet()->GetActiveIndex());
+        EXPECT_TRUE(e.GetDlgItem(IDC_QS_LOGBOOK)->IsWindowVisible());
+        EXPECT_EQ(0, SelectedOutputTab);
+        EXPECT_EQ("Parameters of the 3. Plug-in card", e.GetWindowText());
+        if (c.type == 248) {
+            const bool tuners = (c.tunerKind & 0x0F) == 5;
+            EXPECT_EQ(tuners, e.Sheet()->GetPage(1) == &router_->TunerInputPage());
+            EXPECT_EQ(!tuners, e.Sheet()->GetPage(1) == &router_->SatInputPage());
+            EXPECT_EQ(&router_->OfflinePage(), e.Sheet()->GetPage(5));
+        } else {
+            EXPECT_EQ(&diveR_->InputPage(), e.Sheet()->GetPage(0));
+            EXPECT_EQ(&diveR_->OfflinePage(), e.Sheet()->GetPage(4));
+        }
+        EXPECT_TRUE(headEnd.Received().empty()) << "opening reads nothing";
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(RoutingEditorsTest, ReadCardRequestSequence) {
+    struct Case {
+        uint8_t type;
+        std::vector<int> tail;  // the folded commands from the card information on
+        std::vector<uint8_t> onlineModes;
+    };
+    for (const Case& c : {Case{248, {0xE6, 0x04, 0xE8, 0x04, 0x00}, {1}},
+                          Case{193, {0xE6, 0xE8, 0x04, 0x00}, {}}}) {
+        SCOPED_TRACE(int{c.type});
+        sim::Card& card = Routing(c.type);
+        CardOnlineModeState = {0, 0, 0};
+        CardEditor& e = Open(c.type);
+        headEnd.ClearReceived();
+        e.Press(IDC_QS_READ);
+        std::vector<int> folded = Folded();
+        ASSERT_GE(folded.size(), c.tail.size());
+        folded.erase(folded.begin(), folded.end() - static_cast<long>(c.tail.size()));
+        EXPECT_EQ(c.tail, folded);
+        EXPECT_EQ(c.onlineModes, card.configTables.onlineModes);
+        EXPECT_FALSE(e.GetDlgItemText(IDC_QS_VERSION).empty());
+        EXPECT_EQ(0, ProgressOf(e));
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        // A second read does not repeat the online mode.
+        e.Press(IDC_QS_READ);
+        EXPECT_EQ(c.onlineModes, card.configTables.onlineModes);
+        // Escape: the router goes offline once, without a check; the Dive R sends nothing.
+        headEnd.ClearReceived();
+        e.Press(IDCANCEL);
+        EXPECT_FALSE(e.HasHandle());
+        if (c.type == 248) {
+            EXPECT_EQ((std::vector<uint8_t>{1, 0}), card.configTables.onlineModes);
+            EXPECT_EQ(0, CardOnlineModeState.mode);
+        } else {
+            EXPECT_TRUE(headEnd.Received().empty());
+        }
+    }
+}
+
+TEST_F(RoutingEditorsTest, ProgramCardSettlesOnEveryInput) {
+    struct Case {
+        uint8_t type;
+        const char* what;
+        int lostReads;  // status blocks with input C (not active) without signal
+        int reads;
+        uint32_t waited;
+    };
+    const uint32_t restart = 4000 + 6000;
+    for (const Case& c : {Case{248, "locked at once", 0, 1, restart},
+                          Case{248, "silent input", 99, 6, restart + 6 * 4000},
+                          Case{193, "silent input", 99, 6, restart + 6 * 4000},
+                          Case{194, "locks at the third read", 2, 3, restart + 2 * 4000}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << " " << c.what);
+        sim::Card& card = Routing(c.type);
+        CardOnlineModeState = {0, 0, 0};
+        Data().SetInputFlags(0, 1);
+        Data().SetInputFlags(2, 0);  // inactive, but it counts
+        if (c.lostReads < 6) {
+            card.configTables.QueueNoSignal(0x04, c.lostReads);
+        } else {
+            std::array<uint8_t, 16> lost{};  // the last block stays: never a signal
+            lost[2] = 0x80;
+            card.configTables.QueueStatusBlock(lost);
+        }
+        CardEditor& e = Open(c.type);
+        headEnd.ClearReceived();
+        card.configTables.requests.clear();
+        const uint32_t start = clock.TickCount();
+        e.Press(IDC_QS_PROGRAM);
+        const uint32_t spent = clock.TickCount() - start;
+        EXPECT_GE(spent, c.waited);
+        EXPECT_LT(spent, c.waited + 1500);
+        EXPECT_EQ(c.reads, StatusBlockReads());
+        EXPECT_EQ(1u, Sent(0x03).size());
+        EXPECT_FALSE(card.configTables.written.empty()) << "the tables went before the record";
+        EXPECT_EQ(c.type == 248 ? std::vector<uint8_t>{1} : std::vector<uint8_t>{},
+                  card.configTables.onlineModes);
+        EXPECT_EQ(0, ProgressOf(e));
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(RoutingEditorsTest, RouterAsksForTheWritePassword) {
+    Routing(248);
+    Settings().bytes[ProjectSettings::kPasswordSet] = 1;
+    StorePassword("secret");
+    Karte_Router_Sheet& e = OpenRouter();
+    headEnd.ClearReceived();
+    // Cancelled, and wrong: nothing shown, nothing sent.
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) { p.Press(IDCANCEL); });
+    e.Press(IDC_QS_PROGRAM);
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) {
+        p.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("guess");
+        p.Press(IDOK);
+    });
+    host.Expect("The input password is incorrect!", IDOK);
+    e.Press(IDC_QS_PROGRAM);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
+    EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+    // Given: the card is programmed, and the password is not asked again in this run.
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) {
+        p.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("secret");
+        p.Press(IDOK);
+    });
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(2u, Sent(0x03).size());
+    host.VerifyAllUsed();
+
+    // The Dive R never asks.
+    Routing(193);
+    Karte_Quad_R_Sheet& r = OpenDiveR();
+    ProjectPasswordGiven = 0;
+    headEnd.ClearReceived();
+    r.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+}
+
+TEST_F(RoutingEditorsTest, OutputRuleStopsCloseAndProgramCard) {
+    struct Case {
+        uint8_t type;
+        const char* what;
+        bool offA;
+        int manualA;
+        int dropInputA;       // -1: pass filters only
+        const char* message;  // nullptr: the rule holds
+    };
+    const char* router = "Error by the SID/PID-Filterconfiguration!";
+    const char* diveR = "Error by the SID/PID-Filter configuration!";
+    for (const Case& c : {
+             Case{248, "pass filters only", false, 0, -1, router},
+             Case{248, "switched off", true, 0, -1, nullptr},
+             Case{248, "manual insertion", false, 1, -1, nullptr},
+             Case{248, "drop filter on input D", false, 0, 3, nullptr},
+             Case{193, "pass filters only", false, 0, -1, diveR},
+             Case{193, "switched off still binds", true, 0, -1, diveR},
+             Case{194, "manual insertion", true, 1, -1, nullptr},
+             Case{194, "drop filter on input C", false, 0, 2, nullptr},
+         }) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << " " << c.what);
+        Routing(c.type);
+        ServiceFilterOf(Data(), 0, 0).Mode() = 0;
+        if (c.dropInputA >= 0)
+            ServiceFilterOf(Data(), 0, c.dropInputA).Mode() = ServiceFilterTable::kDrop;
+        PutI32(Data().bytes + RoutingLayout::OutputId(0), c.manualA);
+        if (c.offA) Rec().Flags(0) |= CardRecord::kFlagOutputOff;
+        CardEditor& e = Open(c.type);
+        headEnd.ClearReceived();
+        if (c.message) {
+            host.Expect(c.message, IDOK);
+            e.Press(IDC_QS_PROGRAM);
+            host.VerifyAllUsed();
+            EXPECT_TRUE(headEnd.Received().empty());
+            EXPECT_TRUE(std::string(host.Prompts().back().text).find("Output A!") !=
+                        std::string::npos);
+            host.Expect(c.message, IDOK);
+            e.Press(IDOK);
+            host.VerifyAllUsed();
+            EXPECT_TRUE(e.HasHandle());
+            // Output B breaks it alone.
+            ServiceFilterOf(Data(), 0, 0).Mode() = ServiceFilterTable::kDrop;
+            ServiceFilterOf(Data(), 1, 1).Mode() = 0;
+            host.Expect(c.message, IDOK);
+            e.Press(IDOK);
+            EXPECT_NE(std::string::npos, host.Prompts().back().text.find("Output B!"));
+            e.DestroyWindow();
+        } else {
+            e.Press(IDC_QS_PROGRAM);
+            EXPECT_EQ(1u, Sent(0x03).size());
+            e.Press(IDOK);
+            EXPECT_FALSE(e.HasHandle());
+        }
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(RoutingEditorsTest, RefusedSymbolRateStopsCloseAndProgramCard) {
+    for (uint8_t type : {248, 193}) {
+        SCOPED_TRACE(int{type});
+        Routing(type);
+        Rec().SetName(0, "ASTRA");  // a named input: its output's symbol rate is checked
+        Rec().SetOutputSymbolRate(0, 0x6900);
+        CardEditor& e = Open(type);
+        const int page =
+            type == 248 ? int{Karte_Router_Sheet::kOutput} : int{Karte_Quad_R_Sheet::kOutput};
+        e.Sheet()->SetActivePage(page);
+        PropertyPage& output = *e.Sheet()->GetPage(page);
+        const int id = type == 248 ? OutputControlId(0, RO_SYMBOL_RATE) : IDC_QO_SYMBOL_RATE;
+        output.Ctrl<ComboBox>(id).SetCurSel(-1);
+        output.Ctrl<ComboBox>(id).SetWindowText("7,501");
+        headEnd.ClearReceived();
+        host.Expect("Error RF-Output A !", IDOK);
+        e.Press(IDC_QS_PROGRAM);
+        host.VerifyAllUsed();
+        EXPECT_TRUE(headEnd.Received().empty());
+        host.Expect("Error RF-Output A !", IDOK);
+        e.Press(IDOK);
+        host.VerifyAllUsed();
+        EXPECT_TRUE(e.HasHandle());
+        EXPECT_EQ(0x6900, Rec().OutputSymbolRate(0));
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(RoutingEditorsTest, ResetStopsTheMeasurementAndTakesSeventeenSeconds) {
+    for (uint8_t type : {248, 194}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Routing(type);
+        CardEditor& e = Open(type);
+        Karte_Router_Online& online = type == 248
+                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
+                                          : diveR_->OnlinePage();
+        online.Tab(0).measurement = 1;
+        const uint32_t start = clock.TickCount();
+        host.Expect("The card was restarted!", IDOK);
+        e.Press(IDC_QS_RESET);
+        host.VerifyAllUsed();
+        EXPECT_EQ(1, card.configTables.tableRestarts);
+        EXPECT_EQ(0, card.restarts);
+        EXPECT_GE(clock.TickCount() - start, 17000u);
+        EXPECT_LT(clock.TickCount() - start, 17500u);
+        EXPECT_EQ(0, online.Tab(0).measurement);
+        EXPECT_FALSE(online.Measuring());
+        EXPECT_EQ(0, ProgressOf(e));
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(RoutingEditorsTest, StatusLabelsWithTheConfigurationFlag) {
+    Routing(248);
+    CardStatusArea& st = Project().cardStatus[0];
+    for (int k = 0; k < 4; ++k) st.SetValidMark(kSlot, k, 1);
+    // Inputs A and C: status-block byte bit 0 (code 0x20) and bit 7 (configuration).
+    st.U8(CardStatusArea::InputByteOffset(kSlot, 0)) = 0x81;
+    st.U8(CardStatusArea::InputByteOffset(kSlot, 2)) = 0x81;
+    st.StatusByte(kSlot, 1) = 0x02;
+    st.U8(CardStatusArea::OutputByteOffset(kSlot, 3)) = 0x01;
+    st.U8(CardStatusArea::ProcessorErrorOffset(kSlot)) = 0x04;
+    Karte_Router_Sheet& e = OpenRouter();
+    Karte_Router_Page& in = e.SatInputPage();
+    EXPECT_EQ(" (0x20) -> Hardware configuration!",
+              in.GetDlgItemText(InputControlId(0, TI_STATUS)));
+    EXPECT_EQ("No Input-Signal!", in.GetDlgItemText(InputControlId(1, TI_STATUS)));
+    EXPECT_EQ(" (0x20) -> Hardware Error!", in.GetDlgItemText(InputControlId(2, TI_STATUS)));
+    EXPECT_EQ("OK", in.GetDlgItemText(InputControlId(3, TI_STATUS)));
+    EXPECT_EQ(" (0x80) -> Hardware Error!",
+              e.OutputPage().GetDlgItemText(OutputControlId(3, RO_STATUS)));
+    EXPECT_FALSE(in.GetDlgItem(IDC_TI_ERROR_INFO)->IsWindowVisible());
+    EXPECT_TRUE(e.OutputPage().GetDlgItem(IDC_RO_ERROR_INFO)->IsWindowVisible());
+}
+
+TEST_F(RoutingEditorsTest, HardwareTunerChangeReopensOnTheHardwarePageWithoutARead) {
+    RegisterCardEditors();
+    Routing(248);
+    int opened = 0;
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_Router_Sheet&>(d);
+        e.Sheet()->SetActivePage(Karte_Router_Sheet::kHardware);
+        headEnd.ClearReceived();
+        e.HardwarePage().Ctrl<ComboBox>(IDC_RH_TUNER_A).UserSelect(2);  // DVB-CT2
+        host.RunFor(99);
+        EXPECT_EQ(0, PageReopenFlag);
+        host.RunFor(1);
+        EXPECT_EQ(1, PageReopenFlag) << "closed at the next tick";
+    });
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        ++opened;
+        auto& e = dynamic_cast<Karte_Router_Sheet&>(d);
+        EXPECT_EQ(Karte_Router_Sheet::kHardware, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(&e.TunerInputPage(), e.Sheet()->GetPage(1));
+        EXPECT_EQ(0, PageReopenFlag);
+        host.RunFor(1000);
+        EXPECT_TRUE(headEnd.Received().empty()) << "nothing read, nothing switched";
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+    EXPECT_EQ(1, opened);
+    EXPECT_EQ(5, Data().InputKind(0) & 0x0F);
+}
+
+TEST_F(RoutingEditorsTest, ReadBringingAnotherTunerKindReopensOnTheActivePage) {
+    RegisterCardEditors();
+    sim::Card& card = Routing(248);
+    card.configTables.KeepHardwareBlock({0x05, 0x05, 0, 0, 0, 0});
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_Router_Sheet&>(d);
+        EXPECT_EQ(&e.SatInputPage(), e.Sheet()->GetPage(1));
+        e.Sheet()->SetActivePage(Karte_Router_Sheet::kOutput);
+        d.Press(IDC_QS_READ);
+        EXPECT_EQ(1, PageReopenFlag);
+    });
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_Router_Sheet&>(d);
+        EXPECT_EQ(Karte_Router_Sheet::kOutput, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(&e.TunerInputPage(), e.Sheet()->GetPage(1));
+        headEnd.ClearReceived();
+        host.RunFor(1000);
+        EXPECT_TRUE(headEnd.Received().empty()) << "the re-opened editor does not read";
+        EXPECT_EQ(1, CardOnlineModeState.mode) << "the online mode was kept";
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+    EXPECT_EQ((std::vector<uint8_t>{1, 0}), card.configTables.onlineModes);
+
+    // The same kind read back: no re-open.
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        d.Press(IDC_QS_READ);
+        EXPECT_EQ(0, PageReopenFlag);
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+}
+
+TEST_F(RoutingEditorsTest, ReadOfAnotherInstalledTypeOpensItsEditor) {
+    RegisterCardEditors();
+    Routing(248);
+    headEnd.UnitAt(3)->Insert(kSlot, 193);
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        EXPECT_NE(nullptr, dynamic_cast<Karte_Router_Sheet*>(&d));
+        host.Expect("Card type Quad Remux 193 identified!", IDYES);
+        d.Press(IDC_QS_READ);
+    });
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        EXPECT_NE(nullptr, dynamic_cast<Karte_Quad_R_Sheet*>(&d));
+        headEnd.ClearReceived();
+        host.RunFor(100);
+        EXPECT_EQ(0x00, Commands().back()) << "read at the first tick";
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+    EXPECT_EQ(193, Rec().Type());
+}
+
+TEST_F(RoutingEditorsTest, ClosingSwitchesOffTheCardLeftOnline) {
+    // Another router, left online by a read that stopped, is switched off; this card,
+    // which is off, gets nothing.
+    constexpr int kOther = 5;
+    sim::Card& other = PlaceCard(0, kOther, 248, 0x21);
+    Routing(248);
+    CardOnlineModeState = {1, 0, kOther};
+    Karte_Router_Sheet& e = OpenRouter();
+    headEnd.ClearReceived();
+    e.Press(IDCANCEL);
+    EXPECT_EQ((std::vector<uint8_t>{0}), other.configTables.onlineModes);
+    EXPECT_TRUE(SimCard().configTables.onlineModes.empty());
+    EXPECT_EQ(0, CardOnlineModeState.mode);
+}
+
+TEST_F(RoutingEditorsTest, ProgrammedTablesComeBackWithTheNextRead) {
+    for (uint8_t type : {248, 194}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Routing(type);
+        ServiceFilterOf(Data(), 1, 3).Mode() = ServiceFilterTable::kDrop;
+        PutI32(Data().bytes + RoutingLayout::OutputId(1), 1);
+        Data().SetU16(RoutingLayout::OutputId(1) + 4, 0x0441);
+        CardEditor& e = Open(type);
+        headEnd.ClearReceived();
+        e.Press(IDC_QS_PROGRAM);
+        ASSERT_EQ(1u, Sent(0x03).size());
+        // The project forgets; the card gives back what it was programmed with.
+        ServiceFilterOf(Data(), 1, 3).Mode() = 0;
+        Data().SetU16(RoutingLayout::OutputId(1) + 4, 0);
+        card.configTables.requests.clear();
+        e.Press(IDC_QS_READ);
+        EXPECT_FALSE(card.configTables.requests.empty());
+        EXPECT_TRUE(ServiceFilterOf(Data(), 1, 3).IsDrop());
+        EXPECT_EQ(0x0441, Data().U16(RoutingLayout::OutputId(1) + 4));
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(RoutingEditorsTest, RouterProgramCardThroughAPseudoTerminal) {
+    sim::Card& card = Routing(248);
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    Karte_Router_Sheet& e = OpenRouter();
+    headEnd.ClearReceived();
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+    EXPECT_FALSE(card.configTables.written.empty());
+    EXPECT_EQ((std::vector<uint8_t>{1}), card.configTables.onlineModes);
+}
+
+}  // namespace
+}  // namespace koprana

@@ -1,0 +1,90 @@
+// Screenshots of the router and Dive R card editors as the program fills them: the router on
+// each of its six pages (and its input page for DVB-C/T/T2 tuners), the Dive R on its input
+// and output pages, and the output rule's message.
+#include <QString>
+
+#include "GuiCheck.h"
+#include "GuiShots.h"
+#include "app/MainFrame.h"
+#include "cards/routing/Karte_Quad_R_Sheet.h"
+#include "cards/routing/Karte_Router_Sheet.h"
+#include "cards/routing/OutputDropRule.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
+#include "toolkit/PropertySheet.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr int kUnit = 0, kSlot = 4;
+
+void UseRoutingCard(int type, uint8_t tunerKind) {
+    Card(kUnit, kSlot).Clear();
+    CardData(kUnit, kSlot).Clear();
+    CardRecord& rec = Card(kUnit, kSlot);
+    CardDataArea& data = CardData(kUnit, kSlot);
+    rec.Type() = static_cast<uint8_t>(type);
+    Project().unitInfo[kUnit].cards[kSlot].HardwareVersion() = 0x10;
+    Project().unitInfo[kUnit].cards[kSlot].SoftwareVersion() = 0x21;
+    rec.SetName(0, "Das Erste HD");
+    rec.SetName(1, "ZDF HD");
+    rec.SetOutputFrequency(0, 0x4740);
+    rec.SetOutputFrequency(1, 0x4820);
+    rec.SetLabel(0, "K 21");
+    rec.SetLabel(1, "K 22");
+    rec.SetOutputSymbolRate(0, 0x6900);
+    rec.SetOutputSymbolRate(1, 0x6900);
+    data.InputKind(0) = data.InputKind(1) = tunerKind;
+    for (int k = 0; k < 4; ++k) data.SetInputFlags(k, 0x0001);
+    ServiceFilterOf(data, 0, 0).Mode() = ServiceFilterTable::kDrop;
+    ServiceFilterOf(data, 1, 1).Mode() = ServiceFilterTable::kDrop;
+    PutI32(data.bytes + RoutingLayout::OutputId(0), 1);
+    data.SetU16(RoutingLayout::OutputId(0) + 4, 0x0441);
+    data.SetU16(RoutingLayout::OutputId(0) + 6, 0x0001);
+    CardStatusArea& st = Project().cardStatus[kUnit];
+    for (int k = 0; k < 4; ++k) st.SetValidMark(kSlot, k, 1);
+    st.StatusByte(kSlot, 1) = 0x02;
+    st.U8(CardStatusArea::InputByteOffset(kSlot, 0)) = 0x81;
+    st.U8(CardStatusArea::TunerErrorOffset(kSlot)) = 0x01;
+    CurrentUnit = kUnit;
+    CurrentCard = kSlot;
+}
+
+template <class Editor>
+void ShootPage(CMainFrame& frame, const QString& folder, int type, uint8_t kind, int page,
+               const QString& name) {
+    UseRoutingCard(type, kind);
+    Editor editor;
+    ShowAndShoot(editor, frame, folder, name,
+                 [&editor, page] { editor.Sheet()->SetActivePage(page); });
+}
+
+void RoutingEditorShots(CMainFrame& frame, const QString& folder) {
+    HexIdDisplay = 1;
+    const char* routerPages[] = {"hardware", "input", "output", "tsr", "online", "offline"};
+    for (int page = 0; page < 6; ++page)
+        ShootPage<Karte_Router_Sheet>(frame, folder, 248, 0x00, page,
+                                      QStringLiteral("router_editor_") + routerPages[page]);
+    ShootPage<Karte_Router_Sheet>(frame, folder, 248, 0x05, Karte_Router_Sheet::kInput,
+                                  QStringLiteral("router_editor_input_dvb_ct2"));
+    ShootPage<Karte_Quad_R_Sheet>(frame, folder, 193, 0x00, Karte_Quad_R_Sheet::kInput,
+                                  QStringLiteral("dive_r_editor_input"));
+    ShootPage<Karte_Quad_R_Sheet>(frame, folder, 193, 0x00, Karte_Quad_R_Sheet::kOutput,
+                                  QStringLiteral("dive_r_editor_output"));
+    UseRoutingCard(248, 0x00);
+    ServiceFilterOf(CardData(kUnit, kSlot), 1, 1).Mode() = 0;
+    ShootMessageBox(folder, QStringLiteral("router_output_rule"),
+                    [&frame] { CheckOutputDropRule(&frame, false, kRouterDropRuleCaption); });
+    HexIdDisplay = 0;
+    Project().cardStatus[kUnit].Clear();
+    Card(kUnit, kSlot).Clear();
+    CardData(kUnit, kSlot).Clear();
+}
+
+const GuiShotRegistration kRoutingEditorShots("card_editor_routing", RoutingEditorShots);
+
+}  // namespace
+
+}  // namespace koprana
