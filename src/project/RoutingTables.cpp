@@ -39,6 +39,17 @@ bool Contains(std::span<const uint16_t> list, uint16_t value) {
 
 }  // namespace
 
+bool CaSelectionBlocksEcm(CardDataArea& d, int o, int i, uint16_t caSystemId) {
+    constexpr uint16_t kCatProcessing = 0x08;
+    const CaIdSelection ca = CaIdSelectionOf(d, o, i);
+    if (!(SiConfigurationOf(d, o).Word(SiConfiguration::kFlags) & kCatProcessing) ||
+        (ca.Flags() & 1))
+        return false;
+    for (int k = 0; k < ca.Count() && k < CaIdSelection::kMax; ++k)
+        if (ca.Id(k) == caSystemId) return false;
+    return true;
+}
+
 void SetFilterMode(CardDataArea& d, int o, int i, bool drop) {
     uint8_t& services = ServiceFilterOf(d, o, i).Mode();
     uint8_t& pids = PidFilterOf(d, o, i).Mode();

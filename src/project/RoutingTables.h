@@ -264,6 +264,11 @@ inline uint16_t PidOf(uint16_t word) {
 }
 inline constexpr uint16_t kNullPid = 0x1FFF;
 
+// Whether output o holds back an ECM of input i whose CA system is `caSystemId`: only while
+// the output processes the CAT and its CA selection for the input lists some CA systems
+// but not this one.
+bool CaSelectionBlocksEcm(CardDataArea& d, int o, int i, uint16_t caSystemId);
+
 // Drop (true) or pass filter of (o, i): the service and the PID filter always change
 // together.
 void SetFilterMode(CardDataArea& d, int o, int i, bool drop);

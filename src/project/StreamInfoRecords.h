@@ -126,6 +126,13 @@ public:
     uint32_t Rate() const { return GetU32(p_ + F::kRate); }
     void SetRate(uint32_t v) const { PutU32(p_ + F::kRate, v); }
     const uint8_t* Extra() const { return p_ + F::kExtra; }
+    // The ISO 639 language code of the extra bytes ("" when the first is 0).
+    std::string Language() const {
+        std::string text;
+        for (size_t k = 0; k < 3 && p_[F::kExtra + k] != 0; ++k)
+            text += static_cast<char>(p_[F::kExtra + k]);
+        return text;
+    }
     int32_t CamTreeItem() const { return I32(F::kCamTreeItem); }
     void SetCamTreeItem(int32_t v) const { SetI32(F::kCamTreeItem, v); }
     bool Scrambled() const { return Flag(F::kScrambled); }

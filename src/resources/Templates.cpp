@@ -31,11 +31,12 @@
 #include "resources/SatProgramTemplates.h"
 #include "resources/SecondSetSample.h"
 #include "resources/SegmentTemplates.h"
+#include "resources/ServiceRoutingTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
-#include "resources/TcOptionsTemplate.h"
 #include "resources/SplitterTemplates.h"
+#include "resources/TcOptionsTemplate.h"
 #include "resources/TcOutputTemplate.h"
 #include "resources/TcProgSelectTemplate.h"
 #include "resources/TransmodulatorTemplates.h"
@@ -143,6 +144,10 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kBcTimeTemplate,
         &kOnlineRoutingTemplate,
         &kOnlineRoutingTabTemplate,
+        &kQuadSfOnlineTemplate,
+        &kQuadSfOnlineRoutingTemplate,
+        &kServFilterOnlineTemplate,
+        &kServFilterOnlineRoutingTemplate,
         &kTcOutputTemplate,
         &kBaseUnitConfigTemplate,
         &kSplitterConfigTemplate,

@@ -203,10 +203,7 @@ void Dialog::Press(int id) {
 }
 
 bool Dialog::UserKey(int key, unsigned modifiers) {
-    if (const Accelerator* a = FindAccelerator(accelerators_, key, modifiers)) {
-        SendNotify(a->command, Notify::Clicked);
-        return true;
-    }
+    if (TranslateAccelerator(*this, key, modifiers)) return true;
     if (modifiers == KeyMod::kAlt) {
         for (Control* c : Controls()) {
             if (c->Kind() != ControlKind::Button || !c->IsWindowVisible() || !c->IsWindowEnabled())
@@ -229,6 +226,26 @@ bool Dialog::UserKey(int key, unsigned modifiers) {
         return true;
     }
     return false;
+}
+
+const Accelerator* FindAcceleratorFrom(Window& from, int key, unsigned modifiers, Dialog** owner) {
+    for (Window* w = &from; w != nullptr; w = w->Parent()) {
+        auto* dialog = dynamic_cast<Dialog*>(w);
+        if (!dialog) continue;
+        if (const Accelerator* a = FindAccelerator(dialog->Accelerators(), key, modifiers)) {
+            if (owner) *owner = dialog;
+            return a;
+        }
+    }
+    return nullptr;
+}
+
+bool TranslateAccelerator(Window& from, int key, unsigned modifiers) {
+    Dialog* owner = nullptr;
+    const Accelerator* a = FindAcceleratorFrom(from, key, modifiers, &owner);
+    if (!a) return false;
+    owner->SendNotify(a->command, Notify::Clicked);
+    return true;
 }
 
 char MnemonicOf(const std::string& caption) {

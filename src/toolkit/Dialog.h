@@ -51,7 +51,8 @@ public:
     void UserEnter();  // presses the default push button, or OK
     // Presses a push button by id, as a click would.
     void Press(int id);
-    // A key pressed in the dialog: the dialog's accelerator table comes first, then the
+    // A key pressed in the dialog: the accelerator tables of the dialog and of the windows
+    // it sits in come first (TranslateAccelerator), then the
     // "&" mnemonic of a push button (Alt and the letter), then Enter and Escape. Returns
     // whether something took the key.
     bool UserKey(int key, unsigned modifiers);
@@ -80,6 +81,16 @@ private:
     CloseAction closeBoxAction_ = CloseAction::Cancel;
     std::vector<Accelerator> accelerators_;
 };
+
+// The accelerator that a key pressed in `from` (the window holding the focus: a page, a
+// sheet or a dialog) gives: the tables are asked from `from` out to its top-level window,
+// the innermost first, before any control sees the key. `owner` gets the dialog whose
+// table holds it. nullptr when no table has the key.
+const Accelerator* FindAcceleratorFrom(Window& from, int key, unsigned modifiers,
+                                       Dialog** owner = nullptr);
+// Runs that accelerator's command in its dialog (as a Clicked notification); false when no
+// table along the way has the key.
+bool TranslateAccelerator(Window& from, int key, unsigned modifiers);
 
 // The letter a caption marks with "&" (upper case), 0 when it marks none ("&&" is a plain
 // "&").

@@ -11,6 +11,7 @@
 
 #include "GuiCheck.h"
 #include "GuiShots.h"
+#include "StreamInfoFill.h"
 #include "app/MainFrame.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineStreamInfo.h"
@@ -30,34 +31,6 @@ namespace {
 
 constexpr int kUnit = 0, kSlot = 4;
 
-struct Component {
-    uint16_t type, pid;
-    const char* language = "";
-};
-
-// One service of a stream as the card reports it.
-void AddService(StreamInfoBlock b, uint16_t sid, const char* name,
-                std::initializer_list<Component> components) {
-    const int k = b.ServiceCount();
-    PutI32(b.Data() + StreamInfoFields::kServiceCount, k + 1);
-    uint8_t* s = b.Service(k).Data();
-    PutU16(s + ServiceInfoFields::kServiceId, sid);
-    PutText(s + ServiceInfoFields::kName, ServiceInfoFields::kNameWidth, name);
-    int n = 0;
-    for (const Component& c : components) {
-        const PidInfo r = b.Service(k).Record(n);
-        r.SetStreamType(c.type);
-        r.SetPid(c.pid);
-        uint8_t same = 0;
-        for (int j = 0; j < n; ++j) same += b.Service(k).Record(j).StreamType() == c.type;
-        r.SetOccurrence(same);
-        std::memcpy(r.Data() + PidInfoFields::kExtra, c.language, std::strlen(c.language));
-        if (c.type == kStreamEcm) r.SetCaSystemId(0x1702);
-        ++n;
-    }
-    PutI32(s + ServiceInfoFields::kRecordCount, n);
-}
-
 // What a read leaves: input A with three services and an EMM, input B with two.
 void FillStreams() {
     ProjectTables& t = Project();
@@ -74,24 +47,27 @@ void FillStreams() {
     PutI32(a.Data() + StreamInfoFields::kEmmCount, 1);
     PutU16(a.Data() + StreamInfoFields::kEmm, 0x1702);
     PutU16(a.Data() + StreamInfoFields::kEmm + 2, 0x0080);
-    AddService(a, 0x6D66, "Das Erste HD",
-               {{kStreamPmt, 0x1392},
-                {kStreamPcr, 0x1396},
-                {0x1B, 0x1396},
-                {0x03, 0x1397, "deu"},
-                {0x03, 0x1398, "mis"},
-                {0x06, 0x139B, "deu"}});
-    AddService(a, 0x6D67, "arte HD",
-               {{kStreamPmt, 0x13F6},
-                {kStreamPcr, 0x13FA},
-                {0x1B, 0x13FA},
-                {0x03, 0x13FB, "deu"},
-                {0x03, 0x13FC, "fra"}});
-    AddService(a, 0x6D68, "PHOENIX HD",
-               {{kStreamPmt, 0x145A}, {0x1B, 0x145E}, {0x03, 0x145F, "deu"}, {kStreamEcm, 0x1460}});
+    AddShotService(a, 0x6D66, "Das Erste HD",
+                   {{kStreamPmt, 0x1392},
+                    {kStreamPcr, 0x1396},
+                    {0x1B, 0x1396},
+                    {0x03, 0x1397, "deu"},
+                    {0x03, 0x1398, "mis"},
+                    {0x06, 0x139B, "deu"}});
+    AddShotService(a, 0x6D67, "arte HD",
+                   {{kStreamPmt, 0x13F6},
+                    {kStreamPcr, 0x13FA},
+                    {0x1B, 0x13FA},
+                    {0x03, 0x13FB, "deu"},
+                    {0x03, 0x13FC, "fra"}});
+    AddShotService(
+        a, 0x6D68, "PHOENIX HD",
+        {{kStreamPmt, 0x145A}, {0x1B, 0x145E}, {0x03, 0x145F, "deu"}, {kStreamEcm, 0x1460}});
     const StreamInfoBlock b(t.streamInfo[1].bytes);
-    AddService(b, 0x2EE3, "ZDF HD", {{kStreamPmt, 0x1A90}, {0x1B, 0x1A9A}, {0x03, 0x1A9B, "deu"}});
-    AddService(b, 0x2EF4, "3sat HD", {{kStreamPmt, 0x1AF4}, {0x1B, 0x1AFE}, {0x03, 0x1AFF, "deu"}});
+    AddShotService(b, 0x2EE3, "ZDF HD",
+                   {{kStreamPmt, 0x1A90}, {0x1B, 0x1A9A}, {0x03, 0x1A9B, "deu"}});
+    AddShotService(b, 0x2EF4, "3sat HD",
+                   {{kStreamPmt, 0x1AF4}, {0x1B, 0x1AFE}, {0x03, 0x1AFF, "deu"}});
     const uint16_t pidsA[] = {0x0000, 0x0001, 0x0010, 0x0011, 0x0012, 0x0014, 0x0080,
                               0x1392, 0x1396, 0x1397, 0x1398, 0x139B, 0x13F6, 0x13FA,
                               0x13FB, 0x13FC, 0x145A, 0x145E, 0x145F, 0x1460, 0x1FFF};

@@ -15,6 +15,7 @@
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
 #include "toolkit/MessageLoop.h"
+#include "toolkit/PropertySheet.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/qt/QtFrameView.h"
 #include "toolkit/qt/QtHost.h"
@@ -115,6 +116,45 @@ void CheckDialogAccelerators() {
         if (d.HasHandle()) d.DestroyWindow();
         Settle();
     }
+}
+
+// Alt+E typed into a field of a page inside a sheet inside a dialog: the page's table wins
+// over the dialog's "&Exit" button.
+void CheckPageAccelerators() {
+    const DialogTemplate outer{
+        9908, "Page accelerator check", {{IDOK, ControlKind::Button, "&Exit", 0, Style::kDefault}}};
+    const DialogTemplate pageTemplate{9909, "Page", {{IDC_NAME, ControlKind::Edit, "Name:", 5}}};
+    constexpr int kCommand = 9910;
+    Dialog d(outer);
+    PropertySheet sheet("");
+    PropertyPage page(pageTemplate);
+    page.Accelerators().push_back({'E', KeyMod::kAlt, kCommand});
+    int commands = 0;
+    page.OnCommand(kCommand, [&] { ++commands; });
+    d.Create();
+    sheet.AddPage(page);
+    sheet.CreateInside(&d, 0, 30);
+    Settle();
+    QWidget* field = ControlWidget(page, *page.GetDlgItem(IDC_NAME));
+    if (!field) {
+        Fail("host check: the page's field");
+        d.DestroyWindow();
+        return;
+    }
+    QWidget* window = field->window();
+    window->activateWindow();
+    QApplication::setActiveWindow(window);
+    Settle();
+    field->setFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+    QApplication::sendEvent(field, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
+    QApplication::sendEvent(field, &release);
+    RunLoopUntil([&] { return d.IsEnded(); }, 400);
+    GUI_EXPECT(commands == 1, "a page's accelerator reaches its command from the page's field");
+    GUI_EXPECT(!d.IsEnded(), "a page's accelerator wins over the dialog's mnemonic");
+    if (d.HasHandle()) d.DestroyWindow();
+    Settle();
 }
 
 void CheckTypingAndMirroring() {
@@ -313,6 +353,7 @@ void RunHostChecks(const QString& folder) {
                "file filters in Qt's form");
     CheckTypingAndMirroring();
     CheckDialogAccelerators();
+    CheckPageAccelerators();
     CheckModalLoop();
     CheckOwnerGoesDuringModal();
     CheckMessageBoxLoop();

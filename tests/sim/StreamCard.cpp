@@ -81,12 +81,17 @@ uint8_t StreamInfoFlags(const Card& card) {
     return card.firmware > 20 ? 0xF1 : 0xC1;
 }
 
-void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet) {
+void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet, int collecting) {
     const uint8_t n = static_cast<uint8_t>(input);
     TableCard& t = card.configTables;
     t.ClearQueue(65, {n});
     t.ClearQueue(66, {n});
     for (int k = 0; k < notYet; ++k) t.QueueItem(65, {n}, StreamInfoItem(input, 0x02, {}));
+    StreamDescription more = d;
+    for (uint16_t id = 0x7000; more.services.size() < 129; ++id)
+        more.services.push_back({.serviceId = id, .name = "More"});
+    for (int k = 0; k < collecting; ++k)
+        t.QueueItem(65, {n}, StreamInfoItem(input, StreamInfoFlags(card), more));
     t.QueueItem(65, {n}, StreamInfoItem(input, StreamInfoFlags(card), d));
     t.QueueItem(66, {n}, PidListItem(input, 0x01, d.pids));
 }

@@ -53,8 +53,10 @@ std::vector<uint8_t> PidListItem(int input, uint8_t flags, const std::vector<uin
 uint8_t StreamInfoFlags(const Card& card);
 
 // Makes the card report `d` on input 1-4 from now on (both items); the first `notYet`
-// answers of item 65 say "not yet available".
-void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet = 0);
+// answers of item 65 say "not yet available", the `collecting` ones after them report 129
+// services (the card is still collecting: `d`'s services and more).
+void DescribeInput(Card& card, int input, const StreamDescription& d, int notYet = 0,
+                   int collecting = 0);
 // The raw status byte per input (bit 2 new stream information, bit 7 no signal).
 void SetInputStatus(Card& card, const std::array<uint8_t, 4>& raw);
 

@@ -5,6 +5,7 @@
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
 #include "toolkit/MessageLoop.h"
+#include "toolkit/PropertySheet.h"
 
 namespace koprana {
 
@@ -494,6 +495,52 @@ TEST_F(WindowModel, DialogAcceleratorsComeBeforeMnemonicsAndTheDefaultButton) {
     d.DestroyWindow();
     EXPECT_EQ('C', MnemonicOf("Fish && &chips"));
     EXPECT_EQ(0, MnemonicOf("Fish && Chips&"));
+}
+
+// A page's accelerators are asked before those of the sheet and dialog it sits in, and only
+// for keys pressed inside the page; the dialog's reach the page's keys too.
+TEST_F(WindowModel, PageAcceleratorsComeFirstAndOnlyInsideThePage) {
+    enum { kPageExport = 610, kDialogCopy = 611 };
+    const DialogTemplate outer{9906, "Editor", {{IDOK, ControlKind::Button, "&Close"}}};
+    const DialogTemplate pageTemplate{9907, "Page", {{kPageExport + 10, ControlKind::Edit, ""}}};
+    Dialog dialog(outer);
+    PropertySheet sheet("");
+    PropertyPage page(pageTemplate);
+    page.Accelerators().push_back({'E', KeyMod::kAlt, kPageExport});
+    page.Accelerators().push_back({'C', KeyMod::kAlt, kPageExport});
+    dialog.Accelerators().push_back({'C', KeyMod::kAlt, kDialogCopy});
+    dialog.Accelerators().push_back({'K', KeyMod::kAlt, kDialogCopy});
+    int exports = 0, copies = 0;
+    page.OnCommand(kPageExport, [&] { ++exports; });
+    dialog.OnCommand(kDialogCopy, [&] { ++copies; });
+    ASSERT_TRUE(dialog.Create());
+    sheet.AddPage(page);
+    ASSERT_TRUE(sheet.CreateInside(&dialog, 0, 20));
+    struct Case {
+        Window* from;
+        int key;
+        bool taken;
+        int exports, copies;
+    };
+    const Case cases[] = {
+        {&page, 'E', true, 1, 0},     // the page's own
+        {&page, 'C', true, 1, 0},     // the page's wins over the dialog's
+        {&page, 'K', true, 0, 1},     // the dialog's reaches a key typed in the page
+        {&dialog, 'E', false, 0, 0},  // outside the page its table is not asked
+        {&dialog, 'C', true, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        exports = copies = 0;
+        EXPECT_EQ(c.taken, TranslateAccelerator(*c.from, c.key, KeyMod::kAlt));
+        EXPECT_EQ(c.exports, exports);
+        EXPECT_EQ(c.copies, copies);
+    }
+    exports = 0;
+    EXPECT_TRUE(page.UserKey('E', KeyMod::kAlt));
+    EXPECT_EQ(1, exports);
+    EXPECT_FALSE(dialog.IsEnded());
+    dialog.DestroyWindow();
 }
 
 TEST(ScriptedHostTest, UnexpectedOrMismatchedPromptsFailTheTestWithTheirText) {

@@ -62,6 +62,10 @@ bool Karte_Quad_SF_Sheet::TunerInputs() const {
     return Type() >= 154 && Type() <= 156;
 }
 
+bool Karte_Quad_SF_Sheet::OnlineRouting() const {
+    return Type() == 192 || Type() == 195;
+}
+
 PropertyPage& Karte_Quad_SF_Sheet::InputPage() {
     if (TunerInputs()) return tunerInput_;
     return satInput_;
@@ -85,6 +89,7 @@ void Karte_Quad_SF_Sheet::AddPages(PropertySheet& sheet) {
     sheet.AddPage(InputPage());
     sheet.AddPage(output_);
     sheet.AddPage(config_);
+    if (OnlineRouting()) sheet.AddPage(online_);
 }
 
 void Karte_Quad_SF_Sheet::ShowCardType() {
@@ -107,6 +112,11 @@ bool Karte_Quad_SF_Sheet::ValidatePages() {
     if (!InputPage().OnKillActive()) return false;
     if (!output_.OnKillActive()) return false;
     if (!config_.OnKillActive()) return false;
+    // The online page's ticks are taken over only when it is the page shown.
+    PropertySheet* sheet = Sheet();
+    if (OnlineRouting() && sheet && sheet->GetActiveIndex() == 3 &&
+        !online_.StoreAllOnlineRouting())
+        return false;
     if (TunerInputs()) {
         // An output that is on gets a name to carry in its stream.
         CardRecord& rec = Record();
@@ -164,6 +174,9 @@ void Karte_Quad_SF_Sheet::RefreshActivePage() {
             case 0: InputPage().UpdateData(false); break;
             case 1: output_.UpdateData(false); break;
             case 2: config_.OnSetActive(); break;
+            case 3:
+                if (OnlineRouting()) online_.OnSetActive();
+                break;
             default: break;
         }
     }
@@ -197,15 +210,15 @@ int Karte_Quad_SF_Sheet::ProgramTransfers() {
 
 int Karte_Quad_SF_Sheet::ReadBack() {
     const int result = CardEditor::ReadBack();
-    if (result == 1) m_OnlineExtraWaitMs = kOnlineExtraWaitMs;
+    if (result == 1) online_.SetExtraWait(kOnlineExtraWaitMs);
     return result;
 }
 
 int Karte_Quad_SF_Sheet::DoReset() {
     if (Type() != 192 && Type() != 195) return CardEditor::DoReset();
     RestartThroughTable(
-        1500, [this] { m_OnlineCheckArmed = 0; },
-        [this] { m_OnlineExtraWaitMs = kOnlineExtraWaitMs; });
+        1500, [this] { online_.DisarmNewInfoCheck(); },
+        [this] { online_.SetExtraWait(kOnlineExtraWaitMs); });
     return 0;
 }
 

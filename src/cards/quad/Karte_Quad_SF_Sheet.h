@@ -10,6 +10,7 @@
 #include "cards/quad/Karte_Quad_SF_Config.h"
 #include "cards/quad/Karte_Quad_SF_Input.h"
 #include "cards/quad/Karte_Quad_SF_M_Input.h"
+#include "cards/quad/Karte_Quad_SF_Online.h"
 #include "cards/quad/Karte_Quad_SF_Output.h"
 
 namespace koprana {
@@ -26,6 +27,7 @@ public:
     Karte_Quad_SF_M_Input& TunerInputPage() { return tunerInput_; }
     Karte_Quad_SF_Output& OutputPage() { return output_; }
     Karte_Quad_SF_Config_Sheet& ConfigPage() { return config_; }
+    Karte_Quad_SF_Online& OnlinePage() { return online_; }
 
     // The card type's name into the type label; the input page shown again.
     void ShowCardType();
@@ -34,11 +36,6 @@ public:
     void ShowInputStatus();
     void ShowOutputStatus();
     void RefreshActivePage();
-
-    // Handed to the online routing page: the extra wait of its next stream read and the
-    // armed mark of its new-information check.
-    int m_OnlineExtraWaitMs = 0;
-    int m_OnlineCheckArmed = 0;
 
 protected:
     void PrepareFields() override;
@@ -60,12 +57,15 @@ private:
     int Type() const;
     // Types 154-156: the cable/terrestrial input page.
     bool TunerInputs() const;
+    // Types 192 and 195: the online routing page.
+    bool OnlineRouting() const;
     PropertyPage& InputPage();
 
     Karte_Quad_SF_Input satInput_;
     Karte_Quad_SF_M_Input tunerInput_;
     Karte_Quad_SF_Output output_;
     Karte_Quad_SF_Config_Sheet config_;
+    Karte_Quad_SF_Online online_;
 };
 
 }  // namespace koprana

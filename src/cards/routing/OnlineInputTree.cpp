@@ -22,19 +22,10 @@ CardDataArea& Data() {
 uint16_t SiWord(int o, size_t off) {
     return SiConfigurationOf(Data(), o).Word(off);
 }
-constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40,
-                   kCatProcessing = 0x08;
+constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40;
 
 double Mbps(uint32_t bits) {
     return bits / 1e6;
-}
-
-// The language bytes of a record as a text (none when the first is 0).
-std::string Language(PidInfo r) {
-    const uint8_t* x = r.Extra();
-    std::string text;
-    for (int k = 0; k < 3 && x[k] != 0; ++k) text += static_cast<char>(x[k]);
-    return text;
 }
 
 // The EMM entry of the input's EMM list with `pid`, or -1.
@@ -126,21 +117,13 @@ std::string PidEntryText(uint16_t pid, const std::string& suffix, bool remapped,
 }
 
 void Karte_Router_Online::CheckEcmCaSelection(int o, int input, PidInfo r) {
-    const CaIdSelection ca = CaIdSelectionOf(Data(), o, input);
-    if (!(SiWord(o, SiConfiguration::kFlags) & kCatProcessing) || (ca.Flags() & 1)) {
-        r.SetEcmBlocked(false);
-        return;
-    }
-    bool listed = false;
-    for (int k = 0; k < ca.Count() && k < CaIdSelection::kMax; ++k)
-        listed = listed || ca.Id(k) == r.CaSystemId();
-    r.SetEcmBlocked(!listed);
+    r.SetEcmBlocked(CaSelectionBlocksEcm(Data(), o, input, r.CaSystemId()));
 }
 
 void Karte_Router_Online::RenewRecordText(TreeCtrl& tree, PidInfo r, bool forced) {
     if (!r.TreeItem()) return;
     std::string text;
-    const std::string language = Language(r);
+    const std::string language = r.Language();
     DescribePidEntry(language.c_str(), text, r.StreamType(), r.Pid(), r.Remapped() && !forced,
                      r.NewPid(), ratesAvailable_, Mbps(r.Rate()), r.CaSystemId());
     tree.SetItemText(r.TreeItem(), text);
@@ -207,7 +190,7 @@ void Karte_Router_Online::BuildInputTree(Karte_Router_Online_Routing& tab, int o
             for (int r = 0; r < service.RecordCount(); ++r) {
                 const PidInfo rec = service.Record(r);
                 std::string recText;
-                const std::string language = Language(rec);
+                const std::string language = rec.Language();
                 DescribePidEntry(language.c_str(), recText, rec.StreamType(), rec.Pid(),
                                  rec.Remapped() && !forced, rec.NewPid(), ratesAvailable_,
                                  Mbps(rec.Rate()), rec.CaSystemId());

@@ -43,14 +43,11 @@ uint32_t Now() {
 }
 
 // The failure question of a phase; Yes restarts the read at the online switch.
-bool AskRetry(OnlineRoutingHost& host, const char* what, const bool done[4]) {
+bool AskRetry(OnlineRoutingHost& host, const OnlineReadShape& shape, const char* what,
+              const bool done[4]) {
     std::string list;
-    for (int i = 0; i < 4; ++i) {
-        if (done[i]) continue;
-        char line[24];
-        std::snprintf(line, sizeof line, "Input channel %X\n", i + 10);
-        list += line;
-    }
+    for (int i = 0; i < 4; ++i)
+        if (!done[i]) list += FailedInputLine(shape, i);
     if (list.empty()) return false;
     const std::string text = std::string("Reading of ") + what +
                              "\nof the following input channels failed:\n\n" + list + "\nRetry?";
@@ -64,6 +61,22 @@ bool AllDone(const bool done[4]) {
 
 }  // namespace
 
+std::string NoSignalCaption(const OnlineReadShape& shape, int input) {
+    char text[24];
+    if (shape.channelNames)
+        std::snprintf(text, sizeof text, "Channel %c%d", input < 2 ? 'A' : 'B', input % 2 + 1);
+    else
+        std::snprintf(text, sizeof text, "Input %X", input + 10);
+    return text;
+}
+
+std::string FailedInputLine(const OnlineReadShape& shape, int input) {
+    if (shape.channelNames) return NoSignalCaption(shape, input) + "\n";
+    char text[24];
+    std::snprintf(text, sizeof text, "Input channel %X\n", input + 10);
+    return text;
+}
+
 void OnlineRoutingState::Reset() {
     ProjectTables& t = Project();
     for (int i = 0; i < 4; ++i) {
@@ -74,7 +87,7 @@ void OnlineRoutingState::Reset() {
             t.pidRateViews[o][i].Clear();
         }
     }
-    *this = OnlineRoutingState{};
+    *this = OnlineRoutingState{shape_};
 }
 
 bool OnlineRoutingState::ReadStreamInformation(OnlineRoutingHost& host) {
@@ -93,7 +106,7 @@ bool OnlineRoutingState::ReadStreamInformation(OnlineRoutingHost& host) {
     return finished;
 }
 
-bool OnlineRoutingState::ReadPass(OnlineRoutingHost& host) {
+bool OnlineRoutingState::ReadCardInfo(OnlineRoutingHost& host) {
     const int unit = CurrentUnit, slot = CurrentCard;
     CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
     const int r = DeviceRequest(unit, ident.Bytes(), host.MessageOwner(), 0xE6, slot,
@@ -101,19 +114,28 @@ bool OnlineRoutingState::ReadPass(OnlineRoutingHost& host) {
     if (r == result::kCardNotPresent) ShowCardNotAddressable(host.MessageOwner());
     if (r != 0) return false;
     CardFirmwareAbove20 = ident.SoftwareVersion() > 20 ? 1 : 0;
+    return true;
+}
+
+bool OnlineRoutingState::ReadPass(OnlineRoutingHost& host) {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    if (!shape_.cardInfoEachAttempt && !ReadCardInfo(host)) return false;
     bool shownNoSignal[4] = {};
     for (;;) {
-        if (!SetCardOnlineMode(1, host.MessageOwner(), unit, slot, 0)) return false;
+        if (shape_.cardInfoEachAttempt && !ReadCardInfo(host)) return false;
+        if (shape_.onlineMode && !SetCardOnlineMode(1, host.MessageOwner(), unit, slot, 0))
+            return false;
         Phase phase = ReadServiceInformation(host, shownNoSignal);
         if (phase == Phase::Failed) return false;
         if (phase == Phase::Restart) continue;
+        if (!shape_.pidLists) break;
         phase = ReadPidLists(host);
         if (phase == Phase::Failed) return false;
         if (phase == Phase::Done) break;
     }
     LinkPidLists();
     if (read_) MarkNewStreamInformation();
-    CopyStreamInfoToViews();
+    CopyStreamInfoToViews(shape_.outputs);
     read_ = armed_ = true;
     host.RefreshAsActivated();
     host.StartNewInfoTimer();
@@ -127,6 +149,7 @@ OnlineRoutingState::Phase OnlineRoutingState::ReadServiceInformation(OnlineRouti
     host.SetStatusText("Reading of service information...");
     const uint32_t start = Now();
     bool done[4] = {};
+    for (int i = shape_.inputs; i < 4; ++i) done[i] = true;
     for (bool& f : failed_) f = false;
     if (extraWait_ != 0) DelayMs(kSettleMs);
     for (;;) {
@@ -139,9 +162,7 @@ OnlineRoutingState::Phase OnlineRoutingState::ReadServiceInformation(OnlineRouti
                 Project().streamInfo[i].Clear();
                 Project().pidRates[i].Clear();
                 if (!shownNoSignal[i]) {
-                    char caption[16];
-                    std::snprintf(caption, sizeof caption, "Input %X", i + 10);
-                    MessageBox(host.MessageOwner(), "No Input signal!", caption,
+                    MessageBox(host.MessageOwner(), "No Input signal!", NoSignalCaption(shape_, i),
                                MB_OK | MB_ICONEXCLAMATION);
                     shownNoSignal[i] = true;
                 }
@@ -160,13 +181,14 @@ OnlineRoutingState::Phase OnlineRoutingState::ReadServiceInformation(OnlineRouti
     }
     extraWait_ = 0;
     for (int i = 0; i < 4; ++i) failed_[i] = !done[i];
-    return AskRetry(host, "the service information", done) ? Phase::Restart : Phase::Done;
+    return AskRetry(host, shape_, "the service information", done) ? Phase::Restart : Phase::Done;
 }
 
 OnlineRoutingState::Phase OnlineRoutingState::ReadPidLists(OnlineRoutingHost& host) {
     host.SetStatusText("Reading of TS-PIDS...");
     const uint32_t start = Now();
     bool done[4] = {};
+    for (int i = shape_.inputs; i < 4; ++i) done[i] = true;
     dynamicRemaps_ = false;
     for (;;) {
         for (int i = 0; i < 4; ++i) {
@@ -191,12 +213,12 @@ OnlineRoutingState::Phase OnlineRoutingState::ReadPidLists(OnlineRoutingHost& ho
     for (int i = 0; i < 4; ++i)
         if (!done[i] && PidRatesOf(0, i).StoredCount() == PidRateFields::kTooManyPids)
             PidRatesOf(0, i).SetStoredCount(0);
-    return AskRetry(host, "the TS-PIDS", done) ? Phase::Restart : Phase::Done;
+    return AskRetry(host, shape_, "the TS-PIDS", done) ? Phase::Restart : Phase::Done;
 }
 
 void OnlineRoutingState::CheckNewServiceInformation(OnlineRoutingHost& host) {
     if (ReadItem(host, 2, 0, 0) != 0) return;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < shape_.inputs; ++i) {
         const uint8_t raw = RawInputStatus(i);
         if (InputEnabled(i) && (raw & 0x04)) {
             host.ShowNewInfoLabel(true);
@@ -267,9 +289,9 @@ void MarkNewStreamInformation() {
     }
 }
 
-void CopyStreamInfoToViews() {
+void CopyStreamInfoToViews(int outputs) {
     ProjectTables& t = Project();
-    for (int o = 0; o < 3; ++o) {
+    for (int o = 0; o + 1 < outputs && o < 3; ++o) {
         std::memcpy(t.streamInfoViews[o], t.streamInfo, sizeof t.streamInfo);
         std::memcpy(t.pidRateViews[o], t.pidRates, sizeof t.pidRates);
     }

@@ -29,10 +29,34 @@ public:
     virtual void TakeOverDynamicRemapping() {}
 };
 
+// Where the reads of the online pages differ by card.
+struct OnlineReadShape {
+    int inputs = 4;
+    // Outputs whose views get the read (view 0 is the primary buffer itself).
+    int outputs = 4;
+    // The card is switched on line before each attempt.
+    bool onlineMode = true;
+    // The PID lists (item 66) are read after the services.
+    bool pidLists = true;
+    // The card information (0xE6) is asked before every attempt instead of once.
+    bool cardInfoEachAttempt = false;
+    // The four-channel transmodulators name their inputs "Channel A1" ... "Channel B2"
+    // instead of "Input A" ... "Input D".
+    bool channelNames = false;
+};
+
+// The name of input i (0-3) in the read's messages: the caption of "No Input signal!" and
+// the line of the failure question.
+std::string NoSignalCaption(const OnlineReadShape& shape, int input);
+std::string FailedInputLine(const OnlineReadShape& shape, int input);
+
 // The read state of one online page: it lives as long as the page.
 class OnlineRoutingState {
 public:
     static constexpr uint32_t kAfterProgrammingWaitMs = 15000;
+
+    explicit OnlineRoutingState(OnlineReadShape shape = {}) : shape_(shape) {}
+    const OnlineReadShape& Shape() const { return shape_; }
 
     // Clears the stream information buffers and views and the state (page initialisation).
     void Reset();
@@ -61,7 +85,9 @@ private:
     Phase ReadServiceInformation(OnlineRoutingHost& host, bool shownNoSignal[4]);
     Phase ReadPidLists(OnlineRoutingHost& host);
     bool ReadPass(OnlineRoutingHost& host);
+    bool ReadCardInfo(OnlineRoutingHost& host);
 
+    OnlineReadShape shape_;
     bool read_ = false;
     bool armed_ = false;
     uint32_t extraWait_ = 0;
@@ -75,7 +101,7 @@ private:
 // previous-read copies.
 void LinkPidLists();
 void MarkNewStreamInformation();
-// Copies the primary buffers into the views of outputs B-D.
-void CopyStreamInfoToViews();
+// Copies the primary buffers into the views of outputs B up to the last of `outputs`.
+void CopyStreamInfoToViews(int outputs = 4);
 
 }  // namespace koprana

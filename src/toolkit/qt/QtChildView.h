@@ -22,6 +22,7 @@ public:
     void Release() override;
     ControlBinding* BindingOf(const Control* c) const override;
     ChildArea* Children() const override;
+    Window* ModelWindow() const override { return window_; }
     void WindowChanged() override;
     void ControlAdded(Control& c) override;
     void ControlRemoved(Control& c) override;

@@ -29,8 +29,9 @@ QtDialogView::QtDialogView(Window& window, QWidget* parent)
     window.SetView(this);
     AdoptChildWindows(window, *this);
     WindowChanged();
-    if (auto* dialog = dynamic_cast<Dialog*>(&window); dialog && !dialog->Accelerators().empty())
-        qApp->installEventFilter(this);
+    // The dialog and the pages inside it may have accelerator tables (pages get theirs when
+    // they are made), so every key of the dialog is looked at.
+    qApp->installEventFilter(this);
 }
 
 QtDialogView::~QtDialogView() {
@@ -148,14 +149,23 @@ void QtDialogView::RunModal() {
     hide();
 }
 
-const Accelerator* QtDialogView::AcceleratorOf(const QKeyEvent* e) const {
-    auto* dialog = dynamic_cast<Dialog*>(window_);
-    if (!dialog) return nullptr;
-    return FindAccelerator(dialog->Accelerators(), VirtualKeyOf(e->key()),
-                           KeyModifiersOf(e->modifiers()));
+Window* QtDialogView::ModelWindowOf(QWidget* widget) const {
+    for (QWidget* w = widget; w != nullptr; w = w->parentWidget()) {
+        if (auto* view = dynamic_cast<QtWindowView*>(w))
+            if (Window* model = view->ModelWindow()) return model;
+        if (w == this) break;
+    }
+    return window_;
 }
 
-// The dialog's accelerators see a key before any widget of the dialog does: the shortcut
+const Accelerator* QtDialogView::AcceleratorOf(QWidget* widget, const QKeyEvent* e) const {
+    Window* from = ModelWindowOf(widget);
+    if (!from) return nullptr;
+    return FindAcceleratorFrom(*from, VirtualKeyOf(e->key()), KeyModifiersOf(e->modifiers()));
+}
+
+// The accelerators of the page holding the focus and of the windows around it, up to the
+// dialog, see a key before any widget of the dialog does: the shortcut
 // check is refused (so no button's "&" mnemonic fires) and the press goes to the model, not
 // to the control with focus (a list would search for the letter).
 bool QtDialogView::eventFilter(QObject* watched, QEvent* e) {
@@ -164,11 +174,11 @@ bool QtDialogView::eventFilter(QObject* watched, QEvent* e) {
     auto* widget = qobject_cast<QWidget*>(watched);
     if (!widget || widget->window() != this) return QDialog::eventFilter(watched, e);
     auto* key = static_cast<QKeyEvent*>(e);
-    const Accelerator* a = AcceleratorOf(key);
+    const Accelerator* a = AcceleratorOf(widget, key);
     if (!a) return QDialog::eventFilter(watched, e);
     e->accept();
     if (!shortcut) {
-        if (auto* dialog = dynamic_cast<Dialog*>(window_)) dialog->UserKey(a->key, a->modifiers);
+        if (Window* from = ModelWindowOf(widget)) TranslateAccelerator(*from, a->key, a->modifiers);
     }
     return true;
 }

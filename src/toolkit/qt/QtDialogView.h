@@ -28,6 +28,7 @@ public:
     void Release() override;
     ControlBinding* BindingOf(const Control* c) const override;
     ChildArea* Children() const override;
+    Window* ModelWindow() const override { return window_; }
     void WindowChanged() override;
     void ControlAdded(Control& c) override;
     void ControlRemoved(Control& c) override;
@@ -45,8 +46,10 @@ protected:
 
 private:
     void Build();
-    // The model dialog's accelerator for a key event, nullptr when it has none.
-    const Accelerator* AcceleratorOf(const QKeyEvent* e) const;
+    // The innermost model window (page or dialog) that shows `widget`.
+    Window* ModelWindowOf(QWidget* widget) const;
+    // The accelerator a key event gives from there, nullptr when no table has it.
+    const Accelerator* AcceleratorOf(QWidget* widget, const QKeyEvent* e) const;
     // A modeless window's place, size and state as the model holds them.
     void ApplyPlacement();
     void ReportPlacement();

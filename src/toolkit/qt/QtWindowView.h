@@ -7,6 +7,7 @@ class QWidget;
 namespace koprana {
 
 class ChildArea;
+class Window;
 class Control;
 class ControlBinding;
 
@@ -21,6 +22,8 @@ public:
     virtual ControlBinding* BindingOf(const Control* /*c*/) const { return nullptr; }
     // Where the window's child windows go; nullptr when it holds none.
     virtual ChildArea* Children() const { return nullptr; }
+    // The model's window it shows, nullptr once released.
+    virtual Window* ModelWindow() const { return nullptr; }
 };
 
 }  // namespace koprana

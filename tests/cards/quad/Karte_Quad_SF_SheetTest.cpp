@@ -72,7 +72,7 @@ TEST_F(QuadSfSheetTest, PagesAndLogbookByType) {
         bool tunerPage;
         bool logbook;
     };
-    for (const Case& c : {Case{192, 1, 3, false, false}, Case{195, 0, 3, false, false},
+    for (const Case& c : {Case{192, 1, 4, false, false}, Case{195, 0, 4, false, false},
                           Case{154, 0, 3, true, false}, Case{154, 1, 3, true, true},
                           Case{149, 1, 3, false, true}, Case{149, 0, 3, false, false}}) {
         SCOPED_TRACE(::testing::Message() << int{c.type} << " trace " << c.trace);
@@ -81,6 +81,7 @@ TEST_F(QuadSfSheetTest, PagesAndLogbookByType) {
         Karte_Quad_SF_Sheet& e = Open();
         EXPECT_EQ(c.pages, e.Sheet()->GetPageCount());
         EXPECT_EQ(c.tunerPage, e.Sheet()->GetPage(0) == &e.TunerInputPage());
+        EXPECT_EQ(c.pages == 4, e.Sheet()->GetPageIndex(&e.OnlinePage()) == 3);
         EXPECT_EQ(c.logbook, e.GetDlgItem(IDC_QS_LOGBOOK)->IsWindowVisible());
         EXPECT_EQ(0, SelectedOutputTab);
         EXPECT_EQ("Parameters of the 3. Plug-in card", e.GetWindowText());
@@ -197,7 +198,8 @@ TEST_F(QuadSfSheetTest, ProgramCardSettlesOnTheActiveInputs) {
         const uint32_t spent = clock.TickCount() - start;
         EXPECT_GE(spent, c.waited);
         EXPECT_LT(spent, c.waited + 1500);
-        EXPECT_EQ(Karte_Quad_SF_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+        EXPECT_EQ(Karte_Quad_SF_Sheet::kOnlineExtraWaitMs,
+                  static_cast<int>(e.OnlinePage().State().ExtraWait()));
         const std::vector<Bytes> writes = Sent(0x03);
         EXPECT_EQ(1u, writes.size());
         EXPECT_FALSE(card.configTables.written.empty()) << "the tables went before the record";
@@ -259,15 +261,16 @@ TEST_F(QuadSfSheetTest, ResetCardByType) {
     // 195: the card's restart table, 15 s with the bar stepping every 1.5 s.
     card = &Dive(195);
     Karte_Quad_SF_Sheet& e = Open();
-    e.m_OnlineCheckArmed = 1;
+    e.OnlinePage().State().Arm();
     const uint32_t start = clock.TickCount();
     host.Expect("The card was restarted!", IDOK);
     e.Press(IDC_QS_RESET);
     EXPECT_EQ(1, card->configTables.tableRestarts);
     EXPECT_EQ(0, card->restarts);
     EXPECT_GE(clock.TickCount() - start, 15000u);
-    EXPECT_EQ(0, e.m_OnlineCheckArmed);
-    EXPECT_EQ(Karte_Quad_SF_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+    EXPECT_FALSE(e.OnlinePage().State().Armed());
+    EXPECT_EQ(Karte_Quad_SF_Sheet::kOnlineExtraWaitMs,
+              static_cast<int>(e.OnlinePage().State().ExtraWait()));
     EXPECT_EQ(0, Progress());
 }
 
