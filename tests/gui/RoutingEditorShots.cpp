@@ -1,6 +1,7 @@
-// Screenshots of the router and Dive R card editors as the program fills them: the router on
-// each of its six pages (and its input page for DVB-C/T/T2 tuners), the Dive R on its input
-// and output pages, and the output rule's message.
+// Screenshots of the routing card editors as the program fills them: the router on each of
+// its six pages (and its input page for DVB-C/T/T2 tuners), the Dive R on its input and
+// output pages, the service filter's hardware, cable/terrestrial input and ASI output pages,
+// and the output rule's message.
 #include <QString>
 
 #include "GuiCheck.h"
@@ -8,6 +9,7 @@
 #include "app/MainFrame.h"
 #include "cards/routing/Karte_Quad_R_Sheet.h"
 #include "cards/routing/Karte_Router_Sheet.h"
+#include "cards/routing/Karte_ServFilter_Sheet.h"
 #include "cards/routing/OutputDropRule.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -73,6 +75,12 @@ void RoutingEditorShots(CMainFrame& frame, const QString& folder) {
                                   QStringLiteral("dive_r_editor_input"));
     ShootPage<Karte_Quad_R_Sheet>(frame, folder, 193, 0x00, Karte_Quad_R_Sheet::kOutput,
                                   QStringLiteral("dive_r_editor_output"));
+    ShootPage<Karte_ServFilter_Sheet>(frame, folder, 250, 0x00, 0,
+                                      QStringLiteral("serv_filter_editor_250_hardware"));
+    ShootPage<Karte_ServFilter_Sheet>(frame, folder, 251, 0x05, 1,
+                                      QStringLiteral("serv_filter_editor_251_input"));
+    ShootPage<Karte_ServFilter_Sheet>(frame, folder, 196, 0x00, 2,
+                                      QStringLiteral("serv_filter_editor_196_asi_output"));
     UseRoutingCard(248, 0x00);
     ServiceFilterOf(CardData(kUnit, kSlot), 1, 1).Mode() = 0;
     ShootMessageBox(folder, QStringLiteral("router_output_rule"),

@@ -15,6 +15,7 @@
 #include "cards/quad/Karte_Quad_TC_Sheet.h"
 #include "cards/routing/Karte_Quad_R_Sheet.h"
 #include "cards/routing/Karte_Router_Sheet.h"
+#include "cards/routing/Karte_ServFilter_Sheet.h"
 
 namespace koprana {
 
@@ -55,6 +56,8 @@ void RegisterCardEditors() {
     RegisterCardEditor({{198, 206}}, Entry<Karte_Quad_TC_Sheet>("Karte_Quad_TC_Sheet"));
     RegisterCardEditor({{248, 248}}, Entry<Karte_Router_Sheet>("Karte_Router_Sheet", true));
     RegisterCardEditor({{193, 194}}, Entry<Karte_Quad_R_Sheet>("Karte_Quad_R_Sheet"));
+    RegisterCardEditor({{196, 196}, {249, 252}},
+                       Entry<Karte_ServFilter_Sheet>("Karte_ServFilter_Sheet", true));
 }
 
 }  // namespace koprana

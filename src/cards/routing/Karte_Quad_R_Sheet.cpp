@@ -103,15 +103,7 @@ int Karte_Quad_R_Sheet::AfterVersion(Command command) {
 }
 
 int Karte_Quad_R_Sheet::ReadExtras() {
-    const int unit = CurrentUnit, slot = CurrentCard;
-    if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
-    SetProgress(50);
-    if (ReadAllConfigTables(this, Progress(), 70, unit, slot) != 0) return 0;
-    if (DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                      CurrentBusAddress()) != 0)
-        return 0;
-    SetProgress(80);
-    return 1;
+    return ReadRoutingCard(*this, 50, 70, 80);
 }
 
 int Karte_Quad_R_Sheet::ProgramTransfers() {

@@ -28,16 +28,12 @@ CardEditorPlan RouterPlan() {
     return plan;
 }
 
-int TunerKind() {
-    return CardData(CurrentUnit, CurrentCard).InputKind(0) & 0x0F;
-}
-
 }  // namespace
 
 Karte_Router_Sheet::Karte_Router_Sheet() : RoutingCardEditor(RouterPlan()) {}
 
 bool Karte_Router_Sheet::TunerInputs() const {
-    return TunerKind() == 5;
+    return CardTunerKind() == 5;
 }
 
 PropertyPage& Karte_Router_Sheet::InputPage() {
@@ -147,24 +143,12 @@ int Karte_Router_Sheet::AfterVersion(Command command) {
 }
 
 int Karte_Router_Sheet::ReadExtras() {
-    const int unit = CurrentUnit, slot = CurrentCard;
     SetProgress(30);
-    if (ReadCardStatus(unit, this, slot, false) != 0) return 0;
-    SetProgress(35);
-    kindBeforeRead_ = TunerKind();
-    tablesRead_ = true;
-    if (ReadAllConfigTables(this, Progress(), 60, unit, slot) != 0) return 0;
-    if (DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                      CurrentBusAddress()) != 0)
-        return 0;
-    SetProgress(70);
-    return 1;
+    return ReadRoutingCard(*this, 35, 60, 70, &kindWatch_);
 }
 
 bool Karte_Router_Sheet::PagesChangedByRead() {
-    const bool changed = tablesRead_ && TunerKind() != kindBeforeRead_;
-    tablesRead_ = false;
-    return changed;
+    return kindWatch_.Changed();
 }
 
 int Karte_Router_Sheet::ProgramTransfers() {

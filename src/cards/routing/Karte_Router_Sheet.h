@@ -71,9 +71,7 @@ private:
     Karte_Router_Offline_Sheet offline_;
     // The input page chosen when the editor opened.
     bool tunerPage_ = false;
-    // Read card: the tuner kind before the tables were read, and whether they were.
-    int kindBeforeRead_ = 0;
-    bool tablesRead_ = false;
+    TunerKindWatch kindWatch_;
 };
 
 }  // namespace koprana

@@ -1,7 +1,13 @@
 #include "cards/routing/RoutingCardEditor.h"
 
+#include "cards/common/CardEditorServices.h"
 #include "cards/quad/QuadSheetPlan.h"
 #include "cards/routing/Karte_Router_Online.h"
+#include "comm/ConfigTableTransfer.h"
+#include "comm/DeviceRequest.h"
+#include "comm/UnitServices.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
 #include "resources/QuadSheetTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
@@ -63,6 +69,35 @@ int RoutingCardEditor::DoReset() {
 void ShowErrorInfoButton(Window& page, int id, bool shown) {
     if (!page.HasHandle()) return;
     if (Control* c = page.GetDlgItem(id)) c->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+}
+
+int CardTunerKind() {
+    return CardData(CurrentUnit, CurrentCard).InputKind(0) & 0x0F;
+}
+
+void TunerKindWatch::Remember() {
+    kind_ = CardTunerKind();
+    remembered_ = true;
+}
+
+bool TunerKindWatch::Changed() {
+    const bool changed = remembered_ && CardTunerKind() != kind_;
+    remembered_ = false;
+    return changed;
+}
+
+int ReadRoutingCard(CardEditor& editor, int afterStatus, int limit, int afterRecord,
+                    TunerKindWatch* watch) {
+    const int unit = CurrentUnit, slot = CurrentCard;
+    if (ReadCardStatus(unit, &editor, slot, false) != 0) return 0;
+    editor.SetProgress(afterStatus);
+    if (watch) watch->Remember();
+    if (ReadAllConfigTables(&editor, editor.Progress(), limit, unit, slot) != 0) return 0;
+    if (DeviceRequest(unit, Card(unit, slot).Bytes() + CardRecord::kType, &editor, 0x00, slot,
+                      CurrentBusAddress()) != 0)
+        return 0;
+    editor.SetProgress(afterRecord);
+    return 1;
 }
 
 }  // namespace koprana

@@ -36,4 +36,26 @@ protected:
 // Shows or hides a page's "Error info" button (when the page exists).
 void ShowErrorInfoButton(Window& page, int id, bool shown);
 
+// The tuner kind of the current card (low four bits of its tuner-type byte; 5 DVB-C/T/T2).
+int CardTunerKind();
+
+// The tuner kind of the card's input A as it was before a read of the tables, to tell
+// whether the read brought another (the input page no longer fits then).
+class TunerKindWatch {
+public:
+    void Remember();
+    // Whether a remembered read changed the kind; forgets the read.
+    bool Changed();
+
+private:
+    int kind_ = 0;
+    bool remembered_ = false;
+};
+
+// Read card's reads of the routing editors: the card status, every table (the bar up to
+// `limit`) and the record, with the progress after the status and after the record; `watch`
+// remembers the tuner kind before the tables. 1 done, 0 failed.
+int ReadRoutingCard(CardEditor& editor, int afterStatus, int limit, int afterRecord,
+                    TunerKindWatch* watch = nullptr);
+
 }  // namespace koprana

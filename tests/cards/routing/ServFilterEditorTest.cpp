@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "cards/common/CardDialogFixture.h"
+#include "cards/common/CardEditorRegistry.h"
+#include "cards/common/TestDispatcher.h"
+#include "cards/routing/Karte_ServFilter_Sheet.h"
+#include "project/RoutingTables.h"
+#include "resources/QuadSheetTemplates.h"
+#include "resources/RoutingTemplates.h"
+#include "toolkit/Controls.h"
+#include "toolkit/WinTypes.h"
+
+namespace koprana {
+namespace {
+
+// A service-filter card in slot 2 of the unit at bus address 3, its editor opened modeless.
+class ServFilterEditorTest : public CardDialogTest {
+protected:
+    ServFilterEditorTest() {
+        ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
+        UnitSettingsPending = 0;
+        SelectedOutputTab = 3;
+    }
+    ~ServFilterEditorTest() override {
+        if (editor_ && editor_->HasHandle()) editor_->DestroyWindow();
+        ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
+    }
+
+    // `hardware` is the first firmware byte: 0x40 and above carry the CI option.
+    sim::Card& Filter(uint8_t type, uint8_t options = 0, uint8_t hardware = 0x40) {
+        Rec().Clear();
+        Data().Clear();
+        sim::Card& card = Place(type, 0x21, hardware);
+        Rec().Type() = type;
+        Data().HardwareFlags() = options;
+        for (int k = 0; k < 2; ++k) Data().SetInputFlags(k, 1);
+        return card;
+    }
+    Karte_ServFilter_Sheet& Open() {
+        editor_ = std::make_unique<Karte_ServFilter_Sheet>();
+        EXPECT_TRUE(editor_->Create());
+        return *editor_;
+    }
+    std::vector<int> Folded() {
+        std::vector<int> out;
+        for (const Bytes& t : headEnd.Received())
+            if (t[4] != 0x04 || out.empty() || out.back() != 0x04) out.push_back(t[4]);
+        return out;
+    }
+    // The folded commands from the card information on.
+    std::vector<int> FromCardInfo() {
+        std::vector<int> folded = Folded();
+        auto at = std::find(folded.begin(), folded.end(), 0xE6);
+        return std::vector<int>(at, folded.end());
+    }
+    int StatusBlockReads() {
+        const auto& requests = SimCard().configTables.requests;
+        return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const Bytes& r) {
+            return r.size() > 4 && r[0] == 2 && r[4] == 2;
+        }));
+    }
+    int ProgressOf() { return editor_->Ctrl<ProgressBar>(IDC_QS_PROGRESS).GetPos(); }
+
+    std::unique_ptr<Karte_ServFilter_Sheet> editor_;
+};
+
+TEST_F(ServFilterEditorTest, PagesByTypeAndTunerKind) {
+    struct Case {
+        uint8_t type;
+        uint8_t kind;
+        bool tunerPage, asiPage;
+        int outputLabels;
+    };
+    for (const Case& c : {Case{196, 0x00, false, true, 4}, Case{250, 0x00, false, false, 2},
+                          Case{251, 0x05, true, false, 2}, Case{252, 0x04, false, false, 2}}) {
+        SCOPED_TRACE(int{c.type});
+        Filter(c.type);
+        Data().InputKind(0) = c.kind;
+        for (int i = 0; i < 4; ++i) Data().SetU16(RoutingLayout::InputStreamId(i), 0x1234);
+        CardStatusArea& st = Project().cardStatus[0];
+        for (int k = 0; k < 4; ++k) st.SetValidMark(kSlot, k, 1);
+        st.U8(CardStatusArea::OutputByteOffset(kSlot, 3)) = 0x01;
+        Karte_ServFilter_Sheet& e = Open();
+        EXPECT_EQ(4, e.Sheet()->GetPageCount());
+        EXPECT_EQ(0, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(c.tunerPage, e.Sheet()->GetPage(1) == &e.TunerInputPage());
+        EXPECT_EQ(c.asiPage, e.Sheet()->GetPage(2) == &e.AsiOutputPage());
+        EXPECT_FALSE(e.GetDlgItem(IDC_QS_LOGBOOK)->IsWindowVisible());
+        EXPECT_EQ(0, SelectedOutputTab);
+        // Inputs A and B forget the streams of an earlier run; C and D are not theirs.
+        EXPECT_EQ(0, Data().U16(RoutingLayout::InputStreamId(1)));
+        EXPECT_EQ(0x1234, Data().U16(RoutingLayout::InputStreamId(2)));
+        if (c.asiPage) {
+            EXPECT_EQ(" (0x80) -> Hardware Error!",
+                      e.AsiOutputPage().GetDlgItemText(AsiOutputControlId(3, AO_STATUS)));
+        }
+        e.DestroyWindow();
+        st.Clear();
+    }
+}
+
+TEST_F(ServFilterEditorTest, ReadProgramAndResetSequences) {
+    for (uint8_t type : {196, 250, 252}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Filter(type, 0x80);
+        Karte_ServFilter_Sheet& e = Open();
+        headEnd.ClearReceived();
+        e.Press(IDC_QS_READ);
+        EXPECT_EQ((std::vector<int>{0xE6, 0xE8, 0x04, 0x00}), FromCardInfo());
+        EXPECT_TRUE(card.configTables.onlineModes.empty()) << "the online mode is not touched";
+        EXPECT_EQ(0, ProgressOf());
+
+        // Program: the tables, the record, 4 + 6 s, the status and one status block.
+        headEnd.ClearReceived();
+        card.configTables.requests.clear();
+        card.configTables.QueueNoSignal(0x01, 5);  // no settling, whatever the card says
+        uint32_t start = clock.TickCount();
+        e.Press(IDC_QS_PROGRAM);
+        EXPECT_EQ((std::vector<int>{0xE6, 0x04, 0x03, 0xE8, 0x04}), FromCardInfo());
+        EXPECT_EQ(1, StatusBlockReads());
+        EXPECT_GE(clock.TickCount() - start, 10000u);
+        EXPECT_LT(clock.TickCount() - start, 11000u);
+        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+
+        // Reset: the restart table, 10 x 1500 ms, the same for every type.
+        e.m_OnlineExtraWaitMs = 0;
+        e.m_OnlineCheckArmed = 1;
+        start = clock.TickCount();
+        host.Expect("The card was restarted!", IDOK);
+        e.Press(IDC_QS_RESET);
+        host.VerifyAllUsed();
+        EXPECT_EQ(1, card.configTables.tableRestarts);
+        EXPECT_GE(clock.TickCount() - start, 15000u);
+        EXPECT_LT(clock.TickCount() - start, 15500u);
+        EXPECT_EQ(0, e.m_OnlineCheckArmed);
+        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(ServFilterEditorTest, ProgramStopsAtACardThatCannotCarryTheCiOption) {
+    struct Case {
+        uint8_t type, options, hardware;
+        bool refused;
+    };
+    for (const Case& c : {Case{250, 0x80, 0x39, true}, Case{252, 0x80, 0x39, true},
+                          Case{250, 0x80, 0x40, false}, Case{250, 0x00, 0x39, false},
+                          Case{249, 0x80, 0x39, false}, Case{196, 0x80, 0x39, false}}) {
+        SCOPED_TRACE(::testing::Message()
+                     << int{c.type} << " " << int{c.options} << " " << int{c.hardware});
+        Filter(c.type, c.options, c.hardware);
+        Karte_ServFilter_Sheet& e = Open();
+        headEnd.ClearReceived();
+        if (c.refused) host.Expect("1. Base-unit - 3. Plug-In Card", IDOK);
+        e.Press(IDC_QS_PROGRAM);
+        host.VerifyAllUsed();
+        if (c.refused)
+            EXPECT_EQ((std::vector<int>{0xE6}), FromCardInfo()) << "nothing after the card info";
+        else
+            EXPECT_EQ(1u, Sent(0x03).size());
+        e.DestroyWindow();
+    }
+}
+
+TEST_F(ServFilterEditorTest, ReadThatBringsCableTunersReopensOnTheActivePage) {
+    RegisterCardEditors();
+    sim::Card& card = Filter(250);
+    card.configTables.KeepHardwareBlock({0x05, 0x05, 0, 0, 0, 0});
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_ServFilter_Sheet&>(d);
+        EXPECT_EQ(&e.SatInputPage(), e.Sheet()->GetPage(1));
+        e.Sheet()->SetActivePage(3);
+        d.Press(IDC_QS_READ);
+        EXPECT_EQ(1, PageReopenFlag);
+    });
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_ServFilter_Sheet&>(d);
+        EXPECT_EQ(3, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(&e.TunerInputPage(), e.Sheet()->GetPage(1));
+        headEnd.ClearReceived();
+        host.RunFor(1000);
+        EXPECT_TRUE(headEnd.Received().empty()) << "the re-opened editor does not read";
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+
+    // A read that fails before the tables does not re-open.
+    headEnd.UnitAt(3)->slots[kSlot] = sim::Card{};
+    Data().InputKind(0) = 0x00;
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        host.Expect("The card is not addressable!", IDOK);
+        d.Press(IDC_QS_READ);
+        EXPECT_EQ(0, PageReopenFlag);
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+}
+
+TEST_F(ServFilterEditorTest, HardwareTunerChangeReopensOnTheHardwarePage) {
+    RegisterCardEditors();
+    Filter(249);
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_ServFilter_Sheet&>(d);
+        headEnd.ClearReceived();
+        e.HardwarePage().Ctrl<ComboBox>(IDC_SH_TUNER_A).UserSelect(1);  // DVB-CT2
+        host.RunFor(100);
+        EXPECT_EQ(1, PageReopenFlag);
+    });
+    host.ExpectDialog(IDD_QUAD_SHEET, [&](Dialog& d) {
+        auto& e = dynamic_cast<Karte_ServFilter_Sheet&>(d);
+        EXPECT_EQ(0, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(&e.TunerInputPage(), e.Sheet()->GetPage(1));
+        EXPECT_TRUE(headEnd.Received().empty());
+        d.Press(IDCANCEL);
+    });
+    DispatchCardEditor(0, kSlot);
+    host.VerifyAllUsed();
+}
+
+TEST_F(ServFilterEditorTest, ProgramKeepsTheSharedOutputTab) {
+    Filter(250);
+    Karte_ServFilter_Sheet& e = Open();
+    e.Sheet()->SetActivePage(3);  // the SI/PSI configuration, on its first tab
+    SelectedOutputTab = 1;
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+    EXPECT_EQ(1, SelectedOutputTab);
+}
+
+TEST_F(ServFilterEditorTest, ProgramCardOfACiCardThroughAPseudoTerminal) {
+    sim::Card& card = Filter(250, 0x80);
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    Karte_ServFilter_Sheet& e = Open();
+    headEnd.ClearReceived();
+    e.Press(IDC_QS_PROGRAM);
+    EXPECT_EQ(1u, Sent(0x03).size());
+    EXPECT_FALSE(card.configTables.written.empty());
+}
+
+}  // namespace
+}  // namespace koprana
