@@ -80,6 +80,11 @@ public:
     void OnBcLogout();
     // The head-end status monitor; afterwards the unit is shown again.
     void OnHeadEndStatus();
+    // The network's NIT settings ("Network (NIT)").
+    void OnNetworkNit();
+    // Closes the link to the bus controller on the next timer tick (a logout asked for by a
+    // window).
+    void RequestLinkClose() { linkCloseMark_ = 1; }
 
     void ResetProjectData();
     void ClearUnitShownMarks();

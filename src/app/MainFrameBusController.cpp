@@ -1,11 +1,12 @@
-// The main frame's bus-controller commands: transmit, import, login, logout and the head-end
-// status monitor.
+// The main frame's bus-controller commands: transmit, import, login, logout, the head-end
+// status monitor and the NIT settings, which program the bus controller.
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/KopfstellenstatusDlg.h"
 #include "busctl/ModemConfigDlg.h"
 #include "resources/CommandIds.h"
+#include "satdb/NetzwerkDLG.h"
 
 namespace koprana {
 
@@ -23,6 +24,7 @@ public:
     int ImportProject() override { return BusController().ImportProjectFromBc(); }
     int Login() override { return BusController().Login(); }
     bool LinkOpen() override { return BusController().LinkOpen(); }
+    void RequestLinkClose() override { frame_.RequestLinkClose(); }
 
 private:
     CMainFrame& frame_;
@@ -40,6 +42,7 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_BC_LOGIN, [this] { OnBcLogin(); });
     c.Add(ID_BC_LOGOUT, [this] { OnBcLogout(); });
     c.Add(ID_HEADEND_STATUS, [this] { OnHeadEndStatus(); });
+    c.Add(ID_NETWORK_NIT, [this] { OnNetworkNit(); });
     c.Add(ID_BC_CONFIGURATION, [this] {
         FramePort port(*this);
         ModemConfigDlg dialog(this, &port);
@@ -70,6 +73,12 @@ void CMainFrame::OnBcLogin() {
 void CMainFrame::OnBcLogout() {
     FramePort port(*this);
     LogoutFromBc(port);
+}
+
+void CMainFrame::OnNetworkNit() {
+    FramePort port(*this);
+    NetzwerkDLG dialog(&port);
+    dialog.DoModal(this);
 }
 
 void CMainFrame::OnHeadEndStatus() {

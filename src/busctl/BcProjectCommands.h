@@ -31,6 +31,8 @@ public:
     virtual int Login() = 0;
     // The link to the bus controller is open.
     virtual bool LinkOpen() = 0;
+    // Asks the frame to close the link on its next timer tick (the logout).
+    virtual void RequestLinkClose() = 0;
 };
 
 void TransmitProjectToBc(BcFramePort& frame);

@@ -1,6 +1,7 @@
 #pragma once
 
-// Dialogs of the network tables: the LCN editor and its data input.
+// Dialogs of the network tables: the NIT settings, the NIT analysis, the LCN editor and its
+// data input.
 
 #include "toolkit/Template.h"
 
@@ -62,5 +63,52 @@ enum LcnImportControl : int {
     IDC_LCN_IMPORT_TREE_GROUP = 2294,
 };
 extern const DialogTemplate kLcnImportTemplate;
+
+// The network's NIT settings ("Network (NIT)").
+constexpr int IDD_NIT_SETTINGS = 167;
+enum NitSettingsControl : int {
+    IDC_NIT_NETWORK_NAME = 1241,
+    IDC_NIT_NETWORK_ID = 1242,
+    IDC_NIT_STATIC = 1243,
+    IDC_NIT_TRANSFER = 1244,
+    IDC_NIT_ALL_TRANSPONDERS = 1245,
+    IDC_NIT_PID = 1246,
+    IDC_NIT_REPLACE_NAME = 1247,
+    IDC_NIT_REPLACE_ID = 1248,
+    IDC_NIT_WITH_LCN = 1249,
+    IDC_NIT_POS_UP = 1667,
+    IDC_NIT_POS_DOWN = 1668,
+    IDC_NIT_GRID = 1669,
+    IDC_NIT_SOURCE = 1670,
+    IDC_NIT_PROGRAM = 1671,
+    IDC_NIT_READ = 1672,
+    IDC_NIT_TRANSMIT = 1673,
+    IDC_NIT_LCN_EDITING = 1674,
+    IDC_NIT_GRID_TITLE = 1675,
+    IDC_NIT_MOVE_LABEL = 1676,
+    IDC_NIT_DYNAMIC_GROUP = 1860,
+    IDC_NIT_ANALYSE = 2446,
+    // Frames and texts that only arrange the window.
+    IDC_NIT_PID_HEX = 2470,
+    IDC_NIT_ID_HEX,
+    IDC_NIT_NETWORK_GROUP,
+    IDC_NIT_GRID_GROUP,
+};
+extern const DialogTemplate kNitSettingsTemplate;
+
+// The NIT the bus controller sends into the network, read back and shown.
+constexpr int IDD_NIT_ANALYSIS = 287;
+enum NitAnalysisControl : int {
+    IDC_NITA_GRID = 1669,
+    IDC_NITA_READ = 2466,
+    IDC_NITA_VERSION = 2467,
+    IDC_NITA_NETWORK_ID = 2468,
+    IDC_NITA_NETWORK_NAME = 2469,
+    // Texts that only arrange the window.
+    IDC_NITA_VERSION_LABEL = 2470,
+    IDC_NITA_NETWORK_ID_LABEL,
+    IDC_NITA_NETWORK_NAME_LABEL,
+};
+extern const DialogTemplate kNitAnalysisTemplate;
 
 }  // namespace koprana

@@ -85,6 +85,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLcnEditorTemplate,
         &kLcnInputTemplate,
         &kLcnImportTemplate,
+        &kNitSettingsTemplate,
+        &kNitAnalysisTemplate,
         &kBaseUnitTemplate,
         &kLogbookTemplate,
         &kPrintSelectionTemplate,

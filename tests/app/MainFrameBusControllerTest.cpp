@@ -5,6 +5,7 @@
 #include "project/ProjectFile.h"
 #include "resources/CommandIds.h"
 #include "resources/HeadEndStatusTemplates.h"
+#include "resources/NetworkDialogs.h"
 
 namespace koprana {
 namespace {
@@ -61,6 +62,22 @@ TEST_F(MainFrameBusControllerTest, LogoutNowClosesTheLinkOnTheNextTick) {
     EXPECT_EQ(path, ProjectPath);
     EXPECT_EQ(frame->GetWindowText().find(path) != std::string::npos, true);
     EXPECT_TRUE(bc.open) << "the tick closes it";
+    host.RunFor(1000);
+    EXPECT_FALSE(bc.open);
+    EXPECT_EQ(1, bc.closes);
+}
+
+TEST_F(MainFrameBusControllerTest, NetworkDialogOpensAndALinkCloseRequestActsOnTheNextTick) {
+    Start();
+    EXPECT_TRUE(frame->GetMenu().Find(ID_NETWORK_NIT)->enabled);
+    host.ExpectDialog(IDD_NIT_SETTINGS, [](Dialog& d) { d.Press(IDOK); });
+    EXPECT_TRUE(frame->UserCommand(ID_NETWORK_NIT));
+    host.VerifyAllUsed();
+
+    FourthGeneration();
+    bc.open = true;
+    frame->RequestLinkClose();
+    EXPECT_TRUE(bc.open);
     host.RunFor(1000);
     EXPECT_FALSE(bc.open);
     EXPECT_EQ(1, bc.closes);

@@ -195,8 +195,8 @@ TEST_F(CommandsTest, DisabledCommandsAreRefusedFromEverySource) {
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(frame->UnitShown(5));
     // A command without a handler is disabled and refused.
-    EXPECT_FALSE(Item(ID_NETWORK_NIT).enabled);
-    EXPECT_FALSE(frame->UserCommand(ID_NETWORK_NIT));
+    EXPECT_FALSE(Item(ID_SPARE_EQUIPMENT).enabled);
+    EXPECT_FALSE(frame->UserCommand(ID_SPARE_EQUIPMENT));
     // Ctrl+3 works.
     EXPECT_TRUE(frame->UserKey('3', KeyMod::kCtrl));
     EXPECT_TRUE(frame->UnitShown(3));

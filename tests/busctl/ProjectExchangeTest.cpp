@@ -49,9 +49,10 @@ public:
     int ImportProject() override { return ImportProjectFromBc(); }
     int Login() override { return BcEnsureLogin(); }
     bool LinkOpen() override { return BcSocket().IsOpen(); }
+    void RequestLinkClose() override { ++linkCloseRequests; }
 
     bool cancelSaveAs = false, cancelClose = false;
-    int saves = 0, newProjects = 0;
+    int saves = 0, newProjects = 0, linkCloseRequests = 0;
     std::string opened;
 };
 

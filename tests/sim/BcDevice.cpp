@@ -18,7 +18,65 @@ std::vector<uint8_t> Trimmed(std::vector<uint8_t> text) {
     return text;
 }
 
+// Stores `data` at `offset` of a kept area, growing it as needed.
+void Put(std::vector<uint8_t>& area, size_t offset, const std::vector<uint8_t>& data) {
+    if (area.size() < offset + data.size()) area.resize(offset + data.size());
+    std::copy(data.begin(), data.end(), area.begin() + static_cast<std::ptrdiff_t>(offset));
+}
+
+// `count` bytes of a kept area from `offset`, zeros past its end.
+std::vector<uint8_t> Get(const std::vector<uint8_t>& area, size_t offset, size_t count) {
+    std::vector<uint8_t> out(count, 0);
+    for (size_t i = 0; i < count && offset + i < area.size(); ++i) out[i] = area[offset + i];
+    return out;
+}
+
+constexpr size_t kRowBlock = 16, kLcnBlock = 80, kNamePart = 16, kSectionPart = 64;
+
 }  // namespace
+
+std::optional<BusControllerDevice::Answer> BusControllerDevice::NitAnswer(
+    uint8_t command, const std::vector<uint8_t>& p) {
+    const bool indexed = command >= 0xCD && command <= 0xD5 && command != 0xD0;
+    if (indexed && p.empty()) return Answer{{}, 0x01};
+    const uint8_t index = p.empty() ? 0 : p[0];
+    auto block = [&](size_t size) {
+        std::vector<uint8_t> data(size, 0);
+        std::copy_n(p.begin() + 1, std::min(p.size() - 1, size), data.begin());
+        return data;
+    };
+    auto withIndex = [&](std::vector<uint8_t> data) {
+        data.insert(data.begin(), index);
+        return Answer{data};
+    };
+    switch (command) {
+        case 0xD1:
+            nitSettings.fill(0);
+            std::copy_n(p.begin(), std::min(p.size(), nitSettings.size()), nitSettings.begin());
+            return Answer{};
+        case 0xD0:
+            return Answer{{nitSettings.begin(), nitSettings.end() - (shortNitSettings ? 1 : 0)}};
+        case 0xD3: Put(nitRows, index * kRowBlock, block(kRowBlock)); return Answer{};
+        case 0xD2: return withIndex(Get(nitRows, index * kRowBlock, kRowBlock));
+        case 0xCF: Put(lcnRows, index * kLcnBlock, block(kLcnBlock)); return Answer{};
+        case 0xCE: return withIndex(Get(lcnRows, index * kLcnBlock, kLcnBlock));
+        case 0xD5: Put(networkName, index * kNamePart, block(kNamePart)); return Answer{};
+        case 0xD4: return withIndex(Get(networkName, index * kNamePart, kNamePart));
+        case 0xCD: {
+            if (p.size() < 3) return Answer{{}, 0x01};
+            if (nitSections.empty()) return Answer{{255, p[1], p[2]}};
+            const size_t offset = p[1] * 256u + p[2];
+            const size_t n = std::min<size_t>(index, nitSections.size() - 1);
+            const bool more = endlessSections || index + 1u < nitSections.size();
+            std::vector<uint8_t> data{static_cast<uint8_t>(more ? 0x80 : 0x00), p[1], p[2]};
+            const std::vector<uint8_t> part = Get(nitSections[n], offset, kSectionPart);
+            data.insert(data.end(), part.begin(), part.end());
+            if (sectionReplyBytes) data.resize(std::min(data.size(), *sectionReplyBytes));
+            return Answer{data};
+        }
+        default: return std::nullopt;
+    }
+}
 
 std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
     const std::vector<uint8_t>& t) {
@@ -86,7 +144,7 @@ std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
         case 0xE4: return Answer{infoText};
         case 0xE5: infoText = Trimmed(p); return Answer{};
         case 0xF2: return Answer{};
-        default: return std::nullopt;
+        default: return NitAnswer(command, p);
     }
 }
 

@@ -24,6 +24,26 @@ struct BusControllerDevice {
     std::array<std::array<uint8_t, 30>, 2> texts{};  // written with 0x9B slots 0 and 1
     std::array<uint8_t, 20> unitAddresses{};
     std::array<uint8_t, 20> splitterAddresses{};
+
+    // --- the network information table of the third and fourth generation ---------------
+    // The NIT settings as 0xD1 wrote them (flags, rows, source address and tuner, PID,
+    // network ID, LCN count and mode); 0xD0 gives them back, only the first nine when
+    // `shortNitSettings` (a bus controller without LCN mode).
+    std::array<uint8_t, 10> nitSettings{};
+    bool shortNitSettings = false;
+    // The NIT rows (0xD3 / 0xD2, 8 big-endian words a block), the LCN rows (0xCF / 0xCE, 10
+    // entries of 8 bytes a block) and the network name descriptor (0xD5 / 0xD4, 16 bytes a
+    // part), each as written; what was never written reads as zeros.
+    std::vector<uint8_t> nitRows;
+    std::vector<uint8_t> lcnRows;
+    std::vector<uint8_t> networkName;
+    // The NIT the bus controller sends, section by section, served by 0xCD in parts of 64
+    // bytes after a status byte (255: no NIT; bit 7: more sections follow) and the part's
+    // offset. `endlessSections` announces more sections for ever; `sectionReplyBytes` cuts
+    // each 0xCD answer to that many data bytes.
+    std::vector<std::vector<uint8_t>> nitSections;
+    bool endlessSections = false;
+    std::optional<size_t> sectionReplyBytes;
     // Every command byte received, in order.
     std::vector<uint8_t> commands;
 
@@ -34,6 +54,9 @@ struct BusControllerDevice {
     // The answer to a whole telegram addressed to the bus controller; none for a command it
     // does not know.
     std::optional<Answer> Respond(const std::vector<uint8_t>& telegram);
+
+private:
+    std::optional<Answer> NitAnswer(uint8_t command, const std::vector<uint8_t>& payload);
 };
 
 }  // namespace koprana::sim
