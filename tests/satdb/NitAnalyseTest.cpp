@@ -7,6 +7,7 @@
 #include "NitFixture.h"
 #include "resources/NetworkDialogs.h"
 #include "satdb/NIT_Analyse.h"
+#include "satdb/NetzwerkDLG.h"
 #include "support/NitSectionBuilder.h"
 #include "toolkit/Grid.h"
 #include "toolkit/WinTypes.h"
@@ -187,6 +188,22 @@ TEST_F(NitAnalyseTest, EndlessSectionsAndLoopsStayInsideTheirRoom) {
     bc->nitSections = {Section(0x0001, 1, 0, 0, "", {kTp1}, -1, 0xFFF)};
     EXPECT_EQ(window->ReadNit(), 0);
     EXPECT_EQ(window->EntryCount(), 1);
+}
+
+TEST_F(NitAnalyseTest, TheHiddenButtonOfTheNitSettingsOpensIt) {
+    bc->nitSections = {Section(0x1234, 5, 0, 0, "Kabel Nord", {kTp1})};
+    NetzwerkDLG settings(&frame);
+    settings.Create(nullptr);
+    EXPECT_FALSE(settings.GetDlgItem(IDC_NIT_ANALYSE)->IsWindowVisible());
+    host.ExpectDialog(IDD_NIT_ANALYSIS, [](Dialog& d) {
+        d.Press(IDC_NITA_READ);
+        EXPECT_EQ(static_cast<NIT_Analyse&>(d).EntryCount(), 1);
+        d.Press(IDOK);
+    });
+    // A person cannot reach it; the service technician's way in is the button's own message.
+    EXPECT_TRUE(settings.SendNotify(IDC_NIT_ANALYSE, Notify::Clicked));
+    host.VerifyAllUsed();
+    settings.DestroyWindow();
 }
 
 }  // namespace
