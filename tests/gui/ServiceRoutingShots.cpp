@@ -1,8 +1,10 @@
 // Screenshots of the online service routing page of the four-channel transmodulators and of
 // the service filter, filled as a read and the stored routing tables fill them.
 #include <QString>
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 #include "GuiCheck.h"
 #include "GuiShots.h"
@@ -10,6 +12,7 @@
 #include "app/MainFrame.h"
 #include "cards/quad/Karte_Quad_SF_Online.h"
 #include "cards/routing/OnlineStreamInfo.h"
+#include "project/ConfigTableCodec.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -141,6 +144,41 @@ void ServiceRoutingShots(CMainFrame& frame, const QString& folder) {
         OnlineCard(250);
         Karte_ServFilter_Online page;
         ShootPage(page, frame, folder, "servfilter_online_no_information", false);
+    }
+    {
+        FillTables(OnlineCard(249));
+        Karte_ServFilter_Online page;
+        ShootPage(page, frame, folder, "servfilter_online_249_no_measurement", true);
+    }
+    {
+        // Output A in 64-QAM, 3/4, 1/8 and 7 MHz carries 21.772 Mbit/s; its services and SI
+        // come to 21.0 Mbit/s.
+        FillTables(OnlineCard(252));
+        Card(kUnit, kSlot).bytes[CardRecord::kChannelA.modulation] = 0x12;
+        Card(kUnit, kSlot).bytes[CardRecord::kChannelA.outputSymbolRate + 1] = 0x22;
+        Karte_ServFilter_Online page;
+        ShootPage(page, frame, folder, "servfilter_online_rates_orange", true, [&] {
+            page.BuildPidPassLists(0);
+            const uint16_t videos[] = {0x1396, 0x13FA, 0x145E, 0x14C8};
+            for (int i = 0; i < 2; ++i) {
+                uint16_t* list = PidPassList[i];
+                for (int k = 0; k < list[0]; ++k) {
+                    const uint16_t pid = list[1 + k];
+                    const bool video =
+                        std::find(std::begin(videos), std::end(videos), pid) != std::end(videos);
+                    list[kPidPassCounts + k] =
+                        static_cast<uint16_t>((video ? 4.85e6 : 0.1e6) / 752 + 0.5);
+                }
+            }
+            page.ComputeDataRates(0);
+            for (int o = 0; o < 2; ++o) {
+                page.FilterTab(o).measurement = 1;
+                page.FilterTab(o).UpdateData(false);
+            }
+            page.ApplyInputTreeChecks(page.Tab(0), 0);
+            page.BuildInputTree(page.Tab(0), 0, false);
+            page.BuildOutputTree(page.Tab(0), 0, true);
+        });
     }
 
     Card(kUnit, kSlot).Clear();

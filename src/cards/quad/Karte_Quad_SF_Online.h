@@ -53,6 +53,7 @@ class Karte_ServFilter_Online_Routing : public Karte_Quad_SF_Online_Routing {
 public:
     Karte_ServFilter_Online_Routing();
     bool OnInitDialog() override;
+    void DoDataExchange(DataExchange& dx) override;
 
     int measurement = 0;  // the "Data rate measurement" box
     bool measurementChanged = false;
@@ -125,10 +126,17 @@ protected:
     virtual void MeasurementRequests(Karte_Quad_SF_Online_Routing& /*tab*/, int /*o*/) {}
     virtual bool MeasurementTransfer(int /*timerId*/) { return false; }
     virtual bool MeasurementTimer(int /*timerId*/) const { return false; }
-    // Rates shown in the trees while measured.
-    virtual bool RatesShown() const { return false; }
+    // The output's capacity against its measured rate (bit/s), at the end of every output
+    // tree.
+    virtual void ShowCapacity(Karte_Quad_SF_Online_Routing& /*tab*/, int /*o*/, uint64_t /*rate*/) {
+    }
 
     void Add(std::unique_ptr<Karte_Quad_SF_Online_Routing> tab);
+
+    // While measured rates are valid the trees show them; the SI rate is what the SI/PSI
+    // PIDs of the shown output's input add to its output (bit/s).
+    bool ratesShown_ = false;
+    uint64_t siRate_ = 0;
 
 private:
     void OnlineTimer(int id);
@@ -149,13 +157,44 @@ private:
     std::vector<OutputServiceItem> outputServices_;
 };
 
-// The service filter's page (dialog 251, two outputs).
+// The service filter's page (dialog 251, two outputs), with the data-rate measurement of
+// types 251 and 252: the card counts the packets of every PID of both inputs (item 68).
 class Karte_ServFilter_Online : public Karte_Quad_SF_Online {
 public:
+    static constexpr int kMeasurementTimer = 114;
+    static constexpr uint32_t kMeasurementMs = 1500;
+
     Karte_ServFilter_Online();
+
+    bool OnSetActive() override;
+
+    Karte_ServFilter_Online_Routing& FilterTab(int o) const;
+    bool Measuring() const { return measuring_; }
+    bool SendRequest() const { return sendRequest_; }
+    bool RatesValid() const { return ratesShown_; }
+    uint64_t SiRate() const { return siRate_; }
+    // Whether the card type has the measurement (251 and 252).
+    static bool MeasurementOffered();
+
+    // The PIDs each input's counts are asked for: the six SI/PSI PIDs and every component's
+    // PID of every service, ascending, each once; a changed list raises the send request.
+    void BuildPidPassLists(int o);
+    // The counts as rates of the records, services and inputs of output o's view.
+    void ComputeDataRates(int o);
 
 protected:
     std::string TabText(int output) const override;
+    void MeasurementRequests(Karte_Quad_SF_Online_Routing& tab, int o) override;
+    bool MeasurementTransfer(int timerId) override;
+    bool MeasurementTimer(int timerId) const override { return timerId == kMeasurementTimer; }
+    void ShowCapacity(Karte_Quad_SF_Online_Routing& tab, int o, uint64_t rate) override;
+
+private:
+    // Rates are no longer valid: the timer stops and the trees show no rates.
+    void StopRates();
+    void RefreshTrees(bool rebuildOutput);
+
+    bool measuring_ = false, sendRequest_ = false;
 };
 
 }  // namespace koprana

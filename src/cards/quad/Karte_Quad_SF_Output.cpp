@@ -6,10 +6,10 @@
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/ChannelGrid.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
-#include "cards/common/ChannelGrid.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"

@@ -26,11 +26,16 @@ CardDataArea& Data() {
     return CardData(CurrentUnit, CurrentCard);
 }
 
-std::string ServiceText(ServiceInfo s) {
-    char text[96];
+// A service's line; a measured rate (bit/s) shows only beside a service that keeps its ID,
+// in `unit` ("Mbps" in the input tree, "Mbs" in the output tree).
+std::string ServiceText(ServiceInfo s, const char* unit = nullptr, uint64_t rate = 0) {
+    char text[112];
     const std::string name = s.Name();
     if (s.Remapped())
         std::snprintf(text, sizeof text, "0x%.4X ==> 0x%.4X - %s", s.ServiceId(), s.NewServiceId(),
+                      name.c_str());
+    else if (unit)
+        std::snprintf(text, sizeof text, "0x%.4X - %.3f %s - %s", s.ServiceId(), rate / 1e6, unit,
                       name.c_str());
     else
         std::snprintf(text, sizeof text, "0x%.4X - %s", s.ServiceId(), name.c_str());
@@ -45,11 +50,28 @@ std::string RecordText(PidInfo r) {
     return text;
 }
 
-std::string RootText(uint16_t tsId, uint16_t onId) {
-    char text[48];
-    std::snprintf(text, sizeof text, "TS-ID:0x%.4X   ON-ID:0x%.4X", tsId, onId);
+std::string RootText(uint16_t tsId, uint16_t onId, bool withRate = false, uint64_t rate = 0) {
+    char text[64];
+    if (withRate)
+        std::snprintf(text, sizeof text, "TS-ID:0x%.4X   ON-ID:0x%.4X - %.3f Mbps", tsId, onId,
+                      rate / 1e6);
+    else
+        std::snprintf(text, sizeof text, "TS-ID:0x%.4X   ON-ID:0x%.4X", tsId, onId);
     return text;
 }
+
+// Adds each PID's rate once, never the null PID's.
+struct RateSum {
+    std::vector<uint16_t> counted;
+    uint64_t total = 0;
+    void Add(PidInfo r) {
+        if (r.Pid() == kNullPid ||
+            std::find(counted.begin(), counted.end(), r.Pid()) != counted.end())
+            return;
+        counted.push_back(r.Pid());
+        total += r.Rate();
+    }
+};
 
 // An ECM of a selected service is held back by the output's CA selection.
 void CheckEcmCaSelection(int o, int input, PidInfo r) {
@@ -96,7 +118,7 @@ void Karte_Quad_SF_Online::BuildInputTree(Karte_Quad_SF_Online_Routing& tab, int
     }
     if (ServiceFilter() && rebuild) tree.SetCheckBoxes(true);
     HTREEITEM root = b.TreeItem();
-    const std::string rootText = RootText(b.TsId(), b.OnId());
+    const std::string rootText = RootText(b.TsId(), b.OnId(), ratesShown_, b.Rate());
     if (rebuild || root == 0) {
         root = tree.InsertItem(rootText);
         b.SetTreeItem(root);
@@ -108,11 +130,13 @@ void Karte_Quad_SF_Online::BuildInputTree(Karte_Quad_SF_Online_Routing& tab, int
     for (int s = 0; s < b.ServiceCount(); ++s) {
         const ServiceInfo service = b.Service(s);
         HTREEITEM item = service.TreeItem();
+        const std::string text =
+            ServiceText(service, ratesShown_ ? "Mbps" : nullptr, service.Rate());
         if (rebuild) {
-            item = tree.InsertItem(ServiceText(service), root);
+            item = tree.InsertItem(text, root);
             service.SetTreeItem(item);
         } else {
-            tree.SetItemText(item, ServiceText(service));
+            tree.SetItemText(item, text);
         }
         tree.SetCheck(item, service.Selected());
         for (int r = 0; r < service.RecordCount(); ++r) {
@@ -249,12 +273,11 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
         colors.SetItemColor(root, kBlack);
         colors.SetItemBold(root, true);
         outputServices_.clear();
-    } else {
-        tree.SetItemText(root, RootText(d.U16(id + 4), d.U16(id + 6)));
     }
     // 3. The selected services, input by input.
     std::vector<std::string> names;
     std::vector<OutputServiceItem> services;
+    RateSum output;
     size_t shown = 0;
     for (int i = 0; i < outputs_; ++i) {
         const StreamInfoBlock b = StreamInfoOf(o, i);
@@ -262,9 +285,16 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
             const ServiceInfo s = b.Service(k);
             if (!s.Selected()) continue;
             names.push_back(s.Name());
+            RateSum service;
+            for (int r = 0; r < s.RecordCount(); ++r) {
+                if (!Shown(s.Record(r))) continue;
+                service.Add(s.Record(r));
+                output.Add(s.Record(r));
+            }
+            const std::string text = ServiceText(s, ratesShown_ ? "Mbs" : nullptr, service.total);
             HTREEITEM item = 0;
             if (rebuild || shown >= outputServices_.size()) {
-                item = tree.InsertItem(ServiceText(s), root);
+                item = tree.InsertItem(text, root);
                 for (int r = 0; r < s.RecordCount(); ++r) {
                     const PidInfo rec = s.Record(r);
                     if (!Shown(rec)) continue;
@@ -273,13 +303,15 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
                 }
             } else {
                 item = outputServices_[shown].item;
-                tree.SetItemText(item, ServiceText(s));
+                tree.SetItemText(item, text);
             }
             colors.SetItemBold(item, true);
             services.push_back({s.Remapped() ? s.NewServiceId() : s.ServiceId(), false, item});
             ++shown;
         }
     }
+    const uint64_t rate = output.total + siRate_;
+    tree.SetItemText(root, RootText(d.U16(id + 4), d.U16(id + 6), ratesShown_, rate));
     // Every rebuild after a read names what the output carries now, nothing when it carries
     // nothing.
     if (rebuild) SetOutputProgramNames(o, names);
@@ -292,6 +324,7 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
     outputServices_ = std::move(services);
     // 5.
     tree.Expand(root, TreeExpand::Expand);
+    ShowCapacity(tab, o, rate);
 }
 
 void Karte_Quad_SF_Online::ExportStreamInformation() {

@@ -17,21 +17,6 @@ namespace koprana {
 namespace {
 
 constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40;
-constexpr uint32_t kBitsPerPacket = 752;  // bit/s that one counted packet stands for
-
-// Position of `pid` in input i's counted list, or -1.
-int CountedAt(int i, uint16_t pid) {
-    const uint16_t* list = PidPassList[i];
-    const int n = std::min<int>(list[0], kPidPassMax);
-    for (int k = 0; k < n; ++k)
-        if (list[1 + k] == pid) return k;
-    return -1;
-}
-uint32_t RateOf(int i, uint16_t pid) {
-    const int k = CountedAt(i, pid);
-    return k < 0 ? 0 : PidPassList[i][kPidPassCounts + k] * kBitsPerPacket;
-}
-
 }  // namespace
 
 void Karte_Router_Online::BuildPidPassLists(Karte_Router_Online_Routing& tab, int o) {
@@ -66,15 +51,7 @@ void Karte_Router_Online::BuildPidPassLists(Karte_Router_Online_Routing& tab, in
             pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
         }
         // The list holds 512 PIDs: the lowest are counted, the rest get no rate.
-        if (pids.size() > static_cast<size_t>(kPidPassMax)) pids.resize(kPidPassMax);
-        uint16_t* stored = PidPassList[i];
-        const bool same =
-            stored[0] == pids.size() && std::equal(pids.begin(), pids.end(), stored + 1);
-        if (same) continue;
-        std::fill(stored, stored + kPidPassSlots, 0);
-        stored[0] = static_cast<uint16_t>(pids.size());
-        std::copy(pids.begin(), pids.end(), stored + 1);
-        sendPassLists_ = true;
+        if (StorePidPassList(i, std::move(pids))) sendPassLists_ = true;
     }
 }
 
@@ -82,29 +59,13 @@ void Karte_Router_Online::ComputeDataRates(int o) {
     const OutputView view{o};
     for (int i = 0; i < 4; ++i) {
         const StreamInfoBlock b = view.Info(i);
-        for (int s = 0; s < b.ServiceCount(); ++s) {
-            const ServiceInfo service = b.Service(s);
-            std::vector<uint16_t> counted;
-            uint64_t rate = 0;
-            for (int r = 0; r < service.RecordCount(); ++r) service.Record(r).SetRate(0);
-            for (int r = 0; r < service.RecordCount(); ++r) {
-                const PidInfo rec = service.Record(r);
-                if (rec.StreamType() == kStreamNotRunning) break;
-                rec.SetRate(RateOf(i, rec.Pid()));
-                if (rec.Pid() == kNullPid ||
-                    std::find(counted.begin(), counted.end(), rec.Pid()) != counted.end())
-                    continue;
-                counted.push_back(rec.Pid());
-                rate += rec.Rate();
-            }
-            service.SetRate(static_cast<uint32_t>(rate));
-        }
+        ComputeServiceRates(b, i);
         const PidRateBlock l = view.Pids(i);
         uint64_t total = 0;
         for (int k = 0; k < l.Count(); ++k) {
             const PidInfo e = l.Entry(k);
             if (e.Pid() == kNullPid) continue;
-            e.SetRate(RateOf(i, e.Pid()));
+            e.SetRate(CountedRate(i, e.Pid()));
             total += e.Rate();
         }
         l.SetRate(static_cast<uint32_t>(total));

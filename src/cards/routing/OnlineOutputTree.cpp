@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "cards/common/IdentifierTexts.h"
+#include "cards/routing/CapacityLabels.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
@@ -19,7 +20,7 @@ namespace {
 
 constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40;
 constexpr int kCardMade = 5;  // the source "X": the card builds the table itself
-constexpr COLORREF kRed = 0x0000FF, kOrange = 0x007FFF, kGreen = 0x50B000, kBlack = 0x000000;
+constexpr COLORREF kRed = 0x0000FF, kBlack = 0x000000;
 
 CardDataArea& Data() {
     return CardData(CurrentUnit, CurrentCard);
@@ -201,15 +202,13 @@ void Karte_Router_Online::BuildOutputStreamTree(Karte_Router_Online_Routing& tab
     CTreeCtrlColor& colors = tab.outputTree;
     const OutputView view{o};
     SyncPidListWithServices(1, view);
-    auto hideCapacity = [&] {
-        for (int id : {IDC_ORT_ALLOWED, IDC_ORT_RESERVE, IDC_ORT_OVERFLOW})
-            tab.GetDlgItem(id)->ShowWindow(SW_HIDE);
-    };
+    const CapacityControls capacity{IDC_ORT_ALLOWED, IDC_ORT_RESERVE, IDC_ORT_OVERFLOW,
+                                    tab.allowedLabel, tab.reserveLabel};
     if (const int bypassed = BypassedInput(o); bypassed >= 0) {
         Line root{Text("Bypass: Input %X", bypassed + 10), kBlack, true, {}};
         Show(tree, colors, {root}, true);
         tab.GetDlgItem(IDC_ORT_CONFLICT)->ShowWindow(SW_HIDE);
-        hideCapacity();
+        HideCapacity(tab, capacity);
         return;
     }
     if (!state_.ReadDone()) return;
@@ -358,35 +357,11 @@ void Karte_Router_Online::BuildOutputStreamTree(Karte_Router_Online_Routing& tab
     if (tree.GetRootItem()) tree.Expand(tree.GetRootItem(), TreeExpand::Expand);
 
     // The capacity while rates are measured.
-    if (!ratesAvailable_) {
-        hideCapacity();
-    } else {
-        const double maximum = OutputCapacityMbps(d, record, o);
-        tab.GetDlgItem(IDC_ORT_ALLOWED)->ShowWindow(SW_SHOW);
-        tab.allowedLabel.SetText(Text("Max. valid data rate:\n%.3f Mbps", maximum));
-        if (o >= 2 && !pidView && outputServices_.empty()) {
-            tab.GetDlgItem(IDC_ORT_RESERVE)->ShowWindow(SW_HIDE);
-            tab.GetDlgItem(IDC_ORT_OVERFLOW)->ShowWindow(SW_HIDE);
-        } else {
-            const double reserve = maximum - Mbps(total);
-            tab.GetDlgItem(IDC_ORT_RESERVE)->ShowWindow(SW_SHOW);
-            tab.GetDlgItem(IDC_ORT_OVERFLOW)->ShowWindow(reserve < 0 ? SW_SHOW : SW_HIDE);
-            double shown = reserve;
-            COLORREF color = kGreen;
-            if (reserve < 0) {
-                shown = 0;
-                color = kRed;
-            } else if (reserve < 0.5) {
-                shown = 0.5;
-                color = kRed;
-            } else if (reserve < 1.5) {
-                shown = 1.5;
-                color = kOrange;
-            }
-            tab.reserveLabel.SetText(Text("Null packet rate:\n%.3f Mbps", shown))
-                .SetTextColor(color);
-        }
-    }
+    if (!ratesAvailable_)
+        HideCapacity(tab, capacity);
+    else
+        ShowCapacity(tab, capacity, OutputCapacityMbps(d, record, o), Mbps(total),
+                     !(o >= 2 && !pidView && outputServices_.empty()));
 
     // Doubled SI/PSI tables, once per arming.
     if (doubledTables && tab.doubleTableWarningArmed) {

@@ -1,8 +1,10 @@
 #include "cards/routing/OnlineRoutingTables.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "project/ConfigTableCodec.h"
 #include "project/RoutingTables.h"
 
 namespace koprana {
@@ -259,6 +261,46 @@ std::string OverflowMessage(const std::vector<RoutingOverflow>& overflows) {
         text += line;
     }
     return text;
+}
+
+bool StorePidPassList(int input, std::vector<uint16_t> pids) {
+    if (pids.size() > static_cast<size_t>(kPidPassMax)) pids.resize(kPidPassMax);
+    uint16_t* stored = PidPassList[input];
+    if (stored[0] == pids.size() && std::equal(pids.begin(), pids.end(), stored + 1)) return false;
+    std::fill(stored, stored + kPidPassSlots, 0);
+    stored[0] = static_cast<uint16_t>(pids.size());
+    std::copy(pids.begin(), pids.end(), stored + 1);
+    return true;
+}
+
+uint32_t CountedRate(int input, uint16_t pid) {
+    // One counted packet per 1500 ms stands for 752 bit/s.
+    constexpr uint32_t kBitsPerPacket = 752;
+    const uint16_t* list = PidPassList[input];
+    const int n = std::min<int>(list[0], kPidPassMax);
+    for (int k = 0; k < n; ++k)
+        if (list[1 + k] == pid) return list[kPidPassCounts + k] * kBitsPerPacket;
+    return 0;
+}
+
+void ComputeServiceRates(StreamInfoBlock b, int input) {
+    for (int s = 0; s < b.ServiceCount(); ++s) {
+        const ServiceInfo service = b.Service(s);
+        std::vector<uint16_t> counted;
+        uint64_t rate = 0;
+        for (int r = 0; r < service.RecordCount(); ++r) service.Record(r).SetRate(0);
+        for (int r = 0; r < service.RecordCount(); ++r) {
+            const PidInfo rec = service.Record(r);
+            if (rec.StreamType() == kStreamNotRunning) break;
+            rec.SetRate(CountedRate(input, rec.Pid()));
+            if (rec.Pid() == kNullPid ||
+                std::find(counted.begin(), counted.end(), rec.Pid()) != counted.end())
+                continue;
+            counted.push_back(rec.Pid());
+            rate += rec.Rate();
+        }
+        service.SetRate(static_cast<uint32_t>(rate));
+    }
 }
 
 }  // namespace koprana
