@@ -8,6 +8,7 @@
 #include "platform/Shell.h"
 #include "toolkit/UiHost.h"
 #include "units/BaseUnitWindow.h"
+#include "units/ChannelOverviewWindow.h"
 
 namespace koprana {
 
@@ -24,7 +25,8 @@ bool CQVT_PCApp::InitInstance(const StartupEnvironment& env) {
     helpPath_ = JoinPath(env.currentDir, "TirvoHelp.chm").substr(0, kHelpPathChars);
     RegisterCardEditors();
     frame_ = std::make_unique<CMainFrame>(env, this);
-    frame_->SetWindows(std::make_unique<BaseUnitWindow>(frame_.get()), nullptr, nullptr, nullptr);
+    frame_->SetWindows(std::make_unique<BaseUnitWindow>(frame_.get()),
+                       std::make_unique<ChannelOverviewWindow>(frame_.get()), nullptr, nullptr);
     frame_->Create();
     return true;
 }

@@ -110,6 +110,8 @@ CMainFrame::CMainFrame(const StartupEnvironment& env, CQVT_PCApp* app)
     ModemOnline = 0;
     HexIdDisplay = 0;
     openOverviewWithNextUnit_ = 1;
+    ChannelOverviewDirty = 1;
+    FmSpacingWarningOn = 1;
     ProjectDir.clear();
 
     ReadCardSetup();

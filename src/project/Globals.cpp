@@ -45,6 +45,7 @@ int32_t ImportedDatabaseAvailable = 0;
 
 int32_t MissingNamesNoticeSuppressed = 0;
 int32_t ChannelOverviewDirty = 1;
+int32_t FmSpacingWarningOn = 1;
 int32_t ProjectPasswordGiven = 0;
 int32_t ShownSlotCount = 8;
 int32_t ReportOutputDuplicates = 1;

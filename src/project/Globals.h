@@ -76,6 +76,8 @@ extern int32_t ShownSlotCount;
 // The channel overview rebuilds its rows at its next tick (a card editor or the segment
 // assignment changed cards).
 extern int32_t ChannelOverviewDirty;
+// FM programs too close to each other are reported (until the user declines further reports).
+extern int32_t FmSpacingWarningOn;
 // Output channels already in use are reported (until the user declines further reports).
 extern int32_t ReportOutputDuplicates;
 // The write password was given since the program started or the last new project.

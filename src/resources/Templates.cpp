@@ -9,6 +9,7 @@
 #include "resources/BusControllerTemplates.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
+#include "resources/ChannelOverviewTemplate.h"
 #include "resources/DvbtPalTemplate.h"
 #include "resources/FmcTemplates.h"
 #include "resources/FtpTemplates.h"
@@ -112,6 +113,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kOfflineTabTemplate,
         &kSegmentNamesTemplate,
         &kSegmentAssignmentTemplate,
+        &kChannelOverviewTemplate,
         &kKarteQpskPalTemplate,
         &kVelioSheetTemplate,
         &kVelioInputTemplate,

@@ -1,5 +1,7 @@
 #include "toolkit/Canvas.h"
 
+#include <utility>
+
 namespace koprana {
 
 void Canvas::Line(int x1, int y1, int x2, int y2, COLORREF color, int width) {
@@ -8,7 +10,7 @@ void Canvas::Line(int x1, int y1, int x2, int y2, COLORREF color, int width) {
     op.x1 = x1, op.y1 = y1, op.x2 = x2, op.y2 = y2;
     op.color = color;
     op.penWidth = width;
-    ops_.push_back(op);
+    ops_.push_back(std::move(op));
 }
 
 void Canvas::Rectangle(int left, int top, int right, int bottom, COLORREF pen, int width) {
@@ -17,7 +19,7 @@ void Canvas::Rectangle(int left, int top, int right, int bottom, COLORREF pen, i
     op.x1 = left, op.y1 = top, op.x2 = right, op.y2 = bottom;
     op.color = pen;
     op.penWidth = width;
-    ops_.push_back(op);
+    ops_.push_back(std::move(op));
 }
 
 void Canvas::FilledRectangle(int left, int top, int right, int bottom, COLORREF pen,
@@ -33,7 +35,7 @@ void Canvas::FillRect(int left, int top, int right, int bottom, COLORREF color) 
     op.x1 = left, op.y1 = top, op.x2 = right, op.y2 = bottom;
     op.fill = color;
     op.filled = true;
-    ops_.push_back(op);
+    ops_.push_back(std::move(op));
 }
 
 void Canvas::TextOut(int x, int y, const std::string& text, COLORREF color, const Font& font,
@@ -45,7 +47,7 @@ void Canvas::TextOut(int x, int y, const std::string& text, COLORREF color, cons
     op.color = color;
     op.font = font;
     op.align = align;
-    ops_.push_back(op);
+    ops_.push_back(std::move(op));
 }
 
 void Canvas::DrawBitmap(const std::string& name, int x, int y, int width, int height) {
@@ -53,7 +55,7 @@ void Canvas::DrawBitmap(const std::string& name, int x, int y, int width, int he
     op.kind = DrawOp::Kind::Bitmap;
     op.x1 = x, op.y1 = y, op.x2 = x + width, op.y2 = y + height;
     op.text = name;
-    ops_.push_back(op);
+    ops_.push_back(std::move(op));
 }
 
 std::vector<std::string> Canvas::Texts() const {

@@ -52,6 +52,8 @@ public:
                  const Font& font = Font(), unsigned align = 0);
     void DrawBitmap(const std::string& name, int x, int y, int width, int height);
 
+    // Makes room for `count` steps at once (a window that draws long lists).
+    void Reserve(size_t count) { ops_.reserve(count); }
     const std::vector<DrawOp>& Ops() const { return ops_; }
     void Clear() { ops_.clear(); }
     bool Empty() const { return ops_.empty(); }
