@@ -9,7 +9,10 @@
 #include "project/RoutingTables.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/QuadSheetTemplates.h"
+#include "resources/ServiceRoutingTemplates.h"
+#include "sim/StreamCard.h"
 #include "toolkit/Controls.h"
+#include "toolkit/TreeCtrl.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -300,6 +303,45 @@ TEST_F(QuadSfSheetTest, ProgramCardThroughAPseudoTerminal) {
     e.Press(IDC_QS_PROGRAM);
     EXPECT_EQ(1u, Sent(0x03).size());
     EXPECT_FALSE(SimCard().configTables.written.empty());
+}
+
+}  // namespace
+}  // namespace koprana
+
+namespace koprana {
+namespace {
+
+// The online page's ticks become the service filter when the editor takes its pages over
+// while that page is shown (OK and Program card), not when another page is shown.
+TEST_F(QuadSfSheetTest, TheOnlinePageIsTakenOverWhenItIsShown) {
+    sim::Card& card = Dive(192);
+    for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, i == 0 ? 1 : 0);
+    sim::SetInputStatus(card, {});
+    sim::StreamDescription d;
+    d.tsId = 0x11;
+    d.onId = 1;
+    d.services = {{.serviceId = 0x101, .name = "Eins", .streams = {{2, 0x110}}},
+                  {.serviceId = 0x102, .name = "Zwei", .streams = {{2, 0x120}}}};
+    sim::DescribeInput(card, 1, d);
+    SelectedOutputTab = 0;
+    Karte_Quad_SF_Sheet& e = Open();
+    ASSERT_TRUE(e.Sheet()->SetActivePage(3));
+    Karte_Quad_SF_Online& online = e.OnlinePage();
+    online.Press(IDC_SO_READ);
+    host.RunFor(Karte_Quad_SF_Online::kTickMs);
+    TreeCtrl& tree = online.Tab(0).InputTree();
+    HTREEITEM zwei = 0;
+    for (HTREEITEM h : tree.Children(tree.GetRootItem()))
+        if (tree.GetItemText(h).rfind("0x0102", 0) == 0) zwei = h;
+    ASSERT_NE(zwei, 0);
+    tree.UserMouseMove(tree.CheckBoxPoint(zwei));
+    tree.UserClickItem(zwei, true);
+    host.RunFor(Karte_Quad_SF_Online::kTickMs);
+    EXPECT_EQ(ServiceFilterOf(Data(), 0, 0).Count(), 0) << "not stored yet";
+    EXPECT_TRUE(e.ValidatePages());
+    const ServiceFilterTable sf = ServiceFilterOf(Data(), 0, 0);
+    ASSERT_EQ(sf.Count(), 1);
+    EXPECT_EQ(sf.ServiceId(0), 0x102);
 }
 
 }  // namespace
