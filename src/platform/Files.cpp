@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 
 namespace koprana {
@@ -19,6 +20,15 @@ namespace koprana {
 namespace {
 
 std::optional<size_t> failAfter;
+
+// Longer than the coarsest clock tick file times advance by (10 ms at 100 Hz), with room for
+// the clock being read a tick late.
+constexpr int64_t kDefaultUnsettledPeriod = 50'000'000;
+int64_t unsettledPeriod = kDefaultUnsettledPeriod;
+
+int64_t Nanoseconds(const timespec& t) {
+    return static_cast<int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+}
 
 std::optional<std::string> FindEntryIgnoringCase(const std::string& dir, const std::string& name) {
     const std::string exact = JoinPath(dir, name);
@@ -159,6 +169,27 @@ std::optional<FolderFile> PlainFileAt(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return FolderFile{slash == std::string::npos ? path : path.substr(slash + 1),
                       static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtime)};
+}
+
+std::optional<FileVersion> VersionOfFile(const std::string& path) {
+    // The time is read before the file's, so a change after it can only make the file look
+    // more recent than it is, never settled too early.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    FileVersion v;
+    v.device = static_cast<uint64_t>(st.st_dev);
+    v.inode = static_cast<uint64_t>(st.st_ino);
+    v.size = static_cast<uint64_t>(st.st_size);
+    v.changed = Nanoseconds(st.st_ctim);
+    v.written = Nanoseconds(st.st_mtim);
+    v.settled = v.changed < Nanoseconds(now) - unsettledPeriod;
+    return v;
+}
+
+void SetUnsettledPeriodForTests(int64_t nanoseconds) {
+    unsettledPeriod = nanoseconds < 0 ? kDefaultUnsettledPeriod : nanoseconds;
 }
 
 bool CreateFolders(const std::string& dir) {

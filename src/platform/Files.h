@@ -56,6 +56,24 @@ std::vector<FolderFile> ListFolder(const std::string& dir, const std::string& pa
 // The size and last write of the plain file at `path`; nothing when there is none.
 std::optional<FolderFile> PlainFileAt(const std::string& path);
 
+// One version of a file's bytes as the file system tells it apart without reading them: the
+// file (device, inode), its size and its last change and write, to the nanosecond. A file
+// rewritten or replaced gets another version, with one exception that `settled` covers:
+// file times advance in clock ticks, so a second change within the tick of the last one
+// can keep every value. While the last change is that recent the version is not settled,
+// and only a settled version may stand for the bytes read after it was taken.
+struct FileVersion {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t changed = 0, written = 0;  // nanoseconds since 1970
+    bool settled = false;
+    bool SameAs(const FileVersion& o) const {
+        return device == o.device && inode == o.inode && size == o.size && changed == o.changed &&
+               written == o.written;
+    }
+};
+// The version of the plain file at `path`; nothing when there is none.
+std::optional<FileVersion> VersionOfFile(const std::string& path);
+
 // Makes the folder and every missing one above it; true when it exists afterwards.
 bool CreateFolders(const std::string& dir);
 // Copies a file over another, replacing it; true when the copy is complete.
@@ -67,5 +85,8 @@ bool SetFileTimes(const std::string& path, int64_t lastAccess, int64_t lastWrite
 // Tests: makes the next atomic write stop after `bytes` bytes as a full disk would, before
 // the rename.
 void FailNextAtomicWriteAfter(size_t bytes);
+// Tests: how long after its last change a file's version stays unsettled (nanoseconds;
+// negative restores the default). Zero lets a test settle a file it has just written.
+void SetUnsettledPeriodForTests(int64_t nanoseconds);
 
 }  // namespace koprana

@@ -56,6 +56,12 @@ inline std::string GetText(const uint8_t* p, size_t width) {
     while (n < width && p[n] != 0) ++n;
     return std::string(reinterpret_cast<const char*>(p), n);
 }
+// The same text as a view into the field.
+inline std::string_view GetTextView(const uint8_t* p, size_t width) {
+    size_t n = 0;
+    while (n < width && p[n] != 0) ++n;
+    return std::string_view(reinterpret_cast<const char*>(p), n);
+}
 // Stores at most width - 1 bytes of the text and clears the rest of the field.
 inline void PutText(uint8_t* p, size_t width, std::string_view text) {
     if (width == 0) return;
@@ -85,6 +91,10 @@ struct RawBytes {
     int32_t I32(size_t off) const { return GetI32(bytes + off); }
     void SetI32(size_t off, int32_t v) { PutI32(bytes + off, v); }
     std::string Text(size_t off, size_t width) const { return GetText(bytes + off, width); }
+    // The text without a copy, valid while the record is.
+    std::string_view TextView(size_t off, size_t width) const {
+        return GetTextView(bytes + off, width);
+    }
     void SetText(size_t off, size_t width, std::string_view text) {
         PutText(bytes + off, width, text);
     }

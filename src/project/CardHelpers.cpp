@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -51,16 +54,25 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
     const ChannelTable& table = Project().channels;
     first = std::max(first, 0);
     last = std::min(last, ChannelTable::kMaxRows - 1);
+    std::vector<ListItem> items;
+    items.reserve(static_cast<size_t>(std::max(last - first + 2, 1)));
+    std::string entry;
     for (int row = first; row <= last; ++row) {
         const ChannelRow& r = table.rows[row];
-        const std::string name = r.Name(which);
+        const std::string_view name = r.NameView(which);
         if (name == "----") continue;
-        std::string entry = name;
-        if (withFrequency) entry += " / " + r.FrequencyText(which) + " MHz";
-        combo.SetItemData(combo.AddString(Cp1252ToUtf8(entry)), static_cast<uintptr_t>(row));
+        entry = name;
+        if (withFrequency) {
+            entry += " / ";
+            entry += r.FrequencyTextView(which);
+            entry += " MHz";
+        }
+        items.push_back({Cp1252ToUtf8(entry), static_cast<uintptr_t>(row)});
     }
     const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
-    combo.SetItemData(combo.AddString(fm ? "FM " : "free "), kNoChannelRow);
+    items.push_back({fm ? "FM " : "free ", kNoChannelRow});
+    // A channel list goes to the view as one change, not one per row.
+    combo.AddItems(std::move(items));
 }
 
 void SelectChannelRow(ComboBox& combo, int row) {

@@ -34,8 +34,14 @@ struct ChannelRow : RawBytes<28> {
     static constexpr size_t kName1 = 0, kName2 = 6, kFrequencyText1 = 12, kFrequencyText2 = 18,
                             kTextWidth = 6, kFrequency1 = 24, kFrequency2 = 26;
     std::string Name(int which) const { return Text(which == 0 ? kName1 : kName2, kTextWidth); }
+    std::string_view NameView(int which) const {
+        return TextView(which == 0 ? kName1 : kName2, kTextWidth);
+    }
     std::string FrequencyText(int which) const {
         return Text(which == 0 ? kFrequencyText1 : kFrequencyText2, kTextWidth);
+    }
+    std::string_view FrequencyTextView(int which) const {
+        return TextView(which == 0 ? kFrequencyText1 : kFrequencyText2, kTextWidth);
     }
     uint16_t Frequency(int which) const {
         return GetU16Be(bytes + (which == 0 ? kFrequency1 : kFrequency2));

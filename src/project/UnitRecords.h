@@ -129,6 +129,7 @@ struct CardRecord : RawBytes<1616> {
     std::string NameText(int ch) const { return Text(Channel(ch).name, kNameWidth); }
     void SetName(int ch, std::string_view name) { SetText(Channel(ch).name, kNameWidth, name); }
     std::string Label(int ch) const { return Text(Channel(ch).label, kLabelWidth); }
+    std::string_view LabelView(int ch) const { return TextView(Channel(ch).label, kLabelWidth); }
     void SetLabel(int ch, std::string_view l) { SetText(Channel(ch).label, kLabelWidth, l); }
     // BCD words: four packed digits, the thousands in the top nibble.
     uint16_t InputFrequency(int ch) const { return U16(Channel(ch).inputFrequency); }

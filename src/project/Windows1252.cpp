@@ -1,5 +1,6 @@
 #include "project/Windows1252.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "toolkit/Dialog.h"
@@ -31,13 +32,28 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
+bool IsAscii(std::string_view bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
+    // ASCII, which most texts are, is the same in both.
+    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
     out.reserve(bytes.size());
     for (char c : bytes) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
     return out;
+}
+
+bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text) {
+    // A byte above ASCII becomes two or three: a text as long as the bytes is their own
+    // only when they are ASCII, and a shorter one never is.
+    if (bytes.size() == text.size()) return bytes == text && IsAscii(bytes);
+    if (text.size() < bytes.size()) return false;
+    return !IsAscii(bytes) && Cp1252ToUtf8(bytes) == text;
 }
 
 std::string Utf8ToCp1252(std::string_view text) {

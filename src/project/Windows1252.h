@@ -11,6 +11,8 @@ namespace koprana {
 struct DataExchange;
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Whether Cp1252ToUtf8(bytes) == text, without a copy for ASCII bytes.
+bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text);
 // The way back; a character Windows-1252 lacks (or a broken sequence) becomes '?'.
 std::string Utf8ToCp1252(std::string_view text);
 

@@ -207,9 +207,13 @@ std::string SatFolder(bool imported) {
 
 std::string SatDatabasePath(bool imported, std::string_view name) {
     const std::string folder = SatFolder(imported);
-    const std::string file = Cp1252ToUtf8(name) + ".sat";
+    const std::string file = SatDatabaseFileName(name);
     const auto found = FindPathIgnoringCase(folder, file);
     return found ? *found : JoinPath(folder, file);
+}
+
+std::string SatDatabaseFileName(std::string_view name) {
+    return Cp1252ToUtf8(name) + ".sat";
 }
 
 bool SatNameUsable(std::string_view name) {

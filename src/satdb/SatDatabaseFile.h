@@ -42,6 +42,8 @@ std::string SatFolder(bool imported);
 // The file of the database named `name` (Windows-1252 bytes, as the records hold it) in that
 // folder: "<name>.sat", found ignoring case where it exists.
 std::string SatDatabasePath(bool imported, std::string_view name);
+// The file name of a satellite's database, as SatDatabasePath looks for it.
+std::string SatDatabaseFileName(std::string_view name);
 
 // Whether `name` can name a database file: it must not hold a path separator or be "." or
 // "..", which would name another folder.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/Files.h"
@@ -71,11 +73,69 @@ bool RepeatsEarlierInput(const BaseUnitRecord& u, int i) {
     return false;
 }
 
-// The database of an input, read and checked; nullptr after its message.
+// A database file a list was built from, as it was when it was read.
+struct ListSource {
+    std::string name, path;
+    FileVersion version;
+};
+
+// The list a unit's inputs gave, kept while the inputs, the database set in use and every
+// file they name stay as they were: showing a unit rebuilds its list each time, and reading
+// and checking its databases costs many times what filling the window's lists does. Only a
+// complete load whose files were all settled is kept.
+struct KeptList {
+    bool valid = false;
+    bool imported = false;
+    uint8_t inputs[sizeof(BaseUnitRecord::satInputs)] = {};
+    std::vector<ListSource> sources;
+    std::vector<TransponderEntry> entries;
+};
+
+KeptList& KeptListOf(int unit) {
+    static KeptList kept[kUnitCount];
+    return kept[unit];
+}
+
+bool SameInputs(const KeptList& kept, const BaseUnitRecord& u) {
+    return kept.imported == (ImportedDatabaseActive != 0) &&
+           std::memcmp(kept.inputs, u.satInputs, sizeof kept.inputs) == 0;
+}
+
+// Whether every database would be found at the same place, in the same version.
+bool SourcesUnchanged(const KeptList& kept) {
+    const std::string folder = SatFolder(kept.imported);
+    for (const ListSource& source : kept.sources) {
+        // A file under its own spelling is found there again as long as it exists (the
+        // version below tells); one found ignoring case is looked up again, as a file with
+        // the exact spelling may have come.
+        if (source.path != JoinPath(folder, SatDatabaseFileName(source.name)) &&
+            SatDatabasePath(kept.imported, source.name) != source.path)
+            return false;
+        const std::optional<FileVersion> now = VersionOfFile(source.path);
+        if (!now || !now->SameAs(source.version)) return false;
+    }
+    return true;
+}
+
+void TakeKeptList(const KeptList& kept, TransponderList& list) {
+    // The entries are replaced in place: a list shown again keeps its allocations.
+    const int count = static_cast<int>(kept.entries.size());
+    for (int i = 0; i < count; ++i) {
+        if (!list.entries[i]) list.entries[i] = std::make_unique<TransponderEntry>();
+        *list.entries[i] = kept.entries[i];
+    }
+    for (int i = count; i < TransponderList::kMaxEntries; ++i) list.entries[i].reset();
+    list.count = count;
+}
+
+// The database of an input, read and checked; nullptr after its message. The file's version
+// is taken before it is read, so a change while reading shows as another version later.
 const LoadedFile* LoadDatabase(const std::string& name, Window* owner,
-                               std::map<std::string, LoadedFile>& loaded) {
+                               std::map<std::string, LoadedFile>& loaded,
+                               std::vector<ListSource>& sources) {
     if (auto it = loaded.find(name); it != loaded.end()) return &it->second;
     const std::string path = SatDatabasePath(ImportedDatabaseActive != 0, name);
+    const std::optional<FileVersion> version = VersionOfFile(path);
     LoadedFile file;
     const int read = SatNameUsable(name) ? ReadWholeFile(path, file.bytes, kMaxFileSize)
                                          : static_cast<int>(kReadCannotOpen);
@@ -88,7 +148,35 @@ const LoadedFile* LoadDatabase(const std::string& name, Window* owner,
         MessageBox(owner, "The SAT-File is invalid!", "File Error!", MB_OK | MB_ICONEXCLAMATION);
         return nullptr;
     }
+    sources.push_back({name, path, version.value_or(FileVersion{})});
     return &loaded.emplace(name, std::move(file)).first->second;
+}
+
+// Fills the list from the databases; false when a database was missing or damaged.
+bool BuildList(const BaseUnitRecord& u, Window* owner, TransponderList& list,
+               std::vector<ListSource>& sources) {
+    std::map<std::string, LoadedFile> loaded;
+    for (int i = 0; i < static_cast<int>(BaseUnitRecord::kSatInputCount); ++i) {
+        const SatInputEntry& in = u.satInputs[i];
+        const std::string name = in.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
+        if (SatInputUnassigned(name) || RepeatsEarlierInput(u, i)) continue;
+        const LoadedFile* file = LoadDatabase(name, owner, loaded, sources);
+        if (!file) return false;
+        const uint8_t letter = in.bytes[SatInputEntry::kBandLetter];
+        const std::string lnc =
+            in.Text(SatInputEntry::kLncFrequency, SatInputEntry::kLncFrequencyWidth);
+        for (const SatFileLine& line : file->lines) {
+            if (line.letter != letter) continue;
+            // The list holds 600 entries; what comes after is not taken.
+            if (list.count >= TransponderList::kMaxEntries) return true;
+            auto entry = std::make_unique<TransponderEntry>();
+            FillEntry(
+                *entry, line, i,
+                IfFrequencyText(LeadingNumber(line.frequency), static_cast<char>(letter), lnc));
+            list.entries[list.count++] = std::move(entry);
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -124,29 +212,25 @@ std::string IfFrequencyText(int frequency, char letter, std::string_view lncText
 
 void ReadSatFileForCards(int unit, Window* owner) {
     TransponderList& list = Project().transponders[unit];
-    list.Clear();
     const BaseUnitRecord& u = Unit(unit);
-    std::map<std::string, LoadedFile> loaded;
-    for (int i = 0; i < static_cast<int>(BaseUnitRecord::kSatInputCount); ++i) {
-        const SatInputEntry& in = u.satInputs[i];
-        const std::string name = in.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
-        if (SatInputUnassigned(name) || RepeatsEarlierInput(u, i)) continue;
-        const LoadedFile* file = LoadDatabase(name, owner, loaded);
-        if (!file) return;
-        const uint8_t letter = in.bytes[SatInputEntry::kBandLetter];
-        const std::string lnc =
-            in.Text(SatInputEntry::kLncFrequency, SatInputEntry::kLncFrequencyWidth);
-        for (const SatFileLine& line : file->lines) {
-            if (line.letter != letter) continue;
-            // The list holds 600 entries; what comes after is not taken.
-            if (list.count >= TransponderList::kMaxEntries) return;
-            auto entry = std::make_unique<TransponderEntry>();
-            FillEntry(
-                *entry, line, i,
-                IfFrequencyText(LeadingNumber(line.frequency), static_cast<char>(letter), lnc));
-            list.entries[list.count++] = std::move(entry);
-        }
+    KeptList& kept = KeptListOf(unit);
+    if (kept.valid && SameInputs(kept, u) && SourcesUnchanged(kept)) {
+        TakeKeptList(kept, list);
+        return;
     }
+    kept.valid = false;
+    list.Clear();
+    std::vector<ListSource> sources;
+    if (!BuildList(u, owner, list, sources)) return;
+    if (!std::all_of(sources.begin(), sources.end(),
+                     [](const ListSource& s) { return s.version.settled; }))
+        return;
+    kept.imported = ImportedDatabaseActive != 0;
+    std::memcpy(kept.inputs, u.satInputs, sizeof kept.inputs);
+    kept.sources = std::move(sources);
+    kept.entries.resize(static_cast<size_t>(list.count));
+    for (int i = 0; i < list.count; ++i) kept.entries[i] = *list.entries[i];
+    kept.valid = true;
 }
 
 }  // namespace koprana

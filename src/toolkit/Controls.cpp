@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "toolkit/Window.h"
 
@@ -231,6 +232,53 @@ int ListControl::InsertString(int index, const std::string& text) {
     }
     Changed();
     return index;
+}
+
+void ListControl::AddItems(std::vector<ListItem> items) {
+    if (items.empty()) return;
+    auto* lb = dynamic_cast<ListBox*>(this);
+    auto* cb = dynamic_cast<ComboBox*>(this);
+    const int sel = lb ? lb->sel_ : cb ? cb->GetCurSel() : -1;
+    int newSel = sel;
+    if (!IsSorted()) {
+        // Appended items never move the selection.
+        if (items_.empty())
+            items_ = std::move(items);
+        else
+            items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                          std::make_move_iterator(items.end()));
+        if (lb) lb->marks_.resize(items_.size(), false);
+    } else {
+        // AddString puts an item behind every item that sorts equal to it: the new items,
+        // sorted stably, are merged in behind the equal ones already there.
+        auto less = [](const ListItem& a, const ListItem& b) {
+            return CompareNoCase(a.text, b.text) < 0;
+        };
+        std::stable_sort(items.begin(), items.end(), less);
+        std::vector<ListItem> merged;
+        merged.reserve(items_.size() + items.size());
+        std::vector<bool> marks;
+        size_t i = 0, j = 0;
+        while (i < items_.size() || j < items.size()) {
+            if (j < items.size() && (i == items_.size() || less(items[j], items_[i]))) {
+                merged.push_back(std::move(items[j++]));
+                if (lb) marks.push_back(false);
+                continue;
+            }
+            if (static_cast<int>(i) == sel) newSel = static_cast<int>(merged.size());
+            if (lb) marks.push_back(lb->marks_[i]);
+            merged.push_back(std::move(items_[i++]));
+        }
+        items_ = std::move(merged);
+        if (lb) lb->marks_ = std::move(marks);
+    }
+    if (lb) lb->sel_ = newSel;
+    // The selected item is the same one: only its index moved.
+    if (cb && newSel != sel) {
+        cb->SetCurSel(newSel);
+        return;
+    }
+    Changed();
 }
 
 int ListControl::DeleteString(int index) {

@@ -195,7 +195,10 @@ public:
     // index the item got.
     int AddString(const std::string& text);
     int InsertString(int index, const std::string& text);  // -1: at the end; never sorts
-    int DeleteString(int index);                           // the count left, or CB_ERR
+    // Adds the items as AddString would one by one (with their item data), as one change: a
+    // long list filled this way is handed to the view once, not once per item.
+    void AddItems(std::vector<ListItem> items);
+    int DeleteString(int index);  // the count left, or CB_ERR
     void ResetContent();
     int GetCount() const { return static_cast<int>(items_.size()); }
     std::string GetText(int index) const;  // "" for a bad index

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -104,22 +105,41 @@ int WriteKartenCfg() {
 }
 
 void MarkUsedCardTypesOffered() {
+    bool used[256] = {};
     for (int unit = 0; unit < ProjectUnitCount(); ++unit)
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const uint8_t type = Card(unit, slot).Type();
-            for (CardTypeRow& row : Project().cardTypes.rows)
-                if (row.Type() == type) row.Offered() = 1;
-        }
+        for (int slot = 0; slot < kSlotCount; ++slot) used[Card(unit, slot).Type()] = true;
+    for (CardTypeRow& row : Project().cardTypes.rows)
+        if (used[row.Type()]) row.Offered() = 1;
 }
 
 void FillCardTypeCombo(int unit, ComboBox& combo) {
-    combo.ResetContent();
     const int unitType = Unit(unit).UnitType();
-    for (CardTypeRow& row : Project().cardTypes.rows) {
-        if ((row.Offered() & 1) == 0) continue;
-        if (!OfferedIn(unitType, row.Type())) continue;
-        combo.AddString(Cp1252ToUtf8(row.Name()));
+    auto offers = [unitType](const CardTypeRow& row) {
+        return (row.bytes[CardTypeRow::kOffered] & 1) != 0 && OfferedIn(unitType, row.Type());
+    };
+    auto name = [](const CardTypeRow& row) {
+        return row.TextView(CardTypeRow::kName, CardTypeRow::kNameWidth);
+    };
+    // The combo is refilled every time its slot is shown; one that lists exactly these
+    // names already keeps them and only loses its choice, as emptying it would.
+    const std::vector<ListItem>& shown = combo.Items();
+    size_t k = 0;
+    bool same = true;
+    for (const CardTypeRow& row : Project().cardTypes.rows) {
+        if (!offers(row)) continue;
+        same = k < shown.size() && shown[k].data == 0 && Cp1252EqualsUtf8(name(row), shown[k].text);
+        if (!same) break;
+        ++k;
     }
+    if (same && k == shown.size()) {
+        combo.SetCurSel(-1);
+        return;
+    }
+    combo.ResetContent();
+    std::vector<ListItem> items;
+    for (const CardTypeRow& row : Project().cardTypes.rows)
+        if (offers(row)) items.push_back({Cp1252ToUtf8(name(row))});
+    combo.AddItems(std::move(items));
 }
 
 }  // namespace koprana

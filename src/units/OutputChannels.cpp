@@ -106,7 +106,13 @@ int ChannelRowCount() {
 }
 
 std::string ChannelRowName(int row, int which) {
-    return TrimRight(Project().channels.rows[row].Name(which));
+    return std::string(ChannelRowNameView(row, which));
+}
+
+std::string_view ChannelRowNameView(int row, int which) {
+    std::string_view name = Project().channels.rows[row].NameView(which);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
 }
 
 int RowOfCode(uint16_t code, int which) {
@@ -119,7 +125,7 @@ int RowOfCode(uint16_t code, int which) {
 int RowOfName(std::string_view name, int which) {
     const int rows = ChannelRowCount();
     for (int row = 0; row < rows; ++row)
-        if (ChannelRowName(row, which) == name) return row;
+        if (ChannelRowNameView(row, which) == name) return row;
     return -1;
 }
 

@@ -43,6 +43,8 @@ bool UsesFirstNames(const CardRecord& card, int output);
 int ChannelRowCount();
 // A row's first (which 0) or second name without trailing blanks (Windows-1252 bytes).
 std::string ChannelRowName(int row, int which);
+// The same name as a view into the channel table, valid while the table is unchanged.
+std::string_view ChannelRowNameView(int row, int which);
 // The first row whose first/second frequency equals the code word, or -1.
 int RowOfCode(uint16_t code, int which);
 // The first row whose first/second name equals the text, or -1.

@@ -201,8 +201,13 @@ void R_SystemDlg::ShowBaseUnit() {
         default: LayoutFiveSlots(); break;
     }
     RefreshProgramLists();
-    for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot)
+    for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot) {
+        // The lists are built anew: a rebuild without the frame's emptying before it (Read
+        // System) must not list every channel twice.
+        OutputACombo(slot).ResetContent();
+        OutputBCombo(slot).ResetContent();
         FillOutputChannelCombos(slot, OutputACombo(slot), OutputBCombo(slot));
+    }
     SelectAllOutputTexts();
     if (!wasModified) PostToOwner(WM_PROJECT_UNMODIFIED);
 }

@@ -3,6 +3,8 @@
 // card's further outputs, and the occupancy check of a chosen channel.
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
+#include <vector>
 
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
@@ -108,13 +110,29 @@ void R_SystemDlg::ScanOccupancyForChoice() {
     std::fill(std::begin(occupancy_), std::end(occupancy_), 0);
     const int rows = ChannelRowCount();
     auto mark = [this](int row) { occupancy_[row] = 1; };
+    // Every card of the project is compared with every row: take the names once.
+    std::vector<std::string_view> firstNames(rows), secondNames(rows);
+    bool unnamedRow = false;
+    for (int k = 0; k < rows; ++k) {
+        firstNames[k] = ChannelRowNameView(k, kFirst);
+        secondNames[k] = ChannelRowNameView(k, kSecond);
+        unnamedRow = unnamedRow || firstNames[k].empty() || secondNames[k].empty();
+    }
     for (int unit = 0; unit < kUnitCount; ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
             const CardRecord& card = Card(unit, slot);
-            const CardDataArea& data = CardData(unit, slot);
             const int type = card.Type();
-            const std::string labelA = card.Label(0), labelB = card.Label(1);
-            const std::string dataLabel = data.OutputLabel(2);
+            const bool dataB = IsOneOf(type, {149, 150, 192, 195});
+            const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
+            const std::string_view labelA = card.LabelView(0), labelB = card.LabelView(1);
+            // The data areas lie far apart: only the cards that use theirs are read.
+            const std::string_view dataLabel =
+                dataB || decoderB ? CardData(unit, slot)
+                                        .TextView(CardDataArea::OutputLabelOffset(2),
+                                                  CardDataArea::kOutputLabelWidth)
+                                  : std::string_view();
+            // A card without labels takes no row (unless a row has no name).
+            if (!unnamedRow && labelA.empty() && labelB.empty() && dataLabel.empty()) continue;
             const bool pairs = IsOneOf(type, {80, 83, 85, 87, 88, 91, 92, 112, 113, 115, 116, 192,
                                               195, 208, 242, 245, 246}) ||
                                InRange(type, 120, 124) || InRange(type, 144, 150) ||
@@ -122,8 +140,11 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                                InRange(type, 224, 231);
             const bool goesOn = IsOneOf(type, {88, 149, 150, 160, 161, 228, 229}) ||
                                 InRange(type, 192, 195) || InRange(type, 248, 252);
+            const bool ownB = (IsOneOf(type, {160, 161, 193, 194, 228, 229}) ||
+                               InRange(type, 202, 205) || InRange(type, 248, 252)) &&
+                              OutputOn(card, 1);
             for (int k = 0; k < rows; ++k) {
-                if (labelA == ChannelRowName(k, kFirst)) {
+                if (labelA == firstNames[k]) {
                     mark(k);
                     // There is no row below the first one.
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
@@ -132,18 +153,13 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                         for (int i = 0; i < 3 && k < rows - 1; ++i) mark(++k);
                     if (!goesOn) break;
                 }
-                if (type == 88 && labelB == ChannelRowName(k, kFirst)) {
+                if (type == 88 && labelB == firstNames[k]) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
-                if ((IsOneOf(type, {160, 161, 193, 194, 228, 229}) || InRange(type, 202, 205) ||
-                     InRange(type, 248, 252)) &&
-                    labelB == ChannelRowName(k, kFirst) && OutputOn(card, 1))
-                    mark(k);
-                const bool dataB = IsOneOf(type, {149, 150, 192, 195});
-                const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
-                if ((dataB && dataLabel == ChannelRowName(k, kSecond)) ||
-                    (decoderB && dataLabel == ChannelRowName(k, kFirst))) {
+                if (ownB && labelB == firstNames[k]) mark(k);
+                if ((dataB && dataLabel == secondNames[k]) ||
+                    (decoderB && dataLabel == firstNames[k])) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
@@ -297,7 +313,14 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
         finalOnly(comboA, 0);
     }
 
-    ScanOccupancyForChoice();
+    // The occupancy is needed only when a channel has to be chosen; it is taken once, before
+    // the choice for output A can change the card's label.
+    bool scanned = false;
+    auto choose = [&](ComboBox& combo, bool nonAdjacent) {
+        if (!scanned) ScanOccupancyForChoice();
+        scanned = true;
+        return ChooseAutomatically(combo, nonAdjacent);
+    };
 
     const std::string textA = ChannelListText(CurrentUnit, slot, 0);
     if (textA.empty() || textA[0] != 'f') {
@@ -316,7 +339,7 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
         if (found != CB_ERR) {
             comboA.SetCurSel(found);
         } else {
-            if (!ChooseAutomatically(comboA, IsNonAdjacentCard(card))) return 0;
+            if (!choose(comboA, IsNonAdjacentCard(card))) return 0;
             card.SetLabel(0, "");
         }
     }
@@ -326,7 +349,7 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
         const std::string textB = ChannelListText(CurrentUnit, slot, 1);
         if ((textB.empty() || textB[0] != 'f') &&
             (textB.empty() || comboB.FindStringExact(-1, textB) == CB_ERR)) {
-            if (!ChooseAutomatically(comboB, false)) return 0;
+            if (!choose(comboB, false)) return 0;
             card.SetLabel(1, "");
         }
     }

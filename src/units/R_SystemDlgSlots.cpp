@@ -3,6 +3,7 @@
 // back into the records, and the status lamps.
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -204,9 +205,10 @@ void R_SystemDlg::SelectStoredName(ComboBox& combo, const std::string& name) {
         combo.SetCurSel(-1);
         return;
     }
-    for (int i = 0; i < combo.GetCount(); ++i)
-        if (combo.GetLBText(i) == name) {
-            combo.SetCurSel(i);
+    const std::vector<ListItem>& items = combo.Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].text == name) {
+            combo.SetCurSel(static_cast<int>(i));
             return;
         }
     combo.SetCurSel(combo.AddString("?" + name + "?"));
@@ -380,17 +382,26 @@ void R_SystemDlg::FillProgramCombos(int slot) {
     comboB.ResetContent();
     const TransponderList& list = Project().transponders[CurrentUnit];
     const int count = std::clamp<int>(list.count, 0, TransponderList::kMaxEntries);
+    std::vector<ListItem> itemsA, itemsB;
+    itemsA.reserve(toA ? count : 0);
+    itemsB.reserve(toB ? count : 0);
     for (int i = 0; i < count; ++i) {
         const TransponderEntry* e = list.entries[i].get();
         if (!e) continue;
         const int kind = e->U8(TransponderEntry::kKind);
         if (kind > kKindS2 || !kinds[kind]) continue;
         if (!EntryUsable(CurrentUnit, slot, e->U8(TransponderEntry::kSatInput))) continue;
-        const std::string name =
-            Cp1252ToUtf8(e->Text(TransponderEntry::kName, TransponderEntry::kNameWidth));
-        if (toA) comboA.AddString(name);
-        if (toB) comboB.AddString(name);
+        std::string name =
+            Cp1252ToUtf8(e->TextView(TransponderEntry::kName, TransponderEntry::kNameWidth));
+        if (toA && toB) itemsB.push_back({name});
+        if (toA)
+            itemsA.push_back({std::move(name)});
+        else if (toB)
+            itemsB.push_back({std::move(name)});
     }
+    // A list of hundreds of programs goes to the view as one change.
+    comboA.AddItems(std::move(itemsA));
+    comboB.AddItems(std::move(itemsB));
 }
 
 void R_SystemDlg::RefreshProgramLists() {

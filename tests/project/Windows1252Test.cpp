@@ -21,6 +21,28 @@ TEST(Windows1252, CharactersWithoutAByteBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("\x80z"), "?z") << "stray continuation byte";
 }
 
+TEST(Windows1252, RecordTextsAreComparedWithControlTextsAsConverted) {
+    struct Case {
+        std::string bytes, text;
+        bool equal;
+    } cases[] = {
+        {"DVB-S2 Twin", "DVB-S2 Twin", true},
+        {"", "", true},
+        {"Gr\xFC\xDF", "Gr\xC3\xBC\xC3\x9F", true},
+        {"\x80", "\xE2\x82\xAC", true},
+        {"Gr\xFC\xDF", "Gr\xFC\xDF", false},  // the same bytes, but not as UTF-8
+        {"\xC3\xA9", "\xC3\xA9", false},      // two bytes that read as UTF-8 "e acute"
+        {"abc", "abd", false},
+        {"abc", "ab", false},
+        {"ab", "abc", false},
+        {"\xFC", "\xC3\xBCx", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp1252EqualsUtf8(c.bytes, c.text), c.equal) << c.bytes << " / " << c.text;
+        EXPECT_EQ(Cp1252ToUtf8(c.bytes) == c.text, c.equal) << c.bytes << " / " << c.text;
+    }
+}
+
 // A dialog over one record text field.
 class RecordTextDialog : public Dialog {
 public:

@@ -1,6 +1,8 @@
 #include <filesystem>
+#include <functional>
 
 #include "SatDbFixture.h"
+#include "platform/Files.h"
 #include "project/ProjectTables.h"
 #include "satdb/TransponderLists.h"
 #include "toolkit/WinTypes.h"
@@ -174,6 +176,98 @@ TEST_F(TransponderListTest, TheListStopsAt600Entries) {
     EXPECT_EQ(List().count, 600);
     EXPECT_EQ(InputOf(599), 2);
     EXPECT_EQ(NameOf(599), "A59");
+}
+
+TEST_F(TransponderListTest, AChangedDatabaseIsReadAgain) {
+    // Files settle at once here, so the list of every load below is kept and only a
+    // change the file system shows makes the next load read the file again.
+    SetUnsettledPeriodForTests(0);
+    const std::string path = DbPath("Astra");
+    auto write = [&](const std::string& name) {
+        WriteDb("Astra", DbText(AnalogLine(name, 'h', "10950"), "", ""));
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* expected;
+    } cases[] = {
+        {"replaced by a new file of the same length",
+         [&] {
+             const std::string text = DbText(AnalogLine("Neu1", 'h', "10950"), "", "");
+             WriteFileAtomically(
+                 path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
+         },
+         "Neu1"},
+        {"rewritten with another length", [&] { write("Longer"); }, "Longer"},
+        // As a copy tool leaves it: the bytes of another day, with that day's time.
+        {"rewritten at the same length with an old time",
+         [&] {
+             write("Neu3xx");
+             SetFileTimes(path, 1000000000, 1000000000);
+         },
+         "Neu3xx"},
+    };
+    OpenAllInputs();
+    SetInput(0, "Astra", 'h');
+    write("Alt1");
+    ReadSatFileForCards(0, nullptr);
+    ASSERT_EQ(NameOf(0), "Alt1");
+    for (const Case& c : cases) {
+        c.change();
+        ReadSatFileForCards(0, nullptr);
+        ASSERT_EQ(List().count, 1) << c.what;
+        EXPECT_EQ(NameOf(0), c.expected) << c.what;
+        ReadSatFileForCards(0, nullptr);
+        EXPECT_EQ(NameOf(0), c.expected) << c.what << ", shown again";
+    }
+
+    // Other inputs or the other database set give their own list.
+    SetInput(0, "Astra", 'v');
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(List().count, 0);
+    SetInput(0, "Astra", 'h');
+    WriteDb("Astra", DbText(AnalogLine("Imported", 'h', "10950"), "", ""), true);
+    ImportedDatabaseActive = 1;
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(NameOf(0), "Imported");
+    ImportedDatabaseActive = 0;
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(NameOf(0), "Neu3xx");
+
+    // A file with the exact name that comes beside one found ignoring case is taken.
+    std::filesystem::rename(path, dir.File("Satelliten/ASTRA.sat"));
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(NameOf(0), "Neu3xx");
+    write("Exact");
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(NameOf(0), "Exact");
+
+    // A database that is gone or damaged now is reported as on the first load.
+    std::filesystem::remove(path);
+    std::filesystem::remove(dir.File("Satelliten/ASTRA.sat"));
+    host.Expect("File Error!", IDOK);
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(List().count, 0);
+    WriteDb("Astra", "SAT-Datei TIRVO\r\n***Analoge Programme***\r\nA#cut");
+    host.Expect("The SAT-File is invalid!", IDOK);
+    ReadSatFileForCards(0, nullptr);
+    EXPECT_EQ(List().count, 0);
+    SetUnsettledPeriodForTests(-1);
+}
+
+TEST_F(TransponderListTest, AFileChangedWithinTheTickOfItsReadIsNotTrusted) {
+    // File times advance in clock ticks: a database read right after it was written may be
+    // rewritten within the same tick, at the same length and with the same times, and
+    // nothing the file system shows would tell.
+    OpenAllInputs();
+    SetInput(0, "Astra", 'h');
+    for (const char* name : {"Old", "New"}) {
+        WriteDb("Astra", DbText(AnalogLine(name, 'h', "10950"), "", ""));
+        SetFileTimes(DbPath("Astra"), 1000000000, 1000000000);
+        ReadSatFileForCards(0, nullptr);
+        ASSERT_EQ(List().count, 1);
+        EXPECT_EQ(NameOf(0), name);
+    }
 }
 
 }  // namespace

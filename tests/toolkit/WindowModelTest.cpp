@@ -226,6 +226,69 @@ TEST_F(WindowModel, ComboSortsFindsAndClearsLikeTheClassicControl) {
     w.DestroyWindow();
 }
 
+TEST_F(WindowModel, ItemsAddedAtOnceEndAsAddedOneByOneWithOneChange) {
+    const DialogTemplate t{900,
+                           "Lists",
+                           {{1, ControlKind::ComboBox, "", 0, 0},
+                            {2, ControlKind::ComboBox, "", 0, Style::kSort},
+                            {3, ControlKind::ListBox, "", 0, Style::kMultiple},
+                            {4, ControlKind::ListBox, "", 0, Style::kSort | Style::kMultiple}}};
+    const std::vector<std::string> before = {"tq 5", "Norm B,G", "beta"};
+    // Equal texts (ignoring case) among the new items and against the old ones.
+    const std::vector<std::string> added = {"TQ 5", "alpha", "Norm B,G", "zulu", "ALPHA", "Beta"};
+    struct Seen {
+        std::vector<std::string> texts;
+        std::vector<uintptr_t> data;
+        int sel;
+        std::vector<int> marked;
+    };
+    auto seen = [](ListControl& c) {
+        Seen s;
+        for (const ListItem& item : c.Items()) {
+            s.texts.push_back(item.text);
+            s.data.push_back(item.data);
+        }
+        if (auto* combo = dynamic_cast<ComboBox*>(&c)) s.sel = combo->GetCurSel();
+        if (auto* list = dynamic_cast<ListBox*>(&c)) {
+            s.sel = list->GetCurSel();
+            s.marked = list->GetSelItems();
+        }
+        return s;
+    };
+    for (int id : {1, 2, 3, 4}) {
+        Window one(&t), all(&t);
+        ASSERT_TRUE(one.Create());
+        ASSERT_TRUE(all.Create());
+        auto& a = static_cast<ListControl&>(*one.GetDlgItem(id));
+        auto& b = static_cast<ListControl&>(*all.GetDlgItem(id));
+        std::vector<ListItem> items;
+        for (ListControl* c : {&a, &b}) {
+            for (const std::string& text : before) c->AddString(text);
+            // The selection (and a mark) on "tq 5", which moves when items sort before it.
+            const int tq = c->FindStringExact(-1, "tq 5");
+            if (auto* combo = dynamic_cast<ComboBox*>(c)) combo->SetCurSel(tq);
+            if (auto* list = dynamic_cast<ListBox*>(c)) list->SetSel(tq);
+        }
+        for (size_t k = 0; k < added.size(); ++k) {
+            a.SetItemData(a.AddString(added[k]), 10 + k);
+            items.push_back({added[k], 10 + k});
+        }
+        int changes = 0;
+        b.onChanged = [&changes] { ++changes; };
+        b.AddItems(std::move(items));
+        b.onChanged = nullptr;
+        const Seen x = seen(a), y = seen(b);
+        EXPECT_EQ(y.texts, x.texts) << "control " << id;
+        EXPECT_EQ(y.data, x.data) << "control " << id;
+        EXPECT_EQ(y.sel, x.sel) << "control " << id;
+        EXPECT_EQ(y.marked, x.marked) << "control " << id;
+        EXPECT_EQ(changes, 1) << "control " << id;
+        if (auto* combo = dynamic_cast<ComboBox*>(&b)) {
+            EXPECT_EQ(combo->Text(), "tq 5");
+        }
+    }
+}
+
 TEST_F(WindowModel, AnEditableComboTakesNoMoreThanItsLimit) {
     const DialogTemplate t{
         900, "Limits", {{IDC_LIST, ControlKind::ComboBox, "", 5, Style::kEditable}}};

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "project/Globals.h"
 #include "project/OutputSegments.h"
@@ -197,6 +198,46 @@ TEST_F(BaseUnitWindowTest, RebuildNeverChangesATypeTheSlotDoesNotOffer) {
     EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Q");
     EXPECT_EQ(Card(CurrentUnit, 1).Type(), 250);
     EXPECT_EQ(window.CardTypeCombo(0).Text(), "Type 149");
+}
+
+TEST_F(BaseUnitWindowTest, ARebuildListsEachChoiceOnce) {
+    // Read System shows the unit again without the frame emptying the lists first.
+    Place(0, 64);
+    Place(1, 118, "");
+    Open(1);
+    auto texts = [](const ComboBox& combo) {
+        std::vector<std::string> t;
+        for (const ListItem& item : combo.Items()) t.push_back(item.text);
+        return t;
+    };
+    const std::vector<std::string> outputs0 = texts(window.OutputACombo(0));
+    const std::vector<std::string> outputs1 = texts(window.OutputACombo(1));
+    const std::vector<std::string> types = texts(window.CardTypeCombo(2));
+    const std::string chosen = window.OutputACombo(0).Text();
+    ASSERT_GT(outputs0.size(), 1u);
+    ASSERT_FALSE(chosen.empty());
+    ASSERT_GT(outputs1.size(), 1u);
+    window.ShowBaseUnit();
+    window.ShowBaseUnit();
+    EXPECT_EQ(texts(window.OutputACombo(0)), outputs0);
+    EXPECT_EQ(texts(window.OutputACombo(1)), outputs1);
+    EXPECT_EQ(texts(window.CardTypeCombo(2)), types);
+    EXPECT_EQ(window.OutputACombo(0).Text(), chosen);
+
+    // A type no longer offered leaves the lists of the next rebuild, and comes back.
+    const int row = CardTypeIndex(118, 0);
+    const std::string name = Cp1252ToUtf8(Project().cardTypes.rows[row].Name());
+    const int unused = CardTypeIndex(65, 0);
+    ASSERT_GT(unused, 0);
+    const std::string unusedName = Cp1252ToUtf8(Project().cardTypes.rows[unused].Name());
+    Project().cardTypes.rows[unused].Offered() = 0;
+    window.ShowBaseUnit();
+    EXPECT_EQ(window.CardTypeCombo(2).FindStringExact(-1, unusedName), CB_ERR);
+    EXPECT_EQ(window.CardTypeCombo(1).Text(), name);
+    Project().cardTypes.rows[unused].Offered() = 1;
+    window.ShowBaseUnit();
+    EXPECT_EQ(texts(window.CardTypeCombo(2)), types);
+    EXPECT_EQ(window.CardTypeCombo(1).Text(), name);
 }
 
 TEST_F(BaseUnitWindowTest, RebuildKeepsAnEarlierModifiedMark) {
