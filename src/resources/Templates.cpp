@@ -21,6 +21,7 @@
 #include "resources/NetworkDialogs.h"
 #include "resources/OnlineRoutingTemplates.h"
 #include "resources/PalOptionsTemplate.h"
+#include "resources/PalTwinTemplates.h"
 #include "resources/PrintTemplates.h"
 #include "resources/ProgrammingTemplates.h"
 #include "resources/QpskPalTemplate.h"
@@ -97,6 +98,9 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kProjectOverviewTemplate,
         &kPalOptionsTemplate,
         &kKarteDvbtPalTemplate,
+        &kKarteDvbPalTwinTemplate,
+        &kKarteDvbPalTwinPageTemplate,
+        &kKarteDvbPalTwinAsiTemplate,
         &kQuadSatInputTemplate,
         &kQuadTunerInputTemplate,
         &kQuadOutputTemplate,

@@ -7,7 +7,8 @@ namespace koprana::sim {
 namespace {
 
 bool FmProgramCard(uint8_t type) {
-    return (type >= 128 && type <= 132) || type == 162 || type == 220 || type == 221;
+    // 129 lies inside the range but is a twin receiver with ASI outputs.
+    return (type >= 128 && type <= 132 && type != 129) || type == 162 || type == 220 || type == 221;
 }
 
 // A write whose data the card returns to a read: the read's sub-command, whether the first

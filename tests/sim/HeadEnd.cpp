@@ -38,7 +38,10 @@ Card& BaseUnit::Insert(int slot, uint8_t type) {
     card = Card{};
     card.type = type;
     card.config[0] = type;
-    if (HasPalReceiver(type)) card.receiver = std::make_shared<PalReceiverModel>();
+    if (HasPalReceiver(type)) {
+        card.receiver = std::make_shared<PalReceiverModel>();
+        card.receiver->dualAudio = type == 211 || type == 216 || (type >= 224 && type <= 231);
+    }
     // The transport-stream cards report their status block (table item 2), all clear.
     if ((type >= 149 && type <= 156) || (type >= 192 && type <= 195) || type >= 248)
         card.configTables.PresetStatusBlock({});

@@ -37,9 +37,10 @@ const PalReceiverModel::Program* PalReceiverModel::ProgramAt(const Channel& c, i
 uint8_t PalReceiverModel::Status(int channel) const {
     if (hardwareError) return 0x20;
     const Channel& c = channels[channel];
-    if (!c.signal) return 0x02;
-    if (c.selected == 0 || Now() < c.settledAt) return 0x04;
-    return 0;
+    const uint8_t ci = channel == 0 && ciIncompatible ? 0x08 : 0;
+    if (!c.signal) return 0x02 | ci;
+    if (c.selected == 0 || Now() < c.settledAt) return 0x04 | ci;
+    return ci;
 }
 
 uint8_t PalReceiverModel::ServiceFlags(int channel) const {
@@ -84,7 +85,14 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
                 c.searching = false;
                 c.searched = true;
             }
-            out.push_back(static_cast<uint8_t>(c.searched && c.signal ? c.multiplex.size() : 0));
+            uint8_t count = static_cast<uint8_t>(c.searched && c.signal ? c.multiplex.size() : 0);
+            if (count > 0 && c.reportsBeforeDrop >= 0) {
+                if (c.reportsBeforeDrop == 0)
+                    count = 0;
+                else
+                    --c.reportsBeforeDrop;
+            }
+            out.push_back(count);
             return reply;
         }
         case 0x05: {
@@ -104,7 +112,12 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             return reply;
         }
         case 0x08:  // the count, the stream decoded now and a second one
-            out.push_back(static_cast<uint8_t>(current ? current->audio.size() : 0));
+            if (c.emptyAudioCounts > 0) {
+                --c.emptyAudioCounts;
+                out.push_back(0);
+            } else {
+                out.push_back(static_cast<uint8_t>(current ? current->audio.size() : 0));
+            }
             out.push_back(static_cast<uint8_t>(c.audio));
             out.push_back(static_cast<uint8_t>(c.secondAudio));
             return reply;
@@ -118,7 +131,10 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             }
             return reply;
         }
-        case 0x0A: c.audio = arg; return reply;
+        case 0x0A:
+            c.audio = arg;
+            if (dualAudio && block.size() > 3) c.secondAudio = block[3];
+            return reply;
         case 0x0B:  // the count and the subtitle shown now (0: none)
             out.push_back(static_cast<uint8_t>(current ? current->subtitles.size() : 0));
             out.push_back(static_cast<uint8_t>(c.subtitlesOn ? c.subtitle : 0));
@@ -159,6 +175,20 @@ std::optional<PalReceiverModel::Reply> PalReceiverModel::Answer(const std::vecto
             out.push_back(0);
             out.push_back(static_cast<uint8_t>(pid));
             out.push_back(static_cast<uint8_t>(pid >> 8));
+            if (dualAudio) {
+                // Data 12-15 unused, 16-18 the second stream's language, 19-20 its PID.
+                std::string second = "???";
+                uint16_t secondPid = 0;
+                if (current && c.secondAudio >= 1 &&
+                    c.secondAudio <= static_cast<int>(current->audio.size())) {
+                    secondPid = current->audio[static_cast<size_t>(c.secondAudio - 1)].first;
+                    second = current->audio[static_cast<size_t>(c.secondAudio - 1)].second;
+                }
+                out.insert(out.end(), 4, 0);
+                Append(out, Code3(second));
+                out.push_back(static_cast<uint8_t>(secondPid));
+                out.push_back(static_cast<uint8_t>(secondPid >> 8));
+            }
             return reply;
         }
         case 0x20: out.push_back(c.tvNorm); return reply;

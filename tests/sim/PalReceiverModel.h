@@ -34,6 +34,11 @@ public:
         uint8_t searchBusyStatus = 0;  // 0: a running search answers 0 programs
         int confirmAfter = 1;          // 0x01 tries until a selection is confirmed
         uint32_t settleMs = 2000;      // the service stays missing this long after a selection
+        // After this many search results with programs the card counts none any more (a
+        // search that lost its multiplex); -1 never.
+        int reportsBeforeDrop = -1;
+        // The next audio counts (0x08) answer 0, as while a selected program still settles.
+        int emptyAudioCounts = 0;
         // State.
         bool searching = false;
         uint32_t searchStart = 0;
@@ -51,6 +56,12 @@ public:
 
     Channel channels[2];
     bool hardwareError = false;
+    // The CI expansion of channel A does not suit the card (status bit 3 of channel A).
+    bool ciIncompatible = false;
+    // The cards that decode two audio streams of a program: sub-command 0x0A takes the
+    // second stream too, and the stream information (0x12) is the 22-byte form with the
+    // second stream's language and PID.
+    bool dualAudio = false;
 
     // Answers a sub-command the receiver knows; nothing for the others (option blocks, levels,
     // sound standard: the card's generic sub-command model answers them).

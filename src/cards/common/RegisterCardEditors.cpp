@@ -2,6 +2,7 @@
 #include "cards/analog/Karte_AV_QAM_Dlg.h"
 #include "cards/analog/Karte_A_Dlg.h"
 #include "cards/analog/Karte_A_TWIN_Sheet.h"
+#include "cards/analog/Karte_DVB_PAL_Twin_Sheet.h"
 #include "cards/analog/Karte_Quad_FMC_Sheet.h"
 #include "cards/analog/Karte_Velio_Sheet.h"
 #include "cards/common/CardEditorRegistry.h"
@@ -58,6 +59,8 @@ void RegisterCardEditors() {
     RegisterCardEditor({{193, 194}}, Entry<Karte_Quad_R_Sheet>("Karte_Quad_R_Sheet"));
     RegisterCardEditor({{196, 196}, {249, 252}},
                        Entry<Karte_ServFilter_Sheet>("Karte_ServFilter_Sheet", true));
+    RegisterCardEditor({{91, 92}, {129, 129}, {209, 219}, {222, 231}},
+                       Entry<Karte_DVB_PAL_Twin_Sheet>("Karte_DVB_PAL_Twin_Sheet"));
 }
 
 }  // namespace koprana

@@ -68,7 +68,8 @@ int PalReceiver::ReadProgramName(int n, uint8_t* dest, bool cyrillic, int unknow
     if (n != 0 && Send(0x00, static_cast<uint8_t>(n)) != 0) return 0;
     std::string name;
     for (int attempt = 0;; ++attempt) {
-        if (nameWaitMs) DelayMs(nameWaitMs);
+        const uint32_t waitMs = attempt > 0 && unknownWaitMs ? unknownWaitMs : nameWaitMs;
+        if (waitMs) DelayMs(waitMs);
         if (Send(0x05) != 0) return 0;
         name = AnswerText(0, kNameChars);
         if (name != "???" || attempt >= unknownRetries) break;

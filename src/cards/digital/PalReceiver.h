@@ -55,8 +55,10 @@ public:
 
     PalReceiver(Window* window, int channel) : window_(window), channel_(channel) {}
 
-    // How long the card gets between tuning a program and naming it.
+    // How long the card gets between tuning a program and naming it, and before each
+    // repeated read of a name answered "???" (0: nameWaitMs again).
     uint32_t nameWaitMs = 150;
+    uint32_t unknownWaitMs = 0;
 
     // One sub-command without data or with one data byte; the DeviceResult. The answer
     // stays in CardRequestBuffer (subcmd::Data).

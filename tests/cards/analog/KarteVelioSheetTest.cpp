@@ -542,7 +542,9 @@ TEST_F(KarteVelioTest, RegisteredTypesAndTheReopenedEditorReadsAtItsFirstTick) {
     RegisterCardEditors();
     for (int type : {128, 130, 131, 132, 220, 221})
         EXPECT_EQ("Karte_Velio_Sheet", FindCardEditor(type)->className) << type;
-    EXPECT_EQ(nullptr, FindCardEditor(129));
+    // 129 lies among them but is a digital-to-PAL twin receiver.
+    ASSERT_NE(nullptr, FindCardEditor(129));
+    EXPECT_EQ(std::string("Karte_DVB_PAL_Twin_Sheet"), FindCardEditor(129)->className);
 
     Fm(130);
     headEnd.UnitAt(3)->Insert(kSlot, 131);
