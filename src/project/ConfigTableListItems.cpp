@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "project/BcdText.h"
+#include "project/CamTables.h"
 #include "project/ConfigTableCodec.h"
 #include "project/ConfigTableItems.h"
 #include "project/RoutingTables.h"
@@ -191,9 +192,7 @@ bool DecodePidCounts(ByteReader r, bool commit) {
 
 // ---- Routing, CA and CAM lists ---------------------------------------------------------
 
-constexpr size_t kCamSelections = 306160, kCamSelectionSize = 10636;
-constexpr size_t kCamEntries = 268, kCamEntrySize = 324, kCamItemSize = 10;
-constexpr int kCamMaxEntries = 32, kCamMaxItems = 32;
+using Cam = CamTableLayout;
 
 // Where list item `tag` keeps block (n, s) and how big the block is.
 struct ListBlock {
@@ -210,10 +209,8 @@ ListBlock BlockOf(CodecCard& c, int tag, int n, int s) {
         case 132: return {ServiceRemapOf(d, o, i).Data(), ServiceRemapTable::kSize};
         case 133: return {CaIdSelectionOf(d, o, i).Data(), CaIdSelection::kSize};
         case 134: return {OperatorIdListOf(d, o, i).Data(), OperatorIdList::kSize};
-        case 135:
-            return {d.bytes + kCamSelections + 4 * kCamSelectionSize * o + kCamSelectionSize * i,
-                    kCamSelectionSize};
-        case 136: return {CamStateBlocks[o].bytes, kCamSelectionSize};
+        case 135: return {d.bytes + Cam::Table(o, i), Cam::kSize};
+        case 136: return {CamStateBlocks[o].bytes, Cam::kSize};
         case 137: return {SecondaryPidOf(d, o).Data(), SecondaryPidTable::kSize};
         default: return {DynamicRemapList[o][i], sizeof DynamicRemapList[o][i]};
     }
@@ -229,8 +226,8 @@ struct ServiceListShape {
 constexpr ServiceListShape kServiceFilterShape{
     ServiceFilterTable::kEntries,     ServiceFilterTable::kEntrySize, 4,
     ServiceFilterTable::kMaxServices, ServiceFilterTable::kMaxItems,  false};
-constexpr ServiceListShape kCamShape{kCamEntries,    kCamEntrySize, kCamItemSize,
-                                     kCamMaxEntries, kCamMaxItems,  true};
+constexpr ServiceListShape kCamShape{Cam::kEntries,    Cam::kEntrySize, Cam::kItemSize,
+                                     Cam::kMaxEntries, Cam::kMaxItems,  true};
 
 bool ReadServiceList(ByteReader& r, uint8_t* b, const ServiceListShape& shape) {
     b[0] = r.U8();

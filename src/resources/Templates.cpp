@@ -7,6 +7,7 @@
 #include "resources/BcLoginTemplate.h"
 #include "resources/BusAddressTemplates.h"
 #include "resources/BusControllerTemplates.h"
+#include "resources/CamTemplates.h"
 #include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/ChannelOverviewTemplate.h"
@@ -156,6 +157,8 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kQuadSfOnlineRoutingTemplate,
         &kServFilterOnlineTemplate,
         &kServFilterOnlineRoutingTemplate,
+        &kServFilterCamTemplate,
+        &kServFilterCamPageTemplate,
         &kTcOutputTemplate,
         &kBaseUnitConfigTemplate,
         &kSplitterConfigTemplate,

@@ -3,17 +3,21 @@
 // output pages, the service filter's hardware, cable/terrestrial input and ASI output pages,
 // and the output rule's message.
 #include <QString>
+#include <cstring>
 
 #include "GuiCheck.h"
 #include "GuiShots.h"
+#include "StreamInfoFill.h"
 #include "app/MainFrame.h"
 #include "cards/routing/Karte_Quad_R_Sheet.h"
 #include "cards/routing/Karte_Router_Sheet.h"
 #include "cards/routing/Karte_ServFilter_Sheet.h"
 #include "cards/routing/OutputDropRule.h"
+#include "project/CamTables.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/StreamInfoViews.h"
 #include "toolkit/PropertySheet.h"
 
 namespace koprana {
@@ -54,6 +58,57 @@ void UseRoutingCard(int type, uint8_t tunerKind) {
     CurrentCard = kSlot;
 }
 
+// Input A as a read leaves it, two services passed to output A, the first one ticked for
+// CAM 1 whole, the second by its video only.
+void FillCamInput() {
+    StreamInfoBlock b = StreamInfoOf(0, 0);
+    std::memset(b.Data(), 0, StreamInfoFields::kServices);
+    b.Data()[StreamInfoFields::kDecoded] = 1;
+    PutU16(b.Data() + StreamInfoFields::kTsId, 0x0441);
+    PutU16(b.Data() + StreamInfoFields::kOnId, 0x0001);
+    AddShotService(
+        b, 0x6D66, "Das Erste HD",
+        {{0x1B, 0x1401}, {0x03, 0x1402, "deu"}, {0x06, 0x1404, "deu"}, {kStreamPcr, 0x1401}});
+    AddShotService(b, 0x2B66, "arte HD", {{0x1B, 0x1801}, {0x03, 0x1802, "fra"}});
+    for (int k = 0; k < 2; ++k) {
+        const ServiceInfo s = b.Service(k);
+        s.SetSelected(true);
+        for (int r = 0; r < s.RecordCount(); ++r) {
+            s.Record(r).SetSelected(true);
+            s.Record(r).SetCamSelected(k == 0 || r == 0);
+        }
+    }
+    b.Service(1).Record(1).SetNew(true);
+    CamSelectionTable state = CamStateOf(0);
+    state.Flags() = 0x60;
+    state.SetCount(1);
+    state.Entry(0).SetServiceId(0x6D66);
+    state.Entry(0).SetItemCount(1);
+    const CamItem item = state.Entry(0).Item(0);
+    PutU16(item.p, 0x06);
+    PutU16(item.p + 2, 0x4000 | 0x1404);
+    std::memcpy(item.p + 5, "deu", 3);
+}
+
+void ShootCamPage(CMainFrame& frame, const QString& folder, int type, uint8_t options, bool filled,
+                  const QString& name) {
+    UseRoutingCard(type, 0x00);
+    CardData(kUnit, kSlot).HardwareFlags() = options;
+    Karte_ServFilter_Sheet editor;
+    ShowAndShoot(editor, frame, folder, name, [&editor, filled] {
+        if (filled) {
+            // The ticks as a former visit of the page stored them.
+            FillCamInput();
+            editor.CamPage().StoreCamSettings();
+        }
+        editor.Sheet()->SetActivePage(editor.CamPage());
+        if (filled) editor.CamPage().ShowCamState(0);
+        editor.CamPage().OnTimer(Karte_ServFilter_CAM_Sheet::kTimerId);
+    });
+    CamStateOf(0).Flags() = 0;
+    std::memset(StreamInfoOf(0, 0).Data(), 0, StreamInfoFields::kServices);
+}
+
 template <class Editor>
 void ShootPage(CMainFrame& frame, const QString& folder, int type, uint8_t kind, int page,
                const QString& name) {
@@ -81,6 +136,10 @@ void RoutingEditorShots(CMainFrame& frame, const QString& folder) {
                                       QStringLiteral("serv_filter_editor_251_input"));
     ShootPage<Karte_ServFilter_Sheet>(frame, folder, 196, 0x00, 2,
                                       QStringLiteral("serv_filter_editor_196_asi_output"));
+    ShootCamPage(frame, folder, 250, 0x80, true, QStringLiteral("serv_filter_editor_250_cam"));
+    ShootCamPage(frame, folder, 196, 0x80, false, QStringLiteral("serv_filter_editor_196_cam"));
+    ShootCamPage(frame, folder, 250, 0xC0, true,
+                 QStringLiteral("serv_filter_editor_250_cam_cascade"));
     UseRoutingCard(248, 0x00);
     ServiceFilterOf(CardData(kUnit, kSlot), 1, 1).Mode() = 0;
     ShootMessageBox(folder, QStringLiteral("router_output_rule"),

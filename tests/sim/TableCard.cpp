@@ -121,6 +121,39 @@ void TableCard::QueueNoSignal(uint8_t inputs, int reads, const std::array<uint8_
     QueueStatusBlock(block(false));
 }
 
+void TableCard::SetCamState(int cam, uint8_t flags, uint16_t tsId, uint16_t onId,
+                            const std::vector<CamService>& services) {
+    const auto n = static_cast<uint8_t>(cam);
+    std::vector<uint8_t> data{n,
+                              n,
+                              flags,
+                              static_cast<uint8_t>(tsId >> 8),
+                              static_cast<uint8_t>(tsId),
+                              static_cast<uint8_t>(onId >> 8),
+                              static_cast<uint8_t>(onId),
+                              static_cast<uint8_t>(services.size())};
+    for (const CamService& s : services) {
+        data.insert(data.end(),
+                    {static_cast<uint8_t>(s.serviceId >> 8), static_cast<uint8_t>(s.serviceId),
+                     static_cast<uint8_t>(s.components.size())});
+        for (const CamComponent& c : s.components) {
+            data.insert(data.end(), {c.streamType, static_cast<uint8_t>(c.pidWord >> 8),
+                                     static_cast<uint8_t>(c.pidWord), c.occurrence});
+            data.insert(data.end(), c.language.begin(), c.language.end());
+        }
+    }
+    std::vector<uint8_t> item{136};
+    if (data.size() < 0x80) {
+        item.push_back(static_cast<uint8_t>(data.size()));
+    } else {
+        item.insert(item.end(), {0x82, static_cast<uint8_t>(data.size() >> 8),
+                                 static_cast<uint8_t>(data.size())});
+    }
+    item.insert(item.end(), data.begin(), data.end());
+    ClearQueue(136, {n, n});
+    QueueItem(136, {n, n}, item);
+}
+
 std::vector<uint8_t> TableCard::ServeBlock(uint8_t control) {
     const size_t from = std::min(serving_.size(), block_ * 128);
     const size_t k = std::min<size_t>(128, serving_.size() - from);

@@ -85,6 +85,22 @@ struct TableCard {
     // every block.
     void QueueNoSignal(uint8_t inputs, int reads, const std::array<uint8_t, 4>& errors = {});
 
+    // The state a service filter reports for CAM `cam` (1, 2) in item 136: flags (bit 6
+    // installed, bit 5 initialized, bit 4 decryption errors), the stream's identities and
+    // per service its components, whose PID word has bit 14 set while still scrambled.
+    struct CamComponent {
+        uint8_t streamType;
+        uint16_t pidWord;
+        uint8_t occurrence;
+        std::array<uint8_t, 4> language;
+    };
+    struct CamService {
+        uint16_t serviceId;
+        std::vector<CamComponent> components;
+    };
+    void SetCamState(int cam, uint8_t flags, uint16_t tsId, uint16_t onId,
+                     const std::vector<CamService>& services);
+
     // The answer block to one received block.
     std::vector<uint8_t> Answer(const std::vector<uint8_t>& block);
 

@@ -86,6 +86,29 @@ void Karte_ServFilter_Sheet::AddPages(PropertySheet& sheet) {
     sheet.AddPage(InputPage());
     sheet.AddPage(OutputPage());
     sheet.AddPage(config_);
+    sheet.AddPage(online_);
+    if (CiHardware()) sheet.AddPage(cam_);
+}
+
+bool Karte_ServFilter_Sheet::CiHardware() const {
+    return (CardData(CurrentUnit, CurrentCard).HardwareFlags() & 0x80) != 0;
+}
+
+void Karte_ServFilter_Sheet::UpdateCamPage() {
+    PropertySheet* sheet = Sheet();
+    if (!sheet || !sheet->HasHandle()) return;
+    const bool shown = sheet->GetPageIndex(&cam_) >= 0;
+    if (shown && !CiHardware()) {
+        // A CAM page shown hands over to its neighbour.
+        sheet->RemovePage(cam_);
+    } else if (!shown && CiHardware()) {
+        const int before = sheet->GetActiveIndex();
+        sheet->AddPage(cam_);
+        sheet->SetActivePage(cam_);
+        cam_.UpdateData(false);
+        sheet->SetActivePage(before);
+    }
+    if (sheet->GetPageIndex(&cam_) >= 0) cam_.RenameTabs();
 }
 
 void Karte_ServFilter_Sheet::ShowCardType() {
@@ -105,6 +128,12 @@ bool Karte_ServFilter_Sheet::ValidatePages() {
     PropertyPage* active = ActivePage();
     bool ok = hardware_.OnKillActive() && InputPage().OnKillActive() && OutputPage().OnKillActive();
     if (ok && active == &config_) ok = config_.OnKillActive();
+    if (ok && active == &online_) ok = online_.StoreAllOnlineRouting();
+    if (ok && CiHardware() && cam_.HasHandle()) {
+        // The routing just taken over decides what the CAMs are offered.
+        if (active == &online_) ok = cam_.OnSetActive() && cam_.OnKillActive();
+        if (active == &cam_) ok = cam_.StoreCamSettings();
+    }
     SelectedOutputTab = savedTab;
     if (!ok) return false;
     if (TunerInputs()) {
@@ -115,6 +144,11 @@ bool Karte_ServFilter_Sheet::ValidatePages() {
                 DefaultTransportStreamName(CurrentCard, CurrentUnit, rec.Name(ch), ch);
     }
     return true;
+}
+
+int Karte_ServFilter_Sheet::CollectRecord() {
+    refused_ = !ValidatePages();
+    return refused_ ? 0 : 1;
 }
 
 void Karte_ServFilter_Sheet::ShowStatus() {
@@ -156,8 +190,8 @@ void Karte_ServFilter_Sheet::RefreshActivePage() {
     PropertyPage* active = ActivePage();
     if (active == &hardware_ || active == &InputPage() || active == &OutputPage())
         active->UpdateData(false);
-    else if (active == &config_)
-        config_.OnSetActive();
+    else if (active == &config_ || active == &online_ || (active == &cam_ && CiHardware()))
+        active->OnSetActive();
     ShowInputStatus();
     ShowOutputStatus();
 }
@@ -189,14 +223,19 @@ int Karte_ServFilter_Sheet::ProgramTransfers() {
 
 int Karte_ServFilter_Sheet::ReadBack() {
     const int result = CardEditor::ReadBack();
-    if (result == 1) m_OnlineExtraWaitMs = kOnlineExtraWaitMs;
+    if (result != 1) return result;
+    online_.SetExtraWait(kOnlineExtraWaitMs);
+    if (CiHardware()) cam_.RequestStateReset();
     return result;
 }
 
 int Karte_ServFilter_Sheet::DoReset() {
     RestartThroughTable(
-        1500, [this] { m_OnlineCheckArmed = 0; },
-        [this] { m_OnlineExtraWaitMs = kOnlineExtraWaitMs; });
+        1500, [this] { online_.DisarmNewInfoCheck(); },
+        [this] {
+            online_.SetExtraWait(kOnlineExtraWaitMs);
+            if (CiHardware()) cam_.RequestStateReset();
+        });
     return 1;
 }
 
@@ -210,8 +249,16 @@ void Karte_ServFilter_Sheet::OnFinalStep(Command command, bool) {
         ShowCardType();
         if (OutputPage().HasHandle()) OutputPage().OnSetActive();
         if (config_.HasHandle()) config_.OnSetActive();
+        UpdateCamPage();
+        if (CiHardware() && cam_.HasHandle()) {
+            cam_.OnSetActive();
+            cam_.RequestStateReset();
+        }
     }
-    if (command != Command::Reset) RefreshActivePage();
+    // A page that refused keeps its ticks: showing it again would load the tables over them.
+    const bool keep = command == Command::Program && refused_;
+    refused_ = false;
+    if (command != Command::Reset && !keep) RefreshActivePage();
 }
 
 bool Karte_ServFilter_Sheet::TickWork() {
@@ -228,7 +275,10 @@ bool Karte_ServFilter_Sheet::TickWork() {
         request = 0;
         page.UpdateData(false);
     }
-    if (hardware_.camOptionChanged) hardware_.camOptionChanged = 0;
+    if (hardware_.camOptionChanged) {
+        hardware_.camOptionChanged = 0;
+        UpdateCamPage();
+    }
     return false;
 }
 

@@ -84,7 +84,8 @@ TEST_F(ServFilterEditorTest, PagesByTypeAndTunerKind) {
         for (int k = 0; k < 4; ++k) st.SetValidMark(kSlot, k, 1);
         st.U8(CardStatusArea::OutputByteOffset(kSlot, 3)) = 0x01;
         Karte_ServFilter_Sheet& e = Open();
-        EXPECT_EQ(4, e.Sheet()->GetPageCount());
+        EXPECT_EQ(5, e.Sheet()->GetPageCount());
+        EXPECT_EQ(&e.OnlinePage(), e.Sheet()->GetPage(4));
         EXPECT_EQ(0, e.Sheet()->GetActiveIndex());
         EXPECT_EQ(c.tunerPage, e.Sheet()->GetPage(1) == &e.TunerInputPage());
         EXPECT_EQ(c.asiPage, e.Sheet()->GetPage(2) == &e.AsiOutputPage());
@@ -123,11 +124,12 @@ TEST_F(ServFilterEditorTest, ReadProgramAndResetSequences) {
         EXPECT_EQ(1, StatusBlockReads());
         EXPECT_GE(clock.TickCount() - start, 10000u);
         EXPECT_LT(clock.TickCount() - start, 11000u);
-        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs,
+                  static_cast<int>(e.OnlinePage().State().ExtraWait()));
 
         // Reset: the restart table, 10 x 1500 ms, the same for every type.
-        e.m_OnlineExtraWaitMs = 0;
-        e.m_OnlineCheckArmed = 1;
+        e.OnlinePage().SetExtraWait(0);
+        e.OnlinePage().State().Arm();
         start = clock.TickCount();
         host.Expect("The card was restarted!", IDOK);
         e.Press(IDC_QS_RESET);
@@ -135,8 +137,9 @@ TEST_F(ServFilterEditorTest, ReadProgramAndResetSequences) {
         EXPECT_EQ(1, card.configTables.tableRestarts);
         EXPECT_GE(clock.TickCount() - start, 15000u);
         EXPECT_LT(clock.TickCount() - start, 15500u);
-        EXPECT_EQ(0, e.m_OnlineCheckArmed);
-        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs, e.m_OnlineExtraWaitMs);
+        EXPECT_FALSE(e.OnlinePage().State().Armed());
+        EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs,
+                  static_cast<int>(e.OnlinePage().State().ExtraWait()));
         e.DestroyWindow();
     }
 }
