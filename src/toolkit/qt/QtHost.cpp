@@ -16,6 +16,7 @@
 #include "toolkit/qt/QtKeys.h"
 #include "toolkit/qt/QtPrinting.h"
 #include "toolkit/qt/QtPrompts.h"
+#include "toolkit/qt/QtStyle.h"
 #include "toolkit/qt/QtSupport.h"
 #include "toolkit/qt/QtX11Keys.h"
 
@@ -52,7 +53,9 @@ private:
     std::set<int> down_;
 };
 
-QtHost::QtHost() : keys_(std::make_unique<KeyTracker>()), pump_(std::make_unique<LoopPump>()) {}
+QtHost::QtHost() : keys_(std::make_unique<KeyTracker>()), pump_(std::make_unique<LoopPump>()) {
+    UseProgramStyle();
+}
 
 QtHost::~QtHost() = default;
 
