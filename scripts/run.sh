@@ -3,8 +3,8 @@
 #
 #   bash scripts/run.sh [--demo] [program arguments]
 #
-# --demo also starts the simulated head-end, points COM1 at its pseudo-terminal and ends the
-# simulator when the program ends (also on Ctrl+C).
+# --demo also starts the simulated head-end, points COM1 at its pseudo-terminal and COM2 at
+# its modem's, and ends the simulator when the program ends (also on Ctrl+C).
 #
 # KOPRANA_NO_BUILD=1 skips the build; KOPRANA_PROGRAM and KOPRANA_SIMULATOR name other
 # executables to start (the script's own test uses them).
@@ -36,9 +36,11 @@ trap 'exit 130' INT TERM
 
 # The simulator names its pseudo-terminal in its first line and the bus controller in its last.
 pty=""
+modem=""
 while IFS= read -r -t 20 line <&"${SIM[0]}"; do
     echo "$line"
     [[ "$line" == "Simulated head-end on "* ]] && pty="${line#Simulated head-end on }"
+    [[ "$line" == "Simulated modem on "* ]] && modem="${line#Simulated modem on }"
     [[ "$line" == "Bus controller on "* || "$line" == "Port "* ]] && break
 done
 if [[ -z "$pty" ]]; then
@@ -47,5 +49,6 @@ if [[ -z "$pty" ]]; then
 fi
 
 status=0
+[[ -n "$modem" ]] && export KOPRANA_COM2="$modem"
 KOPRANA_COM1="$pty" "$program" "$@" || status=$?
 exit "$status"

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/MainFrame.h"
+#include "busctl/FernprogDlg.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "platform/Files.h"
 #include "platform/Shell.h"
@@ -26,7 +27,8 @@ bool CQVT_PCApp::InitInstance(const StartupEnvironment& env) {
     RegisterCardEditors();
     frame_ = std::make_unique<CMainFrame>(env, this);
     frame_->SetWindows(std::make_unique<BaseUnitWindow>(frame_.get()),
-                       std::make_unique<ChannelOverviewWindow>(frame_.get()), nullptr, nullptr);
+                       std::make_unique<ChannelOverviewWindow>(frame_.get()),
+                       std::make_unique<RemoteProgrammingWindow>(frame_.get()), nullptr);
     frame_->Create();
     return true;
 }

@@ -336,6 +336,7 @@ bool CMainFrame::OnClose() {
     if (channelOverview_->Exists()) channelOverview_->Destroy();
     if (projectOverview_->Exists()) projectOverview_->Destroy();
     if (baseUnitWindow_->Exists()) baseUnitWindow_->Destroy();
+    if (remoteWindow_->Exists()) remoteWindow_->Destroy();
     return true;
 }
 

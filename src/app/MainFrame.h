@@ -85,6 +85,12 @@ public:
     // Closes the link to the bus controller on the next timer tick (a logout asked for by a
     // window).
     void RequestLinkClose() { linkCloseMark_ = 1; }
+    // Opens, restores or closes the remote-programming window.
+    void OnModemOnline();
+    // Hangs up a modem connection ("+++", "ath"): 1 hung up, 0 failed (after its message).
+    int EndOnlineConnection();
+    // A modem connection is up; the remote-programming window sets and clears it.
+    int32_t ModemConnected = 0;
 
     void ResetProjectData();
     void ClearUnitShownMarks();
@@ -124,6 +130,7 @@ public:
     bool TransmitFilePending() const { return transmitFileMark_ != 0; }
     bool UnitShown(int unit) const { return unitShown_[unit] != 0; }
     bool ChannelOverviewShown() const { return overviewShown_ != 0; }
+    bool RemoteWindowShown() const { return remoteWindowShown_ != 0; }
     bool EnduranceTest() const { return enduranceTest_ != 0; }
     bool DeviceParametersIncomplete() const { return deviceParamsIncomplete_ != 0; }
     // The one printer dialog of the run; the filter printout and the logbook show it too.

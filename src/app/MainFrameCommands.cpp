@@ -110,6 +110,7 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_EDIT_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(0); });
     c.Add(ID_EDIT_IMPORTED_DIGITAL_SAT, [this] { OnEditDigitalSatPrograms(1); });
     c.Add(ID_FTP_DOWNLOAD, [this] { OnFtpDownload(); });
+    c.Add(ID_MODEM_ONLINE, [this] { OnModemOnline(); });
     RegisterBusControllerCommands();
     RegisterUpdateRules();
 }

@@ -7,6 +7,7 @@
 #include "app/ProjectArchive.h"
 #include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
+#include "comm/ModemCommand.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -79,8 +80,13 @@ int CMainFrame::CloseProject() {
             remoteWindow_->HangUp();
             remoteWindow_->Destroy();
             remoteWindowShown_ = 0;
+        } else {
+            EndOnlineConnection();
         }
+        // The project goes either way; the next one starts on the interface.
         ModemOnline = 0;
+        ModemConnected = 0;
+        CloseModemPort();
     }
     if (ProjectModified) {
         const int answer =

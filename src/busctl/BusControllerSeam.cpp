@@ -13,8 +13,6 @@ BusControllerServices* current = &standIn;
 
 }  // namespace
 
-char ModemPortName[6] = "COM1";
-
 bool BusControllerServices::LinkOpen() const {
     return BcSocket().IsOpen();
 }

@@ -46,7 +46,4 @@ BusControllerServices& BusController();
 // Null restores the stand-in.
 void SetBusController(BusControllerServices* services);
 
-// The modem's COM port while a remote-programming connection is online.
-extern char ModemPortName[6];
-
 }  // namespace koprana

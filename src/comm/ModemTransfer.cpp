@@ -6,6 +6,7 @@
 namespace koprana {
 
 SerialLine* ModemPortHandle = nullptr;
+char ModemPortName[6] = "COM1";
 
 int ModemTransfer(uint8_t* answer, const uint8_t* t) {
     // Without the modem's port nothing can go out; an empty answer must not pass as done.

@@ -18,9 +18,13 @@ void Push(std::vector<std::string>& ring, const std::string& line) {
 
 }  // namespace
 
-void TraceExchange(const std::string& sentLine, const std::string& replyLine) {
+void TraceRings(const std::string& sentLine, const std::string& replyLine) {
     Push(SentTraceLines, sentLine);
     Push(ReplyTraceLines, replyLine);
+}
+
+void TraceExchange(const std::string& sentLine, const std::string& replyLine) {
+    TraceRings(sentLine, replyLine);
 
     std::string path = ProgramDir.empty() ? "debug.txt" : ProgramDir + "/debug.txt";
     std::FILE* f = std::fopen(path.c_str(), "ab");

@@ -16,5 +16,7 @@ inline constexpr long kTraceFileLimit = 60000;
 // Records one exchange: appends both lines to the rings (dropping the oldest of each when
 // full) and to debug.txt in the program folder, followed by an empty line.
 void TraceExchange(const std::string& sentLine, const std::string& replyLine);
+// Appends one line to each ring only (the modem's AT dialogue does not go to debug.txt).
+void TraceRings(const std::string& sentLine, const std::string& replyLine);
 
 }  // namespace koprana

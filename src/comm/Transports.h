@@ -41,6 +41,8 @@ extern int32_t ShortReplyWaitOnce;  // the next COM answer gets only 800 ms
 
 // The modem's serial line while a remote-programming connection holds it, else null.
 extern SerialLine* ModemPortHandle;
+// The modem's COM port ("COMn"), chosen when a call starts.
+extern char ModemPortName[6];
 
 // The USB interface box found by the device search, or null.
 UsbHid* UsbInterface();

@@ -29,6 +29,7 @@
 #include "resources/QuadInputTemplates.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/RdsTemplates.h"
+#include "resources/RemoteProgrammingTemplate.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/SatInputTemplates.h"
 #include "resources/SatProgramTemplates.h"
@@ -56,6 +57,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kLayoutSampleTemplate,
         &kTextInputTemplate,
         &kAboutTemplate,
+        &kRemoteProgrammingTemplate,
         &kPasswordPromptTemplate,
         &kPasswordProtectionTemplate,
         &kProgramSystemTemplate,

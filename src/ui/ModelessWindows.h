@@ -60,6 +60,15 @@ public:
     virtual ~RemoteWindowPort() = default;
     virtual bool Available() const { return false; }
     virtual bool Exists() const { return false; }
+    // Gives the window the frame's flag that a modem connection is up, which the window
+    // sets and clears; then creates it.
+    virtual void AttachOnlineFlag(int32_t* /*flag*/) {}
+    virtual void Create() {}
+    // The window's own mark that its online connection is active.
+    virtual bool Connected() const { return false; }
+    // Minimised or maximised, and back to its normal size.
+    virtual bool MinimizedOrMaximized() const { return false; }
+    virtual void Restore() {}
     virtual void HangUp() {}
     virtual void Destroy() {}
 };

@@ -144,6 +144,11 @@ std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
         case 0xE4: return Answer{infoText};
         case 0xE5: infoText = Trimmed(p); return Answer{};
         case 0xF2: return Answer{};
+        case 0xE0: {
+            std::array<uint8_t, 8> given{};
+            std::copy_n(p.begin(), std::min(p.size(), given.size()), given.begin());
+            return Answer{{}, static_cast<uint8_t>(given == idCode ? 0 : 0xE0)};
+        }
         default: return NitAnswer(command, p);
     }
 }

@@ -24,6 +24,9 @@ struct BusControllerDevice {
     std::array<std::array<uint8_t, 30>, 2> texts{};  // written with 0x9B slots 0 and 1
     std::array<uint8_t, 20> unitAddresses{};
     std::array<uint8_t, 20> splitterAddresses{};
+    // The identification code a modem caller must give (command 0xE0, eight bytes, the
+    // unused ones 0): status 0 for it, 0xE0 for any other.
+    std::array<uint8_t, 8> idCode{'4', '7', '1', '1'};
 
     // --- the network information table of the third and fourth generation ---------------
     // The NIT settings as 0xD1 wrote them (flags, rows, source address and tuner, PID,

@@ -15,23 +15,27 @@ PtyHeadEnd::~PtyHeadEnd() {
     if (master_ >= 0) ::close(master_);
 }
 
-bool PtyHeadEnd::Open() {
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (master_ < 0) return false;
-    if (::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return false;
-    const char* name = ::ptsname(master_);
+bool OpenPseudoTerminal(int& master, int& slave, std::string& slavePath) {
+    master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0) return false;
+    if (::grantpt(master) != 0 || ::unlockpt(master) != 0) return false;
+    const char* name = ::ptsname(master);
     if (!name) return false;
-    slavePath_ = name;
-    slave_ = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (slave_ < 0) return false;
+    slavePath = name;
+    slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (slave < 0) return false;
     termios tio{};
-    if (::tcgetattr(slave_, &tio) == 0) {
+    if (::tcgetattr(slave, &tio) == 0) {
         ::cfmakeraw(&tio);
-        ::tcsetattr(slave_, TCSANOW, &tio);
+        ::tcsetattr(slave, TCSANOW, &tio);
     }
-    int flags = ::fcntl(master_, F_GETFL);
-    ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+    int flags = ::fcntl(master, F_GETFL);
+    ::fcntl(master, F_SETFL, flags | O_NONBLOCK);
     return true;
+}
+
+bool PtyHeadEnd::Open() {
+    return OpenPseudoTerminal(master_, slave_, slavePath_);
 }
 
 int PtyHeadEnd::Serve(int waitMs) {

@@ -8,6 +8,10 @@
 
 namespace koprana::sim {
 
+// Opens a pseudo-terminal in raw mode: the master side non-blocking, the slave side held
+// open so the line survives the program closing its side. False when the system has none.
+bool OpenPseudoTerminal(int& master, int& slave, std::string& slavePath);
+
 // The head-end behind a pseudo-terminal: the program opens the slave side as its serial
 // port, the head-end answers on the master side.
 class PtyHeadEnd {

@@ -10,6 +10,7 @@
 #include "sim/BusControllerSim.h"
 #include "sim/HeadEnd.h"
 #include "sim/PtyHeadEnd.h"
+#include "sim/SimModem.h"
 
 using namespace koprana::sim;
 
@@ -26,6 +27,10 @@ void PrintHelp() {
         "    KOPRANA_COM1=<that path> and interface COM1 to reach it;\n"
         "  - behind a simulated bus controller on 127.0.0.1, port PORT (default %d),\n"
         "    user \"admin\", password \"tq7\".\n"
+        "\n"
+        "  - behind a simulated modem on a second pseudo-terminal, whose path it prints;\n"
+        "    start koprana with KOPRANA_COM2=<that path>, choose \"COM 2\" in the remote-\n"
+        "    programming window, dial any number and give the identification code 4711.\n"
         "\n"
         "The head-end: base units at bus addresses 1 (R-6; cards of types 120, 150, 104),\n"
         "2 (R-3 Serie; 64, 210) and 3 (R-1 twin; 96), and the bus controller at 242.\n"
@@ -74,7 +79,8 @@ int main(int argc, char** argv) {
     r3.Insert(1, 210);
     BaseUnit& twin = headEnd.AddBaseUnit(3, 4);
     twin.Insert(0, 96);
-    headEnd.AddDevice(0xF2);  // bus controller
+    headEnd.AddBusController();  // settings and the modem caller's identification
+    headEnd.AddDevice(0xF2);     // acknowledges every other bus-controller command
 
     PtyHeadEnd pty(headEnd);
     if (!pty.Open()) {
@@ -87,6 +93,16 @@ int main(int argc, char** argv) {
     std::printf(
         "Base units at bus addresses 1 (R-6), 2 (R-3 Serie), 3 (R-1 twin); bus controller "
         "at 242.\n");
+    ModemModel modem(headEnd);
+    modem.dialDelayMs = 3000;
+    PtyModem modemLine(modem);
+    if (modemLine.Open()) {
+        std::printf("Simulated modem on %s\n", modemLine.SlavePath().c_str());
+        std::printf(
+            "Start koprana with KOPRANA_COM2=%s and choose COM 2 for remote programming "
+            "(identification code 4711).\n",
+            modemLine.SlavePath().c_str());
+    }
     BusControllerSim busController(headEnd);
     if (busController.Listen(static_cast<uint16_t>(port)))
         std::printf("Bus controller on 127.0.0.1 port %d (user \"admin\", password \"tq7\").\n",
@@ -95,7 +111,8 @@ int main(int argc, char** argv) {
         std::printf("Port %d is not available: no bus controller.\n", port);
     std::fflush(stdout);
     for (;;) {
-        pty.Serve(5);
+        pty.Serve(2);
+        modemLine.Serve(2);
         busController.Poll();
     }
 }
