@@ -169,6 +169,7 @@ private:
     void OnBaseUnitCommand(int id);
     void OnSelectInterface();
     void OnChannelOverview();
+    void OnSpareEquipment();
     void OnPlaceWindows();
     void OnConvertType117Cards();
     void OnEnduranceTest();

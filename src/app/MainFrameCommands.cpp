@@ -16,6 +16,8 @@
 #include "project/SettingsFiles.h"
 #include "resources/CommandIds.h"
 #include "toolkit/UiHost.h"
+#include "ui/FrameMessages.h"
+#include "units/Ersatzkartenschaltung.h"
 #include "units/N455_KonfigurationDlg.h"
 
 namespace koprana {
@@ -100,6 +102,7 @@ void CMainFrame::RegisterCommands() {
         c.Add(id, [this, id] { OnBaseUnitCommand(id); });
     c.Add(ID_SELECT_INTERFACE, [this] { OnSelectInterface(); });
     c.Add(ID_CHANNEL_OVERVIEW, [this] { OnChannelOverview(); });
+    c.Add(ID_SPARE_EQUIPMENT, [this] { OnSpareEquipment(); });
     c.Add(ID_PLACE_WINDOWS, [this] { OnPlaceWindows(); });
     c.Add(ID_CONVERT_TYPE_117, [this] { OnConvertType117Cards(); });
     c.Add(ID_ENDURANCE_TEST, [this] { OnEnduranceTest(); });
@@ -214,6 +217,15 @@ void CMainFrame::OnChannelOverview() {
     } else if (!channelOverview_->Exists()) {
         channelOverview_->Create(ProgramDir);
     }
+}
+
+void CMainFrame::OnSpareEquipment() {
+    Ersatzkartenschaltung dialog;
+    dialog.DoModal(this);
+    ReshowUnit();
+    // The showing of the unit clears the modified mark, but a replacement has moved a card
+    // in the project while the devices changed: the project must still be saved.
+    if (dialog.ProjectChanged()) PostMessage(WM_PROJECT_MODIFIED, 1);
 }
 
 void CMainFrame::OnPlaceWindows() {

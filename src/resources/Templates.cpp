@@ -39,6 +39,7 @@
 #include "resources/ShellDialogs.h"
 #include "resources/SignalQualityTemplates.h"
 #include "resources/SoundStandardTemplate.h"
+#include "resources/SpareCardTemplate.h"
 #include "resources/SplitterTemplates.h"
 #include "resources/TcOptionsTemplate.h"
 #include "resources/TcOutputTemplate.h"
@@ -121,6 +122,7 @@ const std::vector<const DialogTemplate*>& AllTemplates() {
         &kSegmentNamesTemplate,
         &kSegmentAssignmentTemplate,
         &kChannelOverviewTemplate,
+        &kSpareEquipmentTemplate,
         &kKarteQpskPalTemplate,
         &kVelioSheetTemplate,
         &kVelioInputTemplate,

@@ -281,12 +281,12 @@ void CheckMainFrame(CMainFrame& frame, const QString& folder) {
     }
     QAction* printAction = FindMenuAction(*view, "&Print...");
     QAction* networkAction = FindMenuAction(*view, "&Network  (NIT)");
-    QAction* spareAction = nullptr;  // a command of the menu bar itself, not built yet
+    QAction* spareAction = nullptr;  // a command of the menu bar itself
     for (QAction* a : view->menuBar()->actions())
         if (a->text() == "&Spare equipment") spareAction = a;
     GUI_EXPECT(newAction->isEnabled() && exitAction->isEnabled() && printAction &&
                    printAction->isEnabled() && networkAction && networkAction->isEnabled() &&
-                   spareAction && !spareAction->isEnabled(),
+                   spareAction && spareAction->isEnabled(),
                "main frame: only commands that exist are enabled");
     newAction->hover();
     GUI_EXPECT(panes[0]->text() == "Create a new configuration file.",

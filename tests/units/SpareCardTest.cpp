@@ -1,0 +1,459 @@
+// Switching a spare card into a failed card's place against the simulated head-end: the
+// card lists, the refusals before any request, full replacements of each card family and
+// what the project holds afterwards.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/CommFixture.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
+#include "resources/SpareCardTemplate.h"
+#include "sim/XmlCard.h"
+#include "toolkit/Controls.h"
+#include "units/Ersatzkartenschaltung.h"
+
+namespace koprana {
+
+namespace {
+
+constexpr uint8_t kFailedAddress = 5, kSpareAddress = 6;
+constexpr int kFailedSlot = 1, kSpareSlot = 3;
+const char* const kSuccess = "The spare card was successful activated!";
+
+class SpareCardTest : public CommTest {
+protected:
+    using Bytes = std::vector<uint8_t>;
+
+    SpareCardTest() {
+        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
+        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+    }
+    ~SpareCardTest() override {
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+    }
+    // The failed card in unit 0, the spare in unit 1, both of `type`.
+    void Place(uint8_t type) {
+        PlaceCard(0, kFailedSlot, type);
+        PlaceCard(1, kSpareSlot, type);
+    }
+    sim::Card& SimCard(uint8_t address, int slot) {
+        return headEnd.UnitAt(address)->slots[static_cast<size_t>(slot)];
+    }
+    void Open() {
+        dialog.Create(nullptr);
+        host.Pump();
+    }
+    ComboBox& Combo(int id) { return dialog.Ctrl<ComboBox>(id); }
+    void Choose(int failedUnit, int failedSlot, int spareUnit, int spareSlot) {
+        Combo(IDC_SPARE_FAILED_UNIT).UserSelect(failedUnit);
+        Combo(IDC_SPARE_SPARE_UNIT).UserSelect(spareUnit);
+        Combo(IDC_SPARE_FAILED_CARD).UserSelect(failedSlot + 1);
+        Combo(IDC_SPARE_SPARE_CARD).UserSelect(spareSlot + 1);
+    }
+    void Activate() {
+        headEnd.ClearReceived();
+        dialog.Press(IDC_SPARE_ACTIVATE);
+        host.Pump();
+    }
+    // Runs a replacement of slot 1 of unit 0 by slot 3 of unit 1 that must succeed.
+    void Replace() {
+        Open();
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        host.Expect(kSuccess, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+    }
+    // The request codes sent to a card (or to the unit with slot -1: 0x40).
+    std::vector<int> Requests(uint8_t address, int slot) {
+        std::vector<int> codes;
+        for (const Bytes& t : headEnd.Received()) {
+            if (t[3] != address) continue;
+            if (slot < 0 ? t[4] == 0x40 : (t.size() > 6 && t[6] == slot + 1 && t[4] != 0x40))
+                codes.push_back(t[4]);
+        }
+        return codes;
+    }
+    bool Wrote(uint8_t address, int slot) {
+        std::vector<int> r = Requests(address, slot);
+        return std::count(r.begin(), r.end(), 0x03) > 0 ||
+               std::count(r.begin(), r.end(), 0x04) > 0 || std::count(r.begin(), r.end(), 0x05) > 0;
+    }
+    std::vector<int> Subs(uint8_t address, int slot) {
+        std::vector<int> subs;
+        for (const Bytes& b : SimCard(address, slot).subRequests)
+            subs.push_back(b.size() > 1 ? b[1] : -1);
+        return subs;
+    }
+    std::string Status() const { return dialog.GetDlgItemText(IDC_SPARE_STATUS); }
+    int Bar() const { return dialog.Ctrl<ProgressBar>(IDC_SPARE_PROGRESS).GetPos(); }
+
+    Ersatzkartenschaltung dialog;
+};
+
+TEST_F(SpareCardTest, CardListsFollowEachListsOwnUnitType) {
+    Settings().SetUnitCount(3);
+    Unit(0).UnitType() = 0;  // R-3 Serie: five cards
+    Unit(1).UnitType() = 3;  // N8: one card
+    Unit(2).UnitType() = 4;  // R-1 twin: two cards
+    Open();
+    for (int failed = 0; failed < 3; ++failed) {
+        for (int spareUnit = 0; spareUnit < 3; ++spareUnit) {
+            Combo(IDC_SPARE_FAILED_UNIT).UserSelect(failed);
+            Combo(IDC_SPARE_SPARE_UNIT).UserSelect(spareUnit);
+            const int cards[3] = {5, 1, 2};
+            EXPECT_EQ(Combo(IDC_SPARE_FAILED_CARD).GetCount(), 1 + cards[failed]);
+            EXPECT_EQ(Combo(IDC_SPARE_SPARE_CARD).GetCount(), 1 + cards[spareUnit]);
+            EXPECT_EQ(Combo(IDC_SPARE_FAILED_CARD).GetLBText(0), "no selection");
+        }
+    }
+    EXPECT_EQ(Combo(IDC_SPARE_FAILED_UNIT).GetLBText(2), "3. Base-unit");
+}
+
+TEST_F(SpareCardTest, CardEntryTexts) {
+    Card(0, 0).Type() = 118;
+    Card(0, 0).SetName(0, "Das Erste");
+    Card(0, 1).Type() = 96;
+    Card(0, 2).Type() = 67;
+    Card(0, 2).SubCode() = '8';
+    Card(0, 3).Type() = 118;
+    Card(0, 4).Type() = 118;
+    CardStatusArea& marks = Project().cardStatus[0];
+    marks.ReplacedBySpare(3) = 1;
+    marks.PartnerUnit(3) = 1;
+    marks.PartnerSlot(3) = 6;
+    marks.ActiveSpare(4) = 1;
+    marks.PartnerUnit(4) = 200;  // from the bus controller, outside the project
+    marks.PartnerSlot(4) = 0;
+    const std::string twin = Project().cardTypes.rows[CardTypeIndex(118, 0)].Name();
+    EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 0),
+              "1. Card - " + twin + " - Das Erste / unknown");
+    EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 1),
+              "2. Card - " + Project().cardTypes.rows[CardTypeIndex(96, 0)].Name() + " - unknown");
+    const int row67 = CardTypeIndex(67, '8');
+    ASSERT_GT(row67, 0);
+    EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 2),
+              "3. Card - " + Project().cardTypes.rows[row67].Name() + " - unknown");
+    EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 3),
+              "4. Card - " + twin + " - Replaced by Card #7 in Addr.6 (WEB-Interface)");
+    EXPECT_EQ(
+        Ersatzkartenschaltung::CardEntryText(0, 4),
+        "5. Card - " + twin + " - Activated Replacement for Card #1 in Addr.0 (WEB-Interface)");
+}
+
+TEST_F(SpareCardTest, RefusalsBeforeAnyRequest) {
+    Place(118);
+    Unit(1).UnitType() = 2;
+    struct Case {
+        const char* what;
+        int failedSlot, spareUnit, spareSlot;
+        const char* message;
+        std::function<void()> setup;
+    };
+    const Case cases[] = {
+        {"no failed card", -1, 1, kSpareSlot, "Please select the failed plug-in card!", {}},
+        {"no spare card", kFailedSlot, 1, -1, "Please select the spare card!", {}},
+        {"the same slot twice",
+         kFailedSlot,
+         0,
+         kFailedSlot,
+         "The spare card must not be the failed plug-in card!",
+         {}},
+        {"an external spare unit", kFailedSlot, 1, kSpareSlot,
+         "The connected device is incompatible!", [] { Unit(1).UnitType() = 16; }},
+        {"the failed card is replaced", kFailedSlot, 1, kSpareSlot, "already part of a replacement",
+         [] { Project().cardStatus[0].ReplacedBySpare(kFailedSlot) = 1; }},
+        {"the spare card is an active spare", kFailedSlot, 1, kSpareSlot,
+         "already part of a replacement",
+         [] { Project().cardStatus[1].ActiveSpare(kSpareSlot) = 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit(1).UnitType() = 2;
+        Project().cardStatus[0] = {};
+        Project().cardStatus[1] = {};
+        std::memset(Project().cardStatus[0].bytes, 0, sizeof Project().cardStatus[0].bytes);
+        std::memset(Project().cardStatus[1].bytes, 0, sizeof Project().cardStatus[1].bytes);
+        if (c.setup) c.setup();
+        if (!dialog.HasHandle()) Open();
+        Combo(IDC_SPARE_FAILED_UNIT).UserSelect(0);
+        Combo(IDC_SPARE_SPARE_UNIT).UserSelect(c.spareUnit);
+        Combo(IDC_SPARE_FAILED_CARD).SetCurSel(c.failedSlot + 1);
+        Combo(IDC_SPARE_SPARE_CARD).SetCurSel(c.spareSlot + 1);
+        host.Expect(c.message, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+        EXPECT_TRUE(headEnd.Received().empty());
+        EXPECT_EQ(Status(), "");
+        EXPECT_EQ(Bar(), 0);
+        EXPECT_FALSE(dialog.ProjectChanged());
+    }
+}
+
+TEST_F(SpareCardTest, UnitsThatCannotTakePartAreRefusedAfterTheDeviceType) {
+    const struct {
+        uint16_t deviceType;
+        int failedSlot;
+        const char* message;
+    } cases[] = {
+        {0x6001, 5, "R-3 Serie identified!\n\nThe cards 6-8 will be ignored!"},
+        {0x6008, 1, "The cards 2-8 will be ignored!"},
+        {0x6006, 0, "The connected device is incompatible!"},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deviceType);
+        headEnd.UnitAt(kFailedAddress)->deviceType = c.deviceType;
+        Choose(0, c.failedSlot, 1, kSpareSlot);
+        host.Expect(c.message, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+        EXPECT_EQ(headEnd.Received().size(), 1u);  // the device type only
+        EXPECT_EQ(Requests(kFailedAddress, -1), std::vector<int>({0x40}));
+        EXPECT_EQ(Status(), "");
+    }
+}
+
+TEST_F(SpareCardTest, AnotherSpareTypeStopsBeforeTheFailedCardIsSwitchedOff) {
+    PlaceCard(0, kFailedSlot, 118);
+    PlaceCard(1, kSpareSlot, 97);
+    Open();
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.Expect("Spare card is incompatible!", IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_FALSE(Wrote(kFailedAddress, kFailedSlot));
+    EXPECT_FALSE(Wrote(kSpareAddress, kSpareSlot));
+    EXPECT_EQ(Requests(kFailedAddress, kFailedSlot).front(), 0x00);  // it was read
+    EXPECT_FALSE(dialog.ProjectChanged());
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(SpareCardTest, CardsThatDoNotAnswer) {
+    // A failed card that is not there; then a spare card that is not there.
+    Settings().SetUnitCount(2);
+    Card(0, kFailedSlot).Type() = 97;
+    Card(1, kSpareSlot).Type() = 97;
+    Open();
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.Expect("The failed plug-in card ist not addressable!", IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Status(), "");
+
+    PlaceCard(0, kFailedSlot, 97);
+    host.AnswerUnexpectedCautiously(false);
+    host.Expect("The spare card is not addressable!", IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_FALSE(Wrote(kFailedAddress, kFailedSlot));
+}
+
+TEST_F(SpareCardTest, ReplacingAnFmCard) {
+    Place(128);
+    sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+    // The failed card's program entries 1-8 as the FM card keeps them.
+    for (uint8_t k = 1; k <= 8; ++k)
+        failedSim.subCommands.blocks[{0x22, k}] = {k,    0x00, 0x08, static_cast<uint8_t>(0x75 + k),
+                                                   0x01, 0x02, 0x03};
+    Replace();
+    // The failed card's settings went out with every program off; the spare card got the
+    // failed card's programs.
+    EXPECT_TRUE(Wrote(kFailedAddress, kFailedSlot));
+    sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+    for (uint8_t k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const Bytes& sent = spareSim.subCommands.blocks[std::make_pair(uint8_t{0x22}, k)];
+        const Bytes& kept = failedSim.subCommands.blocks[std::make_pair(uint8_t{0x22}, k)];
+        ASSERT_GE(sent.size(), kept.size());
+        EXPECT_TRUE(std::equal(kept.begin(), kept.end(), sent.begin()));
+    }
+    const CardRecord& failed = Card(0, kFailedSlot);
+    const CardRecord& spare = Card(1, kSpareSlot);
+    EXPECT_EQ(failed.Type(), 128);
+    EXPECT_EQ(failed.Label(0), "FM");
+    EXPECT_EQ(failed.Label(1), "FM");
+    for (size_t off : {size_t{34}, size_t{840}, size_t{286}, size_t{314}})
+        EXPECT_EQ(failed.U8(off) & 0x80, 0x80) << off;
+    EXPECT_EQ(spare.U8(286) & 0x80, 0);  // on again where the failed card had it on
+    EXPECT_TRUE(dialog.ProjectChanged());
+    EXPECT_EQ(Combo(IDC_SPARE_FAILED_CARD).GetCurSel(), kFailedSlot + 1);
+    EXPECT_EQ(Combo(IDC_SPARE_SPARE_CARD).GetCurSel(), kSpareSlot + 1);
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(SpareCardTest, AnFmCardThatCannotBeSwitchedOffStillHandsOver) {
+    Place(128);
+    SimCard(kFailedAddress, kFailedSlot).subCommands.unsupported = {0x01};
+    Open();
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.AnswerUnexpectedCautiously(true);  // the device request's own prompt and the notice
+    Activate();
+    bool notice = false, success = false;
+    for (const auto& p : host.Prompts()) {
+        notice |= p.text.find("Die HF-Kan") != std::string::npos;
+        success |= p.text.find(kSuccess) != std::string::npos;
+    }
+    EXPECT_TRUE(notice);
+    EXPECT_TRUE(success);
+    EXPECT_TRUE(dialog.ProjectChanged());
+}
+
+TEST_F(SpareCardTest, ReplacingAPidTwinCardWithItsListsAndNetworkInformation) {
+    Place(118);
+    Settings().NitFlags() = 0x01;
+    Settings().SetI32(ProjectSettings::kNetworkId, 0x1234);
+    // Two assigned programs for the network information the spare card sends.
+    for (int i = 0; i < 2; ++i) {
+        CardRecord& c = Card(0, 5 + i);
+        c.Type() = 97;
+        c.SetName(0, i == 0 ? "Das Erste" : "ZDF");
+        c.SetOutputFrequency(0, i == 0 ? 0x4740 : 0x3065);
+        c.SetTransportStreamId(0, static_cast<uint16_t>(0x0401 + i));
+        c.SetOutputSymbolRate(0, 0x6900);
+        c.SetModulation(0, 3);
+    }
+    CardRecord& failed = Card(0, kFailedSlot);
+    failed.SetTransportStreamId(1, 0x1001);
+    failed.SetOriginalNetworkId(1, 0x0085);
+    sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+    // The NIT settings the failed card reports: generation on, network id 0x1234.
+    failedSim.subCommands.blocks[{0x36, 0}] = {0x01, 0x00, 0x12, 0x34};
+    failedSim.subCommands.lists[{0x6A, 0}] = {2, {0x0100, 0x0101}};  // a read list of channel A
+    Replace();
+    sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+    const auto listA = std::make_pair(uint8_t{0x6A}, 0);
+    EXPECT_EQ(spareSim.subCommands.lists[listA].words, failedSim.subCommands.lists[listA].words);
+    // Online around the failed card's lists, and on and off again around the spare's.
+    EXPECT_EQ(failedSim.subCommands.onlineModes, std::vector<uint8_t>({1, 0}));
+    ASSERT_GE(spareSim.subCommands.onlineModes.size(), 2u);
+    EXPECT_EQ(spareSim.subCommands.onlineModes.back(), 0);
+
+    // The NIT entry blocks, byte for byte, and the closing block.
+    BuildAssignedProgramList();
+    const AssignedProgramEntry& e0 = Project().assignedPrograms.entries[0];
+    ASSERT_FALSE(e0.Name().empty());
+    std::vector<Bytes> nit;
+    for (const Bytes& b : spareSim.subRequests)
+        if (b.size() > 1 && (b[1] == 0x37 || b[1] == 0x35)) nit.push_back(b);
+    ASSERT_EQ(nit.size(), 3u);
+    const Bytes expectedFirst = {17,   0x37,      0,    0x04,      0x01,      0x44,
+                                 0x0B, 0x04,      0x74, 0x00,      0x00,      0xFF,
+                                 0xF2, e0.U8(37), 0x00, e0.U8(35), e0.U8(36), 0x0F};
+    EXPECT_EQ(nit[0], expectedFirst);
+    EXPECT_EQ(nit[1][2], 1);
+    EXPECT_EQ(nit[2], Bytes({5, 0x35, 0x01, 2, 0x12, 0x34}));
+    EXPECT_EQ(Card(0, kFailedSlot).Label(0), "free");
+    EXPECT_EQ(Card(1, kSpareSlot).TransportStreamId(1), 0x1001);
+}
+
+TEST_F(SpareCardTest, PidFilterRefusalWritesNothing) {
+    Place(118);
+    CardRecord& failed = Card(0, kFailedSlot);
+    failed.SetU16(1364, 1);  // a pass filter that no drop list covers
+    failed.SetU16(1366, 100);
+    dialog.KeepProjectData = 1;
+    Open();
+    dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.Expect("All Pass-Filters are not drop!", IDNO);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_FALSE(Wrote(kFailedAddress, kFailedSlot));
+    EXPECT_FALSE(Wrote(kSpareAddress, kSpareSlot));
+    EXPECT_TRUE(SimCard(kFailedAddress, kFailedSlot).subRequests.empty());
+    EXPECT_TRUE(SimCard(kSpareAddress, kSpareSlot).subRequests.empty());
+    EXPECT_FALSE(dialog.ProjectChanged());
+}
+
+TEST_F(SpareCardTest, KeepingTheProjectDataSkipsReadingTheFailedCard) {
+    Place(97);
+    Card(0, kFailedSlot).SetName(0, "From the project");
+    Open();
+    dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.Expect(kSuccess, IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    // The unit's device type and the switch-off write: nothing read, no second write.
+    EXPECT_EQ(Requests(kFailedAddress, -1), std::vector<int>({0x40}));
+    EXPECT_EQ(Requests(kFailedAddress, kFailedSlot), std::vector<int>({0x03}));
+    EXPECT_EQ(Card(1, kSpareSlot).NameText(0), "From the project");
+}
+
+TEST_F(SpareCardTest, ReplacingATvCardCarriesItsNormAndSoundStandard) {
+    Place(211);
+    sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+    failedSim.receiver->channels[0].tvNorm = 3;
+    failedSim.receiver->channels[1].tvNorm = 5;
+    Bytes sound(15);
+    for (size_t i = 0; i < sound.size(); ++i) sound[i] = static_cast<uint8_t>(0x10 + i);
+    failedSim.subCommands.blocks[{0xAA, 0}] = sound;
+    Replace();
+    sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+    EXPECT_EQ(spareSim.receiver->channels[0].tvNorm, 3);
+    EXPECT_EQ(spareSim.receiver->channels[1].tvNorm, 5);
+    EXPECT_EQ(spareSim.subCommands.blocks[std::make_pair(uint8_t{0xAA}, uint8_t{0})], sound);
+    const std::vector<int> subs = Subs(kSpareAddress, kSpareSlot);
+    const std::vector<int> order = {0x21, 0x23, 0xAB, 0x11, 0xA1, 0x91};
+    auto at = subs.begin();
+    for (int sub : order) {
+        at = std::find(at, subs.end(), sub);
+        EXPECT_NE(at, subs.end()) << std::hex << sub;
+    }
+    EXPECT_EQ(Card(0, kFailedSlot).Flags(0) & 0x10, 0x10);
+    EXPECT_EQ(Card(0, kFailedSlot).Flags(1) & 0x10, 0x10);
+}
+
+TEST_F(SpareCardTest, ReplacingATableCardMovesItsRecordAndDataArea) {
+    Place(150);
+    CardRecord& failed = Card(0, kFailedSlot);
+    CardDataArea& area = CardData(0, kFailedSlot);
+    area.SetOutputFlags(2, 1);
+    area.SetInputName(2, "Astra");
+    failed.Flags(1) |= 0x10;  // channel B was off
+    Open();
+    dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    const CardRecord before = failed;
+    host.Expect(kSuccess, IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    const CardRecord& spare = Card(1, kSpareSlot);
+    // The former record; only the RF level's valid mark (+395) is the programming's own.
+    CardRecord former = before;
+    former.U8(CardRecord::kReadMark) = spare.U8(CardRecord::kReadMark);
+    EXPECT_EQ(std::memcmp(spare.bytes, former.bytes, sizeof former.bytes), 0);
+    EXPECT_EQ(CardData(1, kSpareSlot).InputName(2), "Astra");
+    EXPECT_EQ(CardData(1, kSpareSlot).OutputFlags(2) & 1, 1);
+    EXPECT_EQ(CardData(0, kFailedSlot).OutputFlags(2) & 1, 0);
+    const CardRecord& freed = Card(0, kFailedSlot);
+    EXPECT_EQ(freed.Type(), 150);
+    EXPECT_EQ(freed.Flags(0), 0x10);
+    EXPECT_EQ(freed.Flags(1), 0x10);
+    EXPECT_EQ(freed.Label(0), "free");
+    CardRecord expected{};
+    expected.Clear();
+    expected.Type() = 150;
+    expected.Flags(0) = expected.Flags(1) = 0x10;
+    expected.SetLabel(0, "free");
+    EXPECT_EQ(std::memcmp(freed.bytes, expected.bytes, sizeof expected.bytes), 0);
+    EXPECT_FALSE(SimCard(kSpareAddress, kSpareSlot).configTables.written.empty());
+}
+
+TEST_F(SpareCardTest, ReplacingAnXmlCard) {
+    Place(198);
+    Replace();
+    EXPECT_TRUE(Wrote(kSpareAddress, kSpareSlot));
+    EXPECT_EQ(Card(1, kSpareSlot).Type(), 198);
+    EXPECT_EQ(Card(0, kFailedSlot).Label(0), "free");
+}
+
+}  // namespace
+
+}  // namespace koprana
