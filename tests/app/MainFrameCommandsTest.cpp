@@ -194,9 +194,9 @@ TEST_F(CommandsTest, DisabledCommandsAreRefusedFromEverySource) {
     EXPECT_FALSE(frame->UserCommand(DisplayCommand(5)));
     EXPECT_TRUE(log.empty());
     EXPECT_FALSE(frame->UnitShown(5));
-    // A command without a handler is disabled and refused.
-    EXPECT_FALSE(Item(ID_SPARE_EQUIPMENT).enabled);
-    EXPECT_FALSE(frame->UserCommand(ID_SPARE_EQUIPMENT));
+    // Every menu command has its handler now; an id nobody handles is refused.
+    EXPECT_EQ(nullptr, frame->GetMenu().Find(32999));
+    EXPECT_FALSE(frame->UserCommand(32999));
     // Ctrl+3 works.
     EXPECT_TRUE(frame->UserKey('3', KeyMod::kCtrl));
     EXPECT_TRUE(frame->UnitShown(3));
