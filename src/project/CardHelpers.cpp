@@ -54,25 +54,32 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
     const ChannelTable& table = Project().channels;
     first = std::max(first, 0);
     last = std::min(last, ChannelTable::kMaxRows - 1);
-    std::vector<ListItem> items;
-    items.reserve(static_cast<size_t>(std::max(last - first + 2, 1)));
-    std::string entry;
+    // Kept from list to list: the window fills several of these on every show, and a new
+    // vector each time would cost more than its entries.
+    thread_local std::vector<ListItem> items;
+    items.clear();
     for (int row = first; row <= last; ++row) {
         const ChannelRow& r = table.rows[row];
         const std::string_view name = r.NameView(which);
         if (name == "----") continue;
-        entry = name;
+        ListItem& item = items.emplace_back();
+        item.data = static_cast<uintptr_t>(row);
+        std::string& entry = item.text;
         if (withFrequency) {
+            const std::string_view frequency = r.FrequencyTextView(which);
+            entry.reserve(name.size() + frequency.size() + 7);
+            AppendCp1252AsUtf8(entry, name);
             entry += " / ";
-            entry += r.FrequencyTextView(which);
+            AppendCp1252AsUtf8(entry, frequency);
             entry += " MHz";
+        } else {
+            AppendCp1252AsUtf8(entry, name);
         }
-        items.push_back({Cp1252ToUtf8(entry), static_cast<uintptr_t>(row)});
     }
     const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
     items.push_back({fm ? "FM " : "free ", kNoChannelRow});
     // A channel list goes to the view as one change, not one per row.
-    combo.AddItems(std::move(items));
+    combo.AddItems(items);
 }
 
 void SelectChannelRow(ComboBox& combo, int row) {

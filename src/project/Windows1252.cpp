@@ -40,12 +40,19 @@ bool IsAscii(std::string_view bytes) {
 }  // namespace
 
 std::string Cp1252ToUtf8(std::string_view bytes) {
-    // ASCII, which most texts are, is the same in both.
-    if (IsAscii(bytes)) return std::string(bytes);
     std::string out;
-    out.reserve(bytes.size());
-    for (char c : bytes) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+    AppendCp1252AsUtf8(out, bytes);
     return out;
+}
+
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes) {
+    // ASCII, which most texts are, is the same in both.
+    if (IsAscii(bytes)) {
+        out.append(bytes);
+        return;
+    }
+    out.reserve(out.size() + bytes.size());
+    for (char c : bytes) AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
 }
 
 bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text) {

@@ -11,6 +11,8 @@ namespace koprana {
 struct DataExchange;
 
 std::string Cp1252ToUtf8(std::string_view bytes);
+// Appends what Cp1252ToUtf8(bytes) gives to `out`, without a string of its own.
+void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 // Whether Cp1252ToUtf8(bytes) == text, without a copy for ASCII bytes.
 bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text);
 // The way back; a character Windows-1252 lacks (or a broken sequence) becomes '?'.

@@ -234,7 +234,7 @@ int ListControl::InsertString(int index, const std::string& text) {
     return index;
 }
 
-void ListControl::AddItems(std::vector<ListItem> items) {
+void ListControl::AddItems(std::span<ListItem> items) {
     if (items.empty()) return;
     auto* lb = dynamic_cast<ListBox*>(this);
     auto* cb = dynamic_cast<ComboBox*>(this);
@@ -242,11 +242,8 @@ void ListControl::AddItems(std::vector<ListItem> items) {
     int newSel = sel;
     if (!IsSorted()) {
         // Appended items never move the selection.
-        if (items_.empty())
-            items_ = std::move(items);
-        else
-            items_.insert(items_.end(), std::make_move_iterator(items.begin()),
-                          std::make_move_iterator(items.end()));
+        items_.insert(items_.end(), std::make_move_iterator(items.begin()),
+                      std::make_move_iterator(items.end()));
         if (lb) lb->marks_.resize(items_.size(), false);
     } else {
         // AddString puts an item behind every item that sorts equal to it: the new items,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -196,8 +197,10 @@ public:
     int AddString(const std::string& text);
     int InsertString(int index, const std::string& text);  // -1: at the end; never sorts
     // Adds the items as AddString would one by one (with their item data), as one change: a
-    // long list filled this way is handed to the view once, not once per item.
-    void AddItems(std::vector<ListItem> items);
+    // long list filled this way is handed to the view once, not once per item. The items are
+    // moved from (and, for a sorted control, reordered), so a caller that fills lists again
+    // and again keeps its vector and its storage; the control keeps its own storage too.
+    void AddItems(std::span<ListItem> items);
     int DeleteString(int index);  // the count left, or CB_ERR
     void ResetContent();
     int GetCount() const { return static_cast<int>(items_.size()); }

@@ -112,34 +112,37 @@ void MarkUsedCardTypesOffered() {
         if (used[row.Type()]) row.Offered() = 1;
 }
 
-void FillCardTypeCombo(int unit, ComboBox& combo) {
+std::vector<std::string> OfferedCardTypeNames(int unit) {
     const int unitType = Unit(unit).UnitType();
-    auto offers = [unitType](const CardTypeRow& row) {
-        return (row.bytes[CardTypeRow::kOffered] & 1) != 0 && OfferedIn(unitType, row.Type());
-    };
-    auto name = [](const CardTypeRow& row) {
-        return row.TextView(CardTypeRow::kName, CardTypeRow::kNameWidth);
-    };
-    // The combo is refilled every time its slot is shown; one that lists exactly these
-    // names already keeps them and only loses its choice, as emptying it would.
+    std::vector<std::string> names;
+    for (const CardTypeRow& row : Project().cardTypes.rows)
+        if ((row.bytes[CardTypeRow::kOffered] & 1) != 0 && OfferedIn(unitType, row.Type()))
+            names.push_back(
+                Cp1252ToUtf8(row.TextView(CardTypeRow::kName, CardTypeRow::kNameWidth)));
+    return names;
+}
+
+void FillCardTypeCombo(const std::vector<std::string>& names, ComboBox& combo) {
+    // The combo is refilled every time its slot is shown: compared first, it is mostly
+    // found as it is.
     const std::vector<ListItem>& shown = combo.Items();
-    size_t k = 0;
-    bool same = true;
-    for (const CardTypeRow& row : Project().cardTypes.rows) {
-        if (!offers(row)) continue;
-        same = k < shown.size() && shown[k].data == 0 && Cp1252EqualsUtf8(name(row), shown[k].text);
-        if (!same) break;
-        ++k;
-    }
-    if (same && k == shown.size()) {
+    const bool same = std::equal(names.begin(), names.end(), shown.begin(), shown.end(),
+                                 [](const std::string& name, const ListItem& item) {
+                                     return item.data == 0 && item.text == name;
+                                 });
+    if (same) {
         combo.SetCurSel(-1);
         return;
     }
     combo.ResetContent();
     std::vector<ListItem> items;
-    for (const CardTypeRow& row : Project().cardTypes.rows)
-        if (offers(row)) items.push_back({Cp1252ToUtf8(name(row))});
-    combo.AddItems(std::move(items));
+    items.reserve(names.size());
+    for (const std::string& name : names) items.push_back({name});
+    combo.AddItems(items);
+}
+
+void FillCardTypeCombo(int unit, ComboBox& combo) {
+    FillCardTypeCombo(OfferedCardTypeNames(unit), combo);
 }
 
 }  // namespace koprana

@@ -4,6 +4,9 @@
 // the installer chose, the types the project uses, and the placement rules by unit type.
 // The choice and the option byte are kept in the card setup file.
 
+#include <string>
+#include <vector>
+
 #include "toolkit/Controls.h"
 
 namespace koprana {
@@ -28,8 +31,13 @@ int WriteKartenCfg();
 // compared).
 void MarkUsedCardTypesOffered();
 
-// Fills a slot's card-type combo box with the display names of the rows that a unit of
-// this unit's type offers, in table order.
+// The display names of the rows that a unit of this unit's type offers, in table order.
+std::vector<std::string> OfferedCardTypeNames(int unit);
+
+// Fills a slot's card-type combo box with these names (OfferedCardTypeNames). A combo that
+// lists exactly these names already keeps them and only loses its choice, as emptying it
+// would.
+void FillCardTypeCombo(const std::vector<std::string>& names, ComboBox& combo);
 void FillCardTypeCombo(int unit, ComboBox& combo);
 
 }  // namespace koprana

@@ -110,9 +110,7 @@ std::string ChannelRowName(int row, int which) {
 }
 
 std::string_view ChannelRowNameView(int row, int which) {
-    std::string_view name = Project().channels.rows[row].NameView(which);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    return name;
+    return ChannelRowNameView(Project().channels.rows[row], which);
 }
 
 int RowOfCode(uint16_t code, int which) {

@@ -8,6 +8,8 @@
 
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "project/TableRecords.h"
 #include "project/UnitRecords.h"
@@ -154,6 +156,8 @@ private:
     // The card-type row the slot's combo shows: its table index, 0 for "unknown", -1 for the
     // entry that stands for a stored type the combo does not offer.
     int SelectedCardTypeRow(int slot) const;
+    // SelectCardTypeEntry with the names the unit offers (OfferedCardTypeNames) at hand.
+    void SelectCardTypeEntry(int slot, const std::vector<std::string>& offered);
     // Puts the stored name into a program combo: selects it, or adds it as "?name?".
     void SelectStoredName(ComboBox& combo, const std::string& name);
     bool OnDeviceTypeLoss(int firstSlot, const char* question);
@@ -223,6 +227,14 @@ private:
     int programMarks_[kUnitCount][kSlotCount] = {};
     // Receives the answers of request 0xA0, slot by slot.
     std::unique_ptr<BaseUnitRecord> scratch_ = std::make_unique<BaseUnitRecord>();
+    // The entries of the two program lists being filled, kept from show to show with
+    // their storage.
+    std::vector<ListItem> programItems_[2];
+    // While every shown slot is filled (ApplyAllSlots) the transponder list and the unit's
+    // inputs stay as they are: a program list filtered for one slot is taken again for each
+    // slot with the same filter (entry kinds and usable inputs) instead of filtering anew.
+    bool reuseProgramLists_ = false;
+    std::vector<std::pair<uint32_t, std::vector<ListItem>>> programLists_;
 };
 
 }  // namespace koprana

@@ -2,6 +2,7 @@
 // the automatic choice of a free channel, storing a chosen channel with the derivation of the
 // card's further outputs, and the occupancy check of a chosen channel.
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string_view>
 #include <vector>
@@ -111,11 +112,12 @@ void R_SystemDlg::ScanOccupancyForChoice() {
     const int rows = ChannelRowCount();
     auto mark = [this](int row) { occupancy_[row] = 1; };
     // Every card of the project is compared with every row: take the names once.
-    std::vector<std::string_view> firstNames(rows), secondNames(rows);
+    std::array<std::string_view, ChannelTable::kMaxRows> firstNames, secondNames;
+    const ChannelTable& table = Project().channels;
     bool unnamedRow = false;
     for (int k = 0; k < rows; ++k) {
-        firstNames[k] = ChannelRowNameView(k, kFirst);
-        secondNames[k] = ChannelRowNameView(k, kSecond);
+        firstNames[k] = ChannelRowNameView(table.rows[k], kFirst);
+        secondNames[k] = ChannelRowNameView(table.rows[k], kSecond);
         unnamedRow = unnamedRow || firstNames[k].empty() || secondNames[k].empty();
     }
     for (int unit = 0; unit < kUnitCount; ++unit) {

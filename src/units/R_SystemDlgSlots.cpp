@@ -100,6 +100,9 @@ void OnlyEntry(ComboBox& combo, const std::string& text, bool enable) {
     combo.EnableWindow(enable);
 }
 
+// Input numbers from here on are all usable or all not.
+constexpr int kHigherInputs = 16;
+
 // Whether a transponder-list entry may feed the slot.
 bool EntryUsable(int unit, int slot, int input) {
     const BaseUnitRecord& u = Unit(unit);
@@ -133,6 +136,7 @@ void R_SystemDlg::SetMissingNameCount(int count) {
 // --- card types ---------------------------------------------------------------------------
 
 void R_SystemDlg::FillCardTypeCombos() {
+    const std::vector<std::string> names = OfferedCardTypeNames(CurrentUnit);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         ComboBox& combo = CardTypeCombo(slot);
         if (slot >= ShownSlotCount) {
@@ -140,15 +144,19 @@ void R_SystemDlg::FillCardTypeCombos() {
             combo.ResetContent();
             continue;
         }
-        FillCardTypeCombo(CurrentUnit, combo);
+        FillCardTypeCombo(names, combo);
         combo.SetCurSel(0);
     }
 }
 
 void R_SystemDlg::SelectCardTypeEntry(int slot) {
-    ComboBox& combo = CardTypeCombo(slot);
     MarkUsedCardTypesOffered();
-    FillCardTypeCombo(CurrentUnit, combo);
+    SelectCardTypeEntry(slot, OfferedCardTypeNames(CurrentUnit));
+}
+
+void R_SystemDlg::SelectCardTypeEntry(int slot, const std::vector<std::string>& offered) {
+    ComboBox& combo = CardTypeCombo(slot);
+    FillCardTypeCombo(offered, combo);
     const CardRecord& card = Card(CurrentUnit, slot);
     const int type = card.Type();
     const int row = CardTypeIndex(type, card.bytes[CardRecord::kSubCode]);
@@ -167,8 +175,11 @@ void R_SystemDlg::SelectCardTypeEntry(int slot) {
 }
 
 void R_SystemDlg::SelectAllCardTypeEntries() {
+    // Selecting changes no card: the offered types are the same for every slot.
+    MarkUsedCardTypesOffered();
+    const std::vector<std::string> offered = OfferedCardTypeNames(CurrentUnit);
     for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot)
-        SelectCardTypeEntry(slot);
+        SelectCardTypeEntry(slot, offered);
 }
 
 int R_SystemDlg::SelectedCardTypeRow(int slot) const {
@@ -325,8 +336,12 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
 
 void R_SystemDlg::ApplyAllSlots() {
     SetMissingNameCount(0);
+    reuseProgramLists_ = true;
+    programLists_.clear();
     for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot)
         ApplySlotCardType(slot);
+    reuseProgramLists_ = false;
+    programLists_.clear();
     SetMissingNameCount(missingNames_);
 }
 
@@ -382,26 +397,45 @@ void R_SystemDlg::FillProgramCombos(int slot) {
     comboB.ResetContent();
     const TransponderList& list = Project().transponders[CurrentUnit];
     const int count = std::clamp<int>(list.count, 0, TransponderList::kMaxEntries);
-    std::vector<ListItem> itemsA, itemsB;
-    itemsA.reserve(toA ? count : 0);
-    itemsB.reserve(toB ? count : 0);
-    for (int i = 0; i < count; ++i) {
-        const TransponderEntry* e = list.entries[i].get();
-        if (!e) continue;
-        const int kind = e->U8(TransponderEntry::kKind);
-        if (kind > kKindS2 || !kinds[kind]) continue;
-        if (!EntryUsable(CurrentUnit, slot, e->U8(TransponderEntry::kSatInput))) continue;
-        std::string name =
-            Cp1252ToUtf8(e->TextView(TransponderEntry::kName, TransponderEntry::kNameWidth));
-        if (toA && toB) itemsB.push_back({name});
-        if (toA)
-            itemsA.push_back({std::move(name)});
-        else if (toB)
-            itemsB.push_back({std::move(name)});
+    std::vector<ListItem>& itemsA = programItems_[0];
+    std::vector<ListItem>& itemsB = programItems_[1];
+    itemsA.clear();
+    itemsB.clear();
+    if (toA || toB) {
+        // Which inputs may feed the slot: 0-15, and bit 16 for every higher number (which
+        // all fare alike).
+        uint32_t usable = 0;
+        for (int input = 0; input <= kHigherInputs; ++input)
+            if (EntryUsable(CurrentUnit, slot, input)) usable |= 1u << input;
+        const uint32_t filter = usable << 3 | (kinds[kKindAnalog] ? 1u : 0u) |
+                                (kinds[kKindDigital] ? 2u : 0u) | (kinds[kKindS2] ? 4u : 0u);
+        std::vector<ListItem>& first = toA ? itemsA : itemsB;
+        const auto kept =
+            reuseProgramLists_
+                ? std::find_if(programLists_.begin(), programLists_.end(),
+                               [filter](const auto& built) { return built.first == filter; })
+                : programLists_.end();
+        if (kept != programLists_.end()) {
+            first = kept->second;
+        } else {
+            for (int i = 0; i < count; ++i) {
+                const TransponderEntry* e = list.entries[i].get();
+                if (!e) continue;
+                const int kind = e->U8(TransponderEntry::kKind);
+                if (kind > kKindS2 || !kinds[kind]) continue;
+                const int input = e->U8(TransponderEntry::kSatInput);
+                if ((usable >> std::min(input, kHigherInputs) & 1) == 0) continue;
+                AppendCp1252AsUtf8(
+                    first.emplace_back().text,
+                    e->TextView(TransponderEntry::kName, TransponderEntry::kNameWidth));
+            }
+            if (reuseProgramLists_) programLists_.emplace_back(filter, first);
+        }
+        if (toA && toB) itemsB = itemsA;
     }
     // A list of hundreds of programs goes to the view as one change.
-    comboA.AddItems(std::move(itemsA));
-    comboB.AddItems(std::move(itemsB));
+    comboA.AddItems(itemsA);
+    comboB.AddItems(itemsB);
 }
 
 void R_SystemDlg::RefreshProgramLists() {

@@ -102,16 +102,24 @@ TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
     CurrentUnit = 0, CurrentCard = 1;
     CardRecord& card = Card(0, 1);
 
+    constexpr uintptr_t kNone = kNoChannelRow;
     struct Case {
         int type, channel, flagsB, secondName, withFrequency;
         std::vector<std::string> items;
+        std::vector<uintptr_t> rows;  // the item data: the table row behind each entry
     } const cases[] = {
-        {112, 0, 0, 0, 1, {"K 2 / 48,2 MHz", "K 4 / 62,2 MHz", "free "}},
-        {112, 0, 0, 1, 1, {"K 2 / 50,5 MHz", "K 3 / 57,5 MHz", "K3\xC3\xA4 / 64,5 MHz", "free "}},
-        {81, 0, 0, 0, 0, {"K 2", "K 4", "FM "}},
+        {112, 0, 0, 0, 1, {"K 2 / 48,2 MHz", "K 4 / 62,2 MHz", "free "}, {0, 2, kNone}},
+        {112,
+         0,
+         0,
+         1,
+         1,
+         {"K 2 / 50,5 MHz", "K 3 / 57,5 MHz", "K3\xC3\xA4 / 64,5 MHz", "free "},
+         {0, 1, 2, kNone}},
+        {81, 0, 0, 0, 0, {"K 2", "K 4", "FM "}, {0, 2, kNone}},
         // The terrestrial twin cards take the second names unless the channel is analog.
-        {109, 1, 0x00, 0, 0, {"K 2", "K 3", "K3\xC3\xA4", "free "}},
-        {109, 1, 0x20, 0, 0, {"K 2", "K 4", "free "}},
+        {109, 1, 0x00, 0, 0, {"K 2", "K 3", "K3\xC3\xA4", "free "}, {0, 1, 2, kNone}},
+        {109, 1, 0x20, 0, 0, {"K 2", "K 4", "free "}, {0, 2, kNone}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << " " << c.secondName << " " << c.flagsB);
@@ -121,6 +129,9 @@ TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
         combo.ResetContent();
         FillChannelCombo(0, 2, c.channel, combo, c.secondName, c.withFrequency);
         EXPECT_EQ(c.items, Items());
+        std::vector<uintptr_t> rows;
+        for (const ListItem& item : combo.Items()) rows.push_back(item.data);
+        EXPECT_EQ(c.rows, rows);
     }
     ComboBox& combo = window.Ctrl<ComboBox>(IDC_CHANNELS);
     combo.ResetContent();

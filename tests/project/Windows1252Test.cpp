@@ -43,6 +43,25 @@ TEST(Windows1252, RecordTextsAreComparedWithControlTextsAsConverted) {
     }
 }
 
+TEST(Windows1252, AppendingKeepsWhatTheTextHeld) {
+    const struct {
+        std::string text, bytes, result;
+    } cases[] = {
+        {"", "K 21", "K 21"},
+        {"K 21 / ", "471,25", "K 21 / 471,25"},
+        {"Gr\xC3\xBC", "\xDF \x80", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC"},
+        {"a long text past the short-string room: ", "\xE4",
+         "a long text past the short-string room: \xC3\xA4"},
+        {"x", "", "x"},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        AppendCp1252AsUtf8(text, c.bytes);
+        EXPECT_EQ(text, c.result) << c.text << " + " << c.bytes;
+        EXPECT_EQ(text, c.text + Cp1252ToUtf8(c.bytes));
+    }
+}
+
 // A dialog over one record text field.
 class RecordTextDialog : public Dialog {
 public:

@@ -236,6 +236,7 @@ TEST_F(WindowModel, ItemsAddedAtOnceEndAsAddedOneByOneWithOneChange) {
     const std::vector<std::string> before = {"tq 5", "Norm B,G", "beta"};
     // Equal texts (ignoring case) among the new items and against the old ones.
     const std::vector<std::string> added = {"TQ 5", "alpha", "Norm B,G", "zulu", "ALPHA", "Beta"};
+    const std::vector<std::string> again = {"gamma", "a text longer than a short string", "tq 5"};
     struct Seen {
         std::vector<std::string> texts;
         std::vector<uintptr_t> data;
@@ -275,7 +276,7 @@ TEST_F(WindowModel, ItemsAddedAtOnceEndAsAddedOneByOneWithOneChange) {
         }
         int changes = 0;
         b.onChanged = [&changes] { ++changes; };
-        b.AddItems(std::move(items));
+        b.AddItems(items);
         b.onChanged = nullptr;
         const Seen x = seen(a), y = seen(b);
         EXPECT_EQ(y.texts, x.texts) << "control " << id;
@@ -286,6 +287,18 @@ TEST_F(WindowModel, ItemsAddedAtOnceEndAsAddedOneByOneWithOneChange) {
         if (auto* combo = dynamic_cast<ComboBox*>(&b)) {
             EXPECT_EQ(combo->Text(), "tq 5");
         }
+        // The caller's vector, its items moved out, is filled again for the next items.
+        items.clear();
+        for (size_t k = 0; k < again.size(); ++k) {
+            a.SetItemData(a.AddString(again[k]), 20 + k);
+            items.push_back({again[k], 20 + k});
+        }
+        b.AddItems(items);
+        const Seen x2 = seen(a), y2 = seen(b);
+        EXPECT_EQ(y2.texts, x2.texts) << "control " << id;
+        EXPECT_EQ(y2.data, x2.data) << "control " << id;
+        EXPECT_EQ(y2.sel, x2.sel) << "control " << id;
+        EXPECT_EQ(y2.marked, x2.marked) << "control " << id;
     }
 }
 

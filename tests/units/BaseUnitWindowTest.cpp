@@ -278,6 +278,96 @@ TEST_F(BaseUnitWindowTest, MissingProgramNamesAndTheNoticeOnce) {
     EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Gone");
 }
 
+TEST_F(BaseUnitWindowTest, ProgramListsByKindInputAndSlot) {
+    using Names = std::vector<std::string>;
+    // Digital and analog cards (both lists), digital/S2 cards (list A only, both, and a
+    // router whose input A is not fed from the list: B only).
+    const int types[kSlotCount] = {118, 80, 118, 98, 242, 64, 118, 250};
+    for (int slot = 0; slot < kSlotCount; ++slot) Place(slot, types[slot], "");
+    CardData(CurrentUnit, 7).U8(72) = 1;
+    Open(1);
+    // Kinds 0 analog, 1 digital, 2 S2; the input each entry comes from.
+    const struct {
+        const char* name;
+        int kind, input;
+    } entries[] = {{"Ana 0", 0, 0},        {"Dig 0", 1, 0},   {"S2 1", 2, 1},    {nullptr, 0, 0},
+                   {"Dig 8", 1, 8},        {"Dig 12", 1, 12}, {"Dig 14", 1, 14}, {"Dig 20", 1, 20},
+                   {"Gr\xFC\xDF 3", 1, 3}, {"Odd 0", 3, 0},   {"Ana 13", 0, 13}};
+    TransponderList& list = Project().transponders[CurrentUnit];
+    list.count = 0;
+    for (const auto& e : entries) {
+        std::unique_ptr<TransponderEntry>& entry = list.entries[list.count++];
+        entry.reset();
+        if (!e.name) continue;
+        entry = std::make_unique<TransponderEntry>();
+        entry->Clear();
+        entry->SetText(TransponderEntry::kName, TransponderEntry::kNameWidth, e.name);
+        entry->bytes[TransponderEntry::kKind] = static_cast<uint8_t>(e.kind);
+        entry->bytes[TransponderEntry::kSatInput] = static_cast<uint8_t>(e.input);
+    }
+    const std::string gruess = "Gr\xC3\xBC\xC3\x9F 3";
+    // The unit's input setting: bit 1 opens every input; bit 0 gives slots 1 and 2 inputs
+    // 14 and up instead of 13 and 14 (numbered from 1).
+    const struct Case {
+        uint8_t config;
+        Names digitalLow, analogLow, digital, analog, both;
+    } cases[] = {
+        {0x00,
+         {"Dig 0", "Dig 12", gruess},
+         {"Ana 0", "Ana 13"},
+         {"Dig 0", "Dig 12", gruess},
+         {"Ana 0", "Ana 13"},
+         {"Dig 0", "S2 1", "Dig 12", gruess}},
+        {0x01,
+         {"Dig 0", "Dig 14", "Dig 20", gruess},
+         {"Ana 0"},
+         {"Dig 0", "Dig 12", gruess},
+         {"Ana 0", "Ana 13"},
+         {"Dig 0", "S2 1", "Dig 12", gruess}},
+        {0x02,
+         {"Dig 0", "Dig 8", "Dig 12", "Dig 14", "Dig 20", gruess},
+         {"Ana 0", "Ana 13"},
+         {"Dig 0", "Dig 8", "Dig 12", "Dig 14", "Dig 20", gruess},
+         {"Ana 0", "Ana 13"},
+         {"Dig 0", "S2 1", "Dig 8", "Dig 12", "Dig 14", "Dig 20", gruess}},
+    };
+    auto texts = [](const ComboBox& combo) {
+        Names t;
+        for (const ListItem& item : combo.Items()) {
+            EXPECT_EQ(item.data, 0u) << item.text;
+            t.push_back(item.text);
+        }
+        return t;
+    };
+    auto lists = [&] {
+        std::vector<Names> all;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            all.push_back(texts(window.ProgramACombo(slot)));
+            all.push_back(texts(window.ProgramBCombo(slot)));
+            EXPECT_EQ(window.ProgramACombo(slot).GetCurSel(), -1) << slot;
+            EXPECT_EQ(window.ProgramBCombo(slot).GetCurSel(), -1) << slot;
+        }
+        return all;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "input setting " << int{c.config});
+        Unit(CurrentUnit).settings[0] = c.config;
+        window.ApplyAllSlots();
+        const std::vector<Names> shown = lists();
+        const std::vector<Names> expected = {c.digitalLow, c.digitalLow, c.analogLow, c.analogLow,
+                                             c.digital,    c.digital,    c.both,      {},
+                                             c.both,       c.both,       c.analog,    {},
+                                             c.digital,    c.digital,    {},          c.both};
+        for (int k = 0; k < 2 * kSlotCount; ++k)
+            EXPECT_EQ(shown[k], expected[k]) << "slot " << k / 2 + 1 << (k % 2 ? " B" : " A");
+        // A slot filled on its own (a card-type choice) lists what the whole pass listed.
+        for (int slot = kSlotCount - 1; slot >= 0; --slot) window.ApplySlotCardType(slot);
+        EXPECT_EQ(lists(), shown);
+        window.ApplyAllSlots();
+        EXPECT_EQ(lists(), shown);
+    }
+}
+
 TEST_F(BaseUnitWindowTest, PairedProgramText) {
     struct Case {
         const char *a, *b, *text;
