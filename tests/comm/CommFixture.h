@@ -40,8 +40,10 @@ protected:
         ReplyTraceLines.clear();
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ("koprana_comm_" + std::to_string(::getpid()));
+        // Every test starts from an empty program folder: files one test leaves there (a
+        // database, an imported set, a trace) must not reach the next test of the process.
+        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        std::filesystem::remove(dir_ / "debug.txt");
         ProgramDir = dir_.string();
         SetSerialLineOpener([this](const std::string& name) -> std::unique_ptr<SerialLine> {
             ++opens;
@@ -60,6 +62,8 @@ protected:
         SetUsbInterface(nullptr);
         ModemPortHandle = nullptr;
         ProgramDir.clear();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir_, ignored);
     }
 
     // A base unit in the project and on the bus.
