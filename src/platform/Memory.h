@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 namespace koprana {
 
@@ -15,5 +17,23 @@ void ZeroLargeBlock(void* block, size_t size);
 // memory are handed back without being brought in. A block cleared this way over and over
 // costs only for the pages that were in use.
 void ZeroBlockInUse(void* block, size_t size);
+
+// Which pages of a large block of anonymous private memory are in memory, asked once, so that
+// its parts can be cleared one at a time right before each is written again (the parts then
+// are still in the cache) without asking the system for every part. A part is cleared as
+// ZeroBlockInUse clears a block, by the pages' state when they were asked: clear each part
+// before anything else writes into it.
+class PagesInUse {
+public:
+    PagesInUse(const void* block, size_t size);
+    void Zero(void* part, size_t size) const;
+
+private:
+    uintptr_t page_ = 0;
+    uintptr_t first_ = 0;
+    std::vector<unsigned char> resident_;
+    bool known_ = false;
+    bool neverWrittenWhenOut_ = false;
+};
 
 }  // namespace koprana

@@ -14,12 +14,19 @@
 namespace koprana {
 
 // Copies n byte pairs with the two bytes of each pair exchanged; the ranges don't overlap.
+// Four pairs at a time: the lists of a full project hold hundreds of thousands of words.
 inline void SwapBytePairs(uint8_t* __restrict out, const uint8_t* __restrict in, size_t n) {
-    for (size_t i = 0; i < 2 * n; i += 2) {
-        uint16_t pair;
-        std::memcpy(&pair, in + i, 2);
-        pair = static_cast<uint16_t>((pair << 8) | (pair >> 8));
-        std::memcpy(out + i, &pair, 2);
+    constexpr uint64_t kLow = 0x00FF00FF00FF00FFull;
+    size_t i = 0;
+    for (; i + 8 <= 2 * n; i += 8) {
+        uint64_t four;
+        std::memcpy(&four, in + i, 8);
+        four = ((four & kLow) << 8) | ((four >> 8) & kLow);
+        std::memcpy(out + i, &four, 8);
+    }
+    for (; i < 2 * n; i += 2) {
+        out[i] = in[i + 1];
+        out[i + 1] = in[i];
     }
 }
 

@@ -498,10 +498,11 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
     // Each card's data area is cleared right before its sections are stored: the codecs
     // then write into memory that is still in the cache. The areas are most of the tables
     // and a project uses little of each, so only the pages in use are written.
+    const PagesInUse pagesInUse(t.cardData, sizeof t.cardData);
     int refused = 0;
     for (int unit = 0; unit < kUnitCount; ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
-            ZeroBlockInUse(&CardData(unit, slot), sizeof(CardDataArea));
+            pagesInUse.Zero(&CardData(unit, slot), sizeof(CardDataArea));
             if (unit >= ProjectUnitCount()) continue;
             if (HasCardDataSections(Card(unit, slot).Type())) HexIdDisplay = 1;
             if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/Memory.h"
@@ -36,6 +37,37 @@ TEST(Memory, ZeroingABlockInUseWritesOnlyThePagesInMemory) {
     EXPECT_EQ(0x5A, bytes[100]);
     for (size_t i = begin; i < end; ++i) ASSERT_EQ(0, bytes[i]) << i;
     EXPECT_EQ(0x33, bytes[15 * page + 300]);
+    munmap(map, pages * page);
+}
+
+// Parts of one block cleared one after another from a single look at its pages, the way a
+// project load clears each card's data area right before storing it: parts that begin and end
+// inside pages and share pages with their neighbours, a part written between two clears.
+TEST(Memory, PartsOfABlockAreClearedOneAtATimeFromOneLookAtItsPages) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t pages = 24;
+    void* map =
+        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE(MAP_FAILED, map);
+    auto* bytes = static_cast<uint8_t*>(map);
+    for (size_t p : {1, 2, 7, 8, 12, 20, 21}) std::memset(bytes + p * page, 0x5A, page);
+    bytes[page - 1] = 0x11;  // before the block
+
+    const size_t part = 5 * page + 123;  // not a whole number of pages
+    const size_t begin = page;
+    const PagesInUse pagesInUse(bytes + begin, 4 * part);
+    for (size_t k = 0; k < 4; ++k) {
+        uint8_t* at = bytes + begin + k * part;
+        pagesInUse.Zero(at, part);
+        for (size_t i = 0; i < part; ++i) ASSERT_EQ(0, at[i]) << "part " << k << " byte " << i;
+        // What the part's user writes now stays when the next part is cleared.
+        std::memset(at + part - 40, 0x77, 40);
+    }
+    for (size_t k = 0; k < 4; ++k)
+        for (size_t i = 0; i < 40; ++i)
+            ASSERT_EQ(0x77, bytes[begin + k * part + part - 40 + i]) << k;
+    EXPECT_EQ(0x11, bytes[page - 1]);
+    EXPECT_EQ(0x5A, bytes[begin + 4 * part]);  // after the block, in a page the block shares
     munmap(map, pages * page);
 }
 

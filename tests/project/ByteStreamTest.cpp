@@ -29,6 +29,32 @@ TEST(ByteStreamTest, WordListsChangeByteOrderBothWays) {
     EXPECT_EQ(0, std::memcmp(out + 1, wire, 6));
 }
 
+// Lists are exchanged several words at a time: every length up to a few blocks, odd starts,
+// each word lands in its own place and nothing past the list is written.
+TEST(ByteStreamTest, LongWordListsOfEveryLengthChangeByteOrder) {
+    uint8_t wire[41];
+    for (size_t i = 0; i < sizeof wire; ++i) wire[i] = static_cast<uint8_t>(0x10 + i);
+    for (size_t n = 0; n <= 20; ++n) {
+        uint8_t words[43];
+        std::memset(words, 0xEE, sizeof words);
+        ByteReader r(wire + 1, 2 * n);
+        r.WordsToLittleEndian(words + 1, n);
+        ASSERT_TRUE(r.Ok()) << n;
+        for (size_t k = 0; k < n; ++k)
+            ASSERT_EQ(GetU16(words + 1 + 2 * k), (wire[1 + 2 * k] << 8) | wire[2 + 2 * k]) << n;
+        EXPECT_EQ(words[0], 0xEE);
+        EXPECT_EQ(words[1 + 2 * n], 0xEE) << n;
+
+        uint8_t out[43];
+        std::memset(out, 0xEE, sizeof out);
+        ByteWriter w(out, sizeof out, 1);
+        w.WordsFromLittleEndian(words + 1, n);
+        ASSERT_TRUE(w.Ok());
+        EXPECT_EQ(0, std::memcmp(out + 1, wire + 1, 2 * n)) << n;
+        EXPECT_EQ(out[1 + 2 * n], 0xEE) << n;
+    }
+}
+
 TEST(ByteStreamTest, WordListsThatDoNotFitFailAndTouchNothing) {
     const uint8_t wire[] = {0x12, 0x34, 0xAB};
     uint8_t words[4] = {9, 9, 9, 9};
