@@ -12,6 +12,20 @@ ServiceFilterList CollectedServiceFilters{};
 uint16_t PidPassList[4][kPidPassSlots]{};
 uint8_t DynamicRemapList[4][4][1022]{};
 
+namespace {
+const void* freshArea = nullptr;
+}  // namespace
+
+FreshCardArea::FreshCardArea(const void* area) : previous_(freshArea) {
+    freshArea = area;
+}
+FreshCardArea::~FreshCardArea() {
+    freshArea = previous_;
+}
+bool FreshCardArea::Is(const void* area) {
+    return area != nullptr && area == freshArea;
+}
+
 uint8_t* ItemScratch() {
     static std::array<uint8_t, 32000> scratch;
     return scratch.data();
@@ -74,7 +88,8 @@ int ConfigTableCodec(int mode, XmlTableBuffer& buffer, int unit, int slot, int e
                 Settings(),
                 Project().cardStatus[unit],
                 outRecord,
-                decodeFlag};
+                decodeFlag,
+                !encode && FreshCardArea::Is(&CardData(unit, slot))};
 
     if (!encode) {
         // The length field of a received table must stay inside what was received.

@@ -28,6 +28,23 @@ inline constexpr int kConfigTableRefused = -1;
 int ConfigTableCodec(int mode, XmlTableBuffer& buffer, int unit, int slot, int encode, int tableId,
                      int index, int subIndex, std::span<uint8_t> outRecord, int decodeFlag);
 
+// Said by a caller that has just cleared a card's whole data area and now decodes a table
+// into it (the project load), for as long as the decode runs. The storing pass then leaves a
+// list block that the table names for the first time as it is, instead of clearing it
+// again: it is still clear, since no other item writes into the list blocks. The pages of
+// empty lists so stay untouched, and the next clear has fewer pages to write.
+class FreshCardArea {
+public:
+    explicit FreshCardArea(const void* area);
+    ~FreshCardArea();
+    FreshCardArea(const FreshCardArea&) = delete;
+    FreshCardArea& operator=(const FreshCardArea&) = delete;
+    static bool Is(const void* area);
+
+private:
+    const void* previous_;
+};
+
 // Set by the card editors before they read stream information: the card's firmware version
 // is above 20, so the item-65 request asks for the extended content.
 extern int32_t CardFirmwareAbove20;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "project/ByteStream.h"
 #include "project/ProjectTables.h"
@@ -20,6 +21,10 @@ struct CodecCard {
     CardStatusArea& status;
     std::span<uint8_t> out;
     int decodeFlag;
+    // The data area was cleared right before this decode (FreshCardArea); the list blocks
+    // that the storing pass has filled so far are noted, so a block named again is cleared.
+    bool freshArea = false;
+    std::vector<const uint8_t*> filledLists{};
 };
 
 // The item's body goes to a scratch buffer first, so its length is known before the tag and

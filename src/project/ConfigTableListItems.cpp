@@ -341,6 +341,20 @@ bool ReadSecondaryPids(ByteReader& r, uint8_t* b) {
     return r.Ok();
 }
 
+// Whether a block is known to hold zeros only: the card's data area was cleared right before
+// this decode and the table names this block for the first time (the CAM states and dynamic
+// remaps lie outside the area). Notes the block as filled.
+bool StillClear(CodecCard& c, const ListBlock& target) {
+    if (!c.freshArea) return false;
+    const auto area = reinterpret_cast<uintptr_t>(c.cda.bytes);
+    const auto at = reinterpret_cast<uintptr_t>(target.at);
+    if (at < area || at + target.size > area + sizeof c.cda.bytes) return false;
+    for (const uint8_t* filled : c.filledLists)
+        if (filled == target.at) return false;
+    c.filledLists.push_back(target.at);
+    return true;
+}
+
 bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
     const int n = r.U8();
     const int s = tag == 137 ? 1 : r.U8();
@@ -349,10 +363,11 @@ bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
     // The checking pass reads the list into scratch; the storing pass, which meets the same
     // bytes and so cannot fail, clears the block and reads the list straight into it.
     uint8_t* b = target.at;
-    if (commit)
-        std::memset(b, 0, target.size);
-    else
+    if (commit) {
+        if (!StillClear(c, target)) std::memset(b, 0, target.size);
+    } else {
         b = CheckScratch(target.size);
+    }
     if (!r.AtEnd()) {
         bool ok;
         if (tag == 129)

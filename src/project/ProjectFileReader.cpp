@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "platform/Memory.h"
 #include "project/CardSections.h"
+#include "project/ConfigTableCodec.h"
 #include "project/FileSearch.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
@@ -443,6 +444,8 @@ bool LoadCardSections(std::span<const uint8_t> data, int unit, int slot, const C
     if (s.table >= 0) {
         std::memcpy(buffer.data, data.data() + s.table, s.tableSize);
         buffer.length = static_cast<int32_t>(s.tableSize);
+        // The area was cleared right before, and the header is not part of any list.
+        const FreshCardArea fresh(&area);
         tableTaken = DecodeCardTableSection(
                          unit, slot, std::span<const uint8_t>(buffer.data, s.tableSize)) == 0;
     }

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "project/CamTables.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
 #include "project/SignalQuality.h"
@@ -401,6 +402,74 @@ namespace {
 
 // Whole-card tables with bytes overwritten or cut anywhere: the codec takes a table whole
 // or refuses it, and a refused table leaves the card's records as they were.
+// A project load decodes each card's table into a data area it has just cleared, and the
+// codec then leaves a list block that the table names for the first time as it is. That
+// holds only if no other item writes into the list blocks: every item that a filled card of
+// any table type sends, decoded into a cleared area, leaves all list blocks zero.
+TEST_F(ConfigTableCodecTest, NoItemButAListWritesIntoTheListBlocks) {
+    struct Region {
+        size_t begin, end;
+    };
+    const Region lists[] = {
+        {CardDataArea::kServiceFilters, RoutingLayout::Operators(4, 0)},
+        {CamTableLayout::kFirst, CamTableLayout::Table(2, 0)},
+        {RoutingLayout::kSecondaryPids, RoutingLayout::SecondaryPids(4)},
+    };
+    const uint8_t types[] = {110, 111, 149, 150, 151, 152, 153, 154, 155, 156,
+                             192, 193, 194, 195, 196, 198, 199, 200, 201, 202,
+                             203, 204, 205, 206, 248, 249, 250, 251, 252};
+    const std::vector<uint8_t> zeros(CardDataArea::kSize);
+    int decoded = 0;
+    for (uint8_t type : types) {
+        ResetProjectData();
+        FillSlot0(type);
+        Settings().NitFlags() = 0x01;
+        for (int id : {2, 3, 4, 16, 32, 67, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81}) {
+            for (int k = 1; k <= 4; ++k) {
+                if (Encode(2, id, k, k, 0) <= 4) continue;
+                const Bytes items = Items();
+                std::memset(CardData(0, 1).bytes, 0, CardDataArea::kSize);
+                {
+                    const FreshCardArea fresh(&CardData(0, 1));
+                    if (Decode(items, 1) <= 0) continue;
+                }
+                ++decoded;
+                for (const Region& r : lists)
+                    ASSERT_EQ(0, std::memcmp(CardData(0, 1).bytes + r.begin, zeros.data(),
+                                             r.end - r.begin))
+                        << "type " << int{type} << " item " << id << " index " << k;
+            }
+        }
+    }
+    EXPECT_GT(decoded, 300);
+}
+
+// A table that names a list twice: the second list replaces the first whole, on a freshly
+// cleared area as on one in use; a list outside the card's area is cleared as always.
+TEST_F(ConfigTableCodecTest, AListNamedTwiceReplacesTheFirstOnAFreshArea) {
+    Card(0, 0).Type() = 196;
+    Card(0, 1).Type() = 196;
+    const Bytes items{131,  15,   1,    1,    3,    0x01, 0x00, 0x02, 0x00,
+                      0x01, 0x01, 0x02, 0x01, 0x01, 0x02, 0x02, 0x02,  // three remaps, then one
+                      131,  7,    1,    1,    1,    0x03, 0x00, 0x04, 0x00};
+    ASSERT_GT(Decode(items, 0), 0);
+    {
+        const FreshCardArea fresh(&CardData(0, 1));
+        ASSERT_GT(Decode(items, 1), 0);
+    }
+    EXPECT_EQ(PidRemapOf(CardData(0, 1), 0, 0).Count(), 1);
+    EXPECT_EQ(0, std::memcmp(CardData(0, 0).bytes, CardData(0, 1).bytes, CardDataArea::kSize));
+
+    // Dynamic remaps lie outside the area: a fresh area does not spare their clear.
+    DynamicRemapList[0][0][100] = 0x55;
+    const Bytes dynamic{138, 2, 1, 1};
+    {
+        const FreshCardArea fresh(&CardData(0, 1));
+        ASSERT_GT(Decode(dynamic, 1), 0);
+    }
+    EXPECT_EQ(DynamicRemapList[0][0][100], 0);
+}
+
 TEST_F(ConfigTableCodecTest, DamagedWholeCardTablesAreTakenWholeOrNotAtAll) {
     std::mt19937 random(5);
     const uint16_t pids[] = {0x100, 0x101, 0x1FFF};
