@@ -4,9 +4,9 @@
 // Decoders parse the whole item first and change the project only with `commit`, so a table
 // is checked completely before any of it is stored.
 
+#include <bitset>
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "project/ByteStream.h"
 #include "project/ProjectTables.h"
@@ -21,10 +21,11 @@ struct CodecCard {
     CardStatusArea& status;
     std::span<uint8_t> out;
     int decodeFlag;
-    // The data area was cleared right before this decode (FreshCardArea); the list blocks
-    // that the storing pass has filled so far are noted, so a block named again is cleared.
+    // The data area was cleared right before this decode (FreshCardArea); the lists (tags
+    // 129-138, outputs and inputs 1-4) that the storing pass has filled so far are noted, so a
+    // list named again is cleared.
     bool freshArea = false;
-    std::vector<const uint8_t*> filledLists{};
+    std::bitset<10 * 16> filledLists{};
 };
 
 // The item's body goes to a scratch buffer first, so its length is known before the tag and

@@ -342,16 +342,16 @@ bool ReadSecondaryPids(ByteReader& r, uint8_t* b) {
 }
 
 // Whether a block is known to hold zeros only: the card's data area was cleared right before
-// this decode and the table names this block for the first time (the CAM states and dynamic
-// remaps lie outside the area). Notes the block as filled.
-bool StillClear(CodecCard& c, const ListBlock& target) {
+// this decode and the table names this list for the first time (the CAM states and dynamic
+// remaps lie outside the area). Notes the list as filled.
+bool StillClear(CodecCard& c, int tag, int n, int s, const ListBlock& target) {
     if (!c.freshArea) return false;
     const auto area = reinterpret_cast<uintptr_t>(c.cda.bytes);
     const auto at = reinterpret_cast<uintptr_t>(target.at);
     if (at < area || at + target.size > area + sizeof c.cda.bytes) return false;
-    for (const uint8_t* filled : c.filledLists)
-        if (filled == target.at) return false;
-    c.filledLists.push_back(target.at);
+    const size_t list = static_cast<size_t>((tag - 129) * 16 + (n - 1) * 4 + (s - 1));
+    if (list >= c.filledLists.size() || c.filledLists[list]) return false;
+    c.filledLists[list] = true;
     return true;
 }
 
@@ -364,7 +364,7 @@ bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
     // bytes and so cannot fail, clears the block and reads the list straight into it.
     uint8_t* b = target.at;
     if (commit) {
-        if (!StillClear(c, target)) std::memset(b, 0, target.size);
+        if (!StillClear(c, tag, n, s, target)) std::memset(b, 0, target.size);
     } else {
         b = CheckScratch(target.size);
     }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -137,9 +138,12 @@ bool BuildImage(FileImage& out) {
 
 int WriteProjectFile() {
     if (ReplacementMode) UndoReplacementMarks();
+    // Room for a file as large as the last one, so that the image is not copied as it grows.
+    static size_t lastSize = 1 << 20;
     FileImage image;
-    image.Bytes().reserve(1 << 20);
+    image.Bytes().reserve(lastSize + lastSize / 8);
     const bool built = BuildImage(image);
+    if (built) lastSize = std::max<size_t>(lastSize, image.Bytes().size());
     const bool written = built && WriteFileAtomically(ProjectPath, image.Bytes());
     if (ReplacementMode) ReadReplaceStatus();
     return written ? 1 : 0;

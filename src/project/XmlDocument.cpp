@@ -2,34 +2,65 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace koprana {
 
 namespace {
 
-// Where the nodes of one document and everything they hold are allocated. The nodes are
-// destroyed with it; their memory goes back in one piece.
+// The first block of every document's memory. A document takes one that an earlier document
+// gave back, so that parsing one document after another (a project load parses one per card)
+// doesn't ask the system for fresh memory, and wait for it to be cleared, every time.
+class ArenaBlocks {
+public:
+    static constexpr size_t kSize = 256 * 1024;
+    using Block = std::unique_ptr<std::byte[]>;
+
+    static Block Take() {
+        std::vector<Block>& free = Free();
+        if (free.empty()) return Block(new std::byte[kSize]);
+        Block b = std::move(free.back());
+        free.pop_back();
+        return b;
+    }
+    static void GiveBack(Block b) {
+        std::vector<Block>& free = Free();
+        if (free.size() < kKept) free.push_back(std::move(b));
+    }
+
+private:
+    static constexpr size_t kKept = 4;
+    static std::vector<Block>& Free() {
+        thread_local std::vector<Block> free;
+        return free;
+    }
+};
+
+// Where the nodes of one document and everything they hold are allocated; their memory goes
+// back in one piece with the arena. Every container of a node takes its memory from the
+// arena, so the nodes need no destructor run.
 class DocumentArena {
 public:
     DocumentArena() = default;
     DocumentArena(const DocumentArena&) = delete;
     DocumentArena& operator=(const DocumentArena&) = delete;
     ~DocumentArena() {
-        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) (*it)->~XmlNode();
+        memory_.release();
+        ArenaBlocks::GiveBack(std::move(block_));
     }
 
     XmlNode* NewNode() {
         XmlNode* node = std::pmr::polymorphic_allocator<XmlNode>(&memory_).allocate(1);
-        new (node) XmlNode(&memory_);
-        nodes_.push_back(node);
-        return node;
+        return new (node) XmlNode(&memory_);
     }
     std::pmr::memory_resource* Memory() { return &memory_; }
 
 private:
-    std::pmr::monotonic_buffer_resource memory_{32768};
-    std::pmr::vector<XmlNode*> nodes_{&memory_};
+    ArenaBlocks::Block block_ = ArenaBlocks::Take();
+    std::pmr::monotonic_buffer_resource memory_{block_.get(), ArenaBlocks::kSize};
 };
 
 // A handle to a node of the document that `owner` shares.
@@ -237,6 +268,11 @@ private:
         child->name.assign(name);
         child->declaration = pi;
         child->parent = node;
+        if (node->children.empty()) {
+            // An element with children mostly has several: grow once, not at every child.
+            node->children.reserve(16);
+            node->order.reserve(16);
+        }
         node->order.push_back({XmlItemKind::kElement, node->children.size()});
         node->children.push_back(child);
         while (true) {

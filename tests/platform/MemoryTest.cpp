@@ -9,16 +9,34 @@
 #include "platform/Memory.h"
 
 namespace koprana {
+namespace {
+
+// Fresh anonymous private pages, none of them in memory yet.
+struct FreshPages {
+    explicit FreshPages(size_t count)
+        : size(count * page),
+          map(mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) {}
+    ~FreshPages() {
+        if (map != MAP_FAILED) munmap(map, size);
+    }
+    uint8_t* bytes() const { return static_cast<uint8_t*>(map); }
+
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t size;
+    void* const map;
+};
+
+}  // namespace
 
 // A block cleared over and over: pages in use are written and stay in memory, pages out of
 // memory stay out, every byte reads zero afterwards, the bytes beside the block are kept.
 TEST(Memory, ZeroingABlockInUseWritesOnlyThePagesInMemory) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     const size_t pages = 16;
-    void* map =
-        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(MAP_FAILED, map);
-    auto* bytes = static_cast<uint8_t*>(map);
+    const FreshPages fresh(pages);
+    ASSERT_NE(MAP_FAILED, fresh.map);
+    const size_t page = fresh.page;
+    void* map = fresh.map;
+    uint8_t* bytes = fresh.bytes();
     for (size_t p : {0, 3, 4, 9, 15}) bytes[p * page + 100] = 0x5A;
     bytes[page + 7] = 1;            // before the block
     bytes[15 * page + 300] = 0x33;  // after it
@@ -37,19 +55,16 @@ TEST(Memory, ZeroingABlockInUseWritesOnlyThePagesInMemory) {
     EXPECT_EQ(0x5A, bytes[100]);
     for (size_t i = begin; i < end; ++i) ASSERT_EQ(0, bytes[i]) << i;
     EXPECT_EQ(0x33, bytes[15 * page + 300]);
-    munmap(map, pages * page);
 }
 
 // Parts of one block cleared one after another from a single look at its pages, the way a
 // project load clears each card's data area right before storing it: parts that begin and end
 // inside pages and share pages with their neighbours, a part written between two clears.
 TEST(Memory, PartsOfABlockAreClearedOneAtATimeFromOneLookAtItsPages) {
-    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-    const size_t pages = 24;
-    void* map =
-        mmap(nullptr, pages * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    ASSERT_NE(MAP_FAILED, map);
-    auto* bytes = static_cast<uint8_t*>(map);
+    const FreshPages fresh(24);
+    ASSERT_NE(MAP_FAILED, fresh.map);
+    const size_t page = fresh.page;
+    uint8_t* bytes = fresh.bytes();
     for (size_t p : {1, 2, 7, 8, 12, 20, 21}) std::memset(bytes + p * page, 0x5A, page);
     bytes[page - 1] = 0x11;  // before the block
 
@@ -68,7 +83,6 @@ TEST(Memory, PartsOfABlockAreClearedOneAtATimeFromOneLookAtItsPages) {
             ASSERT_EQ(0x77, bytes[begin + k * part + part - 40 + i]) << k;
     EXPECT_EQ(0x11, bytes[page - 1]);
     EXPECT_EQ(0x5A, bytes[begin + 4 * part]);  // after the block, in a page the block shares
-    munmap(map, pages * page);
 }
 
 }  // namespace koprana

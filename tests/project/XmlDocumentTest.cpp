@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace koprana {
 namespace {
@@ -186,6 +187,36 @@ TEST(XmlDocumentTest, AnElementOutlivesTheHandlesItWasFoundThrough) {
     EXPECT_STREQ(ElementAttribute(input, "num"), "2");
     EXPECT_STREQ(ElementText(FindChildElement(input, "tp_name")), "Das Erste");
     EXPECT_STREQ(ElementText(ChildElementAt(input, 1)), "11836");
+}
+
+// Documents reuse the memory of documents gone before: many documents alive at once, one far
+// larger than a reused block, and a document parsed after the large one went away each keep
+// their own texts.
+TEST(XmlDocumentTest, DocumentsAliveTogetherKeepTheirOwnTexts) {
+    std::vector<XmlElementHandle> alive;
+    for (int d = 0; d < 8; ++d) {
+        XmlParseResult r;
+        alive.push_back(Parse("<write><name>document " + std::to_string(d) + "</name></write>", r));
+        ASSERT_EQ(r.error, kXmlOk);
+    }
+    std::string large = "<write>";
+    for (int k = 0; k < 20000; ++k)
+        large += "<entry num=\"" + std::to_string(k) + "\">value " + std::to_string(k) + "</entry>";
+    large += "</write>";
+    {
+        XmlParseResult r;
+        const XmlElementHandle top = Parse(large, r);
+        ASSERT_EQ(r.error, kXmlOk);
+        ASSERT_EQ(ChildElementCount(top), 20000);
+        EXPECT_STREQ(ElementText(ChildElementAt(top, 19999)), "value 19999");
+        EXPECT_STREQ(ElementAttribute(ChildElementAt(top, 12345), "num"), "12345");
+    }
+    XmlParseResult r;
+    const XmlElementHandle after = Parse("<write><name>after</name></write>", r);
+    for (int d = 0; d < 8; ++d)
+        EXPECT_EQ(ChildElementText(alive[static_cast<size_t>(d)], "name"),
+                  "document " + std::to_string(d));
+    EXPECT_STREQ(ChildElementText(after, "name"), "after");
 }
 
 }  // namespace
