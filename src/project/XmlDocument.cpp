@@ -221,6 +221,15 @@ public:
             }
             if (StartsWith("</")) {
                 pos_ += 2;
+                // Mostly the end tag names the open element as it was written: the name read
+                // again would be the same bytes.
+                const std::string_view open = node->name;
+                if (depth > 0 && n_ - pos_ > open.size() &&
+                    std::memcmp(s_ + pos_, open.data(), open.size()) == 0 &&
+                    s_[pos_ + open.size()] == '>') {
+                    pos_ += open.size() + 1;
+                    return Outcome::kClosed;
+                }
                 const std::string_view name = ReadWord(false);
                 SkipSpace();
                 if (name.empty() || pos_ >= n_ || s_[pos_] != '>') return Stop(kXmlBadEndTag);

@@ -30,6 +30,34 @@ TEST(XmlDocumentTest, EndOfTextClosesAllOpenElements) {
     EXPECT_STREQ(ElementText(FindChildElement(FindChildElement(a, "b"), "c")), "x");
 }
 
+// End tags that name their element with other letter cases, with space before the ">", with
+// a longer or shorter name, or with characters beyond ASCII each end the right element.
+TEST(XmlDocumentTest, EndTagsCloseTheirElementWhateverTheirSpelling) {
+    struct Case {
+        const char* text;
+        int error;
+        const char* inner;  // text of the element "n\xC3\xA4me" or "name", then of "b"
+    } cases[] = {
+        {"<a><name>x</NAME><b>y</b></a>", kXmlOk, "x"},
+        {"<a><name>x</name ><b>y</b></a>", kXmlOk, "x"},
+        {"<a><name>x</names><b>y</b></a>", kXmlUnmatchedEndTag, "x"},
+        {"<a><name>x</nam><b>y</b></a>", kXmlUnmatchedEndTag, "x"},
+        {"<a><n\xC3\xA4me>x</n\xC3\xA4me><b>y</b></a>", kXmlOk, "x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        XmlParseResult r;
+        const XmlElementHandle a = Parse(c.text, r);
+        EXPECT_EQ(r.error, c.error);
+        ASSERT_FALSE(IsEmptyElement(a));
+        EXPECT_STREQ(ElementText(ChildElementAt(a, 0)), c.inner);
+        if (c.error == kXmlOk) {
+            EXPECT_EQ(ChildElementCount(a), 2);
+            EXPECT_STREQ(ChildElementText(a, "b"), "y");
+        }
+    }
+}
+
 TEST(XmlDocumentTest, TextAroundACommentIsJoined) {
     XmlParseResult r;
     XmlElementHandle a = Parse("<a> x <!-- note --> y </a>", r);
