@@ -82,6 +82,13 @@ void PagesInUse::Zero(void* part, size_t size) const {
     }
 }
 
+bool PagesInUse::ReadsZero(const void* at) const {
+    const auto address = reinterpret_cast<uintptr_t>(at);
+    if (!known_ || !neverWrittenWhenOut_ || address < first_) return false;
+    const size_t i = (address - first_) / page_;
+    return i < resident_.size() && (resident_[i] & 1) == 0;
+}
+
 void ZeroBlockInUse(void* block, size_t size) {
     PagesInUse(block, size).Zero(block, size);
 }

@@ -27,6 +27,10 @@ class PagesInUse {
 public:
     PagesInUse(const void* block, size_t size);
     void Zero(void* part, size_t size) const;
+    // True when the page holding `at` (a whole page of the block) was out of memory when
+    // asked and, without swap space, so never written since it was handed out or back: it
+    // reads zero, and a caller that would only clear it can leave it out of memory.
+    bool ReadsZero(const void* at) const;
 
 private:
     uintptr_t page_ = 0;

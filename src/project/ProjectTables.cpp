@@ -24,6 +24,17 @@ void ClearCardData(CardDataArea (&areas)[kUnitCount * kSlotCount]) {
     ZeroLargeBlock(static_cast<void*>(areas), sizeof areas);
 }
 
+// A new project finds the tables fresh at the program's start: the pages of the lists that
+// nothing has written since hold only empty entries and stay out of memory.
+void ClearTransponderLists(TransponderList (&lists)[kUnitCount]) {
+    const PagesInUse pages(lists, sizeof lists);
+    for (TransponderList& list : lists) {
+        for (auto& entry : list.entries)
+            if (!pages.ReadsZero(&entry) && entry) entry.reset();
+        if (!pages.ReadsZero(&list.count)) list.count = 0;
+    }
+}
+
 struct FreeTables {
     void operator()(ProjectTables* t) const {
         t->~ProjectTables();
@@ -50,7 +61,7 @@ ProjectTables& Project() {
 void ResetProjectData() {
     ProjectTables& t = Project();
 
-    for (TransponderList& list : t.transponders) list.Clear();
+    ClearTransponderLists(t.transponders);
 
     t.settings.Clear();
     for (int unit = 0; unit < kUnitCount; ++unit)
@@ -64,7 +75,8 @@ void ResetProjectData() {
     ImportedDatabaseActive = 0;
     UnitSettingsPending = 0;
 
-    Zero(t.units);
+    // Only the pages in use are written; the unit types below bring in a page per unit.
+    ZeroBlockInUse(static_cast<void*>(t.units), sizeof t.units);
     for (BaseUnitRecord& unit : t.units) unit.UnitType() = 2;
 
     ClearCardData(t.cardData);

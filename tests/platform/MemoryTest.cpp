@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/sysinfo.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -83,6 +84,39 @@ TEST(Memory, PartsOfABlockAreClearedOneAtATimeFromOneLookAtItsPages) {
             ASSERT_EQ(0x77, bytes[begin + k * part + part - 40 + i]) << k;
     EXPECT_EQ(0x11, bytes[page - 1]);
     EXPECT_EQ(0x5A, bytes[begin + 4 * part]);  // after the block, in a page the block shares
+}
+
+// Which pages of a block read zero without being brought in: only whole pages of the block
+// that nothing wrote, and none at all where swap space could hold a written page.
+TEST(Memory, OnlyPagesOfTheBlockThatNothingWroteReadZero) {
+    const FreshPages fresh(8);
+    ASSERT_NE(MAP_FAILED, fresh.map);
+    const size_t page = fresh.page;
+    uint8_t* bytes = fresh.bytes();
+    bytes[2 * page + 5] = 0x5A;
+    bytes[5 * page + page - 1] = 0;  // a zero written still brings the page in
+
+    struct sysinfo info {};
+    ASSERT_EQ(0, sysinfo(&info));
+    const bool noSwap = info.totalswap == 0;
+    // The block begins inside page 1 and ends inside page 7: those two are not whole.
+    const PagesInUse pages(bytes + page + 16, 6 * page);
+    const struct {
+        size_t offset;
+        bool readsZero;
+    } cases[] = {
+        {0, false},                     // before the block
+        {page + 100, false},            // the block's partial first page
+        {2 * page, false},              // written
+        {2 * page + page - 8, false},   // the written page's last word
+        {3 * page, noSwap},             // never written
+        {4 * page + page - 8, noSwap},  // never written, its last word
+        {5 * page + 40, false},         // written with a zero
+        {6 * page + page - 1, noSwap},  // the last whole page
+        {7 * page + 8, false},          // the partial last page
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.readsZero, pages.ReadsZero(bytes + c.offset)) << "offset " << c.offset;
 }
 
 }  // namespace koprana

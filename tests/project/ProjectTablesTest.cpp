@@ -76,6 +76,28 @@ TEST_F(ProjectTablesTest, NewProjectClearsTheProjectAndSetsItsDefaults) {
     TraceMode = 0;
 }
 
+// The lists are cleared by which of their pages are in use: entries and counts at either end
+// of a list and of the whole run of lists, next to pages nothing wrote.
+TEST_F(ProjectTablesTest, NewProjectEmptiesTransponderListsWhereverTheirEntriesLie) {
+    ProjectTables& t = Project();
+    ResetProjectData();
+    const struct {
+        int unit, entry;
+    } filled[] = {{0, 0}, {0, 599}, {9, 300}, {10, 0}, {19, 1}, {19, 599}};
+    for (const auto& f : filled) {
+        t.transponders[f.unit].entries[f.entry] = std::make_unique<TransponderEntry>();
+        t.transponders[f.unit].count = f.entry + 1;
+    }
+
+    ResetProjectData();
+
+    for (int unit = 0; unit < kUnitCount; ++unit) {
+        EXPECT_EQ(0, t.transponders[unit].count) << unit;
+        for (int i = 0; i < TransponderList::kMaxEntries; ++i)
+            ASSERT_EQ(nullptr, t.transponders[unit].entries[i]) << unit << " " << i;
+    }
+}
+
 TEST_F(ProjectTablesTest, RecordsLieAtTheirFileOffsets) {
     BaseUnitRecord& unit = Unit(3);
     const uint8_t* base = unit.Bytes();
