@@ -223,11 +223,15 @@ void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) 
     dialog.DestroyWindow();
 }
 
+// Opens each popup of the menu bar as far as its entries go (a popup gets them when it first
+// opens) and returns the entry with the text.
 QAction* FindMenuAction(QtFrameView& view, const QString& text) {
     for (QAction* popup : view.menuBar()->actions())
-        if (popup->menu())
+        if (popup->menu()) {
+            emit popup->menu()->aboutToShow();
             for (QAction* a : popup->menu()->actions())
                 if (a->text() == text) return a;
+        }
     return nullptr;
 }
 
@@ -266,6 +270,10 @@ void CheckMainFrame(CMainFrame& frame, const QString& folder) {
     for (QAction* popup : view->menuBar()->actions()) {
         ++index;
         if (popup->menu()) {
+            // A popup gets its entries when it opens.
+            emit popup->menu()->aboutToShow();
+            GUI_EXPECT(!popup->menu()->actions().isEmpty(),
+                       "main frame: an opened popup's entries");
             popup->menu()->ensurePolished();
             popup->menu()->adjustSize();
             SaveScreenshot(popup->menu(), folder, QStringLiteral("main_menu_%1").arg(index));

@@ -59,6 +59,12 @@ void Commands(const std::vector<MenuItem>& items, std::vector<const MenuItem*>& 
     }
 }
 
+size_t CommandCount(const std::vector<MenuItem>& items) {
+    size_t n = 0;
+    for (const MenuItem& m : items) n += m.IsPopup() ? CommandCount(m.items) : !m.separator;
+    return n;
+}
+
 void ApplyItem(QAction& a, const QString& text, bool enabled, bool checked) {
     if (a.text() != text) a.setText(text);
     a.setEnabled(enabled);
@@ -117,37 +123,63 @@ void QtFrameView::Command(int id) {
     }
 }
 
-QAction* QtFrameView::MakeAction(const MenuItem& item, QObject* owner) {
-    auto* a = new QAction(ToQ(item.text), owner);
+QAction* QtFrameView::MakeAction(const MenuItem& item) {
+    auto* a = new QAction(ToQ(item.text), menuOwner_);
     int id = item.id;
     connect(a, &QAction::triggered, this, [this, id] { Command(id); });
     connect(a, &QAction::hovered, this, [this, id] {
         if (frame_) frame_->OnMenuSelect(id);
     });
-    menuActions_.push_back(a);
     return a;
 }
 
-QMenu* QtFrameView::MakePopup(const MenuItem& popup, QObject* owner) {
+// A popup gets its entries when it first opens: a menu nobody opens costs only its title.
+// `path` leads from the menu bar to the popup's item, `firstCommand` is the index of its first
+// command entry among all of them.
+QMenu* QtFrameView::MakePopup(const MenuItem& popup, std::vector<size_t> path,
+                              size_t firstCommand) {
     auto* menu = new QMenu(ToQ(popup.text));
     // The owner object deletes the menus of an old shape.
+    const QPointer<QObject> owner = menuOwner_;
     connect(owner, &QObject::destroyed, menu, &QObject::deleteLater);
     connect(menu, &QMenu::aboutToHide, this, [this] {
         if (frame_) frame_->OnMenuSelect(0);
+    });
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, owner, path, firstCommand] {
+        // A menu of an old shape may still be open; the model no longer describes it.
+        if (owner && owner == menuOwner_) FillPopup(*menu, path, firstCommand);
     });
     // The commands' states are asked for again before the menu shows them.
     connect(menu, &QMenu::aboutToShow, this, [this] {
         if (frame_) frame_->OnInitMenu();
     });
-    for (const MenuItem& m : popup.items) {
-        if (m.separator)
-            menu->addSeparator();
-        else if (m.IsPopup())
-            menu->addMenu(MakePopup(m, owner));
-        else
-            menu->addAction(MakeAction(m, owner));
-    }
     return menu;
+}
+
+void QtFrameView::FillPopup(QMenu& menu, const std::vector<size_t>& path, size_t firstCommand) {
+    if (!frame_ || !menu.actions().isEmpty()) return;
+    const std::vector<MenuItem>* items = &frame_->GetMenu().Bar();
+    for (size_t i : path) {
+        if (i >= items->size()) return;
+        items = &(*items)[i].items;
+    }
+    size_t command = firstCommand;
+    for (size_t i = 0; i < items->size(); ++i) {
+        const MenuItem& m = (*items)[i];
+        if (m.separator) {
+            menu.addSeparator();
+        } else if (m.IsPopup()) {
+            std::vector<size_t> sub = path;
+            sub.push_back(i);
+            menu.addMenu(MakePopup(m, std::move(sub), command));
+            command += CommandCount(m.items);
+        } else if (command < menuActions_.size()) {
+            QAction* a = MakeAction(m);
+            ApplyItem(*a, a->text(), m.enabled, m.checked);
+            menuActions_[command++] = a;
+            menu.addAction(a);
+        }
+    }
 }
 
 void QtFrameView::SyncMenu() {
@@ -158,27 +190,33 @@ void QtFrameView::SyncMenu() {
     QVariant old = menuBar()->property("koprana.shape");
     QList<QVariant> now;
     for (int v : shape) now.push_back(v);
+    std::vector<const MenuItem*> commands;
+    Commands(bar, commands);
     if (!menuOwner_ || old.toList() != now) {
         // Replace the menus; the old ones may be running the command that changed the shape.
         for (QAction* a : menuBar()->actions()) menuBar()->removeAction(a);
         if (menuOwner_) menuOwner_->deleteLater();
         menuOwner_ = new QObject(this);
-        menuActions_.clear();
-        for (const MenuItem& m : bar) {
-            if (m.separator)
+        menuActions_.assign(commands.size(), nullptr);
+        size_t command = 0;
+        for (size_t i = 0; i < bar.size(); ++i) {
+            const MenuItem& m = bar[i];
+            if (m.separator) {
                 menuBar()->addSeparator();
-            else if (m.IsPopup())
-                menuBar()->addMenu(MakePopup(m, menuOwner_));
-            else
-                menuBar()->addAction(MakeAction(m, menuOwner_));
+            } else if (m.IsPopup()) {
+                menuBar()->addMenu(MakePopup(m, {i}, command));
+                command += CommandCount(m.items);
+            } else {
+                menuActions_[command] = MakeAction(m);
+                menuBar()->addAction(menuActions_[command++]);
+            }
         }
         menuBar()->setProperty("koprana.shape", now);
     }
-    std::vector<const MenuItem*> commands;
-    Commands(bar, commands);
     for (size_t i = 0; i < commands.size() && i < menuActions_.size(); ++i)
-        ApplyItem(*menuActions_[i], ToQ(commands[i]->text), commands[i]->enabled,
-                  commands[i]->checked);
+        if (menuActions_[i])
+            ApplyItem(*menuActions_[i], ToQ(commands[i]->text), commands[i]->enabled,
+                      commands[i]->checked);
     // Popup titles may change too.
     const auto actions = menuBar()->actions();
     for (qsizetype i = 0; i < actions.size() && i < static_cast<qsizetype>(bar.size()); ++i)

@@ -45,8 +45,9 @@ private:
     void SyncStatusBar();
     void MakeShortcuts();
     void Command(int id);
-    QMenu* MakePopup(const MenuItem& popup, QObject* owner);
-    QAction* MakeAction(const MenuItem& item, QObject* owner);
+    QMenu* MakePopup(const MenuItem& popup, std::vector<size_t> path, size_t firstCommand);
+    void FillPopup(QMenu& menu, const std::vector<size_t>& path, size_t firstCommand);
+    QAction* MakeAction(const MenuItem& item);
     void Unhook();
 
     QRect placed_;
@@ -57,7 +58,8 @@ private:
     // Menus and tool buttons of the current shape; replaced as a whole when the shape changes.
     QPointer<QObject> menuOwner_;
     QPointer<QObject> toolOwner_;
-    std::vector<QAction*> menuActions_;  // command entries in tree order
+    // Command entries in tree order; null until the popup holding the entry first opens.
+    std::vector<QAction*> menuActions_;
     std::vector<QAction*> toolActions_;  // buttons and separators in order
     std::vector<QLabel*> panes_;
 };
