@@ -5,6 +5,7 @@
 #include <string>
 
 #include "project/ProjectFileFixture.h"
+#include "support/TestData.h"
 
 namespace koprana {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 class OlderFormatsTest : public ProjectFileTest {
 protected:
     void Load(const std::string& name) {
-        path = std::string(std::getenv("KOPRANA_TEST_DATA")) + "/project/" + name;
+        path = TestDataDir() + "/project/" + name;
         ASSERT_EQ(1, ReadProjectFile(path));
     }
     static uint8_t Pattern(size_t i, int seed) { return static_cast<uint8_t>(i * 7 + seed); }

@@ -8,6 +8,7 @@
 #include "platform/Files.h"
 #include "project/ProjectFileFixture.h"
 #include "project/ProjectFileFormat.h"
+#include "support/TestData.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -284,7 +285,7 @@ TEST_F(ProjectFileTest, FilesThatAreNoProjectFilesAreRefused) {
 TEST_F(ProjectFileTest, ReadingStartsFromTheNewProjectDefaults) {
     FillFullProject();
     Save("full.m24");
-    const std::string fixture = std::string(std::getenv("KOPRANA_TEST_DATA")) + "/project/";
+    const std::string fixture = TestDataDir() + "/project/";
     ASSERT_EQ(1, ReadProjectFile(fixture + "fixture_5.r12"));
     // No bus-controller, splitter or unit-information section in that format.
     EXPECT_EQ(1, Project().busController.Generation());

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TestData.h"
+
 extern char** environ;
 
 namespace koprana {
@@ -22,9 +24,7 @@ namespace koprana {
 class FtpTestServer {
 public:
     FtpTestServer(const std::string& root, std::vector<std::string> modes = {}) {
-        const char* data = std::getenv("KOPRANA_TEST_DATA");
-        const std::string script =
-            std::string(data ? data : "tests/data") + "/../satdb/ftp_server.py";
+        const std::string script = TestDataDir() + "/../satdb/ftp_server.py";
         std::vector<std::string> args = {"/usr/bin/python3", script, "--root", root};
         args.insert(args.end(), modes.begin(), modes.end());
         std::vector<char*> argv;
