@@ -1,11 +1,14 @@
 #include "cards/quad/CardPageHelpers.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "cards/common/BitfehlermessungDlg.h"
+#include "cards/common/CardTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "comm/ConfigTableTransfer.h"
 #include "project/BcdText.h"
+#include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -13,6 +16,7 @@
 #include "toolkit/PropertySheet.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
+#include "ui/Label.h"
 
 namespace koprana {
 
@@ -185,6 +189,44 @@ void ShowFrontEndIds(int n, std::string& tsId, std::string& onId) {
     CardDataArea& data = CardData(CurrentUnit, CurrentCard);
     tsId = IdentityText(n < 2 ? rec.TransportStreamId(n) : data.InputTsId(n));
     onId = IdentityText(n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n));
+}
+
+void ShowInputStatusLabels(std::span<CLabel> labels) {
+    CardStatusArea& status = Project().cardStatus[CurrentUnit];
+    for (size_t n = 0; n < labels.size(); ++n) {
+        const int k = static_cast<int>(n);
+        if (status.ValidMark(CurrentCard, k))
+            ShowCardStatus(static_cast<uint8_t>(status.StatusByte(CurrentCard, k) & 0xF2),
+                           labels[n]);
+    }
+}
+
+void SwitchIdentityBase(const std::function<void()>& storeIds, const std::function<void()>& showIds,
+                        const std::function<void()>& showLabels) {
+    storeIds();
+    HexIdDisplay = 1 - HexIdDisplay;
+    showIds();
+    showLabels();
+}
+
+void ServeStatusRefresh(PropertyPage& page, int& request, const std::function<void()>& showStatus) {
+    if (!request) return;
+    page.UpdateData(true);
+    showStatus();
+    request = 0;
+    page.UpdateData(false);
+}
+
+void ShowPairedChannel(float mhz, int column, ComboBox& channel, std::string& target) {
+    char out[32];
+    std::snprintf(out, sizeof out, "%.1f", static_cast<double>(mhz));
+    target = out;
+    std::replace(target.begin(), target.end(), '.', ',');
+    const ChannelTable& table = Project().channels;
+    int row = -1;
+    for (int r = 0; r < table.rowCount && r < ChannelTable::kMaxRows && row < 0; ++r)
+        if (table.rows[r].FrequencyText(column) == target) row = r;
+    SelectChannelRow(channel, row);
 }
 
 void FillNoYesCombo(ListControl& list) {

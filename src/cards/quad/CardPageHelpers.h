@@ -6,12 +6,15 @@
 // input and the "No"/"Yes" lists. They work on CurrentUnit and CurrentCard.
 
 #include <cstdint>
+#include <functional>
+#include <span>
 #include <string>
 
 #include "project/Globals.h"  // SelectedOutputTab
 
 namespace koprana {
 
+class CLabel;
 class ComboBox;
 class ListControl;
 class PropertyPage;
@@ -67,6 +70,26 @@ uint8_t InputStatusCode(int unit, int slot, int k);
 uint8_t OutputStatusCode(int unit, int slot, int n);
 bool TunerErrorReported(int unit, int slot);
 bool ProcessorErrorReported(int unit, int slot);
+
+// An input page's own status display: labels[k] shows input k's status byte (bits 1 and
+// 4-7) when the input has a valid mark; the others keep what they show.
+void ShowInputStatusLabels(std::span<CLabel> labels);
+
+// The hex/dec button of a page with TS-ID and ON-ID fields: the typed identities are
+// stored in the base shown so far, the other base is chosen for every page, and the
+// identities and the base labels are shown again.
+void SwitchIdentityBase(const std::function<void()>& storeIds, const std::function<void()>& showIds,
+                        const std::function<void()>& showLabels);
+
+// A sheet's tick for its input page's request to show the status again (a signal-quality
+// window closed): with a request, the page's typed values are taken, `showStatus` runs,
+// the request is cleared and the values are put back.
+void ServeStatusRefresh(PropertyPage& page, int& request, const std::function<void()>& showStatus);
+
+// A paired output's frequency `mhz`, derived from its partner's: `target` gets it as the page
+// shows it ("306,0"), and `channel` selects the row of the channel table whose frequency in
+// column `column` reads the same (none found: no row selected).
+void ShowPairedChannel(float mhz, int column, ComboBox& channel, std::string& target);
 
 // "No", then "Yes".
 void FillNoYesCombo(ListControl& list);

@@ -339,10 +339,8 @@ void Karte_Quad_SF_Input::ShowLockIds() {
 }
 
 void Karte_Quad_SF_Input::OnHexDec() {
-    StoreLockIds();
-    HexIdDisplay = 1 - HexIdDisplay;
-    ShowLockIds();
-    ShowHexDecLabels(*this);
+    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+                       [this] { ShowHexDecLabels(*this); });
 }
 
 void Karte_Quad_SF_Input::OnCardInputChanged() {
@@ -397,11 +395,7 @@ int Karte_Quad_SF_Input::ApplyProgramPacket(int n) {
 }
 
 void Karte_Quad_SF_Input::ShowInputStatus() {
-    CardStatusArea& status = Project().cardStatus[CurrentUnit];
-    for (int n = 0; n < 4; ++n)
-        if (status.ValidMark(CurrentCard, n))
-            ShowCardStatus(static_cast<uint8_t>(status.StatusByte(CurrentCard, n) & 0xF2),
-                           m_Status[n]);
+    ShowInputStatusLabels(m_Status);
 }
 
 }  // namespace koprana

@@ -287,10 +287,8 @@ void Karte_Quad_SF_M_Input::ShowLockIds() {
 }
 
 void Karte_Quad_SF_M_Input::OnHexDec() {
-    StoreLockIds();
-    HexIdDisplay = 1 - HexIdDisplay;
-    ShowLockIds();
-    ShowHexDecLabels(*this);
+    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+                       [this] { ShowHexDecLabels(*this); });
 }
 
 void Karte_Quad_SF_M_Input::OnSignalQuality(int n) {
@@ -307,11 +305,7 @@ void Karte_Quad_SF_M_Input::OnSignalQuality(int n) {
 }
 
 void Karte_Quad_SF_M_Input::ShowInputStatus() {
-    CardStatusArea& status = Project().cardStatus[CurrentUnit];
-    for (int n = 0; n < 2; ++n)
-        if (status.ValidMark(CurrentCard, n))
-            ShowCardStatus(static_cast<uint8_t>(status.StatusByte(CurrentCard, n) & 0xF2),
-                           m_Status[n]);
+    ShowInputStatusLabels(m_Status);
 }
 
 }  // namespace koprana

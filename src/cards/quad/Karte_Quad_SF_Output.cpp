@@ -268,16 +268,7 @@ void Karte_Quad_SF_Output::DerivePairedOutputFrequency(const std::string& source
         std::replace(entry.begin(), entry.end(), ',', '.');
         g = std::atof(entry.c_str());
     }
-    const float y = static_cast<float>(x + g);
-    char out[32];
-    std::snprintf(out, sizeof out, "%.1f", static_cast<double>(y));
-    target = out;
-    std::replace(target.begin(), target.end(), '.', ',');
-    const ChannelTable& table = Project().channels;
-    int row = -1;
-    for (int r = 0; r < table.rowCount && r < ChannelTable::kMaxRows && row < 0; ++r)
-        if (table.rows[r].FrequencyText(1) == target) row = r;
-    SelectChannelRow(targetChannel, row);
+    ShowPairedChannel(static_cast<float>(x + g), 1, targetChannel, target);
 }
 
 bool Karte_Quad_SF_Output::OnKillActive() {

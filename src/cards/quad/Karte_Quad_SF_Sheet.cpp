@@ -233,12 +233,7 @@ void Karte_Quad_SF_Sheet::OnFinalStep(Command command, bool) {
 
 bool Karte_Quad_SF_Sheet::TickWork() {
     int& request = TunerInputs() ? tunerInput_.m_StatusRefresh : satInput_.m_StatusRefresh;
-    if (!request) return false;
-    PropertyPage& page = InputPage();
-    page.UpdateData(true);
-    ShowInputStatus();
-    request = 0;
-    page.UpdateData(false);
+    ServeStatusRefresh(InputPage(), request, [this] { ShowInputStatus(); });
     return false;
 }
 

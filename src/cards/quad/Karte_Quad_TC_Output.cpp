@@ -317,16 +317,7 @@ void Karte_Quad_TC_Output::DerivePalPairedChannel(const std::string& source,
                   upper = ChannelSpacing[2] / 10;
         sum = x + (x < boundary ? lower : upper);
     }
-    const float y = static_cast<float>(sum);
-    char out[32];
-    std::snprintf(out, sizeof out, "%.1f", static_cast<double>(y));
-    target = out;
-    std::replace(target.begin(), target.end(), '.', ',');
-    const ChannelTable& table = Project().channels;
-    int row = -1;
-    for (int r = 0; r < table.rowCount && r < ChannelTable::kMaxRows && row < 0; ++r)
-        if (table.rows[r].FrequencyText(0) == target) row = r;
-    SelectChannelRow(targetChannel, row);
+    ShowPairedChannel(static_cast<float>(sum), 0, targetChannel, target);
 }
 
 void Karte_Quad_TC_Output::OnRfLevel(int n) {

@@ -2,6 +2,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardTexts.h"
+#include "cards/quad/CardPageHelpers.h"
 #include "cards/quad/QuadSheetPlan.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
@@ -224,13 +225,7 @@ bool Karte_Quad_TC_Sheet::TickWork() {
         if (hardware_.HasHandle()) hardware_.OnSetActive();
         programs_.hardwareRefresh = 0;
     }
-    int& request = StatusRequest();
-    if (!request) return false;
-    PropertyPage& page = InputPage();
-    page.UpdateData(true);
-    ShowPageStatus();
-    request = 0;
-    page.UpdateData(false);
+    ServeStatusRefresh(InputPage(), StatusRequest(), [this] { ShowPageStatus(); });
     return false;
 }
 

@@ -121,11 +121,7 @@ void Karte_Quad_R_Sheet::OnFinalStep(Command command, bool) {
 }
 
 bool Karte_Quad_R_Sheet::TickWork() {
-    if (!input_.m_StatusRefresh) return false;
-    input_.UpdateData(true);
-    ShowInputStatus();
-    input_.m_StatusRefresh = 0;
-    input_.UpdateData(false);
+    ServeStatusRefresh(input_, input_.m_StatusRefresh, [this] { ShowInputStatus(); });
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "cards/routing/Karte_Router_Page.h"
 
 #include <cstdio>
+#include <span>
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
@@ -245,10 +246,8 @@ void Karte_Router_Page::ShowLockIds() {
 }
 
 void Karte_Router_Page::OnHexDec() {
-    StoreLockIds();
-    HexIdDisplay = 1 - HexIdDisplay;
-    ShowLockIds();
-    ShowHexDecLabels();
+    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+                       [this] { ShowHexDecLabels(); });
 }
 
 void Karte_Router_Page::ShowHexDecLabels() {
@@ -376,11 +375,7 @@ void Karte_Quad_TC_Input::StoreLockIds() {
 }
 
 void Karte_Quad_TC_Input::ShowInputStatus() {
-    CardStatusArea& status = Project().cardStatus[CurrentUnit];
-    for (int k = 0; k < 2; ++k)
-        if (status.ValidMark(CurrentCard, k))
-            ShowCardStatus(static_cast<uint8_t>(status.StatusByte(CurrentCard, k) & 0xF2),
-                           StatusLabel(k));
+    ShowInputStatusLabels(std::span<CLabel>(&StatusLabel(0), 2));
 }
 
 }  // namespace koprana

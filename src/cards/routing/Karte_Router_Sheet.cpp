@@ -174,14 +174,7 @@ bool Karte_Router_Sheet::TickWork() {
         CloseForPageReopen(kHardware);
         return true;
     }
-    int& request = StatusRefreshRequest();
-    if (request) {
-        PropertyPage& page = InputPage();
-        page.UpdateData(true);
-        ShowInputStatus();
-        request = 0;
-        page.UpdateData(false);
-    }
+    ServeStatusRefresh(InputPage(), StatusRefreshRequest(), [this] { ShowInputStatus(); });
     return false;
 }
 

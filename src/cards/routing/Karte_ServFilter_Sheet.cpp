@@ -267,14 +267,7 @@ bool Karte_ServFilter_Sheet::TickWork() {
         CloseForPageReopen(0);
         return true;
     }
-    int& request = StatusRefreshRequest();
-    if (request) {
-        PropertyPage& page = InputPage();
-        page.UpdateData(true);
-        ShowInputStatus();
-        request = 0;
-        page.UpdateData(false);
-    }
+    ServeStatusRefresh(InputPage(), StatusRefreshRequest(), [this] { ShowInputStatus(); });
     if (hardware_.camOptionChanged) {
         hardware_.camOptionChanged = 0;
         UpdateCamPage();

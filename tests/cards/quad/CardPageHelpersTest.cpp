@@ -171,5 +171,30 @@ TEST_F(CardPageHelpers, NoYesListAndTheSharedOutputTab) {
     EXPECT_EQ(0, SelectedOutputTab);
 }
 
+TEST_F(CardPageHelpers, AStatusRefreshRequestShowsTheStatusOnceAndKeepsWhatWasTyped) {
+    SetType(192);
+    Data().SetInputFlags(0, 1);
+    auto& page = Open<Karte_Quad_SF_Input>();
+    page.Ctrl<Edit>(IDC_QSI_TS_ID).UserType("4711");
+    int shown = 0;
+    std::string taken;
+    const auto show = [&] {
+        ++shown;
+        taken = page.m_TsId[0];
+        page.m_TsId[0] = "overwritten";  // the page's values go back onto the page afterwards
+    };
+    int request = 0;
+    ServeStatusRefresh(page, request, show);
+    EXPECT_EQ(0, shown) << "no request, no refresh";
+    request = 1;
+    ServeStatusRefresh(page, request, show);
+    EXPECT_EQ(1, shown);
+    EXPECT_EQ(0, request);
+    EXPECT_EQ("4711", taken) << "the typed text is taken before the status is shown";
+    EXPECT_EQ("overwritten", page.GetDlgItemText(IDC_QSI_TS_ID));
+    ServeStatusRefresh(page, request, show);
+    EXPECT_EQ(1, shown) << "the request was served";
+}
+
 }  // namespace
 }  // namespace koprana
