@@ -139,8 +139,7 @@ void Karte_ADR_Twin_Sheet::RenameTabs(PropertySheet& sheet) {
 }
 
 void Karte_ADR_Twin_Sheet::ShowRecord() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_AT_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     FillPage(0);
     FillPage(1);
     ShowChannelStatus();

@@ -230,7 +230,7 @@ void Karte_AV_QAM_Dlg::ShowRecord() {
 
     // 4.-5. Labels, card type and version.
     ShowLabels();
-    SetDlgItemText(IDC_AV_TYPE, CardTypeName(t, rec.SubCode()));
+    ShowTypeName();
     ShowVersion();
 
     // 6. The encoder.

@@ -121,7 +121,7 @@ void Karte_A_Dlg::ShowRecord() {
     auto select = [this](int id, int index) { Ctrl<ComboBox>(id).SetCurSel(index); };
 
     // 1. The satellite receiver layout to start with.
-    SetDlgItemText(IDC_KA_TYPE, CardTypeName(t, sub));
+    ShowTypeName();
     show(IDC_KA_SAT_FREQUENCY, true);
     show(IDC_KA_INPUT_CHANNEL, false);
     show(IDC_KA_INPUT_FREQUENCY, false);

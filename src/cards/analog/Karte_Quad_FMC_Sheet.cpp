@@ -280,8 +280,7 @@ void Karte_Quad_FMC_Sheet::AddPages(PropertySheet& sheet) {
 }
 
 void Karte_Quad_FMC_Sheet::ShowRecord() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_FMC_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (input_.HasHandle()) input_.Fill();
     if (output_.HasHandle()) output_.Fill();
     ShowStatus();

@@ -204,7 +204,7 @@ void Karte_Velio_Sheet::ShowStatus() {
 void Karte_Velio_Sheet::LoadInputPage() {
     CardRecord& rec = Record();
     const int t = Type();
-    SetDlgItemText(IDC_VS_TYPE, CardTypeName(t, rec.SubCode()));
+    ShowTypeName();
     if (t == 132) {
         // A cable tuner never set up starts at 6900 kS/s, 64-QAM.
         for (const Tuner& k : kTuners)

@@ -106,6 +106,19 @@ void CardEditor::ShowVersion() {
     SetDlgItemText(plan_.ids.versionLabel, text);
 }
 
+void CardEditor::ShowTypeName() {
+    CardRecord& rec = Record();
+    SetDlgItemText(plan_.ids.typeLabel, CardTypeName(rec.Type(), rec.SubCode()));
+}
+
+bool CardEditor::ReadCardIdent() {
+    CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
+    const int r =
+        DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, CurrentBusAddress());
+    if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+    return r == 0;
+}
+
 void CardEditor::StartTimer() {
     if (plan_.timerMs > 0)
         SetTimer(kTimerId, plan_.timerMs);
@@ -253,9 +266,7 @@ int CardEditor::ReadTypeCheck() {
     CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
     CardRecord& record = Record();
     if (plan_.readCheck == ReadCheck::CardInfo) {
-        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
-        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (r != 0) return 0;
+        if (!ReadCardIdent()) return 0;
         if (ident.InstalledType() != record.Type()) {
             if (ConfirmInstalledCardType(this) == 1) {
                 CloseForReopen();
@@ -300,9 +311,7 @@ int CardEditor::ReadTypeCheck() {
         ident.HardwareVersion() = 0x10;
         ident.SoftwareVersion() = static_cast<uint8_t>(record.U8(38) - 0x80);
     } else {
-        const int v = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
-        if (v == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (v != 0 && !plan_.versionRequestOptional) return 0;
+        if (!ReadCardIdent() && !plan_.versionRequestOptional) return 0;
     }
     ShowVersion();
     return AfterVersion(Command::Read);
@@ -349,9 +358,7 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
         return 0;
     };
     if (plan_.programCheck == ProgramCheck::CardInfo) {
-        const int r = DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, CurrentBusAddress());
-        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (r != 0) return 0;
+        if (!ReadCardIdent()) return 0;
         if (ident.InstalledType() != record.Type()) return typesDiffer();
         installed = record;
         if (AfterTypeCheck(Command::Program) != 1) return 0;

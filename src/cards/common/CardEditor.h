@@ -136,6 +136,11 @@ protected:
     void CloseForReopen();
     // Takes the version text into the version label.
     void ShowVersion();
+    // Takes the name of the record's card type into the type label.
+    void ShowTypeName();
+    // Reads the card's identification (0xE6) into the slot's entry; a card that does not
+    // answer is reported as not addressable. False after a failed read.
+    bool ReadCardIdent();
     // Runs an editor's own command (a channel search, a selection) as the frame runs Read
     // and Program card: not while another command runs, and with the timer's work held off.
     // False when it did not run.

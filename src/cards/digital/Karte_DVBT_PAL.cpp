@@ -134,7 +134,7 @@ void Karte_DVBT_PAL::ShowRecord() {
     auto select = [this](int id, int entry) { Ctrl<ComboBox>(id).SetCurSel(entry); };
 
     // 1. Type and version.
-    SetDlgItemText(IDC_DP_TYPE, CardTypeName(t, r.SubCode()));
+    ShowTypeName();
     ShowVersion();
 
     // 2. The program packet.
@@ -335,11 +335,7 @@ void Karte_DVBT_PAL::OnSelectInputChannel() {
 }
 
 int Karte_DVBT_PAL::ReadCardInfo() {
-    CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
-    const int r =
-        DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, CurrentBusAddress());
-    if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
-    if (r != 0) return 0;
+    if (!ReadCardIdent()) return 0;
     ShowVersion();
     return 1;
 }

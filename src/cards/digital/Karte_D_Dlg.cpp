@@ -137,7 +137,7 @@ void Karte_D_Dlg::ShowRecord() {
     const uint8_t flags = rec.U8(29);
 
     // 1-2. Card type, program packet and version.
-    SetDlgItemText(IDC_KD_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     SetDlgItemText(IDC_KD_PACKET, Cp1252ToUtf8(rec.NameText(0)));
     ShowVersion();
 

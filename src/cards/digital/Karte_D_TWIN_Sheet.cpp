@@ -160,8 +160,7 @@ bool Karte_D_TWIN_Sheet::OnInitDialog() {
 }
 
 void Karte_D_TWIN_Sheet::ShowRecord() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_TWS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     ShowChannelPage(0);
     if (HasChannelB()) ShowChannelPage(1);
     if (HasOptions()) {

@@ -134,8 +134,7 @@ void Karte_D_Twin4_Sheet::PrepareFields() {
 }
 
 void Karte_D_Twin4_Sheet::ShowRecord() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_T4S_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     ShowChannelPage(0);
     ShowChannelPage(1);
     if (HasFilterFunction())

@@ -131,7 +131,7 @@ void Karte_QPSK_PAL::PrepareFields() {
 void Karte_QPSK_PAL::ShowRecord() {
     CardRecord& r = Record();
     const bool fm = Type() == 102;
-    SetDlgItemText(IDC_QP_TYPE, CardTypeName(Type(), r.SubCode()));
+    ShowTypeName();
     GetDlgItem(IDC_QP_AUDIO_MODE)->EnableWindow(!fm);
     for (int id : {IDC_QP_TV_NORM_LABEL, IDC_QP_TV_NORM, IDC_QP_SUBTITLE_LABEL, IDC_QP_SUBTITLES,
                    IDC_QP_AUDIO_LABEL, IDC_QP_AUDIO})
@@ -293,11 +293,8 @@ void Karte_QPSK_PAL::OnChannelSearch() {
     RunExclusive([this] {
         CardRecord& r = Record();
         searchHint_ = false;
+        if (!ReadCardIdent()) return;
         CardIdentEntry& ident = Project().unitInfo[CurrentUnit].cards[CurrentCard];
-        const int info =
-            DeviceRequest(CurrentUnit, ident.Bytes(), this, 0xE6, CurrentCard, CurrentBusAddress());
-        if (info == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (info != 0) return;
         ShowVersion();
         // The search reads the card's record into the project's: it must be this card.
         if (ident.InstalledType() != r.Type()) {

@@ -68,7 +68,7 @@ void Karte_Terr_Twin_Sheet::RenameTabs(PropertySheet& sheet) {
 
 void Karte_Terr_Twin_Sheet::ShowRecord() {
     CardRecord& rec = Record();
-    SetDlgItemText(IDC_TTS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     const int channels = TwoChannels() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
         Karte_Terr_Twin_Page& page = Page(ch);

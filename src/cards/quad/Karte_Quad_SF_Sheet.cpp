@@ -93,8 +93,7 @@ void Karte_Quad_SF_Sheet::AddPages(PropertySheet& sheet) {
 }
 
 void Karte_Quad_SF_Sheet::ShowCardType() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (TunerInputs()) {
         if (tunerInput_.HasHandle()) tunerInput_.OnSetActive();
     } else if (satInput_.HasHandle()) {

@@ -98,8 +98,7 @@ void Karte_Quad_TC_Sheet::AddPages(PropertySheet& sheet) {
 }
 
 void Karte_Quad_TC_Sheet::ShowCardType() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (InputPage().HasHandle()) InputPage().OnSetActive();
 }
 

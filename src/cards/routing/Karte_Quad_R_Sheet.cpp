@@ -37,8 +37,7 @@ void Karte_Quad_R_Sheet::AddPages(PropertySheet& sheet) {
 }
 
 void Karte_Quad_R_Sheet::ShowCardType() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (!input_.HasHandle()) return;
     input_.FillProgramPacketCombos();
     input_.OnSetActive();

@@ -60,8 +60,7 @@ void Karte_Router_Sheet::AddPages(PropertySheet& sheet) {
 }
 
 void Karte_Router_Sheet::ShowCardType() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (InputPage().HasHandle()) InputPage().OnSetActive();
 }
 

@@ -112,8 +112,7 @@ void Karte_ServFilter_Sheet::UpdateCamPage() {
 }
 
 void Karte_ServFilter_Sheet::ShowCardType() {
-    CardRecord& rec = Record();
-    SetDlgItemText(IDC_QS_TYPE, CardTypeName(rec.Type(), rec.SubCode()));
+    ShowTypeName();
     if (InputPage().HasHandle()) InputPage().OnSetActive();
 }
 
