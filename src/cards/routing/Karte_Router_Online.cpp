@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -18,9 +19,7 @@ int OnlineRoutingBusy = 0;
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
 bool InputEnabled(int i) {
     return (Data().InputFlags(i) & 1) != 0;
 }

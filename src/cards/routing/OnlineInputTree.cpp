@@ -4,6 +4,7 @@
 
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/TreeItemStyle.h"
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
@@ -16,9 +17,7 @@ namespace koprana {
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
 uint16_t SiWord(int o, size_t off) {
     return SiConfigurationOf(Data(), o).Word(off);
 }

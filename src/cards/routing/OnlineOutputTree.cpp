@@ -5,6 +5,7 @@
 
 #include "cards/common/IdentifierTexts.h"
 #include "cards/routing/CapacityLabels.h"
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
@@ -22,9 +23,7 @@ constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40;
 constexpr int kCardMade = 5;  // the source "X": the card builds the table itself
 constexpr COLORREF kRed = 0x0000FF, kBlack = 0x000000;
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
 uint16_t SiWord(int o, size_t off) {
     return SiConfigurationOf(Data(), o).Word(off);
 }
