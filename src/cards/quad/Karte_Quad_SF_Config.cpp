@@ -6,6 +6,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/IdentifierTexts.h"
+#include "cards/routing/CurrentCard.h"
 #include "cards/routing/FilterEntries.h"
 #include "project/ByteFields.h"
 #include "project/Globals.h"
@@ -21,9 +22,7 @@ namespace koprana {
 
 namespace {
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
 
 std::string Hex4(unsigned v) {
     char text[16];

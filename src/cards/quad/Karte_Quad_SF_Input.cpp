@@ -9,6 +9,7 @@
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/CardPageHelpers.h"
+#include "cards/routing/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -20,12 +21,8 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
 
 std::string SatInputName(const SatInputEntry& e) {
     return e.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
@@ -70,7 +67,7 @@ Karte_Quad_SF_Input::Karte_Quad_SF_Input(Family family)
 }
 
 int Karte_Quad_SF_Input::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 bool Karte_Quad_SF_Input::FourInputs() const {
@@ -95,12 +92,12 @@ int Karte_Quad_SF_Input::SatInputOf(int n) const {
 }
 
 uint8_t* Karte_Quad_SF_Input::NameField(int n) {
-    return n < 2 ? Rec().Name(n) : Data().bytes + CardDataArea::InputRecordOffset(n);
+    return n < 2 ? Record().Name(n) : Data().bytes + CardDataArea::InputRecordOffset(n);
 }
 
 void Karte_Quad_SF_Input::SetProgramName(int n, int i, const std::string& name) {
     if (n < 2)
-        Rec().SetProgramName(n, i, name);
+        Record().SetProgramName(n, i, name);
     else
         Data().SetProgramName(n, i, name);
 }
@@ -194,8 +191,8 @@ void Karte_Quad_SF_Input::SelectInputEntry(ComboBox& list, int input) {
         // Two-input mode: the channel's own input selection is the SAT input - 1.
         const ChannelFields& ch = CardRecord::Channel(input);
         const uint8_t unitType = Unit(CurrentUnit).UnitType();
-        wanted =
-            (unitType == 0 || unitType == 4) ? (Rec().U8(ch.flags) & 0x03) : Rec().U8(ch.satInput);
+        wanted = (unitType == 0 || unitType == 4) ? (Record().U8(ch.flags) & 0x03)
+                                                  : Record().U8(ch.satInput);
         offset = 1;
     }
     for (int i = 0; i < codeCount_[input] && i < list.GetCount(); ++i)
@@ -284,8 +281,8 @@ bool Karte_Quad_SF_Input::OnKillActive() {
             code[n] = sel >= 0 && sel < codeCount_[n] ? codes_[n][sel] : 0;
             Data().SetInputSatCode(n, code[n]);
         }
-        Rec().SatInput(0) = static_cast<uint8_t>(code[0] - 1);
-        Rec().SatInput(1) = static_cast<uint8_t>(code[1] - 1);
+        Record().SatInput(0) = static_cast<uint8_t>(code[0] - 1);
+        Record().SatInput(1) = static_cast<uint8_t>(code[1] - 1);
     }
     StoreLockIds();
     for (int n = 0; n < FrontEnds(); ++n) StoreFrontEnd(n);

@@ -9,6 +9,7 @@
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/CardPageHelpers.h"
+#include "cards/routing/CurrentCard.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -20,16 +21,12 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
 
 // The bandwidth code kept in the second symbol-rate byte, shifted left by three.
 int BandwidthCode(int n) {
-    return Rec().U8(CardRecord::Channel(n).inputSymbolRate + 1) >> 3;
+    return Record().U8(CardRecord::Channel(n).inputSymbolRate + 1) >> 3;
 }
 char BandwidthDigit(int code) {
     return code == 3 ? '7' : code == 4 ? '6' : code == 5 ? '5' : '8';
@@ -77,7 +74,7 @@ Karte_Quad_SF_M_Input::Karte_Quad_SF_M_Input() : PropertyPage(kQuadTunerInputTem
 }
 
 int Karte_Quad_SF_M_Input::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 ComboBox& Karte_Quad_SF_M_Input::List(int base, int n) const {
@@ -173,12 +170,12 @@ void Karte_Quad_SF_M_Input::ShowTuner(int n) {
     const bool terrestrial = tuner > 15;
     const bool t2 = (tuner >> 4) == 2;
     const uint16_t flags = Data().InputFlags(n);
-    m_Packet[n] = Rec().NameText(n);
+    m_Packet[n] = Record().NameText(n);
     List(IDC_QTI_TUNER_MODE, n).SetCurSel(tuner >> 4);
     // The channel whose centre frequency is the stored one, by its row in the table.
     ComboBox& channel = List(IDC_QTI_CHANNEL, n);
     const ChannelTable& table = Project().channels;
-    const uint16_t stored = Rec().InputFrequency(n);
+    const uint16_t stored = Record().InputFrequency(n);
     int row = -1;
     for (int r = 0; r < table.rowCount && r < ChannelTable::kMaxRows && row < 0; ++r)
         if (table.rows[r].Frequency(1) == stored) row = r;
@@ -249,7 +246,7 @@ bool Karte_Quad_SF_M_Input::OnKillActive() {
 }
 
 void Karte_Quad_SF_M_Input::StoreTuner(int n) {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     CardDataArea& data = Data();
     const ChannelFields& ch = CardRecord::Channel(n);
     rec.SetName(n, m_Packet[n].substr(0, 20));

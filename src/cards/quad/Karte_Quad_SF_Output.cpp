@@ -11,6 +11,7 @@
 #include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/quad/CardPageHelpers.h"
+#include "cards/routing/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -24,12 +25,8 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
 bool Extended() {
     return (CardSetupFlags & 0x02) != 0;
 }
@@ -67,7 +64,7 @@ Karte_Quad_SF_Output::Karte_Quad_SF_Output(Family family)
 }
 
 int Karte_Quad_SF_Output::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 bool Karte_Quad_SF_Output::HasOutputsB() const {
@@ -176,9 +173,9 @@ bool Karte_Quad_SF_Output::OnSetActive() {
     // The grid of pair A (the Dive R keeps it hidden but loads and stores it).
     Combo(IDC_QO_GRID, 0).SetCurSel(DeriveBandwidthIndex(0));
     if (HasOutputsB()) Combo(IDC_QO_GRID, 1).SetCurSel(DeriveBandwidthIndex(2));
-    if (RfFilterA()) Ctrl<ComboBox>(IDC_QO_FILTER_A).SetCurSel((Rec().Flags(0) & 0x40) ? 0 : 1);
+    if (RfFilterA()) Ctrl<ComboBox>(IDC_QO_FILTER_A).SetCurSel((Record().Flags(0) & 0x40) ? 0 : 1);
     if (family_ == Family::R && RfFilterA())
-        Ctrl<ComboBox>(IDC_QO_FILTER_SPARE).SetCurSel((Rec().Flags(1) & 0x40) ? 0 : 1);
+        Ctrl<ComboBox>(IDC_QO_FILTER_SPARE).SetCurSel((Record().Flags(1) & 0x40) ? 0 : 1);
     if (RfFilterB())
         Ctrl<ComboBox>(IDC_QO_FILTER_B).SetCurSel((Data().OutputFlags(2) & 0x04) ? 1 : 0);
     ShowFromMembers();
@@ -191,14 +188,14 @@ bool Karte_Quad_SF_Output::OnSetActive() {
 void Karte_Quad_SF_Output::LoadOutput(int n) {
     const bool record = n < 2;
     ComboBox& channel = Combo(IDC_QO_CHANNEL, n);
-    const std::string label = record ? Rec().Label(n) : Data().OutputLabel(n);
+    const std::string label = record ? Record().Label(n) : Data().OutputLabel(n);
     const int found = channel.FindStringExact(-1, label);
     channel.SetCurSel(found >= 0 ? found : channel.GetCount() - 1);
-    const bool unset = record ? Rec().U8(CardRecord::Channel(n).outputSymbolRate + 1) == 0
+    const bool unset = record ? Record().U8(CardRecord::Channel(n).outputSymbolRate + 1) == 0
                               : Data().OutputSymbolRate(n) == 0;
-    const uint8_t modulation = record ? Rec().Modulation(n) : Data().OutputModulation(n);
+    const uint8_t modulation = record ? Record().Modulation(n) : Data().OutputModulation(n);
     Combo(IDC_QO_MODULATION, n).SetCurSel(unset && family_ == Family::Sf ? 3 : modulation);
-    const uint16_t word = record ? Rec().OutputFrequency(n) : Data().OutputFrequency(n);
+    const uint16_t word = record ? Record().OutputFrequency(n) : Data().OutputFrequency(n);
     m_Frequency[n] =
         FormatBcdFrequency(static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word), false);
     const bool free = found < 0 || SelectedChannelRow(channel) < 0;
@@ -210,8 +207,8 @@ void Karte_Quad_SF_Output::LoadOutput(int n) {
     GetDlgItem(IDC_QO_FREQUENCY + n)->EnableWindow(editable);
     SelectSymbolRateEntry(n, Combo(IDC_QO_SYMBOL_RATE, n));
     if (record) {
-        m_Spectrum[n] = (Rec().Flags(n) >> 5) & 0x01;
-        m_Active[n] = (Rec().Flags(n) & 0x10) ? 0 : 1;
+        m_Spectrum[n] = (Record().Flags(n) >> 5) & 0x01;
+        m_Active[n] = (Record().Flags(n) & 0x10) ? 0 : 1;
     } else {
         m_Spectrum[n] = (Data().OutputFlags(n) >> 1) & 0x01;
         m_Active[n] = Data().OutputFlags(n) & 0x01;
@@ -282,7 +279,7 @@ bool Karte_Quad_SF_Output::OnKillActive() {
 }
 
 bool Karte_Quad_SF_Output::StoreOutput(int n) {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     CardDataArea& data = Data();
     const bool record = n < 2;
     const int modulation = Combo(IDC_QO_MODULATION, n).GetCurSel();

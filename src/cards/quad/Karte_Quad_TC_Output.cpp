@@ -10,6 +10,7 @@
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/TonNormConfig.h"
 #include "cards/quad/CardPageHelpers.h"
+#include "cards/routing/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -27,12 +28,8 @@ int LevelPairMessageEnabled = 1;
 
 namespace {
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
+using routing::Record;
 
 // Where the RF level index of output n lies in the card record.
 constexpr size_t kRfLevel[4] = {396, 397, 401, 402};
@@ -73,7 +70,7 @@ Karte_Quad_TC_Output::Karte_Quad_TC_Output() : PropertyPage(kTcOutputTemplate) {
 }
 
 int Karte_Quad_TC_Output::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 bool Karte_Quad_TC_Output::HasOutputsB() const {
@@ -165,7 +162,7 @@ void Karte_Quad_TC_Output::Layout() {
 }
 
 void Karte_Quad_TC_Output::LoadOutput(int n) {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     CardDataArea& d = Data();
     const bool record = n < 2;
     const std::string label = record ? rec.Label(n) : d.OutputLabel(n);
@@ -195,7 +192,7 @@ bool Karte_Quad_TC_Output::OnSetActive() {
     Layout();
     const int outputs = HasOutputsB() ? 4 : 2;
     for (int n = 0; n < outputs; ++n) LoadOutput(n);
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     if (HasRfFilter()) {
         Ctrl<ComboBox>(IDC_TO_RF_FILTER_A).SetCurSel((rec.Flags(0) & 0x40) ? 0 : 1);
         if (Type() == 203 || Type() == 205)
@@ -223,7 +220,7 @@ void Karte_Quad_TC_Output::ShowOutputStatus() {
 }
 
 void Karte_Quad_TC_Output::StoreOutput(int n) {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     CardDataArea& d = Data();
     const bool filter = HasRfFilter();
     // Output 1 of the two-output types has a filter combo of its own; B1 and B2 share one.

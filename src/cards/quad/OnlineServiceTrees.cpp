@@ -7,6 +7,7 @@
 #include "cards/quad/Karte_Quad_SF_Online.h"
 #include "cards/quad/OnlineServiceRouting.h"
 #include "cards/quad/TreeItemStyle.h"
+#include "cards/routing/CurrentCard.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -22,9 +23,7 @@ namespace {
 
 constexpr COLORREF kRed = 0x0000FF, kBlack = 0x000000;
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using routing::Data;
 
 // A service's line; a measured rate (bit/s) shows only beside a service that keeps its ID,
 // in `unit` ("Mbps" in the input tree, "Mbs" in the output tree).

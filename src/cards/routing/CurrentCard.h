@@ -1,6 +1,7 @@
 #pragma once
 
-// The records of the card the open routing page works on (CurrentUnit, CurrentCard).
+// The records of the card the open transport-stream or routing page works on (CurrentUnit,
+// CurrentCard).
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
