@@ -6,6 +6,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "comm/ConfigTableTransfer.h"
@@ -82,9 +83,7 @@ CardEditorPlan AvPlan() {
     return plan;
 }
 
-CardDataArea& Data() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using currentcard::Data;
 
 std::string IdentifierText(uint16_t value) {
     char text[8];

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CurrentCard.h"
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/DeviceRequest.h"
@@ -26,12 +27,10 @@ namespace {
 constexpr const char* kFree = "free";
 constexpr size_t kOirtFlag = 320;
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 CardEditorPlan TwinPlan() {
-    const int type = Rec().Type();
+    const int type = Record().Type();
     CardEditorPlan plan;
     plan.ids.read = IDC_KAT_READ;
     plan.ids.program = IDC_KAT_PROGRAM;
@@ -87,7 +86,7 @@ Karte_A_TWIN_Sheet::Karte_A_TWIN_Sheet()
 }
 
 int Karte_A_TWIN_Sheet::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 bool Karte_A_TWIN_Sheet::HasOptions() const {
@@ -116,7 +115,7 @@ void Karte_A_TWIN_Sheet::ShowRecord() {
     const bool twin88 = Type() == 88;
     GetDlgItem(IDC_KAT_OIRT)->ShowWindow(twin88 ? SW_SHOW : SW_HIDE);
     if (twin88)
-        CheckDlgButton(IDC_KAT_OIRT, (Rec().U8(kOirtFlag) & 0x01) ? BST_CHECKED : BST_UNCHECKED);
+        CheckDlgButton(IDC_KAT_OIRT, (Record().U8(kOirtFlag) & 0x01) ? BST_CHECKED : BST_UNCHECKED);
     for (int i = 0; i < PageCount(); ++i) pages_[i]->Fill();
     if (HasOptions()) options_.Fill();
     ShowStatus();
@@ -140,7 +139,7 @@ void Karte_A_TWIN_Sheet::ShowStatus() {
 }
 
 int Karte_A_TWIN_Sheet::CollectRecord() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     if (Type() == 88) rec.U8(kOirtFlag) = OirtChecked() ? 1 : 0;
     if (pageA_.Collect() == 0 || pageB_.Collect() == 0) return 0;
     if (HasOptions() && options_.Collect() == 0) return 0;
@@ -152,7 +151,7 @@ int Karte_A_TWIN_Sheet::AfterVersion(Command command) {
     if (Type() != 88) return 1;
     const uint8_t mainVersion =
         Project().unitInfo[CurrentUnit].cards[CurrentCard].HardwareVersion();
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     if (command == Command::Read) {
         // The firmware says whether the new OIRT hardware is there.
         if (mainVersion >= 0x40)
@@ -172,7 +171,7 @@ int Karte_A_TWIN_Sheet::AfterVersion(Command command) {
 
 int Karte_A_TWIN_Sheet::ReadExtras() {
     const int unit = CurrentUnit, slot = CurrentCard;
-    const int r = DeviceRequest(unit, Rec().Bytes() + CardRecord::kType, this, 0x00, slot,
+    const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
                                 Settings().UnitBusAddress(unit));
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
@@ -192,7 +191,8 @@ int Karte_A_TWIN_Sheet::ProgramTransfers() {
     const int unit = CurrentUnit, slot = CurrentCard;
     SetProgress(75);
     // A project without level data writes back the card's own levels.
-    if (Rec().U8(CardRecord::kReadMark) == 0 && ReadRfLevelAdjust(this, unit, slot) != 0) return 0;
+    if (Record().U8(CardRecord::kReadMark) == 0 && ReadRfLevelAdjust(this, unit, slot) != 0)
+        return 0;
     if (ExtendedCardCommand(slot, unit, this, 0xA1, 0) == 0) return 0;
     return WriteRfLevelAdjust(this, unit, slot) == 0 ? 1 : 0;
 }
@@ -210,7 +210,7 @@ void Karte_A_TWIN_Sheet::OnOirtClicked() {
 }
 
 void Karte_A_TWIN_Sheet::CoupleToList(Karte_A_Twin_Page& first, Karte_A_Twin_Page& second) {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     ComboBox& list = first.OutputList();
     const int sel = list.GetCurSel();
     const int freeEntry = list.GetCount() - 1;
@@ -250,7 +250,7 @@ bool Karte_A_TWIN_Sheet::TickWork() {
         CoupleToList(pageA_, pageB_);
     if (t == 88 && active == 2 && page2A_.OutputList().GetCurSel() >= 0)
         CoupleToList(page2A_, page2B_);
-    const CardRecord& rec = Rec();
+    const CardRecord& rec = Record();
     if (rec.Label(0) == kFree) CoupleFree(pageA_, pageB_);
     if (t == 88 && active == 2 && rec.Text(827, CardRecord::kLabelWidth) == kFree)
         CoupleFree(page2A_, page2B_);

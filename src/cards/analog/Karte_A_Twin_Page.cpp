@@ -6,6 +6,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "project/BcdText.h"
 #include "project/Globals.h"
@@ -30,9 +31,7 @@ constexpr TwinChannelFields kChannel2B{852, 873, 839, 836, 837, 3, 404};
 
 constexpr const char* kFree = "free";
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 // Four BCD digits of the pair (first, second) with a comma after `commaAfter` digits.
 std::string PairText(uint8_t first, uint8_t second, int commaAfter) {
@@ -94,7 +93,7 @@ Karte_A_Twin_Page::Karte_A_Twin_Page(Karte_A_TWIN_Sheet& sheet, int index)
 }
 
 int Karte_A_Twin_Page::Type() const {
-    return Rec().Type();
+    return Record().Type();
 }
 
 bool Karte_A_Twin_Page::SatelliteReceiver() const {
@@ -178,7 +177,7 @@ void Karte_A_Twin_Page::Fill() {
 }
 
 void Karte_A_Twin_Page::ShowNameAndInput() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     const int t = Type();
     const TwinChannelFields& f = Fields();
     auto show = [this](int id, bool on) { GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE); };
@@ -226,7 +225,7 @@ void Karte_A_Twin_Page::ShowNameAndInput() {
 }
 
 void Karte_A_Twin_Page::ShowInputChannel() {
-    const CardRecord& rec = Rec();
+    const CardRecord& rec = Record();
     const size_t hi = index_ == 1 ? 834 : 28;
     SetDlgItemText(IDC_KATP_INPUT_FREQUENCY, PairText(rec.U8(hi), rec.U8(hi - 1), 3));
     ComboBox& channels = Ctrl<ComboBox>(IDC_KATP_INPUT_CHANNEL);
@@ -244,7 +243,7 @@ void Karte_A_Twin_Page::ShowInputChannel() {
 }
 
 void Karte_A_Twin_Page::ShowOutput() {
-    const CardRecord& rec = Rec();
+    const CardRecord& rec = Record();
     const int t = Type();
     const TwinChannelFields& f = Fields();
     auto show = [this](int id, bool on) { GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE); };
@@ -326,7 +325,7 @@ void Karte_A_Twin_Page::OnOirtCarrier1Change() {
 }
 
 int Karte_A_Twin_Page::CollectInput() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     const int t = Type();
     const bool channelB = index_ == 1;
     const TwinChannelFields& f = Fields();
@@ -370,7 +369,7 @@ int Karte_A_Twin_Page::CollectInput() {
 }
 
 void Karte_A_Twin_Page::CollectAudio() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     const int t = Type();
     const TwinChannelFields& f = Fields();
     uint8_t& audio = rec.U8(f.audio);
@@ -395,9 +394,9 @@ void Karte_A_Twin_Page::CollectAudio() {
 }
 
 void Karte_A_Twin_Page::CollectOirt() {
-    if (Type() != 88 || (Rec().U8(320) & 0x01) == 0) return;
+    if (Type() != 88 || (Record().U8(320) & 0x01) == 0) return;
     // The card needs one of its codes: a chosen entry always writes it.
-    uint8_t* codes = Rec().Bytes() + Fields().oirt;
+    uint8_t* codes = Record().Bytes() + Fields().oirt;
     const int first = Ctrl<ComboBox>(IDC_KATP_OIRT_CARRIER1).GetCurSel();
     const int second = Ctrl<ComboBox>(IDC_KATP_OIRT_CARRIER2).GetCurSel();
     if (first >= 0 && first < 2) codes[0] = kOirt1Codes[first];
@@ -405,7 +404,7 @@ void Karte_A_Twin_Page::CollectOirt() {
 }
 
 int Karte_A_Twin_Page::Collect() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     const int t = Type();
     const TwinChannelFields& f = Fields();
     const bool nameEdit = index_ >= 2 || !SatelliteReceiver();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "comm/CardSubCommand.h"
 #include "project/BcdText.h"
@@ -18,9 +19,7 @@ namespace {
 
 constexpr size_t kSwitching = 254;
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 // "07:05" from the BCD hours and minutes bytes.
 std::string TimeText(uint8_t hours, uint8_t minutes) {
@@ -74,7 +73,7 @@ void Karte_A_Twin_Page_opt::EnableFields() {
 }
 
 void Karte_A_Twin_Page_opt::Fill() {
-    const CardRecord& rec = Rec();
+    const CardRecord& rec = Record();
     CheckDlgButton(IDC_KATO_SWITCHING, (rec.U8(kSwitching) & 0x01) ? BST_CHECKED : BST_UNCHECKED);
     EnableFields();
     SetDlgItemText(IDC_KATO_TIME1, TimeText(rec.U8(256), rec.U8(255)));
@@ -85,7 +84,7 @@ void Karte_A_Twin_Page_opt::Fill() {
 }
 
 int Karte_A_Twin_Page_opt::Collect() {
-    CardRecord& rec = Rec();
+    CardRecord& rec = Record();
     // Disabled fields are collected too: the card keeps the times while switching is off.
     struct Time {
         int id;

@@ -7,6 +7,7 @@
 #include "cards/analog/PalTwinTypes.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/RDS_InfomationenDlg.h"
 #include "cards/common/TonNormConfig.h"
@@ -33,14 +34,12 @@ namespace {
 constexpr const char* kFree = "free";
 constexpr int kRedundancyEntry = 1, kTimeSharedEntry = 2;
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 // Tenths of MHz of a channel's stored output frequency.
 int OutputTenths(int channel) {
     const PalTwinFields& f = PalTwinChannel(channel);
-    const uint8_t pair[2] = {Rec().U8(f.OutputHigh()), Rec().U8(f.outputLow)};
+    const uint8_t pair[2] = {Record().U8(f.OutputHigh()), Record().U8(f.outputLow)};
     return BcdToNumber(static_cast<uint16_t>(pair[0] << 8 | pair[1]));
 }
 
@@ -60,7 +59,7 @@ int UsedRows() {
 
 std::string PalTwinOutputText(int channel, bool fm) {
     const PalTwinFields& f = PalTwinChannel(channel);
-    return FormatBcdFrequency(Rec().U8(f.OutputHigh()), Rec().U8(f.outputLow), fm);
+    return FormatBcdFrequency(Record().U8(f.OutputHigh()), Record().U8(f.outputLow), fm);
 }
 
 std::string FollowingOutputText(int tenths) {
@@ -178,7 +177,7 @@ void Karte_DVB_PAL_Twin_Page::ShowStatusTexts(uint8_t status) {
 // storing leaves it as it is.
 void Karte_DVB_PAL_Twin_Page::SelectLevel(int comboId) {
     ComboBox& list = Combo(comboId);
-    const int level = Rec().U8(F().level);
+    const int level = Record().U8(F().level);
     const int entry = level > Kind().levelLimit ? 3 : list.GetCount() - 1 - level;
     list.SetCurSel(entry >= 0 && entry < list.GetCount() ? entry : -1);
 }
@@ -186,11 +185,11 @@ void Karte_DVB_PAL_Twin_Page::SelectLevel(int comboId) {
 void Karte_DVB_PAL_Twin_Page::StoreLevel(int comboId) {
     ComboBox& list = Combo(comboId);
     const int sel = list.GetCurSel();
-    if (sel >= 0) Rec().U8(F().level) = static_cast<uint8_t>(list.GetCount() - sel - 1);
+    if (sel >= 0) Record().U8(F().level) = static_cast<uint8_t>(list.GetCount() - sel - 1);
 }
 
 void Karte_DVB_PAL_Twin_Page::ShowInputLines() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const PalTwinInput in = Kind().input;
     const int type = Kind().type;
@@ -310,7 +309,7 @@ void Karte_DVB_PAL_Twin_Page::ShowInputLines() {
 }
 
 void Karte_DVB_PAL_Twin_Page::ShowOutput() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const PalTwinOutput out = Kind().output;
     const int type = Kind().type;
@@ -344,7 +343,7 @@ void Karte_DVB_PAL_Twin_Page::ShowOutput() {
 
 void Karte_DVB_PAL_Twin_Page::Fill() {
     if (!HasHandle()) return;
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const PalTwinType& k = Kind();
     const int type = k.type;
@@ -502,7 +501,7 @@ void Karte_DVB_PAL_Twin_Page::Fill() {
 }
 
 void Karte_DVB_PAL_Twin_Page::ShowStoredProgram() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const std::string program = Cp1252ToUtf8(r.Text(f.programName, kTextWidth));
     ComboBox& programs = Combo(IDC_DPTP_PROGRAMS);
@@ -537,7 +536,7 @@ void Karte_DVB_PAL_Twin_Page::ShowStoredProgram() {
 }
 
 void Karte_DVB_PAL_Twin_Page::StoreInput() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const PalTwinInput in = Kind().input;
     const int type = Kind().type;
@@ -584,7 +583,7 @@ void Karte_DVB_PAL_Twin_Page::StoreInput() {
 
 void Karte_DVB_PAL_Twin_Page::Store() {
     if (!HasHandle()) return;
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     const PalTwinFields& f = F();
     const PalTwinType& k = Kind();
     const bool av = k.input == PalTwinInput::AudioVideo;
@@ -659,19 +658,19 @@ void Karte_DVB_PAL_Twin_Page::OnInputChannelChosen() {
 
 void Karte_DVB_PAL_Twin_Page::OnAudioModeChanged() {
     sheet_.StorePages();
-    const bool twoPids = (Rec().U8(F().audioMode) & 7) > 4;
+    const bool twoPids = (Record().U8(F().audioMode) & 7) > 4;
     Enable(IDC_DPTP_AUDIO2, twoPids && searchDone);
 }
 
 void Karte_DVB_PAL_Twin_Page::OnOperatingModeChanged() {
     // What was typed on the pages stays: they are stored before the page is filled again.
     sheet_.StorePages();
-    uint8_t& flagsA = Rec().U8(PalTwinChannel(0).flags);
+    uint8_t& flagsA = Record().U8(PalTwinChannel(0).flags);
     const int mode = Combo(IDC_DPTP_OPERATING_MODE).GetCurSel();
     flagsA &= static_cast<uint8_t>(~(kRedundancy | kTimeShared));
     if (mode == kRedundancyEntry) flagsA |= kRedundancy;
     if (mode == kTimeSharedEntry) flagsA |= kTimeShared;
-    if (mode == kRedundancyEntry || mode == kTimeSharedEntry) Rec().U8(F().flags) |= kInactive;
+    if (mode == kRedundancyEntry || mode == kTimeSharedEntry) Record().U8(F().flags) |= kInactive;
     Fill();
 }
 

@@ -7,6 +7,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/RDS_InfomationenDlg.h"
@@ -61,9 +62,7 @@ CardEditorPlan FmcPlan() {
     return plan;
 }
 
-CardRecord& Rec() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 // Where the input page finds program i's name: programs 1 and 2 in the twin-card name fields.
 constexpr size_t kNameShown[4] = {0, 806, 88, 109};
@@ -84,7 +83,7 @@ constexpr size_t OptionEntry(int i) {
 constexpr int kAttenuationSteps = 64;
 
 std::string FmText(size_t off) {
-    return FormatBcdFrequency(Rec().U8(off + 1), Rec().U8(off), true);
+    return FormatBcdFrequency(Record().U8(off + 1), Record().U8(off), true);
 }
 
 // An FM frequency text of the band 87,5-108 MHz into its code; false leaves the code.
@@ -99,7 +98,7 @@ bool StoreFmText(Window& page, int id, size_t off, const std::string& what) {
         page.GotoDlgCtrl(id);
         return false;
     }
-    FormatFrequencyText(text, Rec().Bytes() + off + 1, 1);
+    FormatFrequencyText(text, Record().Bytes() + off + 1, 1);
     return true;
 }
 
@@ -140,7 +139,7 @@ bool Karte_Quad_FMC_Input::OnKillActive() {
 }
 
 void Karte_Quad_FMC_Input::Fill() {
-    const CardRecord& r = Rec();
+    const CardRecord& r = Record();
     for (int i = 0; i < 4; ++i) {
         // A name the card reported longer than the field takes is shown whole; the limit
         // is for typing.
@@ -152,7 +151,7 @@ void Karte_Quad_FMC_Input::Fill() {
 }
 
 bool Karte_Quad_FMC_Input::Store() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     for (int i = 0; i < 4; ++i)
         if (!StoreFmText(*this, kFmcInputFrequency[i], kInputFrequency[i],
                          "input frequency of input " + std::to_string(i + 1)))
@@ -213,7 +212,7 @@ bool Karte_Quad_FMC_Output::OnKillActive() {
 }
 
 void Karte_Quad_FMC_Output::Fill() {
-    const CardRecord& r = Rec();
+    const CardRecord& r = Record();
     // Outputs 1 and 2 as their copies in the twin-card fields hold them.
     const size_t flags[4] = {34, 840, OutputFlags(2), OutputFlags(3)};
     const size_t hubs[4] = {35, 841, OutputFlags(2) + 1, OutputFlags(3) + 1};
@@ -233,7 +232,7 @@ void Karte_Quad_FMC_Output::Fill() {
 }
 
 bool Karte_Quad_FMC_Output::Store() {
-    CardRecord& r = Rec();
+    CardRecord& r = Record();
     for (int i = 0; i < 4; ++i)
         if (!StoreFmText(*this, kFmcOutputFrequency[i], OutputFrequency(i),
                          "output frequency of output " + std::to_string(i + 1)))

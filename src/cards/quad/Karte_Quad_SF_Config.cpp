@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/FilterEntries.h"
 #include "project/ByteFields.h"
 #include "project/Globals.h"
@@ -22,7 +22,7 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 
 std::string Hex4(unsigned v) {
     char text[16];

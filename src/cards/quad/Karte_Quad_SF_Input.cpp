@@ -6,10 +6,10 @@
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -21,8 +21,8 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
+using currentcard::Data;
+using currentcard::Record;
 
 std::string SatInputName(const SatInputEntry& e) {
     return e.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);

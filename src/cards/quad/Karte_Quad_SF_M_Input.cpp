@@ -6,10 +6,10 @@
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -21,8 +21,8 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
+using currentcard::Data;
+using currentcard::Record;
 
 // The bandwidth code kept in the second symbol-rate byte, shifted left by three.
 int BandwidthCode(int n) {

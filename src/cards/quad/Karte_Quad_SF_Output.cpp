@@ -7,11 +7,11 @@
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
 #include "cards/common/ChannelGrid.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/Pegel_Tilt.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -25,8 +25,8 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
+using currentcard::Data;
+using currentcard::Record;
 bool Extended() {
     return (CardSetupFlags & 0x02) != 0;
 }

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "comm/XmlExchange.h"
 #include "project/BcdText.h"
 #include "project/Globals.h"
@@ -27,7 +27,7 @@ const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // The record's speed values by list index.
 constexpr int kSpeedStep = 5;
 
-using routing::Data;
+using currentcard::Data;
 
 COLORREF OsdColour(int index) {
     const uint32_t rgb = kOsdColours[index >= 0 && index < 9 ? index : 0];

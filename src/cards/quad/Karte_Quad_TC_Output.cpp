@@ -7,10 +7,10 @@
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/TonNormConfig.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -28,8 +28,8 @@ int LevelPairMessageEnabled = 1;
 
 namespace {
 
-using routing::Data;
-using routing::Record;
+using currentcard::Data;
+using currentcard::Record;
 
 // Where the RF level index of output n lies in the card record.
 constexpr size_t kRfLevel[4] = {396, 397, 401, 402};

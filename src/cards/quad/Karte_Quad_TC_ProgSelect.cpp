@@ -1,9 +1,9 @@
 #include "cards/quad/Karte_Quad_TC_ProgSelect.h"
 
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "cards/quad/Karte_Quad_TC_Options.h"
-#include "cards/routing/CurrentCard.h"
 #include "comm/BusSpeed.h"
 #include "comm/DelayMs.h"
 #include "comm/DeviceRequest.h"
@@ -37,7 +37,7 @@ constexpr uintptr_t kNoListEntry = 0xFFFF;
 constexpr const char* kNoSubtitle = "keine / no";
 constexpr const char* kHint = "Please use 'Program card' for updating the card parameters!";
 
-using routing::Data;
+using currentcard::Data;
 
 // The code inside the parentheses of an audio entry "lang (type)"; "" without one.
 std::string TypeOfEntry(const std::string& entry) {

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/Karte_Quad_SF_Online.h"
 #include "cards/quad/OnlineServiceRouting.h"
 #include "cards/quad/TreeItemStyle.h"
-#include "cards/routing/CurrentCard.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -23,7 +23,7 @@ namespace {
 
 constexpr COLORREF kRed = 0x0000FF, kBlack = 0x000000;
 
-using routing::Data;
+using currentcard::Data;
 
 // A service's line; a measured rate (bit/s) shows only beside a service that keeps its ID,
 // in `unit` ("Mbps" in the input tree, "Mbs" in the output tree).

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/RoutingTables.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -101,8 +101,8 @@ void AddFilterEntry(Window& page, ComboBox& list, int maximum, int kind) {
 }
 
 int CheckOfflineRoutingConflicts(Window* owner) {
-    CardDataArea& d = routing::Data();
-    const int type = routing::Type();
+    CardDataArea& d = currentcard::Data();
+    const int type = currentcard::Type();
     const bool diveR = type == 193 || type == 194;
     for (int o = 0; o < 4; ++o) {
         if (diveR && o >= 2) return 1;

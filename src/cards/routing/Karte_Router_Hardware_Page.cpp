@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cards/routing/CurrentCard.h"
+#include "cards/common/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -15,9 +15,9 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
-using routing::Type;
+using currentcard::Data;
+using currentcard::Record;
+using currentcard::Type;
 
 void Show(Window& w, int id, bool on) {
     w.GetDlgItem(id)->ShowWindow(on ? SW_SHOW : SW_HIDE);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/SiTableRows.h"
 #include "project/Globals.h"
 #include "project/RoutingTables.h"
@@ -16,7 +16,7 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 using SI = SiConfiguration;
 
 enum class Buffered { Si, Nit, Eit, Always };

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/FilterEntries.h"
 #include "project/RoutingTables.h"
 #include "resources/RoutingTemplates.h"
@@ -18,7 +18,7 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 
 constexpr int kMaxEntries = 16;
 

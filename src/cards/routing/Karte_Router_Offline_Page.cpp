@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/FilterEntries.h"
 #include "project/RoutingTables.h"
 #include "resources/RoutingTemplates.h"
@@ -19,7 +19,7 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 
 constexpr int kLists[] = {IDC_OFF_SERVICES, IDC_OFF_PIDS, IDC_OFF_SERVICE_REMAPS,
                           IDC_OFF_PID_REMAPS};
@@ -65,7 +65,7 @@ void Finish(ComboBox& list) {
 }
 
 bool DiveR() {
-    const int type = routing::Type();
+    const int type = currentcard::Type();
     return type == 193 || type == 194;
 }
 

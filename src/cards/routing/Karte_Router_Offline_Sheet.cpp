@@ -1,6 +1,6 @@
 #include "cards/routing/Karte_Router_Offline_Sheet.h"
 
-#include "cards/routing/CurrentCard.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/routing/FilterEntries.h"
 #include "project/Globals.h"
 #include "project/RoutingTables.h"
@@ -28,7 +28,7 @@ bool OfflineRoutingSheet::OnSetActive() {
 }
 
 bool OfflineRoutingSheet::OnKillActive() {
-    CardDataArea& d = routing::Data();
+    CardDataArea& d = currentcard::Data();
     int left = 0;
     for (int o = 0; o < 4; ++o) {
         if (!HasOutputTab(o) || !Tab(o).HasHandle()) continue;

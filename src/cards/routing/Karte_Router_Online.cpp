@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "cards/routing/CurrentCard.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -19,7 +19,7 @@ int OnlineRoutingBusy = 0;
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 bool InputEnabled(int i) {
     return (Data().InputFlags(i) & 1) != 0;
 }

@@ -4,11 +4,11 @@
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/Pegelanpassung.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "cards/routing/AsiDataRate.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -23,9 +23,9 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
-using routing::Type;
+using currentcard::Data;
+using currentcard::Record;
+using currentcard::Type;
 
 int Id(int k, int field) {
     return OutputControlId(k, field);

@@ -5,10 +5,10 @@
 
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/FrequencyTexts.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/CardPageHelpers.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
@@ -21,9 +21,9 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
-using routing::Type;
+using currentcard::Data;
+using currentcard::Record;
+using currentcard::Type;
 
 int Id(int k, int field) {
     return InputControlId(k, field);

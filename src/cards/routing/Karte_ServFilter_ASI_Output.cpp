@@ -1,8 +1,8 @@
 #include "cards/routing/Karte_ServFilter_ASI_Output.h"
 
+#include "cards/common/CurrentCard.h"
 #include "cards/quad/CardPageHelpers.h"
 #include "cards/routing/AsiDataRate.h"
-#include "cards/routing/CurrentCard.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "resources/RoutingTemplates.h"
@@ -12,9 +12,9 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
-using routing::Type;
+using currentcard::Data;
+using currentcard::Record;
+using currentcard::Type;
 
 int Id(int k, int field) {
     return AsiOutputControlId(k, field);

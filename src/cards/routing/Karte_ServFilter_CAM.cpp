@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/routing/CamSelection.h"
-#include "cards/routing/CurrentCard.h"
 #include "comm/ConfigTableTransfer.h"
 #include "project/CamTables.h"
 #include "project/Globals.h"
@@ -25,7 +25,7 @@ constexpr COLORREF kRed = 0x0000FF, kGreen = 0x50B000, kBlack = 0x000000;
 constexpr uint8_t kCaMode = 0x80, kCascade = 0x40;
 constexpr int kStateIds[3] = {IDC_CP_INSTALLATION, IDC_CP_INITIALIZATION, IDC_CP_DECRYPTION};
 
-using routing::Data;
+using currentcard::Data;
 
 bool Cascade() {
     return (Data().HardwareFlags() & kCascade) != 0;

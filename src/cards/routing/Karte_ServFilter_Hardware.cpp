@@ -1,6 +1,6 @@
 #include "cards/routing/Karte_ServFilter_Hardware.h"
 
-#include "cards/routing/CurrentCard.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/routing/Karte_Router_Hardware_Page.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -12,9 +12,9 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
-using routing::Record;
-using routing::Type;
+using currentcard::Data;
+using currentcard::Record;
+using currentcard::Type;
 
 // The service filters with an ASI input on offer.
 bool OffersAsi(int type) {

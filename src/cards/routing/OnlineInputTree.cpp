@@ -2,9 +2,9 @@
 // output's view, and how its check boxes are taken over into the view.
 #include <cstdio>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/quad/TreeItemStyle.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
@@ -17,7 +17,7 @@ namespace koprana {
 
 namespace {
 
-using routing::Data;
+using currentcard::Data;
 uint16_t SiWord(int o, size_t off) {
     return SiConfigurationOf(Data(), o).Word(off);
 }

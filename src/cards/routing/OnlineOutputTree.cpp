@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/routing/CapacityLabels.h"
-#include "cards/routing/CurrentCard.h"
 #include "cards/routing/Karte_Router_Online.h"
 #include "cards/routing/OnlineRoutingTables.h"
 #include "project/Globals.h"
@@ -23,7 +23,7 @@ constexpr uint16_t kBuffersSiPsi = 0x10, kBuffersEit = 0x20, kBuffersNit = 0x40;
 constexpr int kCardMade = 5;  // the source "X": the card builds the table itself
 constexpr COLORREF kRed = 0x0000FF, kBlack = 0x000000;
 
-using routing::Data;
+using currentcard::Data;
 uint16_t SiWord(int o, size_t off) {
     return SiConfigurationOf(Data(), o).Word(off);
 }

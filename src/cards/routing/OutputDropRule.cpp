@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "cards/routing/CurrentCard.h"
+#include "cards/common/CurrentCard.h"
 #include "project/RoutingTables.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -10,8 +10,8 @@
 namespace koprana {
 
 bool CheckOutputDropRule(Window* owner, bool switchedOffToo, const char* caption) {
-    CardDataArea& d = routing::Data();
-    const CardRecord& record = routing::Record();
+    CardDataArea& d = currentcard::Data();
+    const CardRecord& record = currentcard::Record();
     for (int o = 0; o < 2; ++o) {
         if (!switchedOffToo && record.OutputOff(o)) continue;
         if (GetI32(d.bytes + RoutingLayout::OutputId(o)) != 0) continue;

@@ -1,12 +1,11 @@
 #pragma once
 
-// The records of the card the open transport-stream or routing page works on (CurrentUnit,
-// CurrentCard).
+// The records of the card the open editor page works on (CurrentUnit, CurrentCard).
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 
-namespace koprana::routing {
+namespace koprana::currentcard {
 
 inline CardDataArea& Data() {
     return CardData(CurrentUnit, CurrentCard);
@@ -18,4 +17,4 @@ inline int Type() {
     return Record().Type();
 }
 
-}  // namespace koprana::routing
+}  // namespace koprana::currentcard
