@@ -6,6 +6,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CardListFillers.h"
 #include "cards/common/CardTexts.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/RDS_InfomationenDlg.h"
 #include "cards/common/RDS_Zeitsignal.h"
@@ -21,9 +22,7 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 size_t OptionEntry(int program) {
     return 1082 + 5 * static_cast<size_t>(program);
@@ -132,7 +131,7 @@ bool Karte_Velio_pAusgang::OnInitDialog() {
 }
 
 void Karte_Velio_pAusgang::OnRds(int program) {
-    if ((Current().U8(OptionEntry(program)) & 0x01) == 0) {
+    if ((Record().U8(OptionEntry(program)) & 0x01) == 0) {
         MessageBox(this, "The data service RDS is disabled!\n\n(see dialog options)", "Information",
                    MB_OK | MB_ICONINFORMATION);
         return;
@@ -159,7 +158,7 @@ Karte_Velio_Optionen::Karte_Velio_Optionen(int program)
 bool Karte_Velio_Optionen::OnInitDialog() {
     Dialog::OnInitDialog();
     SetWindowText("Options of the " + std::to_string(program_ + 1) + ". Program");
-    const CardRecord& rec = Current();
+    const CardRecord& rec = Record();
     const size_t entry = OptionEntry(program_);
     const uint8_t flags = rec.U8(entry);
     CheckDlgButton(IDC_VOPT_RDS, (flags & 0x01) ? BST_CHECKED : BST_UNCHECKED);
@@ -181,7 +180,7 @@ void Karte_Velio_Optionen::EnableFields() {
 }
 
 void Karte_Velio_Optionen::OnOK() {
-    CardRecord& rec = Current();
+    CardRecord& rec = Record();
     const size_t entry = OptionEntry(program_);
     struct Pid {
         int id;

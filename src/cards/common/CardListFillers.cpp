@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "cards/common/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -16,11 +17,9 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 int CurrentType() {
-    return Current().Type();
+    return Record().Type();
 }
 bool SelectionInFlags() {
     const int unitType = Unit(CurrentUnit).UnitType();
@@ -171,21 +170,20 @@ void FillAudioModeList(ListControl& list) {
 
 void SelectFecCombo(ComboBox& combo, int channelB, int preset) {
     if (preset) combo.SetCurSel(0);
-    const uint8_t code = Current().U8(CardRecord::Channel(channelB ? 1 : 0).fec);
+    const uint8_t code = Record().U8(CardRecord::Channel(channelB ? 1 : 0).fec);
     for (int i = 1; i < 6; ++i)
         if (kFecCodes[i] == code) combo.SetCurSel(i);
 }
 
 void StoreFecCode(ComboBox& combo, int channelB) {
     const int sel = combo.GetCurSel();
-    Current().U8(CardRecord::Channel(channelB ? 1 : 0).fec) =
+    Record().U8(CardRecord::Channel(channelB ? 1 : 0).fec) =
         (sel >= 0 && sel < 6) ? kFecCodes[sel] : uint8_t{0x34};
 }
 
 void ShowInputSelection(ComboBox& combo, int channelB) {
     const ChannelFields& ch = CardRecord::Channel(channelB ? 1 : 0);
-    combo.SetCurSel(SelectionInFlags() ? (Current().U8(ch.flags) & 0x03)
-                                       : Current().U8(ch.satInput));
+    combo.SetCurSel(SelectionInFlags() ? (Record().U8(ch.flags) & 0x03) : Record().U8(ch.satInput));
 }
 
 void StoreInputSelection(ComboBox& combo, int channelB) {
@@ -193,10 +191,10 @@ void StoreInputSelection(ComboBox& combo, int channelB) {
     const int sel = combo.GetCurSel();
     if (SelectionInFlags()) {
         const int input = sel < 0 ? 3 : std::min(sel, 3);
-        uint8_t& flags = Current().U8(ch.flags);
+        uint8_t& flags = Record().U8(ch.flags);
         flags = static_cast<uint8_t>((flags & 0xFC) | input);
     } else {
-        Current().U8(ch.satInput) = sel < 0 ? uint8_t{0xFF} : static_cast<uint8_t>(sel);
+        Record().U8(ch.satInput) = sel < 0 ? uint8_t{0xFF} : static_cast<uint8_t>(sel);
     }
 }
 
@@ -204,8 +202,8 @@ void SelectSymbolRateEntry(int output, ComboBox& combo) {
     uint8_t pair[2];
     if (output == 0 || output == 1) {
         const size_t low = CardRecord::Channel(output).outputSymbolRate;
-        pair[0] = Current().U8(low + 1);
-        pair[1] = Current().U8(low);
+        pair[0] = Record().U8(low + 1);
+        pair[1] = Record().U8(low);
     } else {
         const uint16_t word = CardData(CurrentUnit, CurrentCard).OutputSymbolRate(output);
         pair[0] = static_cast<uint8_t>(word >> 8);

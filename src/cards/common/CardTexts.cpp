@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cards/common/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -16,9 +17,7 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 constexpr const char* kHardwareError = "Hardware Error!";
 constexpr const char* kDeviceError = "There is a device error!";
@@ -61,7 +60,7 @@ std::string InstalledTypeName(int type) {
 
 void CardStatusText(uint8_t status, uint8_t aux, std::string& code, std::string& message,
                     std::string& advice) {
-    const int t = Current().Type();
+    const int t = Record().Type();
     const int s = status;
     char hex[4];
     std::snprintf(hex, sizeof hex, "%.2X", s);
@@ -113,7 +112,7 @@ void CardVersionText(std::string& text) {
     const std::string digits = BcdToText(pair);
     text = digits.substr(0, 2) + "." + digits.substr(2);
     const uint8_t letter = ident.VersionLetter();
-    if (ShowsRevisionLetter(Current().Type()) && letter >= 0x41 && letter <= 0x90)
+    if (ShowsRevisionLetter(Record().Type()) && letter >= 0x41 && letter <= 0x90)
         text += static_cast<char>(letter);
 }
 
@@ -126,13 +125,13 @@ int ConfirmInstalledCardType(Window* parent) {
                    "Continue?",
                    caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
-    Current().Type() = installed;
+    Record().Type() = installed;
     ReopenEditorFlag = 1;
     return 1;
 }
 
 int CheckOutputSymbolRate(Window* parent, ComboBox& combo, int output) {
-    const int t = Current().Type();
+    const int t = Record().Type();
     const bool numbered = IsOneOf(t, {149, 150, 192, 195});
     char label[16];
     if (output == 0)
@@ -160,7 +159,7 @@ int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const s
 
     bool unnamed;
     if (output == 0 || output == 1)
-        unnamed = Current().TextEmpty(CardRecord::Channel(output).name);
+        unnamed = Record().TextEmpty(CardRecord::Channel(output).name);
     else
         unnamed =
             CardData(CurrentUnit, CurrentCard).TextEmpty(CardDataArea::InputRecordOffset(output));
@@ -176,8 +175,8 @@ int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const s
     PackCodeNibbles(digits, pair);
     if (output == 0 || output == 1) {
         const size_t low = CardRecord::Channel(output).outputSymbolRate;
-        Current().U8(low + 1) = pair[0];
-        Current().U8(low) = pair[1];
+        Record().U8(low + 1) = pair[0];
+        Record().U8(low) = pair[1];
     } else {
         CardData(CurrentUnit, CurrentCard)
             .SetOutputSymbolRate(output, static_cast<uint16_t>((pair[0] << 8) | pair[1]));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "cards/common/CurrentCard.h"
 #include "project/BcdText.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -14,12 +15,8 @@ namespace koprana {
 
 namespace {
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
-CardDataArea& CurrentData() {
-    return CardData(CurrentUnit, CurrentCard);
-}
+using currentcard::Data;
+using currentcard::Record;
 
 std::string CommasToPoints(std::string text) {
     std::replace(text.begin(), text.end(), ',', '.');
@@ -53,19 +50,19 @@ struct Field {
 
 Field FrequencyField(int selector) {
     switch (selector) {
-        case 0: return {Current().Bytes() + 28};
-        case 1: return {Current().Bytes() + 834};
+        case 0: return {Record().Bytes() + 28};
+        case 1: return {Record().Bytes() + 834};
         case 2:
         case 3: return {nullptr, CardDataArea::InputTuningOffset(selector)};
-        case 10: return {Current().Bytes() + 260};
+        case 10: return {Record().Bytes() + 260};
         default: return {};
     }
 }
 
 Field SymbolRateField(int selector) {
     switch (selector) {
-        case 0: return {Current().Bytes() + 41};
-        case 1: return {Current().Bytes() + 843};
+        case 0: return {Record().Bytes() + 41};
+        case 1: return {Record().Bytes() + 843};
         case 2:
         case 3: return {nullptr, CardDataArea::InputTuningOffset(selector) + 2};
         default: return {};
@@ -76,7 +73,7 @@ void StoreField(const Field& f, const uint8_t pair[2]) {
     if (f.recordHi)
         StorePair(f.recordHi, pair);
     else if (f.dataWord)
-        CurrentData().SetU16(f.dataWord, static_cast<uint16_t>((pair[0] << 8) | pair[1]));
+        Data().SetU16(f.dataWord, static_cast<uint16_t>((pair[0] << 8) | pair[1]));
 }
 
 void LoadField(const Field& f, uint8_t pair[2]) {
@@ -85,7 +82,7 @@ void LoadField(const Field& f, uint8_t pair[2]) {
         pair[0] = f.recordHi[0];
         pair[1] = f.recordHi[-1];
     } else if (f.dataWord) {
-        const uint16_t word = CurrentData().U16(f.dataWord);
+        const uint16_t word = Data().U16(f.dataWord);
         pair[0] = static_cast<uint8_t>(word >> 8);
         pair[1] = static_cast<uint8_t>(word);
     }
@@ -93,8 +90,8 @@ void LoadField(const Field& f, uint8_t pair[2]) {
 
 // Where the fifth symbol-rate digit of a selector lives (high nibble).
 uint8_t& FifthDigitByte(int selector) {
-    if (selector == 0) return Current().U8(Current().Type() < 112 ? 842 : 44);
-    return Current().U8(846);
+    if (selector == 0) return Record().U8(Record().Type() < 112 ? 842 : 44);
+    return Record().U8(846);
 }
 
 }  // namespace
@@ -157,7 +154,7 @@ void StoreBcdFrequency(std::string& text, int selector) {
 
 void StoreBcdFrequencyAB(const std::string& text, int channelB) {
     std::string copy = text;
-    FormatFrequencyText(copy, Current().Bytes() + (channelB ? 834 : 28), 0);
+    FormatFrequencyText(copy, Record().Bytes() + (channelB ? 834 : 28), 0);
 }
 
 void FormatRecordFrequency(std::string& text, int selector) {
@@ -211,7 +208,7 @@ int NormaliseSymbolRateText(std::string& text) {
 void StoreFmProgramEntry(int program, const std::string& frequency, int active, ComboBox& audioMode,
                          ComboBox& level) {
     if (program < 0 || program > 7) return;
-    CardRecord& card = Current();
+    CardRecord& card = Record();
     const size_t entry = CardRecord::kFmPrograms + 4 * static_cast<size_t>(program);
     uint8_t& flags = card.U8(entry);
     const int audio = audioMode.GetCurSel();

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/digital/ProjectPassword.h"
 #include "cards/digital/Twin4FilterEntry.h"
 #include "comm/CardSubCommand.h"
@@ -20,15 +21,13 @@ namespace {
 constexpr size_t kDropList = 266, kPassList = 1062;
 constexpr uint16_t kUsed = 0x8000;
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 }  // namespace
 
 void ShowDropPassList(ComboBox& combo, size_t offset) {
     combo.ResetContent();
-    const CardRecord& r = Current();
+    const CardRecord& r = Record();
     for (int i = 0; i < Karte_D_Twin4_Page_Opt::kListRoom; ++i) {
         const uint16_t entry = r.U16(offset + 2 * static_cast<size_t>(i));
         if (!(entry & kUsed)) break;
@@ -73,7 +72,7 @@ void Karte_D_Twin4_Page_Opt::ShowDropPassLists() {
 }
 
 void Karte_D_Twin4_Page_Opt::RewriteList(ComboBox& combo, size_t offset) {
-    CardRecord& r = Current();
+    CardRecord& r = Record();
     const bool none = combo.GetCount() == 0 || combo.GetLBText(0) == "none";
     for (int i = 0; i < kListRoom; ++i) {
         uint16_t entry = 0;
@@ -99,7 +98,7 @@ void Karte_D_Twin4_Page_Opt::AddPid(bool drop) {
     const size_t list = drop ? kDropList : kPassList;
     const bool none = combo.GetLBText(0) == "none";
     const size_t index = none ? 0 : static_cast<size_t>(combo.GetCount());
-    Current().SetU16(list + 2 * index, static_cast<uint16_t>(pid | kUsed));
+    Record().SetU16(list + 2 * index, static_cast<uint16_t>(pid | kUsed));
     ShowDropPassLists();
     combo.ShowDropDown(true);
 }
@@ -117,7 +116,7 @@ int Karte_D_Twin4_Page_Opt::CheckDropPassLists() {
     RewriteList(Ctrl<ComboBox>(IDC_T4O_DROP), kDropList);
     RewriteList(Ctrl<ComboBox>(IDC_T4O_PASS), kPassList);
     ShowDropPassList(Ctrl<ComboBox>(IDC_T4O_DROP), kDropList);
-    const CardRecord& r = Current();
+    const CardRecord& r = Record();
     for (int i = 0; i < kListRoom; ++i) {
         const uint16_t pass = r.U16(kPassList + 2 * static_cast<size_t>(i));
         if (!(pass & kUsed)) continue;
@@ -145,7 +144,7 @@ void Karte_D_Twin4_Page_Opt::TakeOver() {
     if (MessageBox(this, "Take over Drop- und Pass-Filter\nin all Sorvi 7.1 ?", "PID-Filter!",
                    MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    const CardRecord& mine = Current();
+    const CardRecord& mine = Record();
     for (int unit = 0; unit < kUnitCount; ++unit)
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (unit == CurrentUnit && slot == CurrentCard) continue;

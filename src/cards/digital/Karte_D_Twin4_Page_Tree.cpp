@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/digital/MtpConfigFile.h"
 #include "cards/digital/ProjectPassword.h"
@@ -76,9 +77,7 @@ bool ReadRemapText(const std::string& text, uint16_t& from, uint16_t& to) {
     return ReadFilterHex(text.substr(0, arrow), from) && ReadFilterHex(text.substr(arrow + 3), to);
 }
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 StreamViewRunner& ViewRunner() {
     static StreamViewRunner runner = DefaultStreamViewRunner();
@@ -137,7 +136,7 @@ ComboBox& Karte_D_Twin4_Page_Tree::Combo(Kind kind) {
 }
 
 void Karte_D_Twin4_Page_Tree::ShowMtpLists() {
-    const CardRecord& r = Current();
+    const CardRecord& r = Record();
     for (const MtpList& l : kLists) {
         ComboBox& combo = Ctrl<ComboBox>(l.combo);
         combo.ResetContent();
@@ -166,7 +165,7 @@ void Karte_D_Twin4_Page_Tree::ShowMtpLists() {
 }
 
 int Karte_D_Twin4_Page_Tree::StoreMtpLists() {
-    CardRecord& r = Current();
+    CardRecord& r = Record();
     for (const MtpList& l : kLists) {
         ComboBox& combo = Ctrl<ComboBox>(l.combo);
         const int count =

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/CurrentCard.h"
 #include "cards/common/IdentifierTexts.h"
 #include "cards/common/ModCodTable.h"
 #include "cards/digital/Karte_D_Twin4_Page_Tree.h"
@@ -40,9 +41,7 @@ constexpr int kLabelIds[10] = {
     IDC_T4I_RATE_OUT, IDC_T4I_LOAD_PID, IDC_T4I_RATE_PID, IDC_T4I_FIFO_LOAD, IDC_T4I_FIFO_PACKETS};
 constexpr uint32_t kServiceItem = 0x10000, kPidChild = 0x20000, kTablePid = 0x30000;
 
-CardRecord& Current() {
-    return Card(CurrentUnit, CurrentCard);
-}
+using currentcard::Record;
 
 // One stream-information exchange: 1 answered, 0 not ready yet, -1 failed (its message was
 // shown). The card answers "not ready" while it still collects the stream's tables; those
@@ -182,7 +181,7 @@ bool Karte_D_Twin4_SI::OnInitDialog() {
     viewMode = 0;
     CheckRadioButton(IDC_T4I_SERVICE_VIEW, IDC_T4I_PID_VIEW, IDC_T4I_SERVICE_VIEW);
     CheckDlgButton(IDC_T4I_SI_PROCESSING,
-                   (Current().U8(card_field::kSiFilterFlags) & 0x01) ? BST_UNCHECKED : BST_CHECKED);
+                   (Record().U8(card_field::kSiFilterFlags) & 0x01) ? BST_UNCHECKED : BST_CHECKED);
     SetTimer(kMarksTimer, 50);
     return true;
 }
@@ -464,7 +463,7 @@ void Karte_D_Twin4_SI::FillServiceNode(StreamServiceEntry& s) {
 }
 
 void Karte_D_Twin4_SI::BuildStreamTrees() {
-    const CardRecord& r = Current();
+    const CardRecord& r = Record();
     TreeCtrl& a = TreeA();
     a.DeleteAllItems();
     if (viewMode == 1) {
@@ -615,14 +614,14 @@ void Karte_D_Twin4_SI::OnRemap() {
 }
 
 void Karte_D_Twin4_SI::OnSiProcessing() {
-    uint8_t& flags = Current().U8(card_field::kSiFilterFlags);
+    uint8_t& flags = Record().U8(card_field::kSiFilterFlags);
     flags = static_cast<uint8_t>(
         (flags & ~0x01) | (IsDlgButtonChecked(IDC_T4I_SI_PROCESSING) == BST_CHECKED ? 0 : 1));
 }
 
 void Karte_D_Twin4_SI::ApplyStreamSelection() {
     OnSiProcessing();
-    CardRecord& r = Current();
+    CardRecord& r = Record();
     int lost = 0;
     // The checks of what the stream carries, then the old entries the stream does not carry,
     // as far as the list has room.
@@ -695,9 +694,8 @@ void Karte_D_Twin4_SI::ReadFilters() {
         ReadPidFilterList(this, unit, slot, 1) == 1 && ReadPidRemapList(this, unit, slot, 1) == 1 &&
         ReadCaSystemIdList(this, unit, slot, 0) == 1 && ReadSiFilterFlags(this, unit, slot) == 1;
     if (ok) {
-        CheckDlgButton(IDC_T4I_SI_PROCESSING, (Current().U8(card_field::kSiFilterFlags) & 1)
-                                                  ? BST_UNCHECKED
-                                                  : BST_CHECKED);
+        CheckDlgButton(IDC_T4I_SI_PROCESSING,
+                       (Record().U8(card_field::kSiFilterFlags) & 1) ? BST_UNCHECKED : BST_CHECKED);
         BuildStreamTrees();
     }
     SetStatus("");
@@ -762,7 +760,7 @@ void Karte_D_Twin4_SI::StopMeasurement() {
 
 void Karte_D_Twin4_SI::MeasureDataRates() {
     const int unit = CurrentUnit, slot = CurrentCard;
-    const CardRecord& r = Current();
+    const CardRecord& r = Record();
     int load[2] = {0, 0};
     std::vector<int> values[2];
     for (int ch = 0; ch < 2; ++ch) {
@@ -896,8 +894,8 @@ void Karte_D_Twin4_SI::PollStreamStatus() {
     if (subcmd::Send(CurrentUnit, CurrentCard, this) == 0 && !(subcmd::Data(4) & 0x02)) {
         const uint8_t state = subcmd::Data(4);
         if (state & 0x01) {
-            Current().SetTransportStreamId(0, subcmd::Word(0));
-            Current().SetOriginalNetworkId(0, subcmd::Word(2));
+            Record().SetTransportStreamId(0, subcmd::Word(0));
+            Record().SetOriginalNetworkId(0, subcmd::Word(2));
         }
         if (state & 0x04) {
             if (afterReset) {
