@@ -14,8 +14,9 @@ void ZeroLargeBlock(void* block, size_t size);
 // Sets a block of anonymous private memory (the heap; not a global with initial values, whose
 // pages would go back to those) to zero for a caller that writes parts of it again right
 // away: pages in memory are written, so the caller's writes find them in place; pages out of
-// memory are handed back without being brought in. A block cleared this way over and over
-// costs only for the pages that were in use.
+// memory are handed back without being brought in (without swap space they read zero already
+// and are left alone). A block cleared this way over and over costs only for the pages that
+// were in use.
 void ZeroBlockInUse(void* block, size_t size);
 
 // Which pages of a large block of anonymous private memory are in memory, asked once, so that

@@ -34,6 +34,12 @@ void DefaultTransportStreamName(int slot, int unit, uint8_t* name, int channel) 
     PutText(name, CardRecord::kNameWidth, text);
 }
 
+void DefaultOutputStreamNames(int slot, int unit) {
+    CardRecord& rec = Card(unit, slot);
+    for (int ch = 0; ch < 2; ++ch)
+        if (!rec.OutputOff(ch)) DefaultTransportStreamName(slot, unit, rec.Name(ch), ch);
+}
+
 int NormaliseSoundCarrierText(std::string& text, int channel) {
     if ((channel == 0 || channel == 1) && CurrentCardRecord().Flags(channel) != 0) return 1;
     const long mhz = std::strtol(text.substr(0, 6).c_str(), nullptr, 10);

@@ -15,6 +15,8 @@ namespace koprana {
 // Gives an empty 21-byte name field of channel 0 (A) or 1 (B) the name "TP_<bus address>_
 // <slot 1-8>_<A or B>" for the card types that carry a transport stream without a name.
 void DefaultTransportStreamName(int slot, int unit, uint8_t* name, int channel);
+// The same for both channels of the card, each only while its output is on.
+void DefaultOutputStreamNames(int slot, int unit);
 
 // Checks and completes a sound-carrier text ("5" becomes "5,000", "5,5" becomes "5,500").
 // Channel 0 or 1 is checked only while that channel's flags byte of the current card is 0;

@@ -34,15 +34,8 @@ constexpr int kUnit = 0, kSlot = 4;
 // What a read leaves: input A with three services and an EMM, input B with two.
 void FillStreams() {
     ProjectTables& t = Project();
-    for (int i = 0; i < 2; ++i) {
-        t.streamInfo[i].Clear();
-        t.pidRates[i].Clear();
-        uint8_t* b = t.streamInfo[i].bytes;
-        b[StreamInfoFields::kFlags] = 0xF1;
-        b[StreamInfoFields::kDecoded] = 1;
-        PutU16(b + StreamInfoFields::kTsId, i == 0 ? 0x0431 : 0x0441);
-        PutU16(b + StreamInfoFields::kOnId, 0x0001);
-    }
+    StartShotInput(0, 0x0431);
+    StartShotInput(1, 0x0441);
     const StreamInfoBlock a(t.streamInfo[0].bytes);
     PutI32(a.Data() + StreamInfoFields::kEmmCount, 1);
     PutU16(a.Data() + StreamInfoFields::kEmm, 0x1702);

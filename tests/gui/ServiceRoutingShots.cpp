@@ -28,16 +28,11 @@ constexpr int kUnit = 0, kSlot = 5;
 // What a read leaves on inputs A and B.
 void FillStreams() {
     ProjectTables& t = Project();
-    for (int i = 0; i < 4; ++i) {
+    StartShotInput(0, 0x0431);
+    StartShotInput(1, 0x0441);
+    for (int i = 2; i < 4; ++i) {
         t.streamInfo[i].Clear();
         t.pidRates[i].Clear();
-    }
-    for (int i = 0; i < 2; ++i) {
-        uint8_t* b = t.streamInfo[i].bytes;
-        b[StreamInfoFields::kFlags] = 0xF1;
-        b[StreamInfoFields::kDecoded] = 1;
-        PutU16(b + StreamInfoFields::kTsId, i == 0 ? 0x0431 : 0x0441);
-        PutU16(b + StreamInfoFields::kOnId, 0x0001);
     }
     const StreamInfoBlock a(t.streamInfo[0].bytes);
     AddShotService(a, 0x6D66, "Das Erste HD",

@@ -6,9 +6,23 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "project/ProjectTables.h"
 #include "project/StreamInfoRecords.h"
 
 namespace koprana {
+
+// Empties input `input`'s block and rate table and gives it the head a decoded read leaves:
+// flags, the decoded mark, TS-ID `tsId` on network 1.
+inline void StartShotInput(int input, uint16_t tsId) {
+    ProjectTables& t = Project();
+    t.streamInfo[input].Clear();
+    t.pidRates[input].Clear();
+    uint8_t* b = t.streamInfo[input].bytes;
+    b[StreamInfoFields::kFlags] = 0xF1;
+    b[StreamInfoFields::kDecoded] = 1;
+    PutU16(b + StreamInfoFields::kTsId, tsId);
+    PutU16(b + StreamInfoFields::kOnId, 0x0001);
+}
 
 struct ShotComponent {
     uint16_t type, pid;

@@ -501,10 +501,7 @@ void Karte_D_TWIN_Sheet::StoreOptions() {
     }
     if (HasChannelB()) {
         storeChannel(1);
-        if (EditableIds(t))
-            for (int ch = 0; ch < 2; ++ch)
-                if (!rec.OutputOff(ch))
-                    DefaultTransportStreamName(CurrentCard, CurrentUnit, rec.Name(ch), ch);
+        if (EditableIds(t)) DefaultOutputStreamNames(CurrentCard, CurrentUnit);
         if (catStored) {
             if (optB_.IsDlgButtonChecked(IDC_TWO_CAT) == BST_CHECKED) rec.U8(kCatByte) |= 0x20;
             hex(optB_, IDC_TWO_CA_SYSTEM, rec, kCaSystem[1]);

@@ -116,13 +116,8 @@ bool Karte_Quad_SF_Sheet::ValidatePages() {
     if (OnlineRouting() && sheet && sheet->GetActiveIndex() == 3 &&
         !online_.StoreAllOnlineRouting())
         return false;
-    if (TunerInputs()) {
-        // An output that is on gets a name to carry in its stream.
-        CardRecord& rec = Record();
-        for (int ch = 0; ch < 2; ++ch)
-            if (!rec.OutputOff(ch))
-                DefaultTransportStreamName(CurrentCard, CurrentUnit, rec.Name(ch), ch);
-    }
+    // An output that is on gets a name to carry in its stream.
+    if (TunerInputs()) DefaultOutputStreamNames(CurrentCard, CurrentUnit);
     return true;
 }
 

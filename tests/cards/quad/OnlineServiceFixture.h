@@ -25,14 +25,7 @@ protected:
         SelectedOutputTab = 0;
     }
     // A Dive SF with inputs A and B in use, each with a small stream.
-    sim::Card& Prepare(uint8_t type = 192) {
-        sim::Card& card = Router(0x30, type);
-        Enable({0, 1});
-        sim::SetInputStatus(card, {});
-        sim::DescribeInput(card, 1, SmallStream(0x11));
-        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
-        return card;
-    }
+    sim::Card& Prepare(uint8_t type = 192) { return TwoSmallInputs(type); }
     template <class P = Karte_Quad_SF_Online>
     P& Open() {
         if (sheet_) sheet_->DestroyWindow();

@@ -28,14 +28,7 @@ protected:
         SelectedOutputTab = 0;
     }
     // A router (or Dive R) with inputs A and B in use, each with a small stream.
-    sim::Card& Prepare(uint8_t type = 248) {
-        sim::Card& card = Router(0x30, type);
-        Enable({0, 1});
-        sim::SetInputStatus(card, {});
-        sim::DescribeInput(card, 1, SmallStream(0x11));
-        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
-        return card;
-    }
+    sim::Card& Prepare(uint8_t type = 248) { return TwoSmallInputs(type); }
     void Open(Karte_Router_Online& page) {
         sheet_ = std::make_unique<PropertySheet>("Router");
         sheet_->AddPage(page);

@@ -42,32 +42,6 @@ struct RecordingPage : OnlineRoutingHost {
     std::vector<std::string> statusTexts;
 };
 
-class OnlineReadTest : public CardDialogTest {
-protected:
-    OnlineReadTest() { CardOnlineModeState = {-1, 0, 0}; }
-
-    sim::Card& Router(uint8_t firmware = 0x30, uint8_t type = 248) {
-        sim::Card& card = Place(type, firmware);
-        Rec().Type() = type;
-        Project().unitInfo[0].cards[kSlot].InstalledType() = type;
-        return card;
-    }
-    void Enable(std::initializer_list<int> inputs) {
-        for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, 0);
-        for (int i : inputs) Data().SetInputFlags(i, 1);
-    }
-    // The configuration-table requests since the last clear: tag and item data.
-    std::vector<Bytes> Requests() {
-        std::vector<Bytes> out;
-        for (const Bytes& r : SimCard().configTables.requests)
-            if (r.size() > 5) out.push_back(Bytes(r.begin() + 4, r.end()));
-        return out;
-    }
-
-    OnlineRoutingState state;
-    RecordingPage page;
-};
-
 // A small stream: one TV service with video, two audios and an ECM, one radio service.
 inline sim::StreamDescription SmallStream(uint16_t tsId, uint16_t base = 0x100) {
     sim::StreamDescription d;
@@ -104,5 +78,40 @@ inline sim::StreamDescription SmallStream(uint16_t tsId, uint16_t base = 0x100) 
               0x1FFF};
     return d;
 }
+
+class OnlineReadTest : public CardDialogTest {
+protected:
+    OnlineReadTest() { CardOnlineModeState = {-1, 0, 0}; }
+
+    sim::Card& Router(uint8_t firmware = 0x30, uint8_t type = 248) {
+        sim::Card& card = Place(type, firmware);
+        Rec().Type() = type;
+        Project().unitInfo[0].cards[kSlot].InstalledType() = type;
+        return card;
+    }
+    void Enable(std::initializer_list<int> inputs) {
+        for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, 0);
+        for (int i : inputs) Data().SetInputFlags(i, 1);
+    }
+    // A card of `type` with inputs A and B in use, each with a small stream.
+    sim::Card& TwoSmallInputs(uint8_t type) {
+        sim::Card& card = Router(0x30, type);
+        Enable({0, 1});
+        sim::SetInputStatus(card, {});
+        sim::DescribeInput(card, 1, SmallStream(0x11));
+        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
+        return card;
+    }
+    // The configuration-table requests since the last clear: tag and item data.
+    std::vector<Bytes> Requests() {
+        std::vector<Bytes> out;
+        for (const Bytes& r : SimCard().configTables.requests)
+            if (r.size() > 5) out.push_back(Bytes(r.begin() + 4, r.end()));
+        return out;
+    }
+
+    OnlineRoutingState state;
+    RecordingPage page;
+};
 
 }  // namespace koprana
