@@ -21,7 +21,6 @@ public:
 
     explicit KopfstellenstatusDlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

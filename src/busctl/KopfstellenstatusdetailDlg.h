@@ -13,7 +13,6 @@ class KopfstellenstatusdetailDlg : public Dialog {
 public:
     explicit KopfstellenstatusdetailDlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;
@@ -39,7 +38,6 @@ class KopfstellenstatusdetailN455Dlg : public Dialog {
 public:
     explicit KopfstellenstatusdetailN455Dlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

@@ -19,7 +19,6 @@ public:
 
     explicit LogbuchDlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

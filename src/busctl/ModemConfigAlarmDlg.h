@@ -11,7 +11,6 @@ class ModemConfigAlarmDlg : public Dialog {
 public:
     explicit ModemConfigAlarmDlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

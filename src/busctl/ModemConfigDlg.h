@@ -17,7 +17,6 @@ public:
     // nothing can be saved.
     explicit ModemConfigDlg(Window* parent = nullptr, BcFramePort* frame = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

@@ -16,7 +16,6 @@ class ModemConfigZeitPatDlg : public Dialog {
 public:
     explicit ModemConfigZeitPatDlg(Window* parent = nullptr);
 
-    using Dialog::DoModal;
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;

@@ -17,7 +17,7 @@ public:
 
     explicit TonNormConfig(Window* parent = nullptr, std::string title = {}, int output = 0);
 
-    using Dialog::DoModal;
+    // Shown over the parent given at construction.
     int DoModal() { return Dialog::DoModal(m_pParent); }
 
     bool OnInitDialog() override;
