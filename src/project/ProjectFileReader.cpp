@@ -73,7 +73,7 @@ public:
     explicit Cursor(std::span<const uint8_t> data) : data_(data) {}
 
     long Pos() const { return pos_; }
-    void Rewind() { pos_ = 0; }
+    void Rewind() { pos_ = read_ = 0; }
     void Back(long n) { pos_ = std::max(0L, pos_ - n); }
     size_t Available() const { return data_.size() - static_cast<size_t>(pos_); }
     const uint8_t* Here() const { return data_.data() + pos_; }
@@ -85,6 +85,21 @@ public:
         return true;
     }
 
+    // Seek after a step back: the blocks read so far may hold any bytes, the text of a
+    // section header too (a typed name, a table), so a copy of the key behind them counts
+    // first. Only when there is none is a copy in the stretch stepped back over taken: an
+    // older format's block that was read wider than it is.
+    bool SeekBehindRead(const std::string& key) {
+        if (pos_ < read_) {
+            const long behind = FindKey(data_, read_, key, 0, 1);
+            if (behind >= 0) {
+                pos_ = std::min(behind, static_cast<long>(data_.size()));
+                return true;
+            }
+        }
+        return Seek(key);
+    }
+
     // Reads up to `want` bytes into dst; at least `need` must be there. Blocks of the older
     // formats are read wider than they are, so their end may lie past the end of the file;
     // what is missing of them stays as it was (cleared).
@@ -93,18 +108,21 @@ public:
         const size_t n = std::min(want, Available());
         std::memcpy(dst, Here(), n);
         pos_ += static_cast<long>(n);
+        read_ = std::max(read_, pos_);
         return true;
     }
 
     bool Skip(size_t n) {
         if (Available() < n) return false;
         pos_ += static_cast<long>(n);
+        read_ = std::max(read_, pos_);
         return true;
     }
 
 private:
     std::span<const uint8_t> data_;
     long pos_ = 0;
+    long read_ = 0;  // the end of the furthest block read or skipped
 };
 
 bool IsSupportedLetter(uint8_t f) {
@@ -330,9 +348,10 @@ bool ParseTail(Cursor& c, ParsedProject& p) {
     const uint8_t f = p.letter;
     c.Back(1000);
     if (f >= 'E') {
-        if (c.Seek("[N455]") && !c.Read(p.splitters, sizeof p.splitters, sizeof p.splitters))
+        if (c.SeekBehindRead("[N455]") &&
+            !c.Read(p.splitters, sizeof p.splitters, sizeof p.splitters))
             return false;
-        if (c.Seek("[Netzsegmentnamen]")) {
+        if (c.SeekBehindRead("[Netzsegmentnamen]")) {
             p.segmentsFound = true;
             if (c.Available() < 4) return false;
             const int32_t count = GetI32(c.Here());
@@ -350,12 +369,13 @@ bool ParseTail(Cursor& c, ParsedProject& p) {
         }
         c.Back(100);
         const size_t size = sizeof p.segmentAssignment.bytes;
-        if (c.Seek("[Netzsegmentzuordnung]") && !c.Read(p.segmentAssignment.bytes, size, size))
+        if (c.SeekBehindRead("[Netzsegmentzuordnung]") &&
+            !c.Read(p.segmentAssignment.bytes, size, size))
             return false;
     }
     if (f >= 'U') {
         c.Back(2000);
-        if (c.Seek("[SW-Informationen]") &&
+        if (c.SeekBehindRead("[SW-Informationen]") &&
             !c.Read(p.unitInfo, sizeof p.unitInfo, sizeof p.unitInfo))
             return false;
     }

@@ -48,6 +48,35 @@ TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
     ExpectSameBytes(first, Save("again.m24"));
 }
 
+// The blocks in front of the closing sections may hold the text of a section header (a
+// typed name, any byte of a setting): the sections behind them are read from their own
+// place, and the project saved after the read is the one that was read.
+TEST_F(ProjectFileTest, HeaderTextsInsideDataBlocksDoNotMoveTheSectionsBehindThem) {
+    FillFullProject();
+    ProjectTables& t = Project();
+    const auto put = [](uint8_t* at, const char* text) {
+        std::memcpy(at, text, std::strlen(text));
+    };
+    put(t.busController.bytes + 400, "[N455]");
+    put(t.segmentNames.bytes + SegmentNameTable::kNames + 23 * SegmentNameTable::kNameWidth,
+        "[Netzsegmentzuordnung]");
+    put(t.segmentAssignment.bytes + 6000, "[SW-Informationen]");
+    const std::string first = Save("headers.m24");
+    const std::string splitters(reinterpret_cast<const char*>(t.splitters), sizeof t.splitters);
+    const std::string assignment(reinterpret_cast<const char*>(t.segmentAssignment.bytes),
+                                 sizeof t.segmentAssignment.bytes);
+    const std::string unitInfo(reinterpret_cast<const char*>(t.unitInfo), sizeof t.unitInfo);
+
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("headers.m24")));
+    EXPECT_EQ(splitters,
+              std::string(reinterpret_cast<const char*>(t.splitters), sizeof t.splitters));
+    EXPECT_EQ(assignment, std::string(reinterpret_cast<const char*>(t.segmentAssignment.bytes),
+                                      sizeof t.segmentAssignment.bytes));
+    EXPECT_EQ(unitInfo, std::string(reinterpret_cast<const char*>(t.unitInfo), sizeof t.unitInfo));
+    ExpectSameBytes(first, Save("again.m24"));
+}
+
 TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
     FillFullProject();
     // Original: unit 1 card 1, a multi-program FM card; spare: unit 2 card 4.
