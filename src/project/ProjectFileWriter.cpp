@@ -45,11 +45,14 @@ bool WriteCardSections(FileImage& out, int unit, int slot) {
     CardDataArea& data = CardData(unit, slot);
     std::vector<uint8_t> section;
     if (HasCardDataSections(type)) {
-        out.Text(CardSectionHeader(n, c, "-R", true).c_str());
-        out.Raw(data.bytes + CardDataArea::kHeader, CardDataArea::kHeaderSize);
+        // Building the tables first resets the card's defaults in the first bytes of its data
+        // area, as programming the card does; the "-R" block then holds them as the tables
+        // and the project after the save do, and the next read gives back the same bytes.
         if (BuildCardTableSection(unit, slot, section) != 0 || section.size() < kTableHeadSize ||
             section.size() > XmlTableBuffer::kCapacity)
             return false;
+        out.Text(CardSectionHeader(n, c, "-R", true).c_str());
+        out.Raw(data.bytes + CardDataArea::kHeader, CardDataArea::kHeaderSize);
         out.Text(CardSectionHeader(n, c, "-R_Tab", true).c_str());
         out.Raw(section.data(), section.size());
     }

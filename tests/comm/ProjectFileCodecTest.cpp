@@ -69,6 +69,41 @@ TEST_F(ProjectFileCodecTest, AFullProjectThroughTheCardCodecsReadsBackToTheSameF
     ExpectSameBytes(first, Save("codecs2.m24"));
 }
 
+// Building a card's tables resets the defaults of its type in the first bytes of its data
+// area, as programming the card does. The "-R" block holds those bytes as the tables leave
+// them: a file whose table leaves a default out is read, saved and read again to the same
+// project. (The card was read from the device and has received data: a table without items
+// leaves those marks as they are.)
+TEST_F(ProjectFileCodecTest, TheFirstBytesOfATableCardAreSavedAsItsTablesLeaveThem) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 1;
+    Card(0, 1).Type() = 192;
+    Card(0, 1).U8(CardRecord::kReadMark) = 1;
+    CardData(0, 1).U8(0) = 0x02;
+    std::string file = Save("made.m24");
+    // Card 2 with a table without items, and 0 for the EIT PID of output 1 (0x0012 after a
+    // reset) in its first bytes.
+    const std::string header = "[1. Einheit / 2. Karte-R]\r\n";
+    const size_t block = file.find(header) + header.size();
+    file[block + 356] = file[block + 357] = 0;
+    const std::string tableHeader = "[1. Einheit / 2. Karte-R_Tab]\r\n";
+    const size_t table = file.find(tableHeader) + tableHeader.size();
+    const size_t length = (static_cast<uint8_t>(file[table + 1]) << 16) |
+                          (static_cast<uint8_t>(file[table + 2]) << 8) |
+                          static_cast<uint8_t>(file[table + 3]);
+    file.erase(table + 1, 3 + length);
+    file.insert(table + 1, 3, '\0');
+    dir.Write("edited.m24", file);
+    ASSERT_EQ(1, ReadProjectFile(dir.File("edited.m24")));
+    EXPECT_EQ(0, CardData(0, 1).U16(356));
+
+    const std::string first = Save("first.m24");
+    EXPECT_EQ(0x12, static_cast<uint8_t>(first[first.find(header) + header.size() + 356]));
+    ASSERT_EQ(1, ReadProjectFile(dir.File("first.m24")));
+    ExpectSameBytes(first, Save("second.m24"));
+}
+
 // A table or XML card whose sections are missing from the file (or refused) is read in the
 // form the next save writes, so that save reads back to the same file.
 TEST_F(ProjectFileCodecTest, CardsWithoutTheirSectionsSettleInOneRead) {
