@@ -301,10 +301,16 @@ bool ParseUnits(Cursor& c, ParsedProject& p) {
     const uint8_t f = p.letter;
     char key[64];
     c.Rewind();
+    // A file of this version holds each unit's header once, behind the project settings: the
+    // search starts there, so that a header's text inside the settings or inside the unit's
+    // own names is never taken for it. Files of earlier versions are searched from the start,
+    // and a second copy of a unit's header close behind the first counts.
+    const bool current = f >= kCurrentFormatLetter;
+    if (current && !(c.Seek("[Projektdaten]") && c.Skip(sizeof p.settings.bytes))) return false;
     for (int unit = 0; unit < p.settings.UnitCount(); ++unit) {
         BaseUnitRecord& record = p.units[unit];
         std::snprintf(key, sizeof key, "[%d. Einheit]", unit + 1);
-        if (!c.Seek(key, 1)) return false;
+        if (!c.Seek(key, current ? 0 : 1)) return false;
         const size_t headerSize = UnitHeaderSize(f);
         if (!c.Read(record.Bytes(), headerSize, headerSize)) return false;
 

@@ -77,6 +77,21 @@ TEST_F(ProjectFileTest, HeaderTextsInsideDataBlocksDoNotMoveTheSectionsBehindThe
     ExpectSameBytes(first, Save("again.m24"));
 }
 
+// A unit's header text typed as a name, in the project settings or in the unit's own data,
+// is not taken for the unit's header: the project reads back to the same file.
+TEST_F(ProjectFileTest, UnitHeaderTextsInNamesAreNotTakenForTheUnits) {
+    FillFullProject();
+    Settings().SetText(ProjectSettings::kName1, 31, "[2. Einheit]");
+    Unit(0).SetName("[1. Einheit]");
+    Unit(1).satInputs[3].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "[2. Einheit]");
+    const std::string first = Save("names.m24");
+
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("names.m24")));
+    EXPECT_EQ("[1. Einheit]", Unit(0).Name());
+    ExpectSameBytes(first, Save("again.m24"));
+}
+
 TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
     FillFullProject();
     // Original: unit 1 card 1, a multi-program FM card; spare: unit 2 card 4.
