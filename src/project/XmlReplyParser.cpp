@@ -50,9 +50,21 @@ std::optional<bool> Flag(const Node& parent, const char* name, const char* word)
     return std::strcmp(v, word) == 0;
 }
 
+// A text for a field of `width` bytes (a terminating zero included), cut as the field keeps
+// it. A document's texts come without white space at their ends, so none is kept where the
+// cut ends the text either: the field then reads back from the next document as it is.
+std::string FieldText(const char* utf8, size_t width) {
+    std::string text = RecordText(utf8);
+    if (width > 0 && text.size() > width - 1) text.resize(width - 1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
+                             text.back() == '\r'))
+        text.pop_back();
+    return text;
+}
+
 template <class Record>
 void StoreText(Record&& r, size_t off, size_t width, const Node& parent, const char* name) {
-    if (const char* v = Value(parent, name)) r.SetText(off, width, RecordText(v));
+    if (const char* v = Value(parent, name)) r.SetText(off, width, FieldText(v, width));
 }
 
 uint16_t ClampBcd(int number) {
@@ -220,7 +232,7 @@ void ReadInput(const Node& s, CardRecord& r, CardDataArea& area, int k) {
         const int input = *v < 1 ? 1 : *v > 16 ? 16 : *v;
         r.bytes[c->satInput] = static_cast<uint8_t>(input - 1);
     }
-    const std::string name = RecordText(Value(s, "tp_name"));
+    const std::string name = FieldText(Value(s, "tp_name"), CardRecord::kNameWidth);
     if (channel)
         r.SetName(k, name);
     else
@@ -296,12 +308,11 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k, bool
             p.SetFrequency(bcd);
     }
     if (const char* v = Value(s, "rf_chan")) {
-        const std::string label = RecordText(v);
         if (channel)
-            r.SetLabel(k, label);
+            r.SetLabel(k, FieldText(v, CardRecord::kLabelWidth));
         else
             area.SetText(CardDataArea::OutputLabelOffset(k), CardDataArea::kOutputLabelWidth,
-                         label);
+                         FieldText(v, CardDataArea::kOutputLabelWidth));
     }
     if (const char* v = Value(s, "picture_carrier_level")) {
         const int level = TruncateToInt(ParseXmlFloat(v) * -2.0f);

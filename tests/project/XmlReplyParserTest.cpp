@@ -81,6 +81,21 @@ TEST_F(XmlReplyParserTest, TextsAreDecodedOnceAndConvertedToTheCodePage) {
     EXPECT_EQ(D(0).Text(Dc::kOsdText, Dc::kOsdTextWidth), std::string(127, 'y'));
 }
 
+// A text cut to its field keeps no white space at the cut: the next document would drop it
+// (texts come without white space at their ends), and the field would change again.
+TEST_F(XmlReplyParserTest, TextsCutToTheirFieldEndWithoutWhiteSpace) {
+    FillFullCard(200);
+    Parse(kXmlInput, 0,
+          "<input num=\"1\"><tp_name>" + std::string(19, 'n') + " \n tail</tp_name></input>");
+    EXPECT_EQ(R().NameText(0), std::string(19, 'n'));
+    Parse(kXmlModulator, 0, "<modulator num=\"1\"><rf_chan>xt>\n&lt;</rf_chan></modulator>", 1);
+    EXPECT_EQ(R().Label(0), "xt>");
+    Parse(kXmlDecoder, 0,
+          "<decoder num=\"1\"><serv_name>" + std::string(50, 's') + "</serv_name></decoder>");
+    EXPECT_EQ(D(0).Text(Dc::kServiceName, Dc::kServiceNameWidth),
+              std::string(Dc::kServiceNameWidth - 1, 's'));
+}
+
 TEST_F(XmlReplyParserTest, DualSwitchedNeedsTheModulatorFirst) {
     const std::string modulator =
         "<modulator num=\"1\"><audio_dual_mode>switched</audio_dual_mode></modulator>";
