@@ -261,12 +261,17 @@ size_t UnitHeaderSize(uint8_t f) {
     return 456;
 }
 
-bool ParseCardSections(Cursor& c, int unit, int slot, int type, CardSections& s) {
+bool ParseCardSections(Cursor& c, uint8_t f, int unit, int slot, int type, CardSections& s) {
     const int n = unit + 1, k = slot + 1;
     if (HasCardDataSections(type)) {
         if (c.Seek(CardSectionKey(n, k, "-R"))) {
             if (c.Available() < CardDataArea::kHeaderSize) return false;
-            s.header = c.Pos();  // the position stays behind the header
+            s.header = c.Pos();
+            // A file of this version holds the whole block, and the next search starts
+            // behind it, so that a header's text among its bytes is not taken for the
+            // section. Earlier versions' blocks may be shorter: the search starts right
+            // behind the header.
+            if (f >= kCurrentFormatLetter) c.Skip(CardDataArea::kHeaderSize);
         }
         if (c.Seek(CardSectionKey(n, k, "-R_Tab"))) {
             if (c.Available() < kTableHeadSize) return false;
@@ -319,7 +324,8 @@ bool ParseUnits(Cursor& c, ParsedProject& p) {
             if (!c.Seek(CardSectionKey(unit + 1, slot + 1, ""))) return false;
             const long stepBack = CardRecordStepBack(f);
             if (!c.Read(card.bytes, sizeof card.bytes, sizeof card.bytes - stepBack)) return false;
-            if (!ParseCardSections(c, unit, slot, card.Type(), p.cards[unit][slot])) return false;
+            if (!ParseCardSections(c, f, unit, slot, card.Type(), p.cards[unit][slot]))
+                return false;
             ConvertCardRecord(f, card);
             c.Back(stepBack);
         }

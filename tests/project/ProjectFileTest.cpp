@@ -78,12 +78,17 @@ TEST_F(ProjectFileTest, HeaderTextsInsideDataBlocksDoNotMoveTheSectionsBehindThe
 }
 
 // A unit's header text typed as a name, in the project settings or in the unit's own data,
-// is not taken for the unit's header: the project reads back to the same file.
-TEST_F(ProjectFileTest, UnitHeaderTextsInNamesAreNotTakenForTheUnits) {
+// and a section's header text among a card's first bytes are not taken for the headers: the
+// project reads back to the same file.
+TEST_F(ProjectFileTest, HeaderTextsInNamesAndCardDataAreNotTakenForTheHeaders) {
     FillFullProject();
     Settings().SetText(ProjectSettings::kName1, 31, "[2. Einheit]");
     Unit(0).SetName("[1. Einheit]");
     Unit(1).satInputs[3].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "[2. Einheit]");
+    // Among a table card's first bytes, the header of its table section.
+    ASSERT_TRUE(HasCardDataSections(Card(0, 0).Type()));
+    const char* table = "[1. Einheit / 1. Karte-R_Tab]\r\n";
+    std::memcpy(CardData(0, 0).bytes + 100, table, std::strlen(table));
     const std::string first = Save("names.m24");
 
     ResetProjectData();
