@@ -88,10 +88,6 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-bool IsSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 // The ASCII characters that may end a plain word: white space, "<", ">", "=", and "/" or
 // "?" when a ">" follows.
 constexpr auto kWordEnds = [] {
@@ -102,8 +98,8 @@ constexpr auto kWordEnds = [] {
 }();
 
 std::string_view Trim(std::string_view t) {
-    while (!t.empty() && IsSpace(t.front())) t.remove_prefix(1);
-    while (!t.empty() && IsSpace(t.back())) t.remove_suffix(1);
+    while (!t.empty() && IsXmlSpace(t.front())) t.remove_prefix(1);
+    while (!t.empty() && IsXmlSpace(t.back())) t.remove_suffix(1);
     return t;
 }
 
@@ -430,7 +426,7 @@ private:
     }
     void Step() { pos_ += CharLength(pos_); }
     void SkipSpace() {
-        while (pos_ < n_ && IsSpace(s_[pos_])) ++pos_;
+        while (pos_ < n_ && IsXmlSpace(s_[pos_])) ++pos_;
     }
     bool StartsWith(const char* t) const {
         const size_t len = std::strlen(t);

@@ -33,6 +33,11 @@ enum XmlParseError {
     kXmlTooDeep = 14,            // elements nested deeper than kXmlMaxDepth
 };
 
+// White space as the reader takes it: what it drops at the ends of a text.
+inline bool IsXmlSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
 // Deeper nesting than this stops the parse; the card documents use five levels.
 inline constexpr int kXmlMaxDepth = 64;
 

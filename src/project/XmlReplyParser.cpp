@@ -56,9 +56,7 @@ std::optional<bool> Flag(const Node& parent, const char* name, const char* word)
 std::string FieldText(const char* utf8, size_t width) {
     std::string text = RecordText(utf8);
     if (width > 0 && text.size() > width - 1) text.resize(width - 1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' ||
-                             text.back() == '\r'))
-        text.pop_back();
+    while (!text.empty() && IsXmlSpace(text.back())) text.pop_back();
     return text;
 }
 
