@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
+#include <QToolBar>
 
 #include "GuiCheck.h"
 #include "toolkit/Canvas.h"
@@ -344,6 +346,33 @@ void CheckPaintPumpLaysOut() {
     w.DestroyWindow();
 }
 
+// The bars follow what the frame asked before its window first showed: one switched off
+// stays off, one switched off and on again shows with the window.
+void CheckBarsSwitchedBeforeTheWindowShows() {
+    FrameWindow frame;
+    frame.ShowWindow(SW_HIDE);
+    frame.GetToolBar().Set({{1, "One"}, {2, "Two"}});
+    frame.GetStatusBar().SetPanes({{"Ready"}});
+    frame.GetToolBar().Show(false);
+    frame.Create();
+    auto* view = dynamic_cast<QtFrameView*>(QtHost::WidgetOf(&frame));
+    if (!view) {
+        Fail("bars check: no window");
+        return;
+    }
+    frame.GetStatusBar().Show(false);
+    frame.GetStatusBar().Show(true);
+    frame.ShowWindow(SW_SHOW);
+    Settle();
+    GUI_EXPECT(view->isVisible() && !view->Tools()->isVisible() && view->statusBar()->isVisible(),
+               "bars switched before the window shows: toolbar off, status bar on");
+    frame.GetToolBar().Show(true);
+    frame.GetStatusBar().Show(false);
+    GUI_EXPECT(view->Tools()->isVisible() && !view->statusBar()->isVisible(),
+               "bars switched on a shown window");
+    frame.DestroyWindow();
+}
+
 }  // namespace
 
 void RunHostChecks(const QString& folder) {
@@ -359,6 +388,7 @@ void RunHostChecks(const QString& folder) {
     CheckMessageBoxLoop();
     CheckCanvasPainting(folder);
     CheckPaintPumpLaysOut();
+    CheckBarsSwitchedBeforeTheWindowShows();
 }
 
 }  // namespace koprana

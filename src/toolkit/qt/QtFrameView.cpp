@@ -72,6 +72,18 @@ void ApplyItem(QAction& a, const QString& text, bool enabled, bool checked) {
     a.setChecked(checked);
 }
 
+// A bar never hidden is shown with its window. Showing it while the window is still hidden
+// would lay it out at once, and again at the window's size when the window shows.
+void ShowWithWindow(QWidget& bar, bool visible) {
+    const bool explicitly = bar.testAttribute(Qt::WA_WState_ExplicitShowHide);
+    if (visible) {
+        if (!explicitly && !bar.window()->isVisible()) return;
+        if (bar.isHidden()) bar.setVisible(true);
+    } else if (!explicitly || !bar.isHidden()) {
+        bar.setVisible(false);
+    }
+}
+
 }  // namespace
 
 QtFrameView::QtFrameView(FrameWindow& frame) : frame_(&frame) {
@@ -255,7 +267,7 @@ void QtFrameView::SyncToolBar() {
         ApplyItem(a, ToQ(buttons[i].text), buttons[i].enabled, buttons[i].checked);
         a.setToolTip(ToQ(buttons[i].tooltip.empty() ? buttons[i].text : buttons[i].tooltip));
     }
-    toolbar_->setVisible(frame_->GetToolBar().IsVisible());
+    ShowWithWindow(*toolbar_, frame_->GetToolBar().IsVisible());
     MarkChanged(toolbar_);
 }
 
@@ -287,7 +299,7 @@ void QtFrameView::SyncStatusBar() {
         if (i > 0) l->setMinimumWidth(panes[i].width);
         MarkChanged(l);
     }
-    statusBar()->setVisible(frame_->GetStatusBar().IsVisible());
+    ShowWithWindow(*statusBar(), frame_->GetStatusBar().IsVisible());
 }
 
 void QtFrameView::MakeShortcuts() {
