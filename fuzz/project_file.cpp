@@ -29,14 +29,20 @@ void Read(const std::string& name) {
 }
 
 // The project outside the cards, as a read leaves it: the settings (not the format letter and
-// the identity that a save stamps), each unit's own bytes and multiswitch block, the bus
+// the identity that a save stamps, nor the network information that a table card's sections
+// carry as well: the NIT switches, the network ID and name, which its table sets again with
+// the first read of the file the save writes), each unit's own bytes and multiswitch block, the bus
 // controller, the splitters, the segment names and assignment (saved with the output segments on),
 // the units' device information.
 std::string OutsideTheCards() {
     ProjectTables& t = Project();
     std::string s;
     const auto add = [&s](const void* p, size_t n) { s.append(static_cast<const char*>(p), n); };
-    add(t.settings.bytes + 1, ProjectSettings::kProjectIdentity - 1);
+    ProjectSettings settings = t.settings;
+    settings.NitFlags() &= 0xF0;
+    std::memset(settings.bytes + ProjectSettings::kNetworkId, 0,
+                ProjectSettings::kModemComPort - ProjectSettings::kNetworkId);
+    add(settings.bytes + 1, ProjectSettings::kProjectIdentity - 1);
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         add(t.units[unit].Bytes(), BaseUnitRecord::kCards);
         add(t.units[unit].multiswitch.bytes, sizeof t.units[unit].multiswitch.bytes);
