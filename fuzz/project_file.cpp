@@ -31,9 +31,9 @@ void Read(const std::string& name) {
 // The project outside the cards, as a read leaves it: the settings (not the format letter and
 // the identity that a save stamps, nor the network information that a table card's sections
 // carry as well: the NIT switches, the network ID and name, which its table sets again with
-// the first read of the file the save writes), each unit's own bytes and multiswitch block, the bus
-// controller, the splitters, the segment names and assignment (saved with the output segments on),
-// the units' device information.
+// the first read of the file the save writes), each unit's own bytes and multiswitch block,
+// the bus controller, the splitters, the segment names and assignment (saved with the output
+// segments on), the units' device information.
 std::string OutsideTheCards() {
     ProjectTables& t = Project();
     std::string s;

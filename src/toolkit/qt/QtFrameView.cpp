@@ -75,13 +75,9 @@ void ApplyItem(QAction& a, const QString& text, bool enabled, bool checked) {
 // A bar never hidden is shown with its window. Showing it while the window is still hidden
 // would lay it out at once, and again at the window's size when the window shows.
 void ShowWithWindow(QWidget& bar, bool visible) {
-    const bool explicitly = bar.testAttribute(Qt::WA_WState_ExplicitShowHide);
-    if (visible) {
-        if (!explicitly && !bar.window()->isVisible()) return;
-        if (bar.isHidden()) bar.setVisible(true);
-    } else if (!explicitly || !bar.isHidden()) {
-        bar.setVisible(false);
-    }
+    if (visible && !bar.testAttribute(Qt::WA_WState_ExplicitShowHide) && !bar.window()->isVisible())
+        return;
+    bar.setVisible(visible);
 }
 
 }  // namespace
