@@ -63,10 +63,13 @@ void BuildCodeLengths(std::span<const uint32_t> freq, int maxBits, std::span<uin
     for (size_t i = 0; i < freq.size(); ++i)
         if (freq[i] != 0) order.push_back(uint64_t{freq[i]} << 16 | i);
     if (order.size() < 2) {
-        // One code alone would be a zero-bit code, which inflaters refuse.
-        const uint64_t extra = (order.empty() || (order[0] & 0xFFFF) != 0) ? 0 : 1;
-        order.insert(order.begin(), extra);
-        if (order.size() < 2) order.insert(order.begin(), extra == 0 ? 1 : 0);
+        // One code alone would be a zero-bit code, which inflaters refuse: the symbol in use
+        // (0 when none is) and a second one (1 for symbol 0, else 0) take one bit each, as far
+        // as the alphabet has them.
+        const size_t first = order.empty() ? 0 : order[0] & 0xFFFF;
+        for (const size_t symbol : {first, size_t{first == 0 ? 1u : 0u}})
+            if (symbol < lengths.size()) lengths[symbol] = 1;
+        return;
     }
     std::sort(order.begin(), order.end());
     std::vector<uint32_t> work(order.size());

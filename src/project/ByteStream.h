@@ -51,7 +51,7 @@ public:
     uint32_t U32Be() { return Number(4); }
     void Skip(size_t n) { Take(n); }
     void Bytes(uint8_t* out, size_t n) {
-        if (Take(n)) std::memcpy(out, data_ + pos_ - n, n);
+        if (Take(n) && n != 0) std::memcpy(out, data_ + pos_ - n, n);
     }
     // n 16-bit words, most significant byte first, stored least significant byte first as
     // the records keep them. Nothing is stored when the n words are not all there.

@@ -6,6 +6,10 @@
 
 namespace koprana {
 
+PropertyPage::~PropertyPage() {
+    if (sheet_) sheet_->Forget(*this);
+}
+
 bool PropertyPage::OnSetActive() {
     // The first time, OnInitDialog has just loaded the controls.
     if (firstActive_)
@@ -60,7 +64,24 @@ DialogTemplate MakeSheetTemplate(const std::string& caption, bool apply, bool bu
 PropertySheet::PropertySheet(const std::string& caption, bool applyButton)
     : detail::SheetTemplate{MakeSheetTemplate(caption, applyButton, true)}, Dialog(tmpl) {}
 
+PropertySheet::~PropertySheet() {
+    for (PropertyPage* p : pages_) p->sheet_ = nullptr;
+}
+
+void PropertySheet::Forget(const PropertyPage& page) {
+    const int index = GetPageIndex(&page);
+    if (index < 0) return;
+    pages_.erase(pages_.begin() + index);
+    tabTexts_.erase(tabTexts_.begin() + index);
+    if (index < active_)
+        --active_;
+    else if (index == active_)
+        active_ = -1;
+}
+
 void PropertySheet::AddPage(PropertyPage& page) {
+    // A page belongs to one sheet at a time: only its own sheet knows it.
+    if (page.sheet_ && page.sheet_ != this) page.sheet_->Forget(page);
     page.sheet_ = this;
     pages_.push_back(&page);
     tabTexts_.push_back(page.Template() ? page.Template()->caption : std::string());

@@ -14,6 +14,8 @@ class PropertySheet;
 class PropertyPage : public Dialog {
 public:
     explicit PropertyPage(const DialogTemplate& t) : Dialog(t) {}
+    // A page that goes before its sheet leaves it: the sheet never reaches it again.
+    ~PropertyPage() override;
 
     PropertySheet* GetSheet() const { return sheet_; }
     // Called when the page is about to be shown; false keeps the previous page.
@@ -49,6 +51,7 @@ public:
     static constexpr int kApplyId = 0x3021;
 
     explicit PropertySheet(const std::string& caption, bool applyButton = false);
+    ~PropertySheet() override;
 
     // Pages can be added and removed before and while the sheet is shown.
     void AddPage(PropertyPage& page);
@@ -87,6 +90,9 @@ protected:
     bool OnUnhandledNotify(int id, Notify code) override;
 
 private:
+    friend class PropertyPage;
+    // Drops a page that is going away, without showing another in its place.
+    void Forget(const PropertyPage& page);
     void RefreshTabs();
     bool Activate(int index);
     std::vector<PropertyPage*> pages_;

@@ -75,7 +75,7 @@ void R_SystemDlg::DispatchCardEditor(int n) {
         const int type = card.Type();
         const char* className = type > 252 ? nullptr : CardEditorClassName(type);
         if (!className) break;
-        const CardEditorEntry* entry = FindCardEditor(type);
+        const auto entry = FindCardEditor(type);
         if (!entry) {
             char text[160];
             std::snprintf(text, sizeof text,

@@ -115,7 +115,8 @@ TEST_F(RemoteProgrammingTest, OpensWithTheProjectsModemData) {
     Settings().U8(ProjectSettings::kModemComPort) = 0;
     Settings().SetText(ProjectSettings::kModemNumber, 21, "");
     Open();
-    EXPECT_EQ(ports.GetCurSel(), 0);
+    // The window's controls are made anew with it.
+    EXPECT_EQ(dialog.Ctrl<ComboBox>(IDC_RP_PORT).GetCurSel(), 0);
     EXPECT_EQ(Status(), "Please enter the call number!");
 }
 

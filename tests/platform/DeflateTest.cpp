@@ -23,7 +23,7 @@ DeflateTokenizer::Reader ReaderOf(const Bytes& input, size_t piece = 20000) {
     auto pos = std::make_shared<size_t>(0);
     return [&input, pos, piece](uint8_t* buffer, size_t size) -> long {
         const size_t n = std::min({size, piece, input.size() - *pos});
-        std::memcpy(buffer, input.data() + *pos, n);
+        if (n != 0) std::memcpy(buffer, input.data() + *pos, n);
         *pos += n;
         return static_cast<long>(n);
     };

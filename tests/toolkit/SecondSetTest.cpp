@@ -84,6 +84,34 @@ TEST_F(SecondSet, PagesAreMadeOnFirstVisitAndARefusedKillActiveKeepsThePage) {
     EXPECT_FALSE(a.HasHandle()) << "pages go with their sheet";
 }
 
+TEST_F(SecondSet, APageOrSheetThatGoesFirstLeavesNoTraceInTheOther) {
+    PropertySheet sheet("Card");
+    CheckedPage a(kPageA);
+    {
+        CheckedPage b(kPageB), c(kPageC);
+        sheet.AddPage(a);
+        sheet.AddPage(b);
+        sheet.AddPage(c);
+        ASSERT_TRUE(sheet.Create());
+        ASSERT_TRUE(sheet.SetActivePage(c));
+    }
+    // The shown page and the one before it went; the sheet kept only the page that lives.
+    EXPECT_EQ(1, sheet.GetPageCount());
+    EXPECT_EQ(&a, sheet.GetPage(0));
+    EXPECT_EQ(nullptr, sheet.GetActivePage());
+    sheet.DestroyWindow();
+    EXPECT_FALSE(a.HasHandle());
+
+    // A page given to another sheet leaves the first; a sheet that goes lets its pages go.
+    {
+        PropertySheet other("Card");
+        other.AddPage(a);
+        EXPECT_EQ(0, sheet.GetPageCount());
+        EXPECT_EQ(&other, a.GetSheet());
+    }
+    EXPECT_EQ(nullptr, a.GetSheet());
+}
+
 TEST_F(SecondSet, VisitingAllPagesCreatesEachOnceAndPagesCanComeAndGoWhileShown) {
     CheckedPage a(kPageA), b(kPageB), c(kPageC);
     PropertySheet sheet("Card");

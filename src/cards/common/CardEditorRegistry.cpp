@@ -52,9 +52,9 @@ const char* CardEditorClassName(int type) {
     return nullptr;
 }
 
-const CardEditorEntry* FindCardEditor(int type) {
+std::shared_ptr<const CardEditorEntry> FindCardEditor(int type) {
     if (type < 0 || type >= 256) return nullptr;
-    const CardEditorEntry* entry = Table()[static_cast<size_t>(type)].get();
+    const std::shared_ptr<const CardEditorEntry>& entry = Table()[static_cast<size_t>(type)];
     return entry && entry->make ? entry : nullptr;
 }
 

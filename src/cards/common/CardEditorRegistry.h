@@ -35,8 +35,9 @@ struct CardEditorEntry {
 // Registers an editor for the card types of the given ranges (first, last); an entry
 // without a factory takes the types' editor away.
 void RegisterCardEditor(std::initializer_list<std::pair<int, int>> types, CardEditorEntry entry);
-// The editor of a card type, or null when the type has none.
-const CardEditorEntry* FindCardEditor(int type);
+// The editor of a card type, or null when the type has none. The entry stays valid for its
+// holder when the type is registered again meanwhile (an editor that is running).
+std::shared_ptr<const CardEditorEntry> FindCardEditor(int type);
 // The editor class that edits a card type, whether or not it is registered yet; null for
 // the types without parameters to edit.
 const char* CardEditorClassName(int type);

@@ -15,7 +15,7 @@ namespace koprana {
 inline void DispatchCardEditor(int unit, int slot) {
     ReopenEditorFlag = 0;
     for (;;) {
-        const CardEditorEntry* entry = FindCardEditor(Card(unit, slot).Type());
+        const auto entry = FindCardEditor(Card(unit, slot).Type());
         if (!entry) return;
         SelectCurrentCard(unit, slot);
         std::unique_ptr<Dialog> editor = entry->make();
