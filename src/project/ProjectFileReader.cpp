@@ -100,6 +100,18 @@ public:
         return Seek(key);
     }
 
+    // The key on a line of its own right behind the furthest block read, as this version
+    // writes its optional sections; true moves behind it.
+    bool AtKeyBehindRead(const std::string& key) {
+        const std::string line = "\r\n" + key + "\r\n";
+        const auto at = static_cast<size_t>(read_);
+        if (at > data_.size() || data_.size() - at < line.size() ||
+            std::memcmp(data_.data() + at, line.data(), line.size()) != 0)
+            return false;
+        pos_ = read_ + static_cast<long>(line.size());
+        return true;
+    }
+
     // Reads up to `want` bytes into dst; at least `need` must be there. Blocks of the older
     // formats are read wider than they are, so their end may lie past the end of the file;
     // what is missing of them stays as it was (cleared).
@@ -358,12 +370,18 @@ bool ParseUnits(Cursor& c, ParsedProject& p) {
 
 bool ParseTail(Cursor& c, ParsedProject& p) {
     const uint8_t f = p.letter;
+    // This version writes the segment sections, when at all, right behind the splitters; a
+    // copy of their headers' text further on is part of a later block (the units' software
+    // information), not the section.
+    const auto seekSegments = [&c, current = f >= kCurrentFormatLetter](const std::string& key) {
+        return current ? c.AtKeyBehindRead(key) : c.SeekBehindRead(key);
+    };
     c.Back(1000);
     if (f >= 'E') {
         if (c.SeekBehindRead("[N455]") &&
             !c.Read(p.splitters, sizeof p.splitters, sizeof p.splitters))
             return false;
-        if (c.SeekBehindRead("[Netzsegmentnamen]")) {
+        if (seekSegments("[Netzsegmentnamen]")) {
             p.segmentsFound = true;
             if (c.Available() < 4) return false;
             const int32_t count = GetI32(c.Here());
@@ -381,7 +399,7 @@ bool ParseTail(Cursor& c, ParsedProject& p) {
         }
         c.Back(100);
         const size_t size = sizeof p.segmentAssignment.bytes;
-        if (c.SeekBehindRead("[Netzsegmentzuordnung]") &&
+        if (seekSegments("[Netzsegmentzuordnung]") &&
             !c.Read(p.segmentAssignment.bytes, size, size))
             return false;
     }

@@ -75,6 +75,20 @@ TEST_F(ProjectFileTest, HeaderTextsInsideDataBlocksDoNotMoveTheSectionsBehindThe
                                       sizeof t.segmentAssignment.bytes));
     EXPECT_EQ(unitInfo, std::string(reinterpret_cast<const char*>(t.unitInfo), sizeof t.unitInfo));
     ExpectSameBytes(first, Save("again.m24"));
+
+    // Without the output segments the file has no segment sections: their headers' texts in
+    // the units' software information, the last block, are not taken for them.
+    CardSetupFlags &= ~kOutputSegmentsFlag;
+    auto* info = reinterpret_cast<uint8_t*>(t.unitInfo);
+    put(info + 10, "\r\n[Netzsegmentnamen]\r\n");
+    put(info + sizeof t.unitInfo - 40, "\r\n[Netzsegmentzuordnung]\r\n");
+    const std::string withoutSegments = Save("nosegments.m24");
+    const std::string infoSaved(reinterpret_cast<const char*>(t.unitInfo), sizeof t.unitInfo);
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("nosegments.m24")));
+    EXPECT_EQ(0, CardSetupFlags & kOutputSegmentsFlag);
+    EXPECT_EQ(infoSaved, std::string(reinterpret_cast<const char*>(t.unitInfo), sizeof t.unitInfo));
+    ExpectSameBytes(withoutSegments, Save("again.m24"));
 }
 
 // A unit's header text typed as a name, in the project settings or in the unit's own data,
