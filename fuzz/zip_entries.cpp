@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!zip) return 0;
     for (int i = 0; i < zip->Count() && i < 64; ++i) {
         ZipReader::Entry entry;
-        if (zip->ReadEntry(i, entry) != ZipReader::kOk) continue;
+        // The entries behind one that cannot be read cannot be reached either (the walk to
+        // them passes it), and the program's callers stop there too.
+        if (zip->ReadEntry(i, entry) != ZipReader::kOk) break;
         // A bomb must not run the target out of memory: stop after a few megabytes.
         size_t total = 0;
         zip->ReadData(i, 65536, [&](const uint8_t*, size_t n) {
