@@ -273,13 +273,10 @@ private:
         child->name.assign(name);
         child->declaration = pi;
         child->parent = node;
-        if (node->children.empty()) {
-            // An element with children mostly has several: grow once, not at every child.
-            node->children.reserve(16);
-            node->order.reserve(16);
-        }
-        node->order.push_back({XmlItemKind::kElement, node->children.size()});
+        // An element with children mostly has several: grow once, not at every child.
+        if (node->children.empty()) node->children.reserve(16);
         node->children.push_back(child);
+        NoteItem(node, XmlItemKind::kElement);
         while (true) {
             SkipSpace();
             if (pos_ >= n_) return Stop(kXmlMisplacedToken);
@@ -314,28 +311,41 @@ private:
         }
     }
 
+    static void NoteItem(XmlNode* node, XmlItemKind kind) {
+        node->lastItems[1] = node->lastItems[0];
+        node->lastItems[0] = kind;
+        ++node->itemCount;
+    }
+
     bool AddText(XmlNode* node, std::string_view raw) {
         const std::string_view trimmed = Trim(raw);
         if (trimmed.empty()) return true;
-        std::pmr::string text(arena_.Memory());
+        // A text between two texts and a comment is joined to the text before the comment,
+        // and the comment goes.
+        const bool joined = node->itemCount >= 2 &&
+                            node->lastItems[0] == XmlItemKind::kClearSection &&
+                            node->clearSections.back().openTag == kCommentOpen &&
+                            node->lastItems[1] == XmlItemKind::kText;
+        // The first text is decoded in place; it stays empty when it decodes to nothing.
+        const bool first = node->textCount == 0 && !joined;
+        std::pmr::string decoded(arena_.Memory());
+        std::pmr::string& text = first ? node->firstText : decoded;
         if (const int e = DecodeText(trimmed, text)) {
+            text.clear();
             Stop(e);
             return false;
         }
         if (text.empty()) return true;
-        auto& order = node->order;
-        const size_t n = order.size();
-        if (n >= 2 && order[n - 1].kind == XmlItemKind::kClearSection &&
-            node->clearSections[order[n - 1].index].openTag == kCommentOpen &&
-            order[n - 2].kind == XmlItemKind::kText) {
-            node->clearSections.erase(node->clearSections.begin() +
-                                      static_cast<std::ptrdiff_t>(order[n - 1].index));
-            order.pop_back();
-            node->texts[order.back().index] += text;
+        if (joined) {
+            node->clearSections.pop_back();
+            --node->itemCount;
+            node->lastItems[0] = XmlItemKind::kText;
+            (node->textCount == 1 ? node->firstText : node->moreTexts.back()) += text;
             return true;
         }
-        order.push_back({XmlItemKind::kText, node->texts.size()});
-        node->texts.push_back(std::move(text));
+        if (!first) node->moreTexts.push_back(std::move(text));
+        ++node->textCount;
+        NoteItem(node, XmlItemKind::kText);
         return true;
     }
 
@@ -363,7 +373,7 @@ private:
             Stop(kXmlOpenClearSection);
             return false;
         }
-        node->order.push_back({XmlItemKind::kClearSection, node->clearSections.size()});
+        NoteItem(node, XmlItemKind::kClearSection);
         std::pmr::memory_resource* memory = arena_.Memory();
         node->clearSections.push_back({std::pmr::string(rest.substr(0, end), memory),
                                        std::pmr::string(kind.open, memory),
@@ -476,7 +486,7 @@ XmlElementHandle ParseXmlText(const char* text, const char* expectedName, XmlPar
             if (r.error == 0) r.error = kXmlExpectedNotFound;
             return EmptyHandle();
         }
-    } else if (top->order.size() == 1 && top->order[0].kind == XmlItemKind::kElement) {
+    } else if (top->itemCount == 1 && top->lastItems[0] == XmlItemKind::kElement) {
         result_handle = HandleTo(top, top->children[0]);
     }
     // The elements at the top have no parent element.
@@ -523,7 +533,7 @@ const char* ChildElementText(const XmlElementHandle& element, std::string_view n
     if (IsEmptyElement(element)) return nullptr;
     for (const XmlNode* child : element->children) {
         if (!EqualsNoCase(child->name, name)) continue;
-        return child->texts.empty() ? nullptr : child->texts.front().c_str();
+        return child->textCount == 0 ? nullptr : child->firstText.c_str();
     }
     return nullptr;
 }
@@ -539,9 +549,10 @@ int ChildElementCount(const XmlElementHandle& element) {
 }
 
 const char* ElementText(const XmlElementHandle& element, int i) {
-    if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->texts.size())
+    if (IsEmptyElement(element) || i < 0 || static_cast<size_t>(i) >= element->textCount)
         return nullptr;
-    return element->texts[static_cast<size_t>(i)].c_str();
+    const size_t at = static_cast<size_t>(i);
+    return (at == 0 ? element->firstText : element->moreTexts[at - 1]).c_str();
 }
 
 const char* ElementAttribute(const XmlElementHandle& element, std::string_view name,

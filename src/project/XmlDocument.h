@@ -79,29 +79,31 @@ struct XmlAttribute {
 
 enum class XmlItemKind { kElement, kText, kClearSection };
 
-struct XmlItem {
-    XmlItemKind kind;
-    size_t index;  // into the matching array of the node
-};
-
 struct XmlNode {
     XmlNode() : XmlNode(std::pmr::get_default_resource()) {}
     explicit XmlNode(std::pmr::memory_resource* arena)
         : name(arena),
           children(arena),
-          texts(arena),
+          firstText(arena),
+          moreTexts(arena),
           clearSections(arena),
-          attributes(arena),
-          order(arena) {}
+          attributes(arena) {}
 
     std::pmr::string name;     // empty for the top node of a document
     bool declaration = false;  // opened by "<?"
     XmlNode* parent = nullptr;
     std::pmr::vector<XmlNode*> children;  // owned by the document
-    std::pmr::vector<std::pmr::string> texts;
+    // The texts in order. Most elements hold one text, which then needs no list of its own.
+    size_t textCount = 0;
+    std::pmr::string firstText;
+    std::pmr::vector<std::pmr::string> moreTexts;
     std::pmr::vector<XmlClearSection> clearSections;
     std::pmr::vector<XmlAttribute> attributes;
-    std::pmr::vector<XmlItem> order;  // every child element, text and clear section in order
+    // How many child elements, texts and clear sections the element holds, and the kinds of
+    // the last two of them, newest first: what joining the texts around a comment and
+    // telling a document of a single element need to know of their order.
+    size_t itemCount = 0;
+    XmlItemKind lastItems[2] = {XmlItemKind::kElement, XmlItemKind::kElement};
 };
 
 // Parses the text. The result is the document's top node, or the document's single element

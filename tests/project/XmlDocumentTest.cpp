@@ -59,12 +59,31 @@ TEST(XmlDocumentTest, EndTagsCloseTheirElementWhateverTheirSpelling) {
 }
 
 TEST(XmlDocumentTest, TextAroundACommentIsJoined) {
-    XmlParseResult r;
-    XmlElementHandle a = Parse("<a> x <!-- note --> y </a>", r);
-    EXPECT_EQ(r.error, kXmlOk);
-    EXPECT_STREQ(ElementText(a, 0), "xy");
-    EXPECT_EQ(ElementText(a, 1), nullptr);
-    EXPECT_TRUE(a->clearSections.empty());
+    struct Case {
+        const char* xml;
+        std::vector<std::string> texts;
+        size_t clearSections;
+    };
+    const Case cases[] = {
+        {"<a> x <!-- note --> y </a>", {"xy"}, 0},
+        // Joined onto a later text of the element, and again behind a second comment.
+        {"<a>p<b/>x<!--n-->y<!--m-->z</a>", {"p", "xyz"}, 0},
+        {"<a><b/>x<!--n-->y<!--m-->z</a>", {"xyz"}, 0},
+        // No text right before the comment: nothing is joined and the comment stays.
+        {"<a>x<!--n--><b/>y</a>", {"x", "y"}, 1},
+        {"<a><!--n-->y</a>", {"y"}, 1},
+        {"<a>x<![CDATA[c]]>y</a>", {"x", "y"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.xml);
+        XmlParseResult r;
+        XmlElementHandle a = Parse(c.xml, r);
+        EXPECT_EQ(r.error, kXmlOk);
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_STREQ(ElementText(a, static_cast<int>(i)), c.texts[i].c_str());
+        EXPECT_EQ(ElementText(a, static_cast<int>(c.texts.size())), nullptr);
+        EXPECT_EQ(a->clearSections.size(), c.clearSections);
+    }
 }
 
 TEST(XmlDocumentTest, ClearSectionsAreKeptRaw) {
