@@ -209,7 +209,9 @@ void R_SystemDlg::ShowBaseUnit() {
         FillOutputChannelCombos(slot, OutputACombo(slot), OutputBCombo(slot));
     }
     SelectAllOutputTexts();
-    if (!wasModified) PostToOwner(WM_PROJECT_UNMODIFIED);
+    // Sent, not posted: a posted mark would be taken after a change that is still queued
+    // or that comes right after the rebuild, and clear the mark that change set.
+    if (!wasModified && owner_) owner_->SendMessage(WM_PROJECT_UNMODIFIED, 1);
 }
 
 void R_SystemDlg::ResetSlotLists() {

@@ -145,6 +145,8 @@ public:
     ComboBox& OutputBCombo(int slot) const;
 
 private:
+    // IdentifyConnectedUnit without telling the owner about what the adapting changed.
+    int IdentifyUnit(int argument);
     void PostToOwner(unsigned message);
     void ShowRows(int count);
     void UseCompactControls(bool compact);
@@ -161,11 +163,13 @@ private:
     // Puts the stored name into a program combo: selects it, or adds it as "?name?".
     void SelectStoredName(ComboBox& combo, const std::string& name);
     bool OnDeviceTypeLoss(int firstSlot, const char* question);
-    // The slot rows after a read: card types, output lists and texts of every shown slot.
-    void RebuildSlotRows();
+    // The slot rows after a read: card types, output lists and texts of every shown slot,
+    // or of the slots whose bits are set in `slots` only.
+    void RebuildSlotRows(unsigned slots = ~0u);
     // How one slot of a unit read ended: go on with the next slot, stop the loop (the rows
     // are still rebuilt), or end the whole read at once.
-    enum class SlotRead { kNext, kStopLoop, kAbort };
+    // kRead: the slot holds what the device answered (or is empty now), the loop goes on.
+    enum class SlotRead { kNext, kRead, kStopLoop, kAbort };
     SlotRead ReadSlot(int unit, int slot);
     // The card's parameters after its record was read (the calls by card type); false when
     // one of them failed and the rest of the slot is passed over.

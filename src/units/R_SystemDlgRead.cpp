@@ -39,6 +39,19 @@ void ClearUpperRecords(int unit) {
 }  // namespace
 
 int R_SystemDlg::IdentifyConnectedUnit(int argument) {
+    if (argument != kAdapt || CurrentUnit < 0 || CurrentUnit >= kUnitCount)
+        return IdentifyUnit(argument);
+    // Adapting changes the unit's type and may clear cards the installer agreed to lose:
+    // that is project data, to be saved like any edit.
+    const int unit = CurrentUnit;
+    const auto before = std::make_unique<BaseUnitRecord>(Unit(unit));
+    const int identified = IdentifyUnit(argument);
+    if (std::memcmp(before.get(), &Unit(unit), sizeof(BaseUnitRecord)) != 0 && owner_)
+        owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+    return identified;
+}
+
+int R_SystemDlg::IdentifyUnit(int argument) {
     const bool adapt = argument == kAdapt;
     const int unit = adapt ? CurrentUnit : argument;
     if (unit < 0 || unit >= kUnitCount) return 0;

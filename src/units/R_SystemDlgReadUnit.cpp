@@ -347,6 +347,8 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
     if (keepLists)
         for (int ch = 0; ch < 2; ++ch)
             std::memcpy(lists[ch], card.bytes + CardRecord::Channel(ch).programNames, kListBytes);
+    // A failed read gives the slot back as it was planned.
+    const CardRecord planned = card;
     // The last 18 bytes of the record belong to the program, not to the card.
     std::memset(card.bytes, 0, 1598);
     for (int ch = 0; ch < 2; ++ch) card.SetName(ch, names[ch]);
@@ -365,23 +367,27 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
         std::snprintf(caption, sizeof caption, "%d. Plug-in card", slot + 1);
         return MessageBox(this, "This card is not addessable!\n\nContinue?", caption,
                           MB_YESNO | MB_ICONQUESTION) == IDYES
-                   ? SlotRead::kNext
+                   ? SlotRead::kRead
                    : SlotRead::kStopLoop;
     }
-    if (r != result::kOk) return SlotRead::kAbort;
+    if (r != result::kOk) {
+        card = planned;
+        return SlotRead::kAbort;
+    }
 
     status.SetValidMark(slot, 0, 1);
     status.StatusByte(slot, 0) = card.SubCode();
     // A failed call has shown its prompt; the slot keeps what was read up to it.
-    if (!ReadSlotParameters(unit, slot)) return SlotRead::kNext;
+    if (!ReadSlotParameters(unit, slot)) return SlotRead::kRead;
     ReadSlotOutputs(unit, slot);
     progress.SetPos((slot + 1) * factor * 10);
-    return SlotRead::kNext;
+    return SlotRead::kRead;
 }
 
-void R_SystemDlg::RebuildSlotRows() {
+void R_SystemDlg::RebuildSlotRows(unsigned slots) {
     SelectAllCardTypeEntries();
     for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
+        if ((slots & (1u << slot)) == 0) continue;
         ApplySlotCardType(slot);
         RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot));
     }
@@ -396,6 +402,7 @@ void R_SystemDlg::ReadBaseUnit() {
     progress.SetStep(1);
     const int unit = CurrentUnit;
     bool refresh = false;
+    unsigned slotsRead = 0;
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         progress.SetPos(5);
         if (PowerSupplyConfig(this, unit, 0x50, 1) != 0) {
@@ -403,6 +410,7 @@ void R_SystemDlg::ReadBaseUnit() {
             refresh = true;
             for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
                 const SlotRead r = ReadSlot(unit, slot);
+                if (r == SlotRead::kRead) slotsRead |= 1u << slot;
                 if (r == SlotRead::kStopLoop) break;
                 if (r == SlotRead::kAbort) {
                     refresh = false;
@@ -411,9 +419,11 @@ void R_SystemDlg::ReadBaseUnit() {
             }
         }
     }
-    if (refresh) {
-        CheckTwinFirmwareUpdate(this, unit, 0, false);
-        RebuildSlotRows();
+    if (refresh) CheckTwinFirmwareUpdate(this, unit, 0, false);
+    // The slots read before a failure keep what they read: they are shown and saved too,
+    // and the slots not read stay as planned.
+    if (refresh || slotsRead != 0) {
+        RebuildSlotRows(refresh ? ~0u : slotsRead);
         // Sent, not posted: the next rebuild of the rows must see the project modified.
         if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
         UpdateAllLamps();

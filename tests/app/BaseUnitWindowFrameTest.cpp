@@ -1,25 +1,45 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
+
 #include "app/MainFrameFixture.h"
+#include "comm/Transports.h"
 #include "project/ProjectTables.h"
+#include "resources/BaseUnitTemplate.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/CommandIds.h"
+#include "sim/HeadEnd.h"
+#include "sim/SimLine.h"
 #include "toolkit/Controls.h"
 #include "units/BaseUnitWindow.h"
 
 namespace koprana {
 
+class UnitWindowFrameTest : public MainFrameTest {
+protected:
+    // A started frame with a real base-unit window, showing the first of `units` units that
+    // `plan` set up.
+    BaseUnitWindow& ShowUnitWindow(int units, const std::function<void()>& plan = {}) {
+        Start();
+        Settings().SetUnitCount(units);
+        if (plan) plan();
+        MissingNamesNoticeSuppressed = 1;
+        auto window = std::make_unique<BaseUnitWindow>(frame.get());
+        BaseUnitWindow& unitWindow = *window;
+        frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
+        EXPECT_TRUE(frame->UserCommand(kDisplayUnitCommands[0]));
+        host.Pump();
+        EXPECT_TRUE(unitWindow.Exists());
+        return unitWindow;
+    }
+};
+
 // An edit in the base-unit window marks the project; a command that shows the unit again
 // keeps the mark, so closing still asks to save.
-TEST_F(MainFrameTest, AnEditInTheUnitWindowIsStillSavedAfterTheUnitIsShownAgain) {
-    Start();
-    Settings().SetUnitCount(1);
-    MissingNamesNoticeSuppressed = 1;
-    auto window = std::make_unique<BaseUnitWindow>(frame.get());
-    BaseUnitWindow& unitWindow = *window;
-    frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
-    EXPECT_TRUE(frame->UserCommand(kDisplayUnitCommands[0]));
-    host.Pump();
+TEST_F(UnitWindowFrameTest, AnEditInTheUnitWindowIsStillSavedAfterTheUnitIsShownAgain) {
+    BaseUnitWindow& unitWindow = ShowUnitWindow(1);
     ASSERT_TRUE(unitWindow.Exists());
     EXPECT_EQ(ProjectModified, 0);
 
@@ -41,6 +61,47 @@ TEST_F(MainFrameTest, AnEditInTheUnitWindowIsStillSavedAfterTheUnitIsShownAgain)
     frame->UserClose();
     host.VerifyAllUsed();
     EXPECT_TRUE(frame->HasHandle());
+}
+
+// A command that marks the project and then shows the unit again: the mark the command
+// queued is not undone by the rebuild, which found the project unmodified.
+TEST_F(UnitWindowFrameTest, ACommandThatShowsTheUnitAgainKeepsItsChangeMarked) {
+    ASSERT_TRUE(ShowUnitWindow(1).Exists());
+    ProjectModified = 0;
+    Card(0, 2).Type() = 117;
+    host.AnswerUnexpectedCautiously(true);
+    host.Expect("Sorvi 7.1 Upgrade", IDYES).Expect("Konvertierung erfolgreich", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_CONVERT_TYPE_117));
+    host.Pump();
+    EXPECT_EQ(Card(0, 2).Type(), 118);
+    EXPECT_EQ(ProjectModified, 1);
+}
+
+// Read System shows every unit before reading it; the cards it read stay marked for saving.
+TEST_F(UnitWindowFrameTest, ReadSystemLeavesTheProjectModified) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    BaseUnitWindow& unitWindow = ShowUnitWindow(2, [&headEnd] {
+        for (int unit = 0; unit < 2; ++unit) {
+            const auto address = static_cast<uint8_t>(5 + unit);
+            Settings().UnitBusAddress(unit) = address;
+            Unit(unit).UnitType() = 2;
+            Card(unit, 0).Type() = 64;
+            sim::BaseUnit& device = headEnd.AddBaseUnit(address, 2);
+            device.deviceType = 0x6005;
+            device.Insert(0, 65);  // not the card the project plans
+        }
+    });
+    ProjectModified = 0;
+    host.AnswerUnexpectedCautiously(true);
+    unitWindow.Dialog().Press(IDC_BU_READ_SYSTEM);
+    host.Pump();
+    EXPECT_EQ(Card(0, 0).Type(), 65);
+    EXPECT_EQ(Card(1, 0).Type(), 65);
+    EXPECT_EQ(ProjectModified, 1);
+    SetSerialLineOpener(nullptr);
 }
 
 }  // namespace koprana

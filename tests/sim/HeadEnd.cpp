@@ -162,6 +162,9 @@ HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
     if (answer) reply.bytes = *answer;
     if (faults_.empty()) return reply;
     Fault& f = faults_.front();
+    if (f.commandAndCard && (telegram.size() < 7 || telegram[4] != f.commandAndCard->first ||
+                             telegram[6] != f.commandAndCard->second))
+        return reply;
     if (f.after > 0) {
         --f.after;
         return reply;

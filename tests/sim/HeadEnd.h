@@ -132,6 +132,9 @@ struct Fault {
     std::optional<std::vector<uint8_t>> raw;  // these bytes instead of the answer
     uint32_t delayMs = 0;
     int after = 0;  // telegrams answered as usual before the fault begins
+    // Only telegrams of this command to this card number (slot + 1) meet the fault; the
+    // others are answered as usual meanwhile.
+    std::optional<std::pair<uint8_t, uint8_t>> commandAndCard;
 
     static Fault NoAnswer(int times = 1) { return Fault{.times = times, .noAnswer = true}; }
     static Fault Echo(int times = 1) { return Fault{.times = times, .echo = true}; }
@@ -149,6 +152,10 @@ struct Fault {
     // `fault`, once `telegrams` telegrams were answered as usual.
     static Fault After(int telegrams, Fault fault) {
         fault.after = telegrams;
+        return fault;
+    }
+    static Fault On(uint8_t command, uint8_t cardNumber, Fault fault) {
+        fault.commandAndCard = std::pair{command, cardNumber};
         return fault;
     }
 };

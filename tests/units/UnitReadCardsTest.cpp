@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "comm/CardParameters.h"
 #include "project/CardHelpers.h"
+#include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "project/XmlCardState.h"
 #include "resources/BaseUnitTemplate.h"
 #include "sim/XmlCard.h"
@@ -144,6 +147,32 @@ TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
     EXPECT_EQ(Card(0, 1).NameText(0), "");
     EXPECT_EQ(Card(0, 3).Type(), 65);                // not reached
     EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // the rows were still rebuilt
+    EXPECT_FALSE(window.Busy());
+}
+
+TEST_F(UnitReadCardsTest, ASlotWhoseReadFailsKeepsItsPlannedCard) {
+    // Slot 0 is read; slot 1's record read gets no answer and the installer gives up. Slot 1
+    // stays as planned, and what slot 0 read is shown and marked for saving.
+    PlaceCard(0, 0, 65);
+    Card(0, 0).Type() = 64;
+    PlaceCard(0, 1, 64);
+    Card(0, 1).Type() = 64;
+    Card(0, 1).SetName(0, "Planned");
+    Card(0, 1).SetLabel(0, "K21");
+    Open();
+    const CardRecord planned = Card(0, 1);
+    owner.count.clear();
+    headEnd.Inject(sim::Fault::On(0x00, 2, sim::Fault::NoAnswer(1000)));
+    host.AnswerUnexpectedCautiously(true);
+    window.ReadBaseUnit();
+    EXPECT_FALSE(host.Prompts().empty());
+    EXPECT_EQ(Card(0, 0).Type(), 65);
+    EXPECT_EQ(std::memcmp(Card(0, 1).bytes, planned.bytes, sizeof planned.bytes), 0);
+    EXPECT_EQ(Card(0, 1).NameText(0), "Planned");
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);
+    const int row = CardTypeIndex(65, Card(0, 0).SubCode());
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(window.CardTypeCombo(0).Text(), Cp1252ToUtf8(Project().cardTypes.rows[row].Name()));
     EXPECT_FALSE(window.Busy());
 }
 

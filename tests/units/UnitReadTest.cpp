@@ -38,17 +38,18 @@ TEST_F(UnitReadTest, IdentificationAdaptsTheProjectToTheDevice) {
         uint16_t device;
         int answer;  // to the question, 0: none asked
         int result, slots, factor, unitType;
+        bool modified;  // the project is marked for saving
     };
     const Case cases[] = {
-        {"R-3 on eight slots, Yes", 1, 0x6001, IDYES, 1, 5, 2, 0},
-        {"R-3 on eight slots, No", 1, 0x6001, IDNO, 0, 8, 0, 1},
-        {"M24 on eight slots", 2, 0x6004, 0, 1, 8, 1, 1},
-        {"R-6 on five slots", 0, 0x6005, IDOK, 1, 8, 1, 2},
-        {"R-1 twin, Yes", 2, 0x6006, IDYES, 1, 2, 5, 4},
-        {"N8, Yes", 2, 0x6008, IDYES, 1, 1, 3, 3},
-        {"N8 planned as N8", 3, 0x6008, 0, 1, 1, 3, 3},
-        {"R-3 planned with one slot keeps its layout", 3, 0x6001, 0, 1, 5, 2, 3},
-        {"incompatible", 2, 0x6002, IDOK, 0, 0, 13, 2},
+        {"R-3 on eight slots, Yes", 1, 0x6001, IDYES, 1, 5, 2, 0, true},
+        {"R-3 on eight slots, No", 1, 0x6001, IDNO, 0, 8, 0, 1, false},
+        {"M24 on eight slots", 2, 0x6004, 0, 1, 8, 1, 1, true},
+        {"R-6 on five slots", 0, 0x6005, IDOK, 1, 8, 1, 2, true},
+        {"R-1 twin, Yes", 2, 0x6006, IDYES, 1, 2, 5, 4, true},
+        {"N8, Yes", 2, 0x6008, IDYES, 1, 1, 3, 3, true},
+        {"N8 planned as N8", 3, 0x6008, 0, 1, 1, 3, 3, false},
+        {"R-3 planned with one slot keeps its layout", 3, 0x6001, 0, 1, 5, 2, 3, false},
+        {"incompatible", 2, 0x6002, IDOK, 0, 0, 13, 2, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -64,9 +65,11 @@ TEST_F(UnitReadTest, IdentificationAdaptsTheProjectToTheDevice) {
         Card(0, 6).Type() = 64;
         Card(0, 6).SetName(0, "Seven");
         Open();
+        owner.count.clear();
         if (c.answer) host.Expect("Information", c.answer);
         EXPECT_EQ(window.IdentifyConnectedUnit(255), c.result);
         host.VerifyAllUsed();
+        EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], c.modified ? 1 : 0);
         EXPECT_EQ(ShownSlotCount, c.slots);
         EXPECT_EQ(ProgressSlotFactor, c.factor);
         EXPECT_EQ(IdentifiedDeviceType, c.device);
@@ -86,8 +89,10 @@ TEST_F(UnitReadTest, IdentifyingAnotherUnitChangesNothingButTheCounts) {
     sim::BaseUnit& other = AddUnit(1, 6, 1);
     other.deviceType = 0x6008;
     Open();
+    owner.count.clear();
     EXPECT_EQ(window.IdentifyConnectedUnit(1), 1);
     EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 0);
     EXPECT_EQ(Unit(1).UnitType(), 1);
     EXPECT_EQ(ShownSlotCount, 1);
     EXPECT_EQ(ProgressSlotFactor, 3);
