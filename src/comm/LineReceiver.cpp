@@ -80,4 +80,10 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
     return result::kOk;
 }
 
+void DiscardQueued(SerialLine& line) {
+    uint8_t stale[64];
+    while (line.Queued() > 0 && line.Read(stale, sizeof stale) > 0) {
+    }
+}
+
 }  // namespace koprana

@@ -27,4 +27,9 @@ inline constexpr uint8_t kMaxLineAnswerLen = 147;
 int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer,
                       const LineReceiveSpec& spec);
 
+// Takes every byte already queued off the line. Called before a telegram goes out: bytes
+// still queued belong to an earlier exchange (a late answer, its trailing bytes), never to
+// this telegram's answer.
+void DiscardQueued(SerialLine& line);
+
 }  // namespace koprana

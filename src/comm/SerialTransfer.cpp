@@ -96,10 +96,7 @@ int SerialTransfer(const std::string& portName, const uint8_t* t, uint8_t* answe
         port.reset();
         return result::kComPortError;
     }
-    // Bytes still queued belong to an earlier exchange, never to this answer.
-    uint8_t stale[64];
-    while (port->Queued() > 0 && port->Read(stale, sizeof stale) > 0) {
-    }
+    DiscardQueued(*port);
     if (!port->Write(t, telegram::FrameSize(t))) {
         port.reset();
         return result::kComPortError;

@@ -196,6 +196,40 @@ TEST_F(TransportTest, ModemLine) {
     EXPECT_EQ(clock.TickCount() - start, 40u + 5000u);
 }
 
+// A unit that answers after the wait: its late answer reaches the line while the program has
+// moved on, and must not be taken as the answer of the next telegram.
+TEST_F(TransportTest, ModemLateAnswerIsNotTakenForTheNextOne) {
+    PlaceCard(0, 1, 120);
+    headEnd.UnitAt(3)->slots[0].status = {1, 2, 3, 4};
+    headEnd.UnitAt(3)->slots[1].status = {9, 9, 9, 9};
+    sim::SimSerialLine modem(headEnd, 40);
+    ModemPortHandle = &modem;
+    ModemOnline = 1;
+
+    // The first attempt's answer comes 3540 ms after its telegram: after that attempt gave up,
+    // before the silent retry goes out. The retry and the next request get their own answers.
+    headEnd.Inject(sim::Fault::Delay(3500));
+    uint8_t data[8] = {};
+    EXPECT_EQ(Request(0, 0xE8, 0, data), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{1, 2, 3, 4}));
+    clock.Sleep(1000);
+    EXPECT_EQ(Request(0, 0xE8, 1, data), 0);
+    EXPECT_EQ(Bytes(data, data + 4), (Bytes{9, 9, 9, 9}));
+
+    // A single exchange: slot 0 gets no answer in time, slot 1 then gets its own.
+    uint8_t t[200] = {}, a[200] = {};
+    StatusTelegram(t);
+    headEnd.Inject(sim::Fault::Delay(3500));
+    EXPECT_EQ(ModemTransfer(a, t), result::kNoAnswer);
+    clock.Sleep(1000);
+    t[6] = 2;
+    telegram::SealTelegram(t);
+    EXPECT_EQ(ModemTransfer(a, t), 0);
+    EXPECT_EQ(Bytes(a + 6, a + 11), (Bytes{2, 9, 9, 9, 9}));
+    EXPECT_EQ(modem.Pending(), 0u);
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
 // The modem line sets no limit on LEN: the whole answer comes off the line (what lies beyond
 // the answer buffer is dropped), and the request refuses it as invalid data.
 TEST_F(TransportTest, ModemTakesLongAnswersWholeOffTheLine) {
@@ -228,13 +262,16 @@ TEST_F(TransportTest, ModemTakesLongAnswersWholeOffTheLine) {
 }
 
 // A line whose driver reports waiting bytes but hands none over ends in a fragment once the
-// wait has passed.
+// wait has passed (the answer's first bytes come after the telegram went out).
 TEST_F(TransportTest, LineThatDeliversNothingEndsTheWait) {
     class StuckLine final : public SerialLine {
     public:
         bool SetBaudRate(int) override { return true; }
-        bool Write(const uint8_t*, size_t) override { return true; }
-        int Queued() override { return 4; }
+        bool Write(const uint8_t*, size_t) override {
+            written = true;
+            return true;
+        }
+        int Queued() override { return written ? 4 : 0; }
         size_t Read(uint8_t* buffer, size_t max) override {
             static const uint8_t kHead[] = {0xAA, 0x55, 0x05};
             if (at < sizeof kHead) {
@@ -246,6 +283,7 @@ TEST_F(TransportTest, LineThatDeliversNothingEndsTheWait) {
             std::fill_n(buffer, max, 0);
             return max;
         }
+        bool written = false;
         size_t at = 0;
         size_t emptyReads = 0;
     } line;
