@@ -434,7 +434,11 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             for (int j = 0; j < 8; ++j)
                 Settings().SetNitRowCode(slot * 8 + j, a[7 + 2 * j] * 256 + a[8 + 2 * j]);
             return kStored;
-        case 0xD4: copyData(7, 16); return kStored;
+        case 0xD4:
+            // A part of the network name is 16 bytes from byte 7.
+            if (len < 21) return kInvalid;
+            copyData(7, 16);
+            return kStored;
         case 0xE2: {
             if (a[6] >= kPhoneNumbers) return kInvalid;
             uint8_t* number = Project().busController.Bytes() +
@@ -447,7 +451,9 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             if (a[6] != 0) d[TakeWhile(a, 6, 35, d, [](uint8_t c) { return c; })] = 0;
             return kStored;
         case 0xE6:
-            if (a[7] == 0) return kCardNotPresent;
+            // An empty slot reports type 0 in byte 7; a card's five bytes end at byte 11.
+            if (len >= 6 && a[7] == 0) return kCardNotPresent;
+            if (len < 10) return kInvalid;
             copyData(7, 5);
             if (a[7] == 248 && a[9] == 0x17 && a[10] == 0x61) {
                 d[1] = 0x10;
@@ -466,7 +472,12 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             if (IsOneOf(t[8], {2, 10, 13, 130, 138, 141, 165})) DeviceDataWritten = 1;
             return kStored;
         }
-        case 0xE8: copyData(7, 4); return kStored;
+        case 0xE8:
+            // The four status bytes end at byte 10: a shorter answer would hand the checksum on
+            // as a status byte.
+            if (len < 9) return kInvalid;
+            copyData(7, 4);
+            return kStored;
         case 0xF0:
             if (AnswerDataSize(a) < 1) return kInvalid;
             d[0] = a[6];
