@@ -20,10 +20,16 @@ constexpr size_t kMaxFileSize = 4u << 20;
 constexpr unsigned kMessageType = MB_OK | MB_ICONEXCLAMATION;
 static_assert(AnalogSatProgram::kFrequencyWidth == AnalogSatProgram::kSoundCarrierWidth);
 
-// Stores a text into a field; returns true when it had to be cut to the field's width.
+// Stores a text into a field; returns true when the field does not hold all of it: the text
+// is longer than the field, or holds a NUL, at which the field's text ends.
 bool Put(uint8_t* record, size_t offset, size_t width, std::string_view text) {
     PutText(record + offset, width, text);
-    return text.size() > width - 1;
+    return text.size() > width - 1 || text.find('\0') != std::string_view::npos;
+}
+
+// Whether the line's record would have an empty name.
+bool Nameless(const SatFileLine& l) {
+    return l.name.empty() || l.name.front() == '\0';
 }
 
 bool StoreAnalog(const SatFileLine& l, AnalogSatProgram& p) {
@@ -79,6 +85,12 @@ int Read(const std::string& path, AnalogSatTable& analog, Window* owner, PacketT
     int analogCount = 0, packetCount = 0;
     bool cut = false;
     for (const SatFileLine& line : lines) {
+        // A table ends at its first record without a name: stored, such a record would hide
+        // every record behind it, and a save would drop them from the file.
+        if (Nameless(line)) {
+            cut = true;
+            continue;
+        }
         if (line.kind == SatFileLine::kAnalog) {
             if (analogCount == kAnalogSatPrograms)
                 cut = true;

@@ -24,10 +24,11 @@ enum SatFileResult {
 // Reads (mode 0) or writes (mode 1) the database at `path`, whose last three characters are
 // taken as "sat". Reading replaces both tables only when the whole file was read; on any
 // fault both stay as they were. A reader learns through `cut` whether the file held more
-// than the tables take (more than 120 programs or 150 packets, or a text longer than its
-// field): what fits was read. Writing goes to a temporary file that replaces the old one
-// only when complete. Every fault is reported to the person, with `owner` as the parent of
-// the message; the result says which.
+// than the tables take (more than 120 programs or 150 packets, a text that its field cannot
+// hold, or a record without a name, which would end its table): what fits was read, the
+// records without a name left out. Writing goes to a temporary file that replaces the old
+// one only when complete. Every fault is reported to the person, with `owner` as the parent
+// of the message; the result says which.
 int SatDatabaseFile(const std::string& path, AnalogSatTable& analog, Window* owner, int mode,
                     PacketTable& packets, bool* cut = nullptr);
 

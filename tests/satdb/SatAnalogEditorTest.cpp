@@ -207,6 +207,32 @@ TEST_F(SatEditorTest, UnreadableAndOverFullDatabasesAreNeverWritten) {
     EXPECT_EQ(Db("Crowded"), overFull);
 }
 
+TEST_F(SatEditorTest, AProgramWithoutANameMakesItsDatabaseReadOnly) {
+    const std::string text =
+        "SAT-Datei TIRVO\r\n***Analoge Programme***\r\n"
+        "A#RTL#h#11000#7,020#7,200#S#2#5\r\n"
+        "A##h#11100#7,020#7,200#S#2#5\r\n"
+        "A#SAT1#h#11200#7,020#7,200#S#2#5\r\n"
+        "***Digitale Programme***\r\n***DVB-S2 Transponder***\r\n";
+    WriteDb("Astra", text);
+    WriteDb("Thor", DbText(AnalogLine("NRK", 'h', "11000"), "", ""));
+    host.Expect("a program or packet without a name", IDOK);
+    RunAnalog([&](Dlg& d) {
+        ASSERT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(host.Prompts()[0].text.rfind("This SAT-File holds more programs", 0), 0u);
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS), (std::vector<std::string>{"RTL", "SAT1"}));
+        EXPECT_FALSE(d.GetDlgItem(IDC_SPA_NAME)->IsWindowEnabled());
+        EXPECT_FALSE(d.GetDlgItem(IDC_SPA_PROG_NEW)->IsWindowEnabled());
+        // Leaving it for another satellite and closing write nothing.
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
+        EXPECT_EQ(d.CurrentSatellite(), "Thor");
+        host.Expect("Information!", IDOK);
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(0);
+        EXPECT_EQ(d.CurrentSatellite(), "Astra");
+    });
+    EXPECT_EQ(Db("Astra"), text);
+}
+
 TEST_F(SatEditorTest, AViewedDatabaseKeepsItsFile) {
     WriteDb("Astra", DbText(AnalogLine("RTL", 'h', "11000"), "", ""));
     WriteDb("Thor", DbText(AnalogLine("NRK", 'h', "11000"), "", ""));

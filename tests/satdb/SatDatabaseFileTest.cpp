@@ -211,6 +211,45 @@ TEST_F(SatDatabaseFileTest, WhatDoesNotFitIsCutAndTheReaderIsTold) {
     EXPECT_FALSE(cut);
 }
 
+TEST_F(SatDatabaseFileTest, ARecordWithoutANameIsLeftOutAndTheReaderIsTold) {
+    // Stored, a record without a name would end its table and hide the records behind it.
+    const std::string rtl = AnalogLine("RTL", 'h', "11000");
+    const std::string sat1 = AnalogLine("SAT1", 'h', "11200");
+    const std::string ard = PacketLine('D', "ARD", 'H', "11836");
+    const std::string hd = PacketLine('2', "HD", 'H', "11362");
+    const std::string nul("\0RTL2", 5);
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"empty analog name", DbText(rtl + AnalogLine("", 'h', "11100") + sat1, ard, hd)},
+        {"analog name starting with NUL",
+         DbText(rtl + AnalogLine(nul, 'h', "11100") + sat1, ard, hd)},
+        {"empty DVB-S name", DbText(rtl + sat1, PacketLine('D', "", 'H', "11000") + ard, hd)},
+        {"DVB-S name starting with NUL",
+         DbText(rtl + sat1, PacketLine('D', nul, 'H', "11000") + ard, hd)},
+        {"empty DVB-S2 name", DbText(rtl + sat1, ard, PacketLine('2', "", 'H', "11000") + hd)},
+        // Not left out, but its field would lose what stands behind the NUL.
+        {"program name holding a NUL",
+         DbText(rtl + sat1,
+                PacketLine('D', "ARD", 'H', "11836", "1101", "1", "27500", "3/4",
+                           {"Das Erste", std::string("ZDF\0neo", 7)}),
+                hd)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDb("Gap", c.text);
+        bool cut = false;
+        ASSERT_EQ(Read(DbPath("Gap"), &cut), kSatFileOk);
+        EXPECT_TRUE(cut);
+        EXPECT_EQ(analog->Count(), 2);
+        EXPECT_EQ(analog->records[1].Text(0, 21), "SAT1");
+        EXPECT_EQ(packets->Count(), 2);
+        EXPECT_EQ(PacketName(0), "ARD");
+        EXPECT_EQ(PacketName(1), "HD");
+    }
+}
+
 TEST_F(SatDatabaseFileTest, AFailedWriteLeavesTheOldFileAsItWas) {
     const std::string old = DbText(AnalogLine("Old", 'h', "11000"), "", "");
     WriteDb("Astra", old);
