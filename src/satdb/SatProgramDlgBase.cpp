@@ -224,21 +224,18 @@ std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::s
 void SatProgramDlgBase::OnSatelliteSelected() {
     auto& list = Ctrl<ListBox>(layout_.satellites);
     const int sel = list.GetCurSel();
-    if (!StoreShown()) {
+    // A refused entry or a failed save keeps the satellite and its edits, to try again.
+    if (!StoreShown() || WriteCurrent() != kSatFileOk) {
         SelectSatelliteEntry(current_);
         return;
     }
-    WriteCurrent();
     if (sel < 0) return;
     list.SetCurSel(sel);
     OpenSelectedSatellite();
 }
 
 void SatProgramDlgBase::OnNewSatellite() {
-    if (!current_.empty()) {
-        if (!StoreShown()) return;
-        WriteCurrent();
-    }
+    if (!current_.empty() && (!StoreShown() || WriteCurrent() != kSatFileOk)) return;
     const auto name = AskName(layout_.satellitePrompt, "", kSatelliteNameChars, true, false);
     if (!name || name->empty()) return;
     const std::string path = PathOf(*name);
@@ -402,9 +399,16 @@ void SatProgramDlgBase::OnDeleteItem() {
 }
 
 void SatProgramDlgBase::OnOK() {
-    // A refused entry keeps the dialog open, so nothing of the satellite is lost.
+    // A refused entry keeps the dialog open, so nothing of the satellite is lost. So does a
+    // failed save, unless the person chooses to close without it: a folder that stays
+    // write-protected would otherwise never let the dialog close.
     if (!StoreShown()) return;
-    WriteCurrent();
+    if (WriteCurrent() != kSatFileOk &&
+        MessageBox(this,
+                   "The changes to the satellite '" + Cp1252ToUtf8(current_) +
+                       "' could not be saved!\n\nClose without saving them?",
+                   "Possible loss of data!", MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) != IDYES)
+        return;
     EndDialog(IDOK);
 }
 

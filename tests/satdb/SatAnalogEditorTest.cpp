@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "SatEditorFixture.h"
 #include "platform/Files.h"
 
@@ -147,6 +149,55 @@ TEST_F(SatEditorTest, RenamingKeepsTheProgramsAndAFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(DbExists("Astra"));
     EXPECT_FALSE(DbExists("Astra 19E"));
     EXPECT_EQ(Db("ASTRA 19E"), text);
+}
+
+TEST_F(SatEditorTest, AFailedSaveKeepsTheSatelliteAndItsEditsInTheDialog) {
+    const std::string astra = DbText(AnalogLine("RTL", 'h', "11000"), "", "");
+    WriteDb("Thor", DbText(AnalogLine("NRK", 'h', "11000"), "", ""));
+    const struct {
+        const char* what;
+        std::function<void(Dlg&)> act;
+    } actions[] = {
+        {"Close",
+         [&](Dlg& d) {
+             host.Expect("Close without saving them?", IDNO);
+             d.Press(IDOK);
+             EXPECT_EQ(host.Prompts().back().text,
+                       "The changes to the satellite 'Astra' could not be saved!\n\nClose "
+                       "without saving them?");
+         }},
+        {"another satellite", [](Dlg& d) { d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1); }},
+        {"New satellite", [](Dlg& d) { d.Press(IDC_SPA_SAT_NEW); }},
+    };
+    for (const auto& a : actions) {
+        SCOPED_TRACE(a.what);
+        WriteDb("Astra", astra);
+        RunAnalog([&](Dlg& d) {
+            Type(d, IDC_SPA_NAME, "RTL Television");
+            FailNextAtomicWriteAfter(10);
+            host.Expect("File Error!", IDOK);
+            a.act(d);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(d.CurrentSatellite(), "Astra");
+            EXPECT_EQ(d.Ctrl<ListBox>(IDC_SPA_SATELLITES).GetCurSel(), 0);
+            EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "RTL Television");
+            EXPECT_EQ(Db("Astra"), astra);
+        });
+        // Closed again once the disk takes the file, the dialog saves the edits.
+        EXPECT_EQ(Db("Astra"), DbText(AnalogLine("RTL Television", 'h', "11000"), "", ""));
+    }
+
+    // A folder that stays write-protected still lets the person leave, without the edits.
+    WriteDb("Astra", astra);
+    RunAnalog([&](Dlg& d) {
+        Type(d, IDC_SPA_NAME, "RTL Television");
+        FailNextAtomicWriteAfter(10);
+        host.Expect("File Error!", IDOK);
+        host.Expect("Close without saving them?", IDYES);
+        d.Press(IDOK);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(Db("Astra"), astra);
 }
 
 TEST_F(SatEditorTest, DeletingASatelliteAsksWithAPrefixWhenTheOtherTableIsUsed) {
