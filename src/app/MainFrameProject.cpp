@@ -362,7 +362,14 @@ void CMainFrame::EditProjectData(int followUp) {
 
 void CMainFrame::EditBusAddresses(int mode) {
     BusadressenDlg dialog(mode == 1 ? BusadressenDlg::kSplitters : BusadressenDlg::kUnits);
-    if (dialog.DoModal(this) != IDOK) return;
+    if (dialog.DoModal(this) != IDOK) {
+        // Addresses an OK stored before an entry was refused stay; they must be saved too.
+        if (dialog.StoredAny()) {
+            ReshowUnit();
+            PostMessage(WM_PROJECT_MODIFIED, 1);
+        }
+        return;
+    }
     BusControllerJustEnabled = 0;
     ReshowUnit();
     PostMessage(WM_PROJECT_MODIFIED, 1);

@@ -63,4 +63,27 @@ TEST_F(MainFrameTest, TheBusAddressCommandsRaiseAZeroCountAndOkMarksTheProject) 
     }
 }
 
+// An OK whose later entry is refused keeps the entries stored before it; cancelling then
+// still leaves them marked for saving.
+TEST_F(MainFrameTest, AddressesStoredBeforeARefusedEntryAreSavedAfterCancel) {
+    Start();
+    Settings().SetUnitCount(2);
+    Settings().UnitBusAddress(0) = 1;
+    Settings().UnitBusAddress(1) = 2;
+    ProjectModified = 0;
+    host.ExpectDialog(IDD_BUS_ADDRESSES, [&](Dialog& d) {
+        d.SetDlgItemText(1149, "7");
+        d.SetDlgItemText(1150, "99");
+        d.Press(IDOK);
+        d.Press(IDCANCEL);
+    });
+    host.Expect("Invalid bus address!", IDOK);
+    host.AnswerUnexpectedCautiously(true);
+    EXPECT_TRUE(frame->UserCommand(ID_BUS_ADDRESSES_UNITS));
+    host.Pump();
+    EXPECT_EQ(Settings().UnitBusAddress(0), 7);
+    EXPECT_EQ(Settings().UnitBusAddress(1), 2);
+    EXPECT_EQ(ProjectModified, 1);
+}
+
 }  // namespace koprana
