@@ -84,8 +84,16 @@ void CMainFrame::RegisterCommands() {
         dialog.DoModal(this);
     });
     c.Add(ID_MTP_PASSWORD, [this] {
+        // The protection mark and the password are saved with the project; the dialog
+        // changes them as soon as a password is given, whichever way it is then closed.
+        constexpr size_t kFirst = ProjectSettings::kPasswordSet;
+        constexpr size_t kCount = ProjectSettings::kPassword + kPasswordChars + 1 - kFirst;
+        uint8_t before[kCount];
+        std::memcpy(before, Settings().bytes + kFirst, kCount);
         PasswortschutzMTPDlg dialog;
         dialog.DoModal(this);
+        if (std::memcmp(before, Settings().bytes + kFirst, kCount) != 0)
+            PostMessage(WM_PROJECT_MODIFIED, 1);
     });
     c.Add(ID_APP_EXIT, [this] { UserClose(); });
     c.Add(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); });

@@ -4,6 +4,7 @@
 #include "app/MainFrameFixture.h"
 #include "project/ByteFields.h"
 #include "resources/CommandIds.h"
+#include "resources/ProgrammingTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "sim/HeadEnd.h"
 #include "sim/SimLine.h"
@@ -510,6 +511,32 @@ TEST_F(CommandsTest, HiddenTestCommandsRunOnlyThroughTheFrame) {
     EXPECT_TRUE(frame->UserCommand(ID_REPLACEMENT_TEST));
     EXPECT_EQ(1, ReplacementMode);
     ReplacementMode = 0;
+}
+
+// The protection mark and the password are saved with the project: giving one marks it,
+// closing the dialog without a change does not.
+TEST_F(MainFrameTest, ThePasswordCommandMarksTheProjectWhenItChangedSomething) {
+    Start();
+    for (const bool change : {true, false}) {
+        SCOPED_TRACE(change);
+        Settings().bytes[ProjectSettings::kPasswordSet] = 0;
+        ProjectModified = 0;
+        host.ExpectDialog(IDD_PASSWORD_PROTECTION, [&](Dialog& d) {
+            if (change) {
+                host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) {
+                    p.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("abc");
+                    p.Press(IDOK);
+                });
+                d.Ctrl<CheckBox>(IDC_PASSWORD_PROTECTION_ON).UserClick();
+            }
+            d.Press(IDOK);
+        });
+        EXPECT_TRUE(frame->UserCommand(ID_MTP_PASSWORD));
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Settings().bytes[ProjectSettings::kPasswordSet], change ? 1 : 0);
+        EXPECT_EQ(ProjectModified, change ? 1 : 0);
+    }
 }
 
 }  // namespace koprana
