@@ -29,7 +29,10 @@ void FillInputs(ComboBox& combo, int value) {
 }
 
 // "auto", the inputs and, under the global processing, "global" (which then holds the
-// box): the SDT-other and EIT-other rows with their processing on.
+// box): the SDT-other and EIT-other rows with their processing on. Without the global
+// processing a word beyond the inputs (the "global" it left behind) shows "auto": the card
+// takes "global" only while that processing runs, and a box without a selection would be
+// stored as no source at all.
 void FillOtherWithProcessing(ComboBox& combo, int value, bool globalSi) {
     combo.AddString("auto");
     AddInputs(combo);
@@ -37,7 +40,7 @@ void FillOtherWithProcessing(ComboBox& combo, int value, bool globalSi) {
         combo.AddString("global");
         combo.EnableWindow(false);
     }
-    combo.SetCurSel(value >= 5 ? 5 : value);
+    combo.SetCurSel(value <= 4 ? value : (globalSi ? 5 : 0));
 }
 
 }  // namespace

@@ -78,6 +78,10 @@ TEST_F(SiTableRowsTest, FillThenReadGivesTheStoredValues) {
         {kSdtOther, 0, false, 0, 3, kInputs, 2, false, 0x00F0},
         {kSdtOther, 0, false, 0, 8, kInputs, 0, false, 0x00F0},
         {kEitOther, 1, true, 0, 5, kWithGlobal, 5, false, 8},
+        // Without the global processing a "global" word or one beyond the inputs is "auto".
+        {kSdtOther, 1, false, 0, 8, kAutoInputs, 0, true, 0},
+        {kEitOther, 1, false, 0, 8, kAutoInputs, 0, true, 0},
+        {kEitOther, 1, false, 0, 15, kAutoInputs, 0, true, 0},
         {kEitOther, 1, false, 0, 1, kAutoInputs, 1, true, 1},
         {kEitOther, 0, false, 0, 2, kInputs, 1, false, 0x00F0},
         // NIT: the inputs (no selection for a word naming none), or the project's NIT.

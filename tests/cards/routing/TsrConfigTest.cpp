@@ -258,6 +258,49 @@ TEST_F(TsrConfigTest, ProcessingOffTakesTheDefaultInput) {
     }
 }
 
+// The global SDT-other/EIT-other processing writes "global" (8) into the rows while it runs;
+// once it is switched off on the hardware page the row offers no "global" any more and shows
+// and stores "auto", a source the card takes while the processing runs.
+TEST_F(TsrConfigTest, GlobalProcessingSwitchedOffTurnsGlobalRowsToAuto) {
+    struct Case {
+        const char* row;
+        uint16_t flags;
+        int combo;
+        size_t source;
+        uint16_t before;  // the source word before the global processing is switched on
+        uint16_t stored;  // bits 4-6 of an EIT other word hold the priority
+    } const cases[] = {
+        {"SDT other", 0x0011, TSR_SDT_OTHER, SI::kSdtOtherSource, 1, 0},
+        {"EIT other", 0x0033, TSR_EIT_OTHER_PF, SI::kEitOtherSource, 0x0010, 0x0010},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        Si(0).SetWord(SI::kFlags, c.flags);
+        Si(0).SetWord(SI::kSdtActualSource, 0);
+        Si(0).SetWord(SI::kEitActualSource, 0);
+        Si(0).SetWord(c.source, c.before);
+        Data().bytes[RoutingLayout::kGlobalSiProcessing] = 1;
+        Karte_Router_MTP_Config_Sheet sheet;
+        ShownPage shown(sheet);
+        auto& a = sheet.Tab(0);
+        ASSERT_TRUE(sheet.OnKillActive());
+        EXPECT_EQ(Si(0).Word(c.source) & 0x0F, 8) << "global while it runs";
+
+        Data().bytes[RoutingLayout::kGlobalSiProcessing] = 0;
+        sheet.OnSetActive();
+        EXPECT_EQ(Count(a, Src(c.combo)), 5);
+        EXPECT_EQ(Sel(a, Src(c.combo)), 0);
+        EXPECT_EQ(a.GetDlgItemText(Src(c.combo)), "auto");
+        EXPECT_TRUE(Enabled(a, Src(c.combo)));
+        ASSERT_TRUE(sheet.OnKillActive());
+        EXPECT_EQ(Si(0).Word(c.source), c.stored);
+        if (c.source == SI::kEitOtherSource) {
+            EXPECT_EQ(Si(0).Word(SI::kEitOtherScheduleSource), c.stored);
+        }
+        EXPECT_TRUE(host.Prompts().empty());
+    }
+}
+
 TEST_F(TsrConfigTest, TheNitBoxesStayOnWhileTheNetworkHasANit) {
     Settings().NitFlags() = 0x01;
     Si(0).SetWord(SI::kFlags, 0);
