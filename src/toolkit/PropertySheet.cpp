@@ -77,6 +77,8 @@ void PropertySheet::Forget(const PropertyPage& page) {
         --active_;
     else if (index == active_)
         active_ = -1;
+    // The tabs name the pages that are left, so a tab shows the page it names.
+    if (HasHandle()) RefreshTabs();
 }
 
 void PropertySheet::AddPage(PropertyPage& page) {
@@ -108,8 +110,10 @@ bool PropertySheet::RemovePage(int index) {
             --active_;
             Ctrl<TabCtrl>(kTabControlId).SetCurSel(active_);
         }
-    } else if (active_ >= GetPageCount()) {
-        active_ = std::max(GetPageCount() - 1, 0);
+    } else {
+        // The sheet opens on the same page when one before it goes.
+        if (index < active_) --active_;
+        if (active_ >= GetPageCount()) active_ = std::max(GetPageCount() - 1, 0);
     }
     return true;
 }

@@ -327,7 +327,8 @@ void TreeCtrl::UserDoubleClick(HTREEITEM h) {
 void TreeCtrl::UserKey(int vk) {
     if (!enabled_) return;
     lastKey_ = vk;
-    Raise(Notify::KeyDown);
+    // A handler that closed the window ends the key here.
+    if (!Raise(Notify::KeyDown)) return;
     // A space toggles the selected item's check box, as the tree control does.
     if (vk == VK_SPACE && ItemHasCheckBox(selected_)) {
         Find(selected_)->checked = !Find(selected_)->checked;

@@ -4,6 +4,7 @@
 // pump.
 #include <QApplication>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -27,7 +28,7 @@ namespace koprana {
 
 namespace {
 
-enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE };
+enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE, IDC_RATE };
 constexpr unsigned WM_PING = WM_USER + 1;
 
 const DialogTemplate kChecked{9901,
@@ -36,6 +37,7 @@ const DialogTemplate kChecked{9901,
                                   {IDC_NAME, ControlKind::Edit, "Name:", 5},
                                   {IDC_COUNT, ControlKind::Edit, "Count:", 0, Style::kNumber},
                                   {IDC_CHOICE, ControlKind::ComboBox, "Choice:"},
+                                  {IDC_RATE, ControlKind::ComboBox, "Rate:", 0, Style::kEditable},
                                   {IDOK, ControlKind::Button, "OK", 0, Style::kDefault},
                                   {IDCANCEL, ControlKind::Button, "Cancel"},
                               }};
@@ -197,6 +199,23 @@ void CheckTypingAndMirroring() {
     TypeKey(choice, Qt::Key_Down);
     GUI_EXPECT(combo.GetCurSel() == 1 && d.selChanges == 2, "an arrow key steps the closed list");
     GUI_EXPECT(d.closeUps == 1, "a step with the keys opens and closes no list");
+
+    // What is typed into an edit field of a list is what the field shows and what the model
+    // holds: no item's text is completed into it while typing.
+    auto& rates = d.Ctrl<ComboBox>(IDC_RATE);
+    for (const char* rate : {"6900", "27500"}) rates.AddString(rate);
+    auto* rate = qobject_cast<QComboBox*>(ControlWidget(d, rates));
+    if (rate && rate->lineEdit()) {
+        // The field takes the focus, as a click into it gives it.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(rate->lineEdit(), &focusIn);
+        TypeText(rate->lineEdit(), "2750");
+        Settle();
+        GUI_EXPECT(rate->currentText() == "2750", "a typed text is shown as typed");
+        GUI_EXPECT(d.GetDlgItemText(IDC_RATE) == "2750", "a typed text reaches the model as shown");
+    } else {
+        Fail("host check: the editable list's widget");
+    }
 
     GUI_EXPECT(!IsKeyDown('Q'), "no key is held at first");
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Q, Qt::NoModifier, "q");

@@ -95,10 +95,12 @@ TEST_F(SecondSet, APageOrSheetThatGoesFirstLeavesNoTraceInTheOther) {
         ASSERT_TRUE(sheet.Create());
         ASSERT_TRUE(sheet.SetActivePage(c));
     }
-    // The shown page and the one before it went; the sheet kept only the page that lives.
+    // The shown page and the one before it went; the sheet kept only the page that lives,
+    // and its tabs name only that page.
     EXPECT_EQ(1, sheet.GetPageCount());
     EXPECT_EQ(&a, sheet.GetPage(0));
     EXPECT_EQ(nullptr, sheet.GetActivePage());
+    EXPECT_EQ(1, sheet.Ctrl<TabCtrl>(PropertySheet::kTabControlId).GetItemCount());
     sheet.DestroyWindow();
     EXPECT_FALSE(a.HasHandle());
 
@@ -110,6 +112,17 @@ TEST_F(SecondSet, APageOrSheetThatGoesFirstLeavesNoTraceInTheOther) {
         EXPECT_EQ(&other, a.GetSheet());
     }
     EXPECT_EQ(nullptr, a.GetSheet());
+}
+
+TEST_F(SecondSet, ASheetNotYetShownOpensOnItsStartPageWhenAPageBeforeItGoes) {
+    CheckedPage a(kPageA), b(kPageB), c(kPageC);
+    PropertySheet sheet("Card");
+    for (CheckedPage* p : {&a, &b, &c}) sheet.AddPage(*p);
+    ASSERT_TRUE(sheet.SetActivePage(1));
+    ASSERT_TRUE(sheet.RemovePage(0));
+    ASSERT_TRUE(sheet.Create());
+    EXPECT_EQ(&b, sheet.GetActivePage());
+    sheet.DestroyWindow();
 }
 
 TEST_F(SecondSet, VisitingAllPagesCreatesEachOnceAndPagesCanComeAndGoWhileShown) {
@@ -161,7 +174,8 @@ TEST_F(SecondSet, AWindowClosedByANotificationHearsNoMoreOfThatUserAction) {
                            {{IDC_COMBO, ControlKind::ComboBox, ""},
                             {IDC_LIST, ControlKind::ListBox, ""},
                             {IDC_SPIN, ControlKind::Spin, ""},
-                            {IDC_GRID, ControlKind::Grid, ""}}};
+                            {IDC_GRID, ControlKind::Grid, ""},
+                            {IDC_TREE, ControlKind::Tree, "", 0, Style::kCheckBoxes}}};
     struct Case {
         int id;
         Notify closesOn;
@@ -184,6 +198,14 @@ TEST_F(SecondSet, AWindowClosedByANotificationHearsNoMoreOfThatUserAction) {
          Notify::MouseDown,
          [](Window& w) { w.Ctrl<Grid>(IDC_GRID).UserDoubleClick(1, 1); },
          {Notify::MouseDown}},
+        {IDC_TREE,
+         Notify::KeyDown,
+         [](Window& w) {
+             auto& tree = w.Ctrl<TreeCtrl>(IDC_TREE);
+             tree.SelectItem(tree.InsertItem("Astra 19.2E"));
+             tree.UserKey(VK_SPACE);  // would flip the item's check box
+         },
+         {Notify::KeyDown}},
     };
     for (const Case& c : cases) {
         Dialog picker(t);
@@ -194,7 +216,7 @@ TEST_F(SecondSet, AWindowClosedByANotificationHearsNoMoreOfThatUserAction) {
         }
         std::vector<Notify> heard;
         for (Notify n : {Notify::DropDown, Notify::SelChange, Notify::CloseUp, Notify::DblClick,
-                         Notify::DeltaPos, Notify::MouseDown, Notify::Clicked})
+                         Notify::DeltaPos, Notify::MouseDown, Notify::Clicked, Notify::KeyDown})
             picker.On(c.id, n, [&, n] {
                 heard.push_back(n);
                 if (n == c.closesOn) picker.DestroyWindow();

@@ -299,6 +299,10 @@ protected:
         if (Model().IsEditable()) {
             combo_->setEditable(true);
             combo_->setInsertPolicy(QComboBox::NoInsert);
+            // Qt completes a typed text inline from the items, by program, so the model would
+            // never hear of the completed text: the field showed "27500" while "2750" was
+            // stored. The field takes what is typed, as the model does.
+            combo_->setCompleter(nullptr);
             connect(combo_->lineEdit(), &QLineEdit::textEdited, this,
                     [this](const QString& t) { User([this, t] { Model().UserType(FromQ(t)); }); });
             WatchFocus(combo_->lineEdit());
