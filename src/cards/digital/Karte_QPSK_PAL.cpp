@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/CardEditorServices.h"
@@ -333,7 +335,9 @@ void Karte_QPSK_PAL::OnChannelSearch() {
         }
         SetStatusLine("Reading of program names...");
         if (ProgressBar* bar = Progress()) bar->SetStep(1);
-        found_.clear();
+        // The programs are taken with the list they fill: a search that fails on the way
+        // leaves the list and the programs behind it as they were.
+        std::vector<FoundProgram> found;
         for (int n = 1; n <= std::min(programCount_, PalReceiver::kMaxPrograms); ++n) {
             uint8_t name[kTextWidth];
             FoundProgram p;
@@ -341,9 +345,10 @@ void Karte_QPSK_PAL::OnChannelSearch() {
             if (rx.ReadProgramName(n, name, false) != 1 || rx.ReadServiceFlags(p.serviceFlags) != 1)
                 return SearchFinalStep();
             p.name = FieldText(name, kTextWidth);
-            found_.push_back(p);
+            found.push_back(p);
             StepProgressIfBelow(Progress(), 98);
         }
+        found_ = std::move(found);
         ComboBox& programs = Ctrl<ComboBox>(IDC_QP_PROGRAMS);
         PalReceiver::FillProgramList(programs, found_);
         if (!found_.empty()) paledit::ShowIndicators(*this, found_.front().serviceFlags);
@@ -353,7 +358,7 @@ void Karte_QPSK_PAL::OnChannelSearch() {
         if (entry < 0) entry = 0;
         programs.SetCurSel(entry);
         const int number = PalReceiver::ProgramNumberOf(programs, entry);
-        if (number != 0) {
+        if (number != 0 && number <= static_cast<int>(found_.size())) {
             paledit::ShowIndicators(*this, found_[static_cast<size_t>(number - 1)].serviceFlags);
             if (rx.Send(0x01, static_cast<uint8_t>(number)) != 0) return SearchFinalStep();
         }
@@ -385,7 +390,8 @@ void Karte_QPSK_PAL::OnSelectProgram() {
     RunExclusive([this] {
         ComboBox& programs = Ctrl<ComboBox>(IDC_QP_PROGRAMS);
         const int number = PalReceiver::ProgramNumberOf(programs, programs.GetCurSel());
-        if (number == 0) return;  // a stored name no search gave
+        // 0: a stored name no search gave. Only a program of the last search can be chosen.
+        if (number == 0 || number > static_cast<int>(found_.size())) return;
         paledit::ShowIndicators(*this, found_[static_cast<size_t>(number - 1)].serviceFlags);
         PalReceiver rx = Receiver();
         UpdateData(true);

@@ -237,6 +237,33 @@ TEST_F(KarteQpskPalTest, SearchSelectsTheProgramTunedBeforeOrTheFirst) {
     EXPECT_EQ(Requests(), (std::vector<std::string>{"E7:01"}));
 }
 
+TEST_F(KarteQpskPalTest, ASearchThatFailsReadingNamesKeepsTheProgramsOfTheLastOne) {
+    Receiver(104);
+    Open();
+    editor_->Press(IDC_QP_SEARCH);
+    ComboBox& programs = Combo(IDC_QP_PROGRAMS);
+    ASSERT_EQ(programs.GetCount(), 3);
+
+    // The card stops answering once the second search has read the first name.
+    // E7 sub-commands: 05, 10, 02 (poll), 02 (count), 00, 05, 06 (program 1), then 00.
+    headEnd.Inject(
+        sim::Fault::On(0xE7, kSlot + 1, sim::Fault::After(7, sim::Fault::NoAnswer(1000))));
+    headEnd.ClearReceived();
+    host.Expect("Interface Error!", IDOK);
+    editor_->Press(IDC_QP_SEARCH);
+    host.VerifyAllUsed();
+    headEnd.ClearFaults();
+    ASSERT_EQ(CountOf("E7:06"), 1) << "program 1 was read";
+
+    // The list and the programs behind it are still the first search's.
+    ASSERT_EQ(programs.GetCount(), 3);
+    ASSERT_EQ(editor_->FoundPrograms().size(), 3u);
+    editor_->CheckDlgButton(IDC_QP_SCRAMBLED, BST_UNCHECKED);
+    programs.UserSelect(2);
+    EXPECT_EQ(Rx().channels[0].selected, 3);
+    EXPECT_TRUE(editor_->IsDlgButtonChecked(IDC_QP_SCRAMBLED));
+}
+
 TEST_F(KarteQpskPalTest, AnEmptySearchRestartsTheCardAndSaysSo) {
     for (bool restartsOne : {true, false}) {
         SCOPED_TRACE(restartsOne);
