@@ -80,8 +80,12 @@ void PutList(CardRecord& r, const card_field::ListField& f, int ch,
              const std::vector<uint16_t>& words) {
     for (int i = 0; i < f.room * f.wordsPerEntry; ++i)
         r.SetU16(f.Entries(ch) + 2 * static_cast<size_t>(i), 0);
-    for (size_t i = 0; i < words.size(); ++i) r.SetU16(f.Entries(ch) + 2 * i, words[i]);
-    r.SetU16(f.Count(ch), static_cast<uint16_t>(words.size() / f.wordsPerEntry));
+    // The next field follows the list's room: what does not fit is not written.
+    const size_t entries =
+        std::min(words.size() / static_cast<size_t>(f.wordsPerEntry), static_cast<size_t>(f.room));
+    for (size_t i = 0; i < entries * static_cast<size_t>(f.wordsPerEntry); ++i)
+        r.SetU16(f.Entries(ch) + 2 * i, words[i]);
+    r.SetU16(f.Count(ch), static_cast<uint16_t>(entries));
 }
 
 }  // namespace
@@ -600,6 +604,16 @@ void Karte_D_Twin4_SI::OnRemap() {
     if (!entry->remapped && remapped >= 8) {
         MessageBox(this, "Max. 8 PIDS can become geremapped!", "", MB_OK);
         return;
+    }
+    // A remapped PID is passed: an entry not ticked yet needs room in the pass list.
+    if (target != 0xFFFF && !TreeB().GetCheck(entry->item)) {
+        int ticked = 0;
+        for (const StreamPidEntry& e : pidsB) ticked += TreeB().GetCheck(e.item) ? 1 : 0;
+        if (ticked >= 32) {
+            MessageBox(this, "Max. 32 PID-Filters are possible!", "Information",
+                       MB_OK | MB_ICONINFORMATION);
+            return;
+        }
     }
     if (target == 0xFFFF) {
         entry->remapped = 0;

@@ -344,6 +344,56 @@ TEST_F(StreamViewTest, RemappingOnTheLastClickedItemWithItsLimit) {
     EXPECT_EQ(0, v.pidsB[2].remapped) << "and un-mapped";
 }
 
+TEST_F(StreamViewTest, ThePassListStaysWithinItsRoom) {
+    sim::Card& card = Card4();
+    std::vector<uint16_t> pids;
+    for (int i = 0; i < 40; ++i) pids.push_back(static_cast<uint16_t>(0x300 + i));
+    card.subCommands.stream.pidTables[1] = pids;
+    Rec().SetU16(1430, 0);  // channel B's service list, behind the pass list
+    Karte_D_Twin4_SI& v = Open();
+    v.Press(IDC_T4I_READ);
+    TreeCtrl& b = Tree(IDC_T4I_TREE_B);
+    const std::vector<HTREEITEM> items = b.Children(TVI_ROOT);
+    for (int i = 0; i < 32; ++i) {
+        b.UserClickItem(items[static_cast<size_t>(i)], true);
+        host.RunFor(50);
+    }
+    auto remap = [&](HTREEITEM item, const char* typed) {
+        b.UserClickItem(item);  // the label: no tick
+        host.RunFor(50);
+        b.UserMouseMove({-1, -1});
+        host.RunFor(50);
+        host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
+            d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
+            d.Press(IDOK);
+        });
+        v.Press(IDC_T4I_REMAP);
+        host.RunFor(50);
+    };
+    // Remapping a 33rd PID would tick it: refused, and nothing is left to take back.
+    host.Expect("Max. 32 PID-Filters are possible!", IDOK);
+    remap(items[35], "0050");
+    host.VerifyAllUsed();
+    EXPECT_FALSE(b.GetCheck(items[35]));
+    EXPECT_EQ("PID (0x0323)", b.GetItemText(items[35]));
+    EXPECT_EQ(0, v.pidsB[35].ticked);
+    EXPECT_EQ(0, v.pidsB[35].remapped);
+    // One of the 32 can still be remapped.
+    remap(items[3], "0051");
+    host.VerifyAllUsed();
+    EXPECT_EQ("PID (0x0303) ==> PID (0x0051)", b.GetItemText(items[3]));
+    v.ApplyStreamSelection();
+    EXPECT_EQ(32, Rec().U16(1364));
+    EXPECT_EQ(0, Rec().U16(1430));
+
+    // Whatever the ticks, the record's list gets no more than its room.
+    v.pidsB[35].ticked = 1;
+    v.ApplyStreamSelection();
+    EXPECT_EQ(32, Rec().U16(1364));
+    EXPECT_EQ(0x031F, Rec().U16(1366 + 2 * 31));
+    EXPECT_EQ(0, Rec().U16(1430));
+}
+
 TEST_F(StreamViewTest, ApplyStreamSelectionKeepsOldEntriesWithinTheLists) {
     struct Case {
         const char* what;
