@@ -708,8 +708,18 @@ void Karte_D_Twin4_SI::ReadFilters() {
         ReadPidFilterList(this, unit, slot, 1) == 1 && ReadPidRemapList(this, unit, slot, 1) == 1 &&
         ReadCaSystemIdList(this, unit, slot, 0) == 1 && ReadSiFilterFlags(this, unit, slot) == 1;
     if (ok) {
+        const CardRecord& r = Record();
         CheckDlgButton(IDC_T4I_SI_PROCESSING,
-                       (Record().U8(card_field::kSiFilterFlags) & 1) ? BST_UNCHECKED : BST_CHECKED);
+                       (r.U8(card_field::kSiFilterFlags) & 1) ? BST_UNCHECKED : BST_CHECKED);
+        // The trees show one view's ticks, but closing the view merges those of both: the
+        // view not shown takes the lists just read as well.
+        const std::vector<uint16_t> ids = ListWords(r, card_field::kSidFilterList, 0);
+        for (StreamServiceEntry& s : services) {
+            s.ticked = Contains(ids, s.serviceId);
+            for (StreamPidEntry& e : s.pids) e.ticked = s.ticked;
+        }
+        const std::vector<uint16_t> dropped = ListWords(r, card_field::kPidFilterList, 0);
+        for (StreamPidEntry& e : pidsA) e.ticked = Contains(dropped, e.pid);
         BuildStreamTrees();
     }
     SetStatus("");

@@ -576,6 +576,39 @@ TEST_F(StreamViewTest, SetAndReadFiltersAndTheLogbook) {
     EXPECT_EQ(1, opened);
 }
 
+TEST_F(StreamViewTest, ReadFiltersTicksEveryListAsTheCardHasIt) {
+    // The list read from the card belongs to the view not shown at the time of reading;
+    // closing the view must keep it.
+    struct Case {
+        const char* what;
+        std::vector<int> views;  // pressed after reading the stream, before the filters
+        uint8_t readSub;
+        size_t countAt;
+        uint16_t value;
+    } const cases[] = {
+        {"services read in the PID view", {IDC_T4I_PID_VIEW}, 0x68, 620, 0x0070},
+        {"PIDs of A read in the service view",
+         {IDC_T4I_PID_VIEW, IDC_T4I_SERVICE_VIEW},
+         0x6A,
+         554,
+         0x0065},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rec().Clear();
+        sim::Card& card = Card4();
+        Karte_D_Twin4_SI& v = Open();
+        v.Press(IDC_T4I_READ);  // nothing ticked
+        for (int id : c.views) v.Press(id);
+        card.subCommands.lists[{c.readSub, 0}] = {1, {c.value}};
+        v.Press(IDC_T4I_READ_FILTERS);
+        ASSERT_EQ(1, Rec().U16(c.countAt));
+        v.Press(IDOK);
+        EXPECT_EQ(1, Rec().U16(c.countAt));
+        EXPECT_EQ(c.value, Rec().U16(c.countAt + 2));
+    }
+}
+
 TEST_F(StreamViewTest, ReadStreamInformationThroughAPseudoTerminal) {
     Card4();
     ASSERT_TRUE(UsePseudoTerminal());
