@@ -106,7 +106,7 @@ void LogbuchDlg::SetEntries(std::vector<LogbookEntry> entries) {
     m_Entries = std::move(entries);
 }
 
-int LogbuchDlg::ReadFromTable() {
+int LogbuchDlg::ReadFromTable(std::vector<LogbookEntry>& entries) {
     // The card hands over its whole table: decode all of it, keep what the log has room for.
     std::vector<uint8_t> record(kTableRecordSize, 0);
     if (TransferConfigTable(CurrentUnit, this, CurrentCard, 0, kTableKind, kLogbookTable, 0, 0,
@@ -124,25 +124,25 @@ int LogbuchDlg::ReadFromTable() {
         e.p1 = b[5];
         e.p2 = b[6];
         e.p3 = b[7];
-        m_Entries.push_back(e);
+        entries.push_back(e);
     }
     return 0;
 }
 
-int LogbuchDlg::ReadBySubCommand(int cardType) {
+int LogbuchDlg::ReadBySubCommand(int cardType, std::vector<LogbookEntry>& entries) {
     const bool paged = cardType >= 149 && cardType <= 156;
     const uint16_t step = paged ? 64 : 1;
     uint16_t block = 0;
     int empty = 0;
     bool ended = false;
-    while (!ended && m_Entries.size() < kMaxEntries) {
+    while (!ended && entries.size() < kMaxEntries) {
         subcmd::Begin(kLogbookSubCommand);
         subcmd::PutWord(block);
         if (subcmd::Send(CurrentUnit, CurrentCard, this) != 0) return 1;
         // Behind the echoed block come whole entries; a reply without one counts as empty.
         const size_t data = subcmd::AnswerDataCount();
-        const size_t entries = data > 2 ? (data - 2) / kEntryBytes : 0;
-        if (entries == 0) {
+        const size_t count = data > 2 ? (data - 2) / kEntryBytes : 0;
+        if (count == 0) {
             if (++empty >= kEmptyRepliesAllowed) {
                 MessageBox(this, "Read Error!", "Logbook!", MB_OK | MB_ICONEXCLAMATION);
                 return 1;
@@ -150,18 +150,18 @@ int LogbuchDlg::ReadBySubCommand(int cardType) {
             DelayMs(100);
             continue;
         }
-        for (size_t i = 0; i < entries && m_Entries.size() < kMaxEntries; ++i) {
+        for (size_t i = 0; i < count && entries.size() < kMaxEntries; ++i) {
             uint8_t b[kEntryBytes];
             subcmd::CopyData(2 + kEntryBytes * i, kEntryBytes, b, sizeof b);
             if (b[4] == 0) {
                 ended = true;
                 break;
             }
-            m_Entries.push_back(EntryFromWire(b));
+            entries.push_back(EntryFromWire(b));
         }
         SetDlgItemText(IDC_LOGBOOK_STATUS,
                        Format("%d Logbook entries were read! (max. 1000 entries)",
-                              static_cast<int>(m_Entries.size())));
+                              static_cast<int>(entries.size())));
         PaintPump();
         block = static_cast<uint16_t>(block + step);
     }
@@ -171,12 +171,16 @@ int LogbuchDlg::ReadBySubCommand(int cardType) {
 void LogbuchDlg::OnReadLogbook() {
     SetDlgItemText(IDC_LOGBOOK_STATUS, "Reading of the logbook..");
     PaintPump();
-    m_Entries.clear();
     const int type = CurrentType();
-    if ((TableLogbook(type) ? ReadFromTable() : ReadBySubCommand(type)) != 0) return;
+    // A read that fails leaves the list as it was, and with it the entries that Save and
+    // Print take.
+    std::vector<LogbookEntry> entries;
+    if ((TableLogbook(type) ? ReadFromTable(entries) : ReadBySubCommand(type, entries)) != 0)
+        return;
     if (LogbookCountsSeconds(type))
-        for (LogbookEntry& e : m_Entries)
+        for (LogbookEntry& e : entries)
             e.SetFromUnixSeconds(static_cast<uint32_t>(e.mjd) << 16 | e.time);
+    m_Entries = std::move(entries);
     if (m_Entries.empty())
         MessageBox(this, "No entries present!", "Logbook!", MB_OK | MB_ICONINFORMATION);
     else

@@ -41,8 +41,9 @@ public:
     Window* m_pParent;
 
 private:
-    int ReadFromTable();
-    int ReadBySubCommand(int cardType);
+    // Add the entries the card delivers to `entries`; 0 when the read went through.
+    int ReadFromTable(std::vector<LogbookEntry>& entries);
+    int ReadBySubCommand(int cardType, std::vector<LogbookEntry>& entries);
     std::vector<LogbookEntry> m_Entries;
     std::string m_LastPath;  // the file chosen last while the dialog is open
 };

@@ -114,6 +114,38 @@ TEST_F(LogbookTest, EmptyRepliesAreAskedAgainAndTheFifthEndsTheRead) {
     EXPECT_EQ(List().GetItemCount(), 1) << "the list stays as it was";
 }
 
+TEST_F(LogbookTest, AFailedReReadKeepsTheEntriesTheListShowsForSaveAndPrint) {
+    Place(77);
+    TempDir dir;
+    ProgramDir = dir.Path();
+    SimCard().subCommands.logbook = {Dated(60000, 8, 30, 14, 1), Dated(60001, 9, 0, 0, 3),
+                                     Dated(0, 0, 0, 0, 0)};
+    dialog.Press(IDC_LOGBOOK_READ);
+    ASSERT_EQ(List().GetItemCount(), 2);
+
+    SimCard().subCommands.emptyLogReplies = 5;
+    host.Expect("Read Error!", IDOK);
+    dialog.Press(IDC_LOGBOOK_READ);
+    host.VerifyAllUsed();
+    ASSERT_EQ(List().GetItemCount(), 2);
+    EXPECT_EQ(dialog.Entries().size(), 2u);
+
+    // Saving over an earlier log writes the two rows on screen.
+    dir.Write("site.log", "earlier log\r\n");
+    host.ExpectFile(dir.File("site.log"));
+    dialog.Press(IDC_LOGBOOK_SAVE);
+    EXPECT_EQ(dir.Read("site.log"),
+              "0001\t26.02.2023\t09:00:00\tStatus OK\r\n"
+              "0002\t25.02.2023\t08:30:14\tBoard is restarted\r\n");
+
+    // Printing has the rows to print.
+    host.ExpectPrinter(std::nullopt);
+    dialog.Press(IDC_LOGBOOK_PRINT);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(host.Printed().empty());
+    ProgramDir.clear();
+}
+
 TEST_F(LogbookTest, ALogWithoutAnEndStopsAt1024EntriesOnBothPaths) {
     struct Case {
         uint8_t type;
