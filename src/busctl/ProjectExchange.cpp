@@ -8,6 +8,7 @@
 
 #include "comm/BcFileTransfer.h"
 #include "comm/BcLink.h"
+#include "comm/BcLogin.h"
 #include "comm/DeviceRequest.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
@@ -87,6 +88,15 @@ int CannotOpenIndex(const std::string& path) {
     return 1;
 }
 
+// Once logged in, a transfer shows nothing when the link drops or stalls or the bus
+// controller refuses a block; every other failure has had its message.
+int NotFetched(int r) {
+    if (r == bcresult::kNoConnection || r == bcresult::kTimeout || r == bcresult::kFileRefused)
+        MessageBox(nullptr, "The project could not be fetched from the TQ7!", "Error!",
+                   MB_OK | MB_ICONEXCLAMATION);
+    return r;
+}
+
 }  // namespace
 
 int ExportProjectToBc(ProgressBar* progress) {
@@ -139,28 +149,32 @@ int ExportProjectToBc(ProgressBar* progress) {
 int ImportProjectFromBc() {
     BcFileIndex& index = TheBcFileIndex();
     index.Clear();
+    // The login first: its failures speak for themselves, the transfers' do not.
+    if (int r = BcEnsureLogin(); r != 0) return r;
     const int fetched = BcFileTransfer(BcFileIndex::kFileName, 0, bcfile::kPlain, false);
     if (fetched == bcresult::kFileRefused) {
         MessageBox(nullptr, "There are no project data on the TQ 7 present!", ApplicationTitle,
                    MB_OK | MB_ICONEXCLAMATION);
         BcSocket().closed = 1;
+        return fetched;
     }
-    if (fetched != 0) return fetched;
+    if (fetched != 0) return NotFetched(fetched);
 
     const std::string path = JoinPath(BcImportDir(), BcFileIndex::kFileName);
     std::vector<uint8_t> data;
     if (ReadWholeFile(path, data, 2 * sizeof index.bytes) != kReadOk || !index.Load(data))
         return CannotOpenIndex(path);
 
-    if (int r = BcFileTransfer(index.ProjectName(), 0, bcfile::kPlain, false); r != 0) return r;
+    if (int r = BcFileTransfer(index.ProjectName(), 0, bcfile::kPlain, false); r != 0)
+        return NotFetched(r);
     for (int i = 0; i < index.SatelliteCount(); ++i)
         if (int r = BcFileTransfer(index.Satellite(i) + ".sat", 0, bcfile::kDatabase, false);
             r != 0)
-            return r;
+            return NotFetched(r);
     for (int i = 0; i < index.FileCount(); ++i) {
         const std::string file = index.File(i);
         const int kind = file == kLcnDatabase ? bcfile::kDatabase : bcfile::kPlain;
-        if (int r = BcFileTransfer(file, 0, kind, false); r != 0) return r;
+        if (int r = BcFileTransfer(file, 0, kind, false); r != 0) return NotFetched(r);
     }
     return 0;
 }
@@ -169,13 +183,16 @@ int ReadBcSettingsFromBcProject() {
     constexpr int kImportTmp = 2;  // a fetched file's kind: the import folder's tmp folder
     BcFileIndex& index = TheBcFileIndex();
     index.Clear();
-    if (int r = BcFileTransfer(BcFileIndex::kFileName, 0, kImportTmp, false); r != 0) return r;
+    if (int r = BcEnsureLogin(); r != 0) return r;
+    if (int r = BcFileTransfer(BcFileIndex::kFileName, 0, kImportTmp, false); r != 0)
+        return NotFetched(r);
     const std::string dir = JoinPath(BcImportDir(), "tmp");
     const std::string indexPath = JoinPath(dir, BcFileIndex::kFileName);
     std::vector<uint8_t> data;
     if (ReadWholeFile(indexPath, data, 2 * sizeof index.bytes) != kReadOk || !index.Load(data))
         return CannotOpenIndex(indexPath);
-    if (int r = BcFileTransfer(index.ProjectName(), 0, kImportTmp, false); r != 0) return r;
+    if (int r = BcFileTransfer(index.ProjectName(), 0, kImportTmp, false); r != 0)
+        return NotFetched(r);
     const std::string projectPath = JoinPath(dir, Cp1252ToUtf8(index.ProjectName()));
     if (ReadWholeFile(projectPath, data, 64u << 20) != kReadOk) return CannotOpenIndex(projectPath);
     static const std::string kKey = "[Buscontroller]";

@@ -17,14 +17,15 @@ class ProgressBar;
 int ExportProjectToBc(ProgressBar* progress);
 
 // Fetches the index and every file it lists into the import folder. Returns 0, 1 after a
-// local failure that was shown, or the failing transfer's result. A bus controller that
-// holds no project says so and gets its link closed.
+// local failure that was shown, or the failing transfer's result; a failure has had one
+// message unless the person declined the login. A bus controller that holds no project says
+// so and gets its link closed.
 int ImportProjectFromBc();
 
 // Fetches the index and the project file stored on the bus controller into the import
 // folder's tmp folder and takes the bus-controller settings of that project, whole or not at
 // all (a missing or short section leaves them). 0, 1 after a shown local failure, or the
-// failing transfer's result.
+// failing transfer's result, shown as ImportProjectFromBc shows it.
 int ReadBcSettingsFromBcProject();
 
 }  // namespace koprana

@@ -8,6 +8,7 @@
 #include "busctl/BusControllerSeam.h"
 #include "busctl/ModemConfigAlarmDlg.h"
 #include "busctl/ModemConfigDlg.h"
+#include "comm/BcFixture.h"
 #include "comm/BcLink.h"
 #include "comm/CommFixture.h"
 #include "resources/BusControllerTemplates.h"
@@ -370,6 +371,76 @@ TEST_F(ModemConfigTest, ASwitchingAnswerForAnotherIndexIsRefused) {
     uint8_t d[150] = {};
     EXPECT_EQ(DeviceRequest(0, d, nullptr, 0x98, 2, 0xF2), 0);
     EXPECT_EQ(Bc().U8(BCS::SwitchingOffset(2)), 0x11);
+}
+
+// A TQ 7 reached over TCP keeps its settings in the project stored on it: Read fetches the
+// index and that project file.
+class ModemConfigTq7Test : public BcTest {
+protected:
+    ModemConfigTq7Test() {
+        sim::BusControllerDevice& device = headEnd.AddBusController();
+        device.typeWord = 0x1004;
+        device.version = {0x01, 0x20};
+        Bytes index(1052, 0);
+        const std::string name = "Site.m24";
+        std::copy(name.begin(), name.end(), index.begin());
+        bc.files["tq7_fileinfo.dat"] = index;
+        BusControllerSettings stored{};
+        stored.Generation() = 3;
+        stored.SetText(BCS::kIdCode, BCS::kIdCodeSize, "TQ7CODE");
+        const std::string key = "[Project]\r\n[Buscontroller]\r\n";
+        Bytes project(key.begin(), key.end());
+        project.insert(project.end(), stored.bytes, stored.bytes + sizeof stored.bytes);
+        project.resize(3000, 0);
+        bc.files[name] = project;
+    }
+    ~ModemConfigTq7Test() override {
+        if (dialog && dialog->HasHandle()) dialog->DestroyWindow();
+    }
+    std::unique_ptr<ModemConfigDlg> dialog;
+};
+
+TEST_F(ModemConfigTq7Test, AReadThatBreaksOffInTheStoredProjectSaysSoOnce) {
+    const char* const kNotFetched = "The project could not be fetched from the TQ7!";
+    struct Case {
+        const char* what;
+        void (*fault)(sim::BusControllerSim&);
+        const char* message;  // the one message shown; nullptr: none, the settings are taken
+    };
+    const Case cases[] = {
+        {"a whole read", [](sim::BusControllerSim&) {}, nullptr},
+        {"the link drops in the project file",
+         [](sim::BusControllerSim& s) { s.dropAtReadOffset = 2034; }, kNotFetched},
+        {"a block of the project file gets no answer",
+         [](sim::BusControllerSim& s) { s.silentAtReadOffset = 2034; }, kNotFetched},
+        {"a block of the project file is refused",
+         [](sim::BusControllerSim& s) { s.refuseAtReadOffset = 2034; }, kNotFetched},
+        {"a block of the index is refused",
+         [](sim::BusControllerSim& s) { s.refuseAtReadOffset = 1017; }, kNotFetched},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BcSocket().Close();
+        bc.dropAtReadOffset.reset();
+        bc.silentAtReadOffset.reset();
+        bc.refuseAtReadOffset.reset();
+        c.fault(bc);
+        // A project not set to a TQ 7 yet: Read finds out what is there.
+        Project().busController.Clear();
+        dialog = std::make_unique<ModemConfigDlg>();
+        dialog->Create(nullptr);
+        host.ClearPrompts();
+        ConfirmLoginDialog();
+        if (c.message) host.Expect(c.message, IDOK);
+        dialog->Press(IDC_BCC_READ);
+        host.VerifyAllUsed();
+        EXPECT_EQ(host.PromptTexts(),
+                  c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+        EXPECT_EQ(Project().busController.Text(BCS::kIdCode, BCS::kIdCodeSize),
+                  c.message ? "" : "TQ7CODE");
+        EXPECT_EQ(dialog->Ctrl<ProgressBar>(IDC_BCC_PROGRESS).GetPos(), 0);
+        dialog->DestroyWindow();
+    }
 }
 
 }  // namespace

@@ -288,6 +288,65 @@ TEST_F(ProjectExchangeTest, ABusControllerWithoutAProjectSaysSoAndLogsOut) {
     EXPECT_TRUE(ProjectPath.empty());
 }
 
+TEST_F(ProjectExchangeTest, AnImportThatBreaksOffSaysSoOnce) {
+    ASSERT_EQ(WriteProjectFile(), 1);
+    ConfirmLoginDialog();
+    ASSERT_EQ(ExportProjectToBc(nullptr), 0);
+    // The 1052-byte index is read at offsets 0 and 1017; the project file reaches 2034.
+    ASSERT_GT(bc.files["Site.m24"].size(), 2034u);
+
+    const char* const kNotFetched = "The project could not be fetched from the TQ7!";
+    struct Case {
+        const char* what;
+        void (*fault)(sim::BusControllerSim&);
+        const char* message;  // the one message shown contains this
+    };
+    const Case cases[] = {
+        {"the link drops in the project file",
+         [](sim::BusControllerSim& s) { s.dropAtReadOffset = 2034; }, kNotFetched},
+        {"a block of the project file gets no answer",
+         [](sim::BusControllerSim& s) { s.silentAtReadOffset = 2034; }, kNotFetched},
+        {"a block of the project file is refused",
+         [](sim::BusControllerSim& s) { s.refuseAtReadOffset = 2034; }, kNotFetched},
+        {"the link drops in the index", [](sim::BusControllerSim& s) { s.dropAtReadOffset = 1017; },
+         kNotFetched},
+        {"a block of the index is refused",
+         [](sim::BusControllerSim& s) { s.refuseAtReadOffset = 1017; },
+         "There are no project data on the TQ 7 present!"},
+        {"the login is refused", [](sim::BusControllerSim& s) { s.password = "other"; },
+         "User name or password invalid!"},
+        // Last: the bus controller stays unreachable.
+        {"the bus controller cannot be reached",
+         [](sim::BusControllerSim& s) { s.StopListening(); }, "No connection to (127.0.0.1"},
+    };
+    // Another PC: a fresh program folder.
+    TempDir other;
+    ProgramDir = other.Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BcSocket().Close();
+        fs::remove_all(BcImportDir());
+        bc.dropAtReadOffset.reset();
+        bc.silentAtReadOffset.reset();
+        bc.refuseAtReadOffset.reset();
+        bc.password = "tq7";
+        c.fault(bc);
+        frame.opened.clear();
+        host.ClearPrompts();
+        ConfirmLoginDialog();
+        host.Expect(c.message, IDOK);
+        ImportUnknownProjectFromBc(frame);
+        host.VerifyAllUsed();
+        EXPECT_EQ(host.Prompts().size(), 1u);
+        for (const auto& p : host.Prompts()) {
+            EXPECT_NE(p.text.find(c.message), std::string::npos) << p.text;
+            EXPECT_EQ(p.type, unsigned{MB_OK | MB_ICONEXCLAMATION});
+        }
+        EXPECT_TRUE(frame.opened.empty());
+        EXPECT_EQ(ImportedDatabaseActive, 0);
+    }
+}
+
 TEST_F(ProjectExchangeTest, CancellingTheCloseRoutineImportsNothing) {
     frame.cancelClose = true;
     ImportUnknownProjectFromBc(frame);

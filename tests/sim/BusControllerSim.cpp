@@ -214,6 +214,8 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
                 Drop();
                 return std::nullopt;
             }
+            if (silentAtReadOffset && offset >= *silentAtReadOffset) return std::nullopt;
+            if (refuseAtReadOffset && offset >= *refuseAtReadOffset) return Frame(command, 1, {});
             const std::vector<uint8_t>& file = files[openName_];
             std::vector<uint8_t> data(t.begin() + 6, t.begin() + 9);
             data.resize(3 + kBlockData, 0);

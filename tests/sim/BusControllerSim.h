@@ -52,7 +52,9 @@ public:
 
     // --- faults ----------------------------------------------------------------------------
     size_t chunk = 0;  // answers leave in chunks of this size, one per poll (0: whole)
-    std::optional<size_t> dropAtReadOffset;  // the read of this offset drops the connection
+    std::optional<size_t> dropAtReadOffset;    // the read of this offset drops the connection
+    std::optional<size_t> silentAtReadOffset;  // the read of this offset gets no answer
+    std::optional<size_t> refuseAtReadOffset;  // the read of this offset is refused
 
     // --- what happened ---------------------------------------------------------------------
     bool loggedIn = false;
