@@ -1,7 +1,8 @@
 // The replacement procedure of the spare-card dialog: read the failed card, switch it off,
 // program the spare card with its configuration, move the record in the project and free
 // the failed slot. A step that fails ends the procedure where it stands: what was done on
-// the devices and in the records stays (nothing can be rolled back on the devices).
+// the devices and in the records stays (nothing can be rolled back on the devices), except
+// the off marks of a failed card whose switch-off write failed.
 #include <cstring>
 #include <string>
 
@@ -311,7 +312,25 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
         TransferCardConfig(this, &Progress(), 44, unit, slot, 1, nullptr);
     if (spare::IsXmlCard(type)) WriteXmlCardConfig(this, &Progress(), 44, unit, slot, 1);
     SetProgress(45);
-    return RequestRecord(unit, slot, 0x03);
+    if (RequestRecord(unit, slot, 0x03)) return true;
+    // The procedure ends with the failed card still running: its record keeps the outputs it
+    // has, or the next attempt would take them over switched off into the spare card.
+    if (spare::IsFmCard(type)) {
+        for (int i = 0; i < kFmOffBytes; ++i)
+            card.U8(FmOffByte(i)) =
+                static_cast<uint8_t>((card.U8(FmOffByte(i)) & ~kFmOff) | (savedFm_[i] & kFmOff));
+    } else {
+        for (int ch = 0; ch < 2; ++ch)
+            card.Flags(ch) = static_cast<uint8_t>((card.Flags(ch) & ~kChannelOff) |
+                                                  (savedFlags_[ch] & kChannelOff));
+        if (spare::IsFourOutputCard(type)) {
+            CardDataArea& area = CardData(unit, slot);
+            for (int k = 0; k < 2; ++k)
+                area.SetOutputFlags(2 + k, static_cast<uint16_t>(area.OutputFlags(2 + k) |
+                                                                 (savedOutputs_[k] & 1u)));
+        }
+    }
+    return false;
 }
 
 bool Ersatzkartenschaltung::ProgramSpareCard() {

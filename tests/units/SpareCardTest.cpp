@@ -254,6 +254,61 @@ TEST_F(SpareCardTest, CardsThatDoNotAnswer) {
     EXPECT_FALSE(Wrote(kFailedAddress, kFailedSlot));
 }
 
+TEST_F(SpareCardTest, AFailedSwitchOffLeavesTheFailedCardsOutputsOnForTheNextAttempt) {
+    // The failed card's unit stops answering its record write, the person gives up; the
+    // card still runs, so its record keeps its outputs on, and the next attempt hands them
+    // on to the spare card.
+    const struct {
+        const char* name;
+        uint8_t type;
+    } cases[] = {{"a TV card", 97}, {"an FM card", 128}, {"a card with four outputs", 150}};
+    const size_t fmOffBytes[] = {34, 840, 286, 314};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(CardData(0, kFailedSlot).Bytes(), 0, CardDataArea::kSize);
+        std::memset(CardData(1, kSpareSlot).Bytes(), 0, CardDataArea::kSize);
+        Card(0, kFailedSlot).Clear();
+        Card(1, kSpareSlot).Clear();
+        Place(c.type);
+        if (c.type == 150) {
+            CardData(0, kFailedSlot).SetOutputFlags(2, 1);
+            CardData(0, kFailedSlot).SetOutputFlags(3, 1);
+        }
+        CardRecord before = Card(0, kFailedSlot);
+        if (!dialog.HasHandle()) Open();
+        const bool changedBefore = dialog.ProjectChanged();
+        dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        headEnd.Inject(sim::Fault::On(0x03, kFailedSlot + 1, sim::Fault::NoAnswer(3)));
+        host.Expect("Interface Error!", IDNO);
+        Activate();
+        host.VerifyAllUsed();
+        // The record as it was; only the RF level's valid mark (+395) may have come since.
+        const CardRecord& failed = Card(0, kFailedSlot);
+        before.U8(CardRecord::kReadMark) = failed.U8(CardRecord::kReadMark);
+        EXPECT_EQ(std::memcmp(failed.bytes, before.bytes, sizeof before.bytes), 0);
+        EXPECT_EQ(CardData(0, kFailedSlot).OutputFlags(2) & 1, c.type == 150 ? 1 : 0);
+        EXPECT_EQ(CardData(0, kFailedSlot).OutputFlags(3) & 1, c.type == 150 ? 1 : 0);
+        EXPECT_EQ(dialog.ProjectChanged(), changedBefore);
+
+        host.Expect(kSuccess, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+        const CardRecord& spare = Card(1, kSpareSlot);
+        if (c.type == 128) {
+            for (size_t off : fmOffBytes) EXPECT_EQ(spare.U8(off) & 0x80, 0) << off;
+        } else {
+            EXPECT_EQ(spare.Flags(0) & CardRecord::kFlagOutputOff, 0);
+            EXPECT_EQ(spare.Flags(1) & CardRecord::kFlagOutputOff, 0);
+        }
+        if (c.type == 150) {
+            EXPECT_EQ(CardData(1, kSpareSlot).OutputFlags(2) & 1, 1);
+            EXPECT_EQ(CardData(1, kSpareSlot).OutputFlags(3) & 1, 1);
+        }
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(SpareCardTest, ReplacingAnFmCard) {
     Place(128);
     sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
