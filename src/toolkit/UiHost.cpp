@@ -37,6 +37,8 @@ public:
 
 MissingHost missingHost;
 UiHost* installed = &missingHost;
+int messageBoxCount = 0;
+int lastMessageBoxAnswer = 0;
 
 }  // namespace
 
@@ -57,7 +59,17 @@ void SetHost(UiHost* host) {
 }
 
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned type) {
-    return Host().MessageBox(owner, text, caption, type);
+    ++messageBoxCount;
+    lastMessageBoxAnswer = Host().MessageBox(owner, text, caption, type);
+    return lastMessageBoxAnswer;
+}
+
+int MessageBoxCount() {
+    return messageBoxCount;
+}
+
+int LastMessageBoxAnswer() {
+    return lastMessageBoxAnswer;
 }
 
 bool IsKeyDown(int vk) {

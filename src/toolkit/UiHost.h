@@ -76,6 +76,10 @@ public:
 
 // Short forms used throughout the program.
 int MessageBox(Window* owner, const std::string& text, const std::string& caption, unsigned type);
+// How many message boxes MessageBox has shown so far, and the answer to the last one: a long
+// run that stops tells by them whether the person has already been told why.
+int MessageBoxCount();
+int LastMessageBoxAnswer();
 bool IsKeyDown(int vk);
 void PaintPump();
 

@@ -199,6 +199,8 @@ private:
     bool PrecheckCards(int unit, int slots, bool* digital);
     void WaitForBusyInputs(int unit, int slot, int& waits);
     void ClearProgramMarks();
+    // The message of a programming run that stopped before every card was written.
+    void ReportIncompleteProgramming();
     bool NitPollEligible(int unit, int slot) const;
     // Polls one card for the identifiers of its inputs; false when the person ended the run.
     bool PollNetworkInformation(int unit, int slot, bool& specialSoftware);

@@ -418,17 +418,33 @@ void R_SystemDlg::ProgramBaseUnit() {
     if (PowerSupplyConfig(this, unit, 0x51, 1) == 0) return finish();
     progress.SetStep(ProgressSlotFactor);
     progress.SetPos(5);
+    // A card that stops the run with no word of its own (a card status above 128 comes back
+    // without a prompt) leaves the person the message; a prompt answered Yes went on and
+    // told nothing about the stop.
+    auto stopped = [&](int promptsBefore) {
+        if (MessageBoxCount() == promptsBefore || LastMessageBoxAnswer() == IDYES)
+            ReportIncompleteProgramming();
+        finish();
+    };
     // The slot count just identified bounds every loop from here on.
     const int slots = std::min(ShownSlotCount, kSlotCount);
     for (int slot = 0; slot < slots; ++slot) {
         char caption[40];
         std::snprintf(caption, sizeof caption, "%d. Plug-in card", slot + 1);
-        if (CheckInstalledCard(unit, slot, caption) == CardCheck::kEnd) return finish();
+        const int prompts = MessageBoxCount();
+        if (CheckInstalledCard(unit, slot, caption) == CardCheck::kEnd) return stopped(prompts);
     }
     SetStatusText("Programming all plug-in cards...");
     progress.SetPos(2);
-    for (int slot = 0; slot < slots; ++slot)
-        if (programMarks_[unit][slot] == 1 && !WriteCard(unit, slot, false)) return finish();
+    for (int slot = 0; slot < slots; ++slot) {
+        if (programMarks_[unit][slot] != 1) continue;
+        const int prompts = MessageBoxCount();
+        if (!WriteCard(unit, slot, false)) {
+            // The writing changed the records it reached (parameter blocks read, marks set).
+            if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+            return stopped(prompts);
+        }
+    }
     if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     progress.SetPos(5);
     SetStatusText("All plug-in cards are restarted...");
@@ -436,6 +452,13 @@ void R_SystemDlg::ProgramBaseUnit() {
     ReadUnitCardStatus(unit);
     RefreshAllSlots();
     finish();
+}
+
+void R_SystemDlg::ReportIncompleteProgramming() {
+    MessageBox(this,
+               "Not all plug-in cards could programmed without any error! n\nPlease check the "
+               "device configuration \nand retry the programming operation!",
+               kInformation, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void R_SystemDlg::ClearProgramMarks() {

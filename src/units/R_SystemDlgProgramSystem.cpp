@@ -402,11 +402,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
 
 void R_SystemDlg::OnProgramSystem() {
     busy_ = 1;
-    if (ProgramSystem(255) == 0)
-        MessageBox(this,
-                   "Not all plug-in cards could programmed without any error! n\nPlease check "
-                   "the device configuration \nand retry the programming operation!",
-                   "Information!", MB_OK | MB_ICONEXCLAMATION);
+    if (ProgramSystem(255) == 0) ReportIncompleteProgramming();
     busy_ = 0;
     Ctrl<ProgressBar>(IDC_BU_PROGRESS).SetPos(0);
     SetStatusText("");

@@ -286,6 +286,63 @@ TEST_F(UnitProgramTest, HardwareRefusalsStopBeforeTheCardIsWritten) {
     }
 }
 
+TEST_F(UnitProgramTest, AStoppedRunIsReportedOnceAndMarksWhatItWrote) {
+    // Slot 1 is written in full, then slot 2 stops the run; whatever stopped it, the person
+    // hears of it once, and the records the run changed are marked.
+    using sim::Fault;
+    const char* const kStopped = "Not all plug-in cards could programmed";
+    struct Case {
+        const char* name;
+        std::vector<Fault> faults;
+        std::vector<std::pair<const char*, int>> prompts;
+        bool written;  // slot 1 was written before the stop
+    };
+    const Case cases[] = {
+        {"card status above 128 on the record write",
+         {Fault::On(0x03, 2, Fault::Status(0x90))},
+         {{kStopped, IDOK}},
+         true},
+        {"card status above 128 while the card is checked",
+         {Fault::On(0x00, 2, Fault::Status(0x91))},  // the type read (request 0xA0)
+         {{kStopped, IDOK}},
+         false},
+        {"a retried write, then a card status above 128",
+         {Fault::On(0x03, 2, Fault::NoAnswer(3)), Fault::On(0x03, 2, Fault::Status(0x90))},
+         {{"Interface Error!", IDYES}, {kStopped, IDOK}},
+         true},
+        {"no answer to the write, not retried",
+         {Fault::On(0x03, 2, Fault::NoAnswer(3))},
+         {{"Interface Error!", IDNO}},
+         true},
+        {"a card status the person is asked about",
+         {Fault::On(0x03, 2, Fault::Status(0x05))},
+         {{"Communication error! (0x05)", IDNO}},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        AddUnit(0, 5, 2);
+        Plan(0, 0, 211);
+        Plan(0, 1, 64);
+        if (window.HasHandle()) window.DestroyWindow();
+        Open();
+        owner.count.clear();
+        for (const Fault& f : c.faults) headEnd.Inject(f);
+        for (const auto& [prompt, answer] : c.prompts) host.Expect(prompt, answer);
+        window.ProgramBaseUnit();
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Writes(0), c.written ? 1u : 0u);
+        // Slot 1's parameter blocks were read in and marked by the writing.
+        EXPECT_EQ(Card(0, 0).U8(1161), c.written ? 1 : 0);
+        EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], c.written ? 1 : 0);
+        EXPECT_FALSE(window.Busy());
+        host.ClearPrompts();
+    }
+}
+
 // --- the head-end ----------------------------------------------------------------------
 
 TEST_F(UnitProgramTest, HeadEndWithoutDigitalCardsAsksNothing) {
