@@ -145,8 +145,15 @@ bool R_SystemDlg::PollNetworkInformation(int unit, int slot, bool& specialSoftwa
                 } else if (d[4] & 0x01) {
                     if (!(k == 1 && IsPidTwinCard(type))) {
                         NitChannel c = ChannelOf(unit, slot, k);
-                        PutU16(c.tsId, static_cast<uint16_t>((d[0] << 8) | d[1]));
-                        PutU16(c.onId, static_cast<uint16_t>((d[2] << 8) | d[3]));
+                        const uint16_t tsId = static_cast<uint16_t>((d[0] << 8) | d[1]);
+                        const uint16_t onId = static_cast<uint16_t>((d[2] << 8) | d[3]);
+                        // The identifiers are project data: marked when they change, whatever
+                        // ends the run later.
+                        if (GetU16(c.tsId) != tsId || GetU16(c.onId) != onId) {
+                            PutU16(c.tsId, tsId);
+                            PutU16(c.onId, onId);
+                            if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+                        }
                     }
                     done[k] = true;
                 }
@@ -365,15 +372,24 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     if (!ProgramSystemChecks(excluded, nitOnly != 0, slotsOf)) return done(0);
     if (NitGenerationOn() && !ReadNetworkInformation(excluded, slotsOf)) return done(0);
 
+    // The writing changes the records it reaches (parameter blocks read, marks set).
+    bool written = false;
+    auto stopWriting = [&] {
+        if (written && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+        return done(0);
+    };
     for (int unit = 0; unit < count; ++unit) {
         if (Unit(unit).UnitType() == kExternalUnit) continue;
         Invalidate();
         UpdateWindow();
         SetStatusText(Format("Programming all plug-in cards of the %d. Base-unit...", unit + 1));
         progress.SetPos(2);
-        if (IdentifyConnectedUnit(unit) == 0) return done(0);
-        for (int slot = 0; slot < slotsOf[unit]; ++slot)
-            if (programMarks_[unit][slot] == 1 && !WriteCard(unit, slot, true)) return done(0);
+        if (IdentifyConnectedUnit(unit) == 0) return stopWriting();
+        for (int slot = 0; slot < slotsOf[unit]; ++slot) {
+            if (programMarks_[unit][slot] != 1) continue;
+            written = true;
+            if (!WriteCard(unit, slot, true)) return stopWriting();
+        }
     }
     // The identifiers the cards read are project data.
     if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);

@@ -446,6 +446,65 @@ TEST_F(UnitProgramTest, NetworkInformationPolling) {
     }
 }
 
+TEST_F(UnitProgramTest, AHeadEndRunThatStopsKeepsWhatItChangedMarked) {
+    // Slot 1 reads its identifiers, then slot 2 stops the run: at its own polling (the person
+    // answers No) or at its record write. Identifiers that changed, and records the writing
+    // reached, are marked for saving.
+    struct Case {
+        const char* name;
+        bool stopAtWrite;
+        bool identifiersStored;  // the project already holds what slot 1 reads
+        bool marked;
+    };
+    const Case cases[] = {
+        {"new identifiers, stop at the next card's polling", false, false, true},
+        {"identifiers as stored, stop at the next card's polling", false, true, false},
+        {"new identifiers, the next card's write fails", true, false, true},
+        {"identifiers as stored, the next card's write fails", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        AddUnit(0, 5, 2);
+        sim::Card& reader = Plan(0, 0, 120);
+        reader.subCommands.networkInfo.tsId = {0x1234, 0x5678, 0, 0};
+        reader.subCommands.networkInfo.onId = {0x0085, 0x0086, 0, 0};
+        reader.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+        for (int k = 0; k < 2; ++k) {
+            Card(0, 0).SetName(k, k == 0 ? "A" : "B");
+            Card(0, 0).SetTransportStreamId(
+                k, c.identifiersStored ? (k == 0 ? 0x1234 : 0x5678) : 0x0777);
+            Card(0, 0).SetOriginalNetworkId(
+                k, c.identifiersStored ? (k == 0 ? 0x0085 : 0x0086) : 0x0001);
+        }
+        if (c.stopAtWrite) {
+            Plan(0, 1, 64);
+            headEnd.Inject(sim::Fault::On(0x03, 2, sim::Fault::Status(0x90)));
+        } else {
+            sim::Card& silent = Plan(0, 1, 120);
+            silent.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+            silent.subCommands.networkInfo.noSignalPolls = 100;
+            Card(0, 1).SetName(0, "C");
+            Card(0, 1).SetName(1, "D");
+            host.Expect("1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", IDNO);
+        }
+        CableNit(true);
+        if (window.HasHandle()) window.DestroyWindow();
+        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
+        Open();
+        owner.count.clear();
+        EXPECT_EQ(window.ProgramSystem(255), 0);
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Card(0, 0).TransportStreamId(0), 0x1234);
+        EXPECT_EQ(Card(0, 0).OriginalNetworkId(0), 0x0085);
+        EXPECT_EQ(Writes(0), c.stopAtWrite ? 2u : 1u);  // the preparation, the programming
+        EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED] > 0, c.marked);
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitProgramTest, BusyInputsAreWaitedFor) {
     sim::Card& quad = Plan(0, 0, 192);
     CardData(0, 0).SetU16(78, 1);  // input 1 on
