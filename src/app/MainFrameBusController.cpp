@@ -1,12 +1,17 @@
 // The main frame's bus-controller commands: transmit, import, login, logout, the head-end
 // status monitor and the NIT settings, which program the bus controller.
+#include <cstring>
+
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/KopfstellenstatusDlg.h"
 #include "busctl/ModemConfigDlg.h"
+#include "project/Globals.h"
+#include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
 #include "satdb/NetzwerkDLG.h"
+#include "ui/FrameMessages.h"
 
 namespace koprana {
 
@@ -44,9 +49,17 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_HEADEND_STATUS, [this] { OnHeadEndStatus(); });
     c.Add(ID_NETWORK_NIT, [this] { OnNetworkNit(); });
     c.Add(ID_BC_CONFIGURATION, [this] {
+        // The dialog stores into the project's settings as it goes (OK, its sub-dialogs, a
+        // read of the bus controller): whatever it changed is saved with the project.
+        const BusControllerSettings controller = Project().busController;
+        const ProjectSettings settings = Settings();
         FramePort port(*this);
         ModemConfigDlg dialog(this, &port);
         dialog.DoModal();
+        if (std::memcmp(controller.bytes, Project().busController.bytes, sizeof controller.bytes) !=
+                0 ||
+            std::memcmp(settings.bytes, Settings().bytes, sizeof settings.bytes) != 0)
+            PostMessage(WM_PROJECT_MODIFIED, 1);
     });
     // The link and the project change under these commands: the rules ask at every pass.
     for (int id : kCommands)

@@ -341,7 +341,14 @@ void CMainFrame::EditProjectData(int followUp) {
     const int units = Settings().UnitCount();
     if (units != 0) {
         if (projectOverview_->Exists()) projectOverview_->Refresh();
-        ReshowUnit();
+        if (CurrentUnit < units) {
+            ReshowUnit();
+        } else if (baseUnitWindow_->Exists()) {
+            // The unit shown is gone: edits in its window would land in no saved unit.
+            DisplayBaseUnit(units - 1);
+        } else {
+            CurrentUnit = units - 1;
+        }
     } else {
         baseUnitWindow_->Destroy();
         ClearUnitShownMarks();

@@ -10,6 +10,7 @@
 #include "resources/BaseUnitTemplate.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/CommandIds.h"
+#include "resources/ShellDialogs.h"
 #include "sim/HeadEnd.h"
 #include "sim/SimLine.h"
 #include "toolkit/Controls.h"
@@ -102,6 +103,27 @@ TEST_F(UnitWindowFrameTest, ReadSystemLeavesTheProjectModified) {
     EXPECT_EQ(Card(1, 0).Type(), 65);
     EXPECT_EQ(ProjectModified, 1);
     SetSerialLineOpener(nullptr);
+}
+
+// Project data that drops the unit shown moves the window to a unit the project still has:
+// edits in it would otherwise land in a unit that is not saved.
+TEST_F(UnitWindowFrameTest, DroppingTheShownUnitShowsTheLastUnitLeft) {
+    BaseUnitWindow& unitWindow = ShowUnitWindow(3);
+    host.AnswerUnexpectedCautiously(true);
+    ASSERT_TRUE(frame->UserCommand(kDisplayUnitCommands[2]));
+    host.Pump();
+    ASSERT_EQ(CurrentUnit, 2);
+    host.ExpectDialog(IDD_PROJECT_DATA, [this](Dialog& d) {
+        host.Expect("Possible loss of data!", IDYES);
+        d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(1);  // one unit
+        d.Press(IDOK);
+    });
+    ASSERT_TRUE(frame->UserCommand(ID_PROJECT_DATA));
+    host.Pump();
+    ASSERT_EQ(Settings().UnitCount(), 1);
+    EXPECT_EQ(CurrentUnit, 0);
+    ASSERT_TRUE(unitWindow.Exists());
+    EXPECT_NE(unitWindow.Dialog().GetWindowText().find("1. Base-unit"), std::string::npos);
 }
 
 }  // namespace koprana

@@ -3,6 +3,7 @@
 #include "app/MainFrameFixture.h"
 #include "project/ProjectTables.h"
 #include "resources/BusAddressTemplates.h"
+#include "resources/BusControllerTemplates.h"
 #include "resources/CommandIds.h"
 #include "resources/SplitterTemplates.h"
 #include "toolkit/Controls.h"
@@ -84,6 +85,32 @@ TEST_F(MainFrameTest, AddressesStoredBeforeARefusedEntryAreSavedAfterCancel) {
     EXPECT_EQ(Settings().UnitBusAddress(0), 7);
     EXPECT_EQ(Settings().UnitBusAddress(1), 2);
     EXPECT_EQ(ProjectModified, 1);
+}
+
+// The bus controller's settings are saved with the project: a change in its configuration
+// dialog marks the project, a look at it does not.
+TEST_F(MainFrameTest, TheBusControllerConfigurationMarksWhatItChanged) {
+    Start();
+    Settings().SetUnitCount(1);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 1;
+    frame->UpdateCommandUI();
+    for (const char* code : {"OLD1", "NEW12345"}) {
+        SCOPED_TRACE(code);
+        Project().busController.SetText(BusControllerSettings::kIdCode,
+                                        BusControllerSettings::kIdCodeSize, "OLD1");
+        ProjectModified = 0;
+        host.ExpectDialog(IDD_BC_CONFIGURATION, [code](Dialog& d) {
+            d.Ctrl<Edit>(IDC_BCC_ID_CODE).UserType(code);
+            d.Press(IDOK);
+        });
+        EXPECT_TRUE(frame->UserCommand(ID_BC_CONFIGURATION));
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(code, Project().busController.Text(BusControllerSettings::kIdCode,
+                                                     BusControllerSettings::kIdCodeSize));
+        EXPECT_EQ(ProjectModified, std::string(code) == "OLD1" ? 0 : 1);
+    }
 }
 
 }  // namespace koprana
