@@ -74,9 +74,11 @@ void FillSiTableModeCombo(ComboBox& combo, uint16_t value, int processing, uint1
         case kEitActual:
         case kEitActualSchedule:
             if (processing) {
+                // A word naming no input (a damaged card or file) shows "auto": a box without
+                // a selection would be stored as no source at all.
                 combo.AddString("auto");
                 AddInputs(combo);
-                combo.SetCurSel(v);
+                combo.SetCurSel(v >= 0 && v <= 4 ? v : 0);
             } else {
                 FillInputs(combo, v);
             }

@@ -68,6 +68,9 @@ TEST_F(SiTableRowsTest, FillThenReadGivesTheStoredValues) {
         {kCat, 0, false, 0, 2, kInputs, 1, true, 2},
         {kEitActual, 1, false, 0, 4, kAutoInputs, 4, true, 4},
         {kEitActual, 0, false, 0, 0, kInputs, 0, true, 1},
+        // A word naming no input (a damaged card or file) shows "auto".
+        {kCat, 1, false, 0, 9, kAutoInputs, 0, true, 0},
+        {kEitActual, 1, false, 0, 0x0FFF, kAutoInputs, 0, true, 0},
         // BAT follows the SDT actual row when stored; read alone it follows the PAT rule.
         {kBat, 1, false, 0, 2, {"auto"}, 0, true, 0},
         {kBat, 0, false, 0, 2, kInputs, 1, true, 2},
