@@ -110,6 +110,11 @@ void NetzwerkDLG::ShowNitSettings() {
     filling_ = true;
     PS& ps = Settings();
     const uint8_t flags = ps.NitFlags();
+    // A NIT switched off ticks no mode: a mode still ticked from before (a read of the bus
+    // controller's settings) would switch it on again when stored.
+    if (!(flags & kNitOn))
+        for (int id : {IDC_NIT_STATIC, IDC_NIT_TRANSFER, IDC_NIT_ALL_TRANSPONDERS})
+            CheckDlgButton(id, BST_UNCHECKED);
     if (DynamicNitPossible()) {
         if (flags & kNitOn)
             ShowView(!(flags & kDynamic)   ? View::Static

@@ -492,6 +492,20 @@ TEST_F(NitDlgTest, ReadingTakesWhatTheNameFieldHolds) {
     EXPECT_EQ(Project().lcn.mode, 0);
 }
 
+TEST_F(NitDlgTest, AReadNitThatIsOffTicksNoModeAndStaysOff) {
+    Settings().NitFlags() = 0x01;  // static
+    bc->nitSettings = {0x08, 0, 0, 0, 0x00, 0x10, 0x00, 0x05, 0, 1};
+    Open();
+    ASSERT_TRUE(Ticked(IDC_NIT_STATIC));
+    dialog->Press(IDC_NIT_READ);
+    EXPECT_EQ(Settings().NitFlags(), 0x08);
+    for (int id : {IDC_NIT_STATIC, IDC_NIT_TRANSFER, IDC_NIT_ALL_TRANSPONDERS})
+        EXPECT_FALSE(Ticked(id)) << id;
+    host.AnswerUnexpectedCautiously(true);
+    dialog->Press(IDOK);
+    EXPECT_EQ(Settings().NitFlags() & 0x01, 0);
+}
+
 TEST_F(NitDlgTest, ReadingStopsSilentlyAtAFailedRequest) {
     bc->nitSettings = {0x89, 9, 0, 0, 0, 0, 0, 0, 0, 0};
     Settings().NitFlags() = 0x01;
