@@ -64,6 +64,23 @@ protected:
         return n;
     }
     std::string Label(int id) { return view_->GetDlgItemText(id); }
+    // The view read with 40 PIDs in channel B's table, the first 32 of them ticked (the
+    // limit); returns channel B's items.
+    std::vector<HTREEITEM> TickThePassListFull() {
+        sim::Card& card = Card4();
+        std::vector<uint16_t> pids;
+        for (int i = 0; i < 40; ++i) pids.push_back(static_cast<uint16_t>(0x300 + i));
+        card.subCommands.stream.pidTables[1] = pids;
+        Karte_D_Twin4_SI& v = Open();
+        v.Press(IDC_T4I_READ);
+        TreeCtrl& b = Tree(IDC_T4I_TREE_B);
+        const std::vector<HTREEITEM> items = b.Children(TVI_ROOT);
+        for (int i = 0; i < 32; ++i) {
+            b.UserClickItem(items[static_cast<size_t>(i)], true);
+            host.RunFor(50);
+        }
+        return items;
+    }
 
     std::unique_ptr<Karte_D_Twin4_SI> view_;
 };
@@ -257,18 +274,9 @@ TEST_F(StreamViewTest, ReadStreamInformationBuildsBothTreesFromTheRecord) {
 }
 
 TEST_F(StreamViewTest, TicksLimitsAndTheItemThatCrossedThem) {
-    sim::Card& card = Card4();
-    std::vector<uint16_t> pids;
-    for (int i = 0; i < 40; ++i) pids.push_back(static_cast<uint16_t>(0x300 + i));
-    card.subCommands.stream.pidTables[1] = pids;
-    Karte_D_Twin4_SI& v = Open();
-    v.Press(IDC_T4I_READ);
+    const std::vector<HTREEITEM> items = TickThePassListFull();
+    Karte_D_Twin4_SI& v = *view_;
     TreeCtrl& b = Tree(IDC_T4I_TREE_B);
-    const std::vector<HTREEITEM> items = b.Children(TVI_ROOT);
-    for (int i = 0; i < 32; ++i) {
-        b.UserClickItem(items[static_cast<size_t>(i)], true);
-        host.RunFor(50);
-    }
     EXPECT_EQ(1, v.changed);
     // An earlier ticked item was under the cursor last: the 33rd check is the one taken back.
     b.UserMouseMove(b.LabelPoint(items[3]));
@@ -345,19 +353,10 @@ TEST_F(StreamViewTest, RemappingOnTheLastClickedItemWithItsLimit) {
 }
 
 TEST_F(StreamViewTest, ThePassListStaysWithinItsRoom) {
-    sim::Card& card = Card4();
-    std::vector<uint16_t> pids;
-    for (int i = 0; i < 40; ++i) pids.push_back(static_cast<uint16_t>(0x300 + i));
-    card.subCommands.stream.pidTables[1] = pids;
+    const std::vector<HTREEITEM> items = TickThePassListFull();
     Rec().SetU16(1430, 0);  // channel B's service list, behind the pass list
-    Karte_D_Twin4_SI& v = Open();
-    v.Press(IDC_T4I_READ);
+    Karte_D_Twin4_SI& v = *view_;
     TreeCtrl& b = Tree(IDC_T4I_TREE_B);
-    const std::vector<HTREEITEM> items = b.Children(TVI_ROOT);
-    for (int i = 0; i < 32; ++i) {
-        b.UserClickItem(items[static_cast<size_t>(i)], true);
-        host.RunFor(50);
-    }
     auto remap = [&](HTREEITEM item, const char* typed) {
         b.UserClickItem(item);  // the label: no tick
         host.RunFor(50);
