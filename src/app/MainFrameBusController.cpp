@@ -1,6 +1,7 @@
 // The main frame's bus-controller commands: transmit, import, login, logout, the head-end
 // status monitor and the NIT settings, which program the bus controller.
 #include <cstring>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
@@ -95,8 +96,19 @@ void CMainFrame::OnNetworkNit() {
 }
 
 void CMainFrame::OnHeadEndStatus() {
+    // The poll refreshes what the project keeps of the devices (the splitters' flags, the
+    // units' switch bytes): a change is saved with the project.
+    auto kept = [] {
+        const auto* splitters = reinterpret_cast<const uint8_t*>(Project().splitters);
+        const auto* units = reinterpret_cast<const uint8_t*>(Project().units);
+        std::vector<uint8_t> bytes(splitters, splitters + sizeof Project().splitters);
+        bytes.insert(bytes.end(), units, units + sizeof Project().units);
+        return bytes;
+    };
+    const std::vector<uint8_t> before = kept();
     KopfstellenstatusDlg dialog(this);
     dialog.DoModal();
+    if (kept() != before) PostMessage(WM_PROJECT_MODIFIED, 1);
     // The poll may have refreshed unit flags and card status: show them.
     ReshowUnit();
 }

@@ -269,9 +269,10 @@ void CMainFrame::OnConvertType117Cards() {
             converted = true;
         }
     }
-    if (converted) PostMessage(WM_PROJECT_MODIFIED, 1);
-    DisplayBaseUnit(CurrentUnit);
+    const uint8_t nit = Settings().NitFlags();
     Settings().NitFlags() &= static_cast<uint8_t>(~1u);
+    if (converted || Settings().NitFlags() != nit) PostMessage(WM_PROJECT_MODIFIED, 1);
+    DisplayBaseUnit(CurrentUnit);
     MessageBox(this, "Konvertierung erfolgreich durchgeführt!", caption, MB_OK);
 }
 

@@ -49,10 +49,12 @@ void TransmitProjectToBc(BcFramePort& frame) {
         return;
     // The bus controller gets the project as it stands on disk, so it is written first.
     if (!frame.SaveProject()) return;
+    const std::string address = Settings().Text(ProjectSettings::kBcIpAddress, 16);
     if (ExportWithRetry(frame) && MessageBox(owner, std::string(kUpdated) + "\n\nLogout now?",
                                              "Information!", MB_YESNO | MB_ICONQUESTION) == IDYES)
         BcSocket().closed = 1;
-    ProjectModified = 0;
+    // An address the login took over came after the save: it still has to be saved.
+    ProjectModified = Settings().Text(ProjectSettings::kBcIpAddress, 16) != address ? 1 : 0;
 }
 
 void LogoutFromBc(BcFramePort& frame) {

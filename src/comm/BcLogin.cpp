@@ -183,6 +183,8 @@ int BcEnsureLogin() {
         if (MessageBox(nullptr, text, ApplicationTitle, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
             return bcresult::kCancelled;
     }
+    // The address taken over is project data, saved with the project.
+    if (ps.Text(ProjectSettings::kBcIpAddress, 16) != dialog.ipAddress) ProjectModified = 1;
     ps.SetText(ProjectSettings::kBcIpAddress, 16, dialog.ipAddress);
 
     if (!Connect(dialog.ipAddress)) {

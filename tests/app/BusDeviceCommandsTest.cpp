@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+
 #include "app/MainFrameFixture.h"
+#include "comm/Transports.h"
 #include "project/ProjectTables.h"
 #include "resources/BusAddressTemplates.h"
 #include "resources/BusControllerTemplates.h"
 #include "resources/CommandIds.h"
+#include "resources/HeadEndStatusTemplates.h"
 #include "resources/SplitterTemplates.h"
+#include "sim/HeadEnd.h"
+#include "sim/SimLine.h"
 #include "toolkit/Controls.h"
 
 namespace koprana {
@@ -111,6 +118,35 @@ TEST_F(MainFrameTest, TheBusControllerConfigurationMarksWhatItChanged) {
                                                      BusControllerSettings::kIdCodeSize));
         EXPECT_EQ(ProjectModified, std::string(code) == "OLD1" ? 0 : 1);
     }
+}
+
+// What the head-end status poll refreshes of the devices is kept in the project (here a
+// splitter's flags): a change is marked for saving.
+TEST_F(MainFrameTest, TheHeadEndStatusPollMarksWhatItRefreshed) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    Start();
+    Settings().SplitterCount() = 1;
+    Project().splitters[0].U8(SplitterRecord::kBusAddress) = 31;
+    sim::Splitter& splitter = headEnd.AddSplitter(31);
+    for (const uint8_t flags : {0x00, 0x34}) {
+        SCOPED_TRACE(int(flags));
+        Project().splitters[0].U8(SplitterRecord::kFlags) = 0x00;
+        splitter.flags = flags;
+        ProjectModified = 0;
+        host.ExpectDialog(IDD_HEADEND_STATUS, [](Dialog& d) {
+            d.Press(IDC_HS_MODE_SPLITTERS);
+            d.Press(IDCANCEL);  // refresh now
+            d.Press(IDC_HS_CLOSE);
+        });
+        EXPECT_TRUE(frame->UserCommand(ID_HEADEND_STATUS));
+        host.Pump();
+        EXPECT_EQ(Project().splitters[0].U8(SplitterRecord::kFlags), flags);
+        EXPECT_EQ(ProjectModified, flags != 0 ? 1 : 0);
+    }
+    SetSerialLineOpener(nullptr);
 }
 
 }  // namespace koprana

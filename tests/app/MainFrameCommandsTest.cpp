@@ -491,6 +491,18 @@ TEST_F(CommandsTest, Type117CardsBecomeType118WithTheirPidListsInUse) {
         "werden?",
         host.Prompts()[0].text);
 
+    // Without a card to convert, the NIT switched off is still a change to save.
+    for (auto& unit : Project().units)
+        for (auto& card : unit.cards)
+            if (card.Type() == 117) card.Type() = 0;
+    Settings().NitFlags() = 0x81;
+    ProjectModified = 0;
+    host.Expect("Sorvi 7.1 Upgrade", IDYES).Expect("Konvertierung erfolgreich", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_CONVERT_TYPE_117));
+    host.Pump();
+    EXPECT_EQ(0x80, Settings().NitFlags());
+    EXPECT_EQ(1, ProjectModified);
+
     // No: nothing changes.
     Card(3, 0).Type() = 117;
     host.Expect("Sorvi 7.1 Upgrade", IDNO);

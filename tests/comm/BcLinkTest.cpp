@@ -183,6 +183,7 @@ TEST_F(BcTest, LoginDialogNeedsAddressUserAndPassword) {
 
 TEST_F(BcTest, EnteredAddressReplacesTheProjectsAfterAsking) {
     Settings().SetText(ProjectSettings::kBcIpAddress, 16, "10.0.0.9");
+    ProjectModified = 0;
     auto enter = [](Dialog& d) {
         d.Ctrl<IpAddressCtrl>(IDC_BC_IP_ADDRESS).UserSetAddress(127, 0, 0, 1);
         d.Press(IDOK);
@@ -194,10 +195,12 @@ TEST_F(BcTest, EnteredAddressReplacesTheProjectsAfterAsking) {
         IDCANCEL);
     EXPECT_EQ(BcEnsureLogin(), bcresult::kCancelled);
     EXPECT_EQ(Settings().Text(ProjectSettings::kBcIpAddress, 16), "10.0.0.9");
+    EXPECT_EQ(ProjectModified, 0);
     host.ExpectDialog(IDD_BC_LOGIN, enter);
     host.Expect("does not match", IDOK);
     EXPECT_EQ(BcEnsureLogin(), 0);
     EXPECT_EQ(Settings().Text(ProjectSettings::kBcIpAddress, 16), "127.0.0.1");
+    EXPECT_EQ(ProjectModified, 1) << "the address taken over is saved with the project";
 }
 
 TEST_F(BcTest, TransmitFileLoginConfirmsItself) {
