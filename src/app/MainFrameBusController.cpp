@@ -1,14 +1,11 @@
 // The main frame's bus-controller commands: transmit, import, login, logout, the head-end
 // status monitor and the NIT settings, which program the bus controller.
-#include <cstring>
-#include <vector>
-
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/KopfstellenstatusDlg.h"
 #include "busctl/ModemConfigDlg.h"
-#include "project/Globals.h"
+#include "project/BytesWatch.h"
 #include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
 #include "satdb/NetzwerkDLG.h"
@@ -52,15 +49,11 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_BC_CONFIGURATION, [this] {
         // The dialog stores into the project's settings as it goes (OK, its sub-dialogs, a
         // read of the bus controller): whatever it changed is saved with the project.
-        const BusControllerSettings controller = Project().busController;
-        const ProjectSettings settings = Settings();
+        const BytesWatch kept{BytesOf(Project().busController), BytesOf(Settings())};
         FramePort port(*this);
         ModemConfigDlg dialog(this, &port);
         dialog.DoModal();
-        if (std::memcmp(controller.bytes, Project().busController.bytes, sizeof controller.bytes) !=
-                0 ||
-            std::memcmp(settings.bytes, Settings().bytes, sizeof settings.bytes) != 0)
-            PostMessage(WM_PROJECT_MODIFIED, 1);
+        if (kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
     });
     // The link and the project change under these commands: the rules ask at every pass.
     for (int id : kCommands)
@@ -98,17 +91,10 @@ void CMainFrame::OnNetworkNit() {
 void CMainFrame::OnHeadEndStatus() {
     // The poll refreshes what the project keeps of the devices (the splitters' flags, the
     // units' switch bytes): a change is saved with the project.
-    auto kept = [] {
-        const auto* splitters = reinterpret_cast<const uint8_t*>(Project().splitters);
-        const auto* units = reinterpret_cast<const uint8_t*>(Project().units);
-        std::vector<uint8_t> bytes(splitters, splitters + sizeof Project().splitters);
-        bytes.insert(bytes.end(), units, units + sizeof Project().units);
-        return bytes;
-    };
-    const std::vector<uint8_t> before = kept();
+    const BytesWatch kept{BytesOf(Project().splitters), BytesOf(Project().units)};
     KopfstellenstatusDlg dialog(this);
     dialog.DoModal();
-    if (kept() != before) PostMessage(WM_PROJECT_MODIFIED, 1);
+    if (kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
     // The poll may have refreshed unit flags and card status: show them.
     ReshowUnit();
 }

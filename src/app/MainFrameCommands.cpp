@@ -11,6 +11,7 @@
 #include "comm/Trace.h"
 #include "comm/Transports.h"
 #include "project/ByteFields.h"
+#include "project/BytesWatch.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
@@ -86,14 +87,10 @@ void CMainFrame::RegisterCommands() {
     c.Add(ID_MTP_PASSWORD, [this] {
         // The protection mark and the password are saved with the project; the dialog
         // changes them as soon as a password is given, whichever way it is then closed.
-        constexpr size_t kFirst = ProjectSettings::kPasswordSet;
-        constexpr size_t kCount = ProjectSettings::kPassword + kPasswordChars + 1 - kFirst;
-        uint8_t before[kCount];
-        std::memcpy(before, Settings().bytes + kFirst, kCount);
+        const BytesWatch kept{BytesOf(Settings())};
         PasswortschutzMTPDlg dialog;
         dialog.DoModal(this);
-        if (std::memcmp(before, Settings().bytes + kFirst, kCount) != 0)
-            PostMessage(WM_PROJECT_MODIFIED, 1);
+        if (kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
     });
     c.Add(ID_APP_EXIT, [this] { UserClose(); });
     c.Add(ID_VIEW_TOOLBAR, [this] { OnToggleToolBar(); });
@@ -269,9 +266,9 @@ void CMainFrame::OnConvertType117Cards() {
             converted = true;
         }
     }
-    const uint8_t nit = Settings().NitFlags();
+    const BytesWatch kept{BytesOf(Settings())};
     Settings().NitFlags() &= static_cast<uint8_t>(~1u);
-    if (converted || Settings().NitFlags() != nit) PostMessage(WM_PROJECT_MODIFIED, 1);
+    if (converted || kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
     DisplayBaseUnit(CurrentUnit);
     MessageBox(this, "Konvertierung erfolgreich durchgeführt!", caption, MB_OK);
 }

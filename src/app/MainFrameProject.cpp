@@ -10,6 +10,7 @@
 #include "comm/ModemCommand.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
+#include "project/BytesWatch.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
@@ -369,9 +370,10 @@ void CMainFrame::EditProjectData(int followUp) {
 
 void CMainFrame::EditBusAddresses(int mode) {
     BusadressenDlg dialog(mode == 1 ? BusadressenDlg::kSplitters : BusadressenDlg::kUnits);
+    const BytesWatch kept{BytesOf(Settings()), BytesOf(Project().splitters)};
     if (dialog.DoModal(this) != IDOK) {
         // Addresses an OK stored before an entry was refused stay; they must be saved too.
-        if (dialog.StoredAny()) {
+        if (kept.Changed()) {
             ReshowUnit();
             PostMessage(WM_PROJECT_MODIFIED, 1);
         }

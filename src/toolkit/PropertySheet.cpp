@@ -96,25 +96,18 @@ void PropertySheet::AddPage(PropertyPage& page) {
 bool PropertySheet::RemovePage(int index) {
     if (index < 0 || index >= GetPageCount()) return false;
     PropertyPage* page = pages_[index];
+    const bool wasActive = index == active_;
     page->DestroyWindow();
     page->sheet_ = nullptr;
     page->firstActive_ = true;
-    pages_.erase(pages_.begin() + index);
-    tabTexts_.erase(tabTexts_.begin() + index);
-    if (HasHandle()) {
-        RefreshTabs();
-        if (index == active_) {
-            active_ = -1;
-            if (!pages_.empty()) Activate(std::min(index, GetPageCount() - 1));
-        } else if (index < active_) {
-            --active_;
-            Ctrl<TabCtrl>(kTabControlId).SetCurSel(active_);
-        }
-    } else {
-        // The sheet opens on the same page when one before it goes.
-        if (index < active_) --active_;
-        if (active_ >= GetPageCount()) active_ = std::max(GetPageCount() - 1, 0);
-    }
+    Forget(*page);
+    // The page in front goes: its neighbour takes its place, or opens the sheet later.
+    if (!wasActive) return true;
+    const int next = std::min(index, GetPageCount() - 1);
+    if (!HasHandle())
+        active_ = std::max(next, 0);
+    else if (next >= 0)
+        Activate(next);
     return true;
 }
 

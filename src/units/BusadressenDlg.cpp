@@ -136,7 +136,6 @@ void BusadressenDlg::OnOK() {
             GotoDlgCtrl(kBusAddressEntryIds[0]);
             return;
         }
-        if (Stored(i) != typed[i]) storedAny_ = true;
         Stored(i) = static_cast<uint8_t>(typed[i]);  // a later failure keeps this one
     }
     KillTimer(kScanTimer);

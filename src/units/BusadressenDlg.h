@@ -29,9 +29,6 @@ public:
     void StartOrAbortScan();       // 1162
 
     bool Scanning() const { return scanning_; }
-    // Whether an OK stored any address, even one that a later entry refused: the dialog may
-    // then still be cancelled, and the addresses stored are project data all the same.
-    bool StoredAny() const { return storedAny_; }
 
 private:
     int Count() const;
@@ -46,7 +43,6 @@ private:
 
     Mode mode_;
     bool scanning_ = false;
-    bool storedAny_ = false;
     int next_ = 1;
     int scanned_ = 0;
 };

@@ -7,6 +7,7 @@
 
 #include "comm/DeviceRequest.h"
 #include "comm/Transports.h"
+#include "project/BytesWatch.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "resources/BaseUnitTemplate.h"
@@ -44,10 +45,9 @@ int R_SystemDlg::IdentifyConnectedUnit(int argument) {
     // Adapting changes the unit's type and may clear cards the installer agreed to lose:
     // that is project data, to be saved like any edit.
     const int unit = CurrentUnit;
-    const auto before = std::make_unique<BaseUnitRecord>(Unit(unit));
+    const BytesWatch kept{BytesOf(Unit(unit))};
     const int identified = IdentifyUnit(argument);
-    if (std::memcmp(before.get(), &Unit(unit), sizeof(BaseUnitRecord)) != 0 && owner_)
-        owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+    if (kept.Changed() && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     return identified;
 }
 
