@@ -25,14 +25,6 @@ std::vector<uint8_t>& Scratch(size_t size) {
     return scratch;
 }
 
-// Where the checking pass over a list puts what it reads; the readers only write to it, so
-// it needs no clearing.
-uint8_t* CheckScratch(size_t size) {
-    static std::vector<uint8_t> scratch;
-    if (scratch.size() < size) scratch.resize(size);
-    return scratch.data();
-}
-
 // ---- Stream information and PID lists --------------------------------------------------
 
 // The name bytes a service name keeps: printable ASCII and the upper half above 0x9F.
@@ -229,19 +221,34 @@ constexpr ServiceListShape kServiceFilterShape{
 constexpr ServiceListShape kCamShape{Cam::kEntries,    Cam::kEntrySize, Cam::kItemSize,
                                      Cam::kMaxEntries, Cam::kMaxItems,  true};
 
+// The list readers check what they read as they go; with kStore clear they only walk the
+// bytes (the checking pass before anything is stored), so `b` is not used.
+template <bool kStore>
 bool ReadServiceList(ByteReader& r, uint8_t* b, const ServiceListShape& shape) {
-    b[0] = r.U8();
-    PutU16(b + 2, r.U16Be());
-    PutU16(b + 4, r.U16Be());
+    const uint8_t flags = r.U8();
+    const uint16_t tsId = r.U16Be();
+    const uint16_t onId = r.U16Be();
     const int count = r.U8();
     if (count > shape.maxEntries) return false;
-    b[6] = static_cast<uint8_t>(count);
+    if constexpr (kStore) {
+        b[0] = flags;
+        PutU16(b + 2, tsId);
+        PutU16(b + 4, onId);
+        b[6] = static_cast<uint8_t>(count);
+    }
     for (int k = 0; k < count; ++k) {
-        uint8_t* e = b + shape.entries + shape.entrySize * k;
-        PutU16(e, r.U16Be());
-        e[2] = r.U8();
-        const int items = e[2] & 0x7F;
+        const uint16_t sid = r.U16Be();
+        const uint8_t component = r.U8();
+        const int items = component & 0x7F;
         if (items > shape.maxItems) return false;
+        if constexpr (!kStore) {
+            // An item is its type byte and either a byte or (CAM) a word, a byte and four.
+            r.Skip(static_cast<size_t>(items) * (shape.cam ? 8 : 2));
+            continue;
+        }
+        uint8_t* e = b + shape.entries + shape.entrySize * k;
+        PutU16(e, sid);
+        e[2] = component;
         for (int j = 0; j < items; ++j) {
             uint8_t* item = e + 4 + shape.itemSize * j;
             PutU16(item, r.U8());
@@ -303,8 +310,9 @@ size_t CountAt(const WordListShape& shape) {
     return shape.leadingByte ? 1 : 0;
 }
 
+template <bool kStore>
 bool ReadWordList(ByteReader& r, uint8_t* b, const WordListShape& shape) {
-    if (shape.leadingByte) b[0] = r.U8();
+    const uint8_t leading = shape.leadingByte ? r.U8() : 0;
     int count = r.U8();
     if (count > shape.maxEntries) {
         if (!shape.zeroAboveMax) return false;
@@ -312,8 +320,14 @@ bool ReadWordList(ByteReader& r, uint8_t* b, const WordListShape& shape) {
         r.Skip(static_cast<size_t>(count) * 2 * shape.wordsPerEntry);
         count = 0;
     }
+    const size_t words = static_cast<size_t>(count * shape.wordsPerEntry);
+    if constexpr (!kStore) {
+        r.Skip(2 * words);
+        return r.Ok();
+    }
+    if (shape.leadingByte) b[0] = leading;
     b[CountAt(shape)] = static_cast<uint8_t>(count);
-    r.WordsToLittleEndian(b + 2, static_cast<size_t>(count * shape.wordsPerEntry));
+    r.WordsToLittleEndian(b + 2, words);
     return r.Ok();
 }
 
@@ -328,9 +342,15 @@ void WriteWordList(ByteWriter& w, int n, int s, uint8_t* b, const WordListShape&
     w.WordsFromLittleEndian(b + 2, static_cast<size_t>(count * shape.wordsPerEntry));
 }
 
+template <bool kStore>
 bool ReadSecondaryPids(ByteReader& r, uint8_t* b) {
-    PutU16(b, r.U16Be());
+    const uint16_t first = r.U16Be();
     const int count = r.U8();
+    if constexpr (!kStore) {
+        r.Skip(6 * static_cast<size_t>(count));
+        return r.Ok();
+    }
+    PutU16(b, first);
     const int kept = std::min(count, SecondaryPidTable::kMax);
     PutI32(b + 4, kept);
     for (int k = 0; k < count; ++k) {
@@ -355,32 +375,24 @@ bool StillClear(CodecCard& c, int tag, int n, int s, const ListBlock& target) {
     return true;
 }
 
+template <bool kStore>
+bool ReadList(int tag, ByteReader& r, uint8_t* b) {
+    if (tag == 129) return ReadServiceList<kStore>(r, b, kServiceFilterShape);
+    if (tag == 135 || tag == 136) return ReadServiceList<kStore>(r, b, kCamShape);
+    if (tag == 137) return ReadSecondaryPids<kStore>(r, b);
+    return ReadWordList<kStore>(r, b, WordShapeOf(tag));
+}
+
 bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
     const int n = r.U8();
     const int s = tag == 137 ? 1 : r.U8();
     if (!r.Ok() || !ValidIndex(n) || !ValidIndex(s)) return false;
+    if (!commit) return r.AtEnd() || ReadList<false>(tag, r, nullptr);
+    // The storing pass meets the bytes the checking pass walked, so it cannot fail: it
+    // clears the block (also for an item without a list) and reads the list straight into it.
     const ListBlock target = BlockOf(c, tag, n, s);
-    // The checking pass reads the list into scratch; the storing pass, which meets the same
-    // bytes and so cannot fail, clears the block and reads the list straight into it.
-    uint8_t* b = target.at;
-    if (commit) {
-        if (!StillClear(c, tag, n, s, target)) std::memset(b, 0, target.size);
-    } else {
-        b = CheckScratch(target.size);
-    }
-    if (!r.AtEnd()) {
-        bool ok;
-        if (tag == 129)
-            ok = ReadServiceList(r, b, kServiceFilterShape);
-        else if (tag == 135 || tag == 136)
-            ok = ReadServiceList(r, b, kCamShape);
-        else if (tag == 137)
-            ok = ReadSecondaryPids(r, b);
-        else
-            ok = ReadWordList(r, b, WordShapeOf(tag));
-        if (!ok) return false;
-    }
-    return true;
+    if (!StillClear(c, tag, n, s, target)) std::memset(target.at, 0, target.size);
+    return r.AtEnd() || ReadList<true>(tag, r, target.at);
 }
 
 // Types 193, 194 and 248 need a drop filter on outputs A and B without manual insertion:

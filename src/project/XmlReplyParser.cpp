@@ -38,13 +38,13 @@ std::string RecordText(const char* utf8) {
     return Utf8ToAnsi(utf8 ? utf8 : "");
 }
 
-std::optional<int> Int(const Node& parent, const char* name) {
+std::optional<int> Int(const Node& parent, std::string_view name) {
     const char* v = Value(parent, name);
     if (!v) return std::nullopt;
     return ParseXmlInt(v);
 }
 
-std::optional<bool> Flag(const Node& parent, const char* name, const char* word) {
+std::optional<bool> Flag(const Node& parent, std::string_view name, const char* word) {
     const char* v = Value(parent, name);
     if (!v) return std::nullopt;
     return std::strcmp(v, word) == 0;
@@ -61,7 +61,7 @@ std::string FieldText(const char* utf8, size_t width) {
 }
 
 template <class Record>
-void StoreText(Record&& r, size_t off, size_t width, const Node& parent, const char* name) {
+void StoreText(Record&& r, size_t off, size_t width, const Node& parent, std::string_view name) {
     if (const char* v = Value(parent, name)) r.SetText(off, width, FieldText(v, width));
 }
 

@@ -320,6 +320,7 @@ int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsign
     if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return -1;
     // Only the new part is built here; the document so far stays where it is.
     std::string text;
+    text.reserve(4096);  // one part of a card's document; it grows past that only rarely
     Document doc(text);
     const char* root = write != 0 ? "write" : "read";
     if (length == 0) {

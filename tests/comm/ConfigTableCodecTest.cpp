@@ -350,10 +350,14 @@ TEST_F(ConfigTableCodecTest, HostileTablesAreRefusedWhole) {
         return table;
     };
     const std::vector<Bytes> hostile{
-        {129, 9, 1, 1, 0, 0, 0, 0, 0, 129, 0},                  // 129 services
-        {129, 12, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0x21, 0},       // 33 components
-        {132, 3, 1, 1, 129},                                    // 129 service remaps
-        {135, 9, 1, 1, 0, 0, 0, 0, 0, 33, 0},                   // 33 CAM entries
+        {129, 9, 1, 1, 0, 0, 0, 0, 0, 129, 0},                // 129 services
+        {129, 12, 1, 1, 0, 0, 0, 0, 0, 1, 0, 1, 0x21, 0},     // 33 components
+        {132, 3, 1, 1, 129},                                  // 129 service remaps
+        {135, 9, 1, 1, 0, 0, 0, 0, 0, 33, 0},                 // 33 CAM entries
+        {130, 6, 1, 1, 0, 2, 0x01, 0x00},                     // two PIDs, one there
+        {129, 13, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0x10, 2, 2, 1},  // two components, one there
+        {135, 18, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0x10, 1, 1, 2, 3, 4, 5, 6, 7},  // CAM item cut
+        {137, 6, 1, 0x01, 0x00, 1, 0x00, 0x20},                              // secondary PIDs cut
         {69, 20, 1},                                            // longer than the table
         {69, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 1},                  // a length far past the table
         {78, 5, 1, 0, 0, 0, 0},                                 // cut off inside the item
