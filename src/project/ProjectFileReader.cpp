@@ -575,8 +575,9 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
     const uint8_t placement = t.settings.U8(ProjectSettings::kUnitWindowPlacement);
     CurrentUnit = 0;
     if (placement & 0x80) {
+        // A unit beyond the project's count would take edits that no save keeps.
         const int shown = placement & 0x7F;
-        CurrentUnit = shown < kUnitCount ? shown : 0;
+        CurrentUnit = shown < ProjectUnitCount() ? shown : 0;
     }
     outcome.deviceParametersIncomplete = DeviceParametersIncomplete();
     if (ProjectUnitCount() > 0) MarkUnitSettingsPending(-1);

@@ -48,6 +48,28 @@ TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
     ExpectSameBytes(first, Save("again.m24"));
 }
 
+// The unit shown last comes back when the project still has it; a file whose mark names a unit
+// past the count (left from before units were dropped) opens on the first unit.
+TEST_F(ProjectFileTest, TheUnitShownLastIsOneTheProjectHas) {
+    struct Case {
+        int units;
+        uint8_t placement;
+        int shown;
+    };
+    for (const Case c : {Case{2, 0x84, 0}, Case{2, 0x81, 1}, Case{20, 0x80 | 19, 19},
+                         Case{3, 0x02, 0}, Case{1, 0x80 | 20, 0}}) {
+        SCOPED_TRACE(::testing::Message() << c.units << " units, mark " << int(c.placement));
+        ResetProjectData();
+        Settings().SetUnitCount(c.units);
+        Settings().U8(ProjectSettings::kUnitWindowPlacement) = c.placement;
+        Save("shown.m24");
+        ResetProjectData();
+        CurrentUnit = 7;
+        ASSERT_EQ(1, ReadProjectFile(dir.File("shown.m24")));
+        EXPECT_EQ(c.shown, CurrentUnit);
+    }
+}
+
 // The blocks in front of the closing sections may hold the text of a section header (a
 // typed name, any byte of a setting): the sections behind them are read from their own
 // place, and the project saved after the read is the one that was read.
