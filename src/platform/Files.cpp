@@ -102,7 +102,10 @@ std::optional<std::string> FindPathIgnoringCase(const std::string& dir,
     return path;
 }
 
-int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize) {
+namespace {
+
+template <class Bytes>
+int ReadWhole(const std::string& path, Bytes& out, size_t maxSize) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (f == nullptr) return kReadCannotOpen;
     int result = kReadOk;
@@ -119,6 +122,16 @@ int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t max
     std::fclose(f);
     if (result != kReadOk) out.clear();
     return result;
+}
+
+}  // namespace
+
+int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize) {
+    return ReadWhole(path, out, maxSize);
+}
+
+int ReadWholeFile(const std::string& path, FileBytes& out, size_t maxSize) {
+    return ReadWhole(path, out, maxSize);
 }
 
 bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes) {

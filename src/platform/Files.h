@@ -10,9 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace koprana {
@@ -35,6 +38,27 @@ enum ReadFileResult { kReadOk = 0, kReadCannotOpen = 1, kReadTooLarge = 2, kRead
 
 // Reads a whole file; files larger than maxSize are refused without reading them.
 int ReadWholeFile(const std::string& path, std::vector<uint8_t>& out, size_t maxSize);
+
+// An allocator whose growth of a vector leaves the new elements unset: for a buffer that a
+// read overwrites at once, where clearing a large file's bytes first would cost as much as
+// the read.
+template <class T>
+struct UnsetOnGrowth : std::allocator<T> {
+    UnsetOnGrowth() noexcept = default;
+    template <class U>
+    UnsetOnGrowth(const UnsetOnGrowth<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+using FileBytes = std::vector<uint8_t, UnsetOnGrowth<uint8_t>>;
+// The same into a buffer that is not cleared before the read: for the large files.
+int ReadWholeFile(const std::string& path, FileBytes& out, size_t maxSize);
 
 // Writes the bytes to a temporary file beside `path`, checks every write, flushes the file to
 // the disk, closes it and renames it over `path` durably (platform/AtomicFile.h). Returns true when

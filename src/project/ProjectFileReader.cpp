@@ -592,7 +592,7 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     ProjectReadOutcome& result = outcome != nullptr ? *outcome : local;
     result = ProjectReadOutcome{};
 
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     const int read = ReadWholeFile(path, bytes, kMaxProjectFileSize);
     if (read == kReadCannotOpen || read == kReadFailed) {
         MessageBox(nullptr, kCannotOpenText, kFileErrorCaption, MB_OK);
