@@ -94,7 +94,8 @@ void CMainFrame::OnHeadEndStatus() {
     const BytesWatch kept{BytesOf(Project().splitters), BytesOf(Project().units)};
     KopfstellenstatusDlg dialog(this);
     dialog.DoModal();
-    if (kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
+    // Marked before the unit is shown again, which may ask something (see the conversion).
+    if (kept.Changed()) SendMessage(WM_PROJECT_MODIFIED, 1);
     // The poll may have refreshed unit flags and card status: show them.
     ReshowUnit();
 }

@@ -268,7 +268,9 @@ void CMainFrame::OnConvertType117Cards() {
     }
     const BytesWatch kept{BytesOf(Settings())};
     Settings().NitFlags() &= static_cast<uint8_t>(~1u);
-    if (converted || kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);
+    // Marked at once: showing the unit again may ask something, and a mark still queued
+    // then would be taken inside the rebuild and cleared with the rebuild's own marks.
+    if (converted || kept.Changed()) SendMessage(WM_PROJECT_MODIFIED, 1);
     DisplayBaseUnit(CurrentUnit);
     MessageBox(this, "Konvertierung erfolgreich durchgeführt!", caption, MB_OK);
 }

@@ -22,7 +22,7 @@ void CMainFrame::OnEditAnalogSatPrograms(int imported) {
     dlg.m_Imported = imported;
     dlg.DoModal(this);
     ReadSatFileForCards(CurrentUnit, this);
-    if (OfferCardSynchronisation(this).changed) PostMessage(WM_PROJECT_MODIFIED, 1);
+    if (OfferCardSynchronisation(this).changed) SendMessage(WM_PROJECT_MODIFIED, 1);
     RefreshAfterDatabaseChange();
 }
 
@@ -32,13 +32,13 @@ void CMainFrame::OnEditDigitalSatPrograms(int imported) {
     dlg.DoModal(this);
     const int units = Settings().UnitCount();
     for (int unit = 0; unit < units && unit < kUnitCount; ++unit) ReadSatFileForCards(unit, this);
-    if (OfferCardSynchronisation(this).changed) PostMessage(WM_PROJECT_MODIFIED, 1);
+    if (OfferCardSynchronisation(this).changed) SendMessage(WM_PROJECT_MODIFIED, 1);
     RefreshAfterDatabaseChange();
 }
 
 void CMainFrame::OnSynchronizeWithSatDatabase() {
     if (!SynchronizeCardsWithSatDatabase(this).changed) return;
-    PostMessage(WM_PROJECT_MODIFIED, 1);
+    SendMessage(WM_PROJECT_MODIFIED, 1);
     RefreshAfterDatabaseChange();
 }
 
@@ -48,6 +48,8 @@ void CMainFrame::OnFtpDownload() {
     RefreshAfterDatabaseChange();
 }
 
+// The commands that changed the project mark it before this, at once: the rebuild of the unit
+// may ask something, and a mark still queued would then be cleared with the rebuild's own.
 void CMainFrame::RefreshAfterDatabaseChange() {
     if (baseUnitWindow_->Exists()) {
         baseUnitWindow_->ResetSlotLists();

@@ -10,6 +10,7 @@
 #include "resources/BaseUnitTemplate.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/CommandIds.h"
+#include "resources/HeadEndStatusTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "sim/HeadEnd.h"
 #include "sim/SimLine.h"
@@ -64,18 +65,64 @@ TEST_F(UnitWindowFrameTest, AnEditInTheUnitWindowIsStillSavedAfterTheUnitIsShown
     EXPECT_TRUE(frame->HasHandle());
 }
 
-// A command that marks the project and then shows the unit again: the mark the command
-// queued is not undone by the rebuild, which found the project unmodified.
-TEST_F(UnitWindowFrameTest, ACommandThatShowsTheUnitAgainKeepsItsChangeMarked) {
-    ASSERT_TRUE(ShowUnitWindow(1).Exists());
+// The shown unit's first SAT input names a satellite whose database file is missing: showing
+// the unit again then asks something, inside the rebuild.
+void NameMissingDatabase() {
+    SatInputEntry& in = Unit(0).satInputs[0];
+    in.SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "NoSuchSat");
+    in.U8(SatInputEntry::kBandLetter) = 'h';
+}
+
+// A command that marks the project and then shows the unit again: the rebuild, which found
+// the project unmodified, does not undo the command's mark, also when it asks something.
+void ExpectConversionMarked(ScriptedHost& host, CMainFrame& frame, bool databaseMissing) {
+    if (databaseMissing) NameMissingDatabase();
     ProjectModified = 0;
     Card(0, 2).Type() = 117;
-    host.AnswerUnexpectedCautiously(true);
-    host.Expect("Sorvi 7.1 Upgrade", IDYES).Expect("Konvertierung erfolgreich", IDOK);
-    EXPECT_TRUE(frame->UserCommand(ID_CONVERT_TYPE_117));
+    host.Expect("Sorvi 7.1 Upgrade", IDYES);
+    if (databaseMissing) host.Expect("Unable to open SAT-File", IDOK);
+    host.Expect("Konvertierung erfolgreich", IDOK);
+    EXPECT_TRUE(frame.UserCommand(ID_CONVERT_TYPE_117));
     host.Pump();
+    host.VerifyAllUsed();
     EXPECT_EQ(Card(0, 2).Type(), 118);
     EXPECT_EQ(ProjectModified, 1);
+}
+
+TEST_F(UnitWindowFrameTest, ACommandThatShowsTheUnitAgainKeepsItsChangeMarked) {
+    ASSERT_TRUE(ShowUnitWindow(1).Exists());
+    ExpectConversionMarked(host, *frame, false);
+}
+
+TEST_F(UnitWindowFrameTest, TheMarkSurvivesAQuestionWhileTheUnitIsShownAgain) {
+    ASSERT_TRUE(ShowUnitWindow(1).Exists());
+    ExpectConversionMarked(host, *frame, true);
+}
+
+// The same for what the head-end status poll refreshed (a splitter's flags).
+TEST_F(UnitWindowFrameTest, TheHeadEndStatusMarkSurvivesAQuestionWhileTheUnitIsShownAgain) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    ASSERT_TRUE(ShowUnitWindow(1).Exists());
+    NameMissingDatabase();
+    Settings().SplitterCount() = 1;
+    Project().splitters[0].U8(SplitterRecord::kBusAddress) = 31;
+    headEnd.AddSplitter(31).flags = 0x34;
+    ProjectModified = 0;
+    host.ExpectDialog(IDD_HEADEND_STATUS, [](Dialog& d) {
+        d.Press(IDC_HS_MODE_SPLITTERS);
+        d.Press(IDCANCEL);  // refresh now
+        d.Press(IDC_HS_CLOSE);
+    });
+    host.Expect("Unable to open SAT-File", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_HEADEND_STATUS));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Project().splitters[0].U8(SplitterRecord::kFlags), 0x34);
+    EXPECT_EQ(ProjectModified, 1);
+    SetSerialLineOpener(nullptr);
 }
 
 // Read System shows every unit before reading it; the cards it read stay marked for saving.
