@@ -467,19 +467,24 @@ void Karte_DVBT_PAL::OnChannelSearch() {
         plan.rewriteAt = {10, 20};
         plan.limitAfterRewrite = 30;
         plan.rewriteWaitMs = 5000;
-        bool none = false;
-        if (rx.RunChannelSearch(plan, Progress(), none) != 1) {
-            if (none)
-                MessageBox(this,
-                           "No program streams!\n\nPlease check the Input-Signal and the "
-                           "parameters of the transponder!",
-                           "Channel search failed!", MB_OK | MB_ICONEXCLAMATION);
+        auto noPrograms = [this] {
+            MessageBox(this,
+                       "No program streams!\n\nPlease check the Input-Signal and the "
+                       "parameters of the transponder!",
+                       "Channel search failed!", MB_OK | MB_ICONEXCLAMATION);
             return SearchFinalStep();
-        }
+        };
+        bool none = false;
+        if (rx.RunChannelSearch(plan, Progress(), none) != 1)
+            return none ? noPrograms() : SearchFinalStep();
         SetProgress(40);
         if (rx.Send(0x02) != 0) return SearchFinalStep();
         DelayMs(1000);
-        programCount_ = subcmd::Data(0);
+        // The multiplex can go between the search and its count: the programs found before
+        // stay listed, and the card is not sent to a program it never listed.
+        const int count = subcmd::Data(0);
+        if (count == 0) return noPrograms();
+        programCount_ = count;
         SetStatusLine("Reading of program names...");
         if (ProgressBar* bar = Progress()) bar->SetStep(1);
         if (rx.ReadProgramNames(programCount_, found_, Progress(), 90, true) != 1)

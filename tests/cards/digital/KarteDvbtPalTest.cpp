@@ -418,6 +418,26 @@ TEST_F(KarteDvbtPalTest, AnEmptySearchPollsThirtyOneTimesAndRewritesTheRecordTwi
     editor_->Press(IDC_DP_SEARCH);
 }
 
+// A search whose count comes back empty (the multiplex went after the search poll) says so and
+// keeps the programs of the search before; the card is sent to no program.
+TEST_F(KarteDvbtPalTest, ASearchWhoseCountIsEmptyKeepsTheProgramsFoundBefore) {
+    Receiver(105);
+    auto& ch = Rx().channels[0];
+    Open();
+    editor_->Press(IDC_DP_SEARCH);
+    const int found = Combo(IDC_DP_PROGRAMS).GetCount();
+    ASSERT_GT(found, 1);
+
+    ch.reportsBeforeDrop = 1;
+    headEnd.ClearReceived();
+    host.Expect("Channel search failed!", IDOK);
+    editor_->Press(IDC_DP_SEARCH);
+    host.VerifyAllUsed();
+    EXPECT_EQ(Combo(IDC_DP_PROGRAMS).GetCount(), found);
+    EXPECT_EQ(editor_->FoundPrograms().size(), static_cast<size_t>(found));
+    EXPECT_EQ(CountOf("E7:01"), 0);
+}
+
 TEST_F(KarteDvbtPalTest, SearchStopsWithoutSignalOrWithAnotherCard) {
     Receiver(105);
     Rx().channels[0].signal = false;
