@@ -12,6 +12,7 @@ namespace koprana {
 namespace {
 
 bool failFlush = false;
+std::optional<size_t> nextFileRoom;
 
 // The folder that holds `path` ("." for a bare name).
 std::string FolderOf(const std::string& path) {
@@ -60,6 +61,10 @@ void FailNextFileFlush() {
     failFlush = true;
 }
 
+void FailFileWritesAfter(size_t bytes) {
+    nextFileRoom = bytes;
+}
+
 unsigned OrdinaryFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -79,11 +84,21 @@ bool AtomicFile::Open(const std::string& target) {
     if (fd_ < 0) return false;
     temp_ = temp;
     failed_ = false;
+    room_ = nextFileRoom;
+    nextFileRoom.reset();
     return true;
 }
 
 bool AtomicFile::Write(const uint8_t* bytes, size_t count) {
     if (fd_ < 0 || failed_) return false;
+    if (room_) {
+        if (count > *room_) {
+            failed_ = true;
+            errno = ENOSPC;
+            return false;
+        }
+        *room_ -= count;
+    }
     while (count > 0) {
         const ssize_t w = ::write(fd_, bytes, count);
         if (w < 0 && errno == EINTR) continue;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace koprana {
@@ -32,6 +33,7 @@ private:
     std::string temp_;
     int fd_ = -1;
     bool failed_ = false;
+    std::optional<size_t> room_;  // tests: the bytes the file takes before a write fails
 };
 
 // The two steps every file that replaces another takes, for writers that stream a temporary
@@ -46,6 +48,9 @@ bool CommitClosedFile(const std::string& temp, const std::string& path);
 
 // Tests: makes the next flush to the disk fail as a disk error would.
 void FailNextFileFlush();
+// Tests: the next AtomicFile opened takes `bytes` bytes, then refuses a write as a full disk
+// would.
+void FailFileWritesAfter(size_t bytes);
 
 // The permissions of a newly created ordinary file under the current umask.
 unsigned OrdinaryFileMode();

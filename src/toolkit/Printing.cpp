@@ -16,6 +16,7 @@ int PrinterDC::StartDoc(const std::string& name) {
     int r = target_->BeginDocument(name);
     if (r <= 0) return r == 0 ? -1 : r;
     inDoc_ = true;
+    failed_ = false;
     pages_ = 0;
     return r;
 }
@@ -30,9 +31,12 @@ int PrinterDC::StartPage() {
 int PrinterDC::EndPage() {
     if (!inDoc_ || !inPage_) return -1;
     inPage_ = false;
-    int r = target_->PrintPage(page_);
+    int r = failed_ ? -1 : target_->PrintPage(page_);
     page_.Clear();
-    if (r > 0) ++pages_;
+    if (r > 0)
+        ++pages_;
+    else
+        failed_ = true;
     return r;
 }
 
@@ -40,7 +44,10 @@ int PrinterDC::EndDoc() {
     if (!inDoc_) return -1;
     if (inPage_) EndPage();
     inDoc_ = false;
-    return target_->EndDocument();
+    int r = failed_ ? -1 : target_->EndDocument();
+    if (r > 0) return r;
+    target_->Abort();
+    return r == 0 ? -1 : r;
 }
 
 void PrinterDC::AbortDoc() {

@@ -31,6 +31,8 @@ public:
 
 // A print job in the page model every report uses: 0.1 mm units, the origin at the top left
 // of the printable area, x to the right and y upwards (so the page lies at y <= 0).
+// A job that lost a page is not completed: the pages after it are not sent, and EndDoc aborts
+// the job and fails, so a caller that looks only at EndDoc still hears of it.
 class PrinterDC {
 public:
     explicit PrinterDC(std::unique_ptr<PrintTarget> target) : target_(std::move(target)) {}
@@ -53,6 +55,7 @@ private:
     Canvas page_;
     bool inDoc_ = false;
     bool inPage_ = false;
+    bool failed_ = false;  // a page of this document did not print
     int pages_ = 0;
 };
 

@@ -12,12 +12,14 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 #include <cstdio>
 
 #include "GuiCheck.h"
+#include "platform/AtomicFile.h"
 #include "resources/SecondSetSample.h"
 #include "toolkit/Grid.h"
 #include "toolkit/Printing.h"
@@ -536,6 +538,71 @@ void DrawSamplePage(Canvas& page) {
     page.TextOut(cols[4], -2720, "2024-05-01", 0, body, TextAlign::kRight);
 }
 
+// The files beside `file` whose names begin with its name: the file itself and any temporary
+// file a print job left.
+QStringList FilesNamedAfter(const QString& file) {
+    const QFileInfo info(file);
+    return info.dir().entryList({info.fileName() + "*"}, QDir::Files | QDir::Hidden);
+}
+
+// A disk that fills up during a job, from its start, at a page or at the end of the file: the
+// job fails where the disk refused, and the file that was there stays as it was.
+void CheckPrintingToAFullDisk(PrintDialog& dlg) {
+    QTemporaryDir temp;
+    const QString pdf = temp.path() + "/report.pdf";
+    struct Job {
+        bool started = false;
+        int pagesPrinted = 0;
+        bool ended = false;
+    };
+    auto print = [&] {
+        Job job;
+        dlg.Settings().outputFile = pdf.toStdString();
+        auto dc = dlg.CreatePrinterDC();
+        if (!dc || dc->StartDoc("Full disk") <= 0) return job;
+        job.started = true;
+        for (int p = 0; p < 3; ++p) {
+            dc->StartPage();
+            DrawSamplePage(dc->Page());
+            if (dc->EndPage() > 0) ++job.pagesPrinted;
+        }
+        job.ended = dc->EndDoc() > 0;
+        return job;
+    };
+    const Job good = print();
+    GUI_EXPECT(good.started && good.pagesPrinted == 3 && good.ended,
+               "printing: three pages to a PDF file");
+    QFile file(pdf);
+    const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    file.close();
+    GUI_EXPECT(before.endsWith("%%EOF\n"), "printing: the PDF file is whole");
+
+    struct Case {
+        const char* where;
+        size_t room;  // the header takes a few hundred bytes, a sample page more than that
+        bool started;
+        int pagesPrinted;
+    };
+    const Case cases[] = {
+        {"from the start", 0, false, 0},
+        {"at the second page", 1000, true, 1},
+        {"at the end of the file", static_cast<size_t>(before.size()) - 16, true, 3},
+    };
+    for (const Case& c : cases) {
+        FailFileWritesAfter(c.room);
+        const Job job = print();
+        const std::string what = std::string("printing: a disk full ") + c.where;
+        GUI_EXPECT(job.started == c.started && job.pagesPrinted == c.pagesPrinted,
+                   what + " fails the job there");
+        GUI_EXPECT(!job.ended, what + " is not a finished job");
+        QFile after(pdf);
+        GUI_EXPECT(after.open(QIODevice::ReadOnly) && after.readAll() == before,
+                   what + " leaves the old file as it was");
+        GUI_EXPECT(FilesNamedAfter(pdf) == QStringList{"report.pdf"},
+                   what + " leaves no temporary file");
+    }
+}
+
 void CheckPrinting(const QString& folder) {
     PrintDialog dlg;
     // The printer dialog opens and can be cancelled, leaving the choice as it was.
@@ -564,7 +631,8 @@ void CheckPrinting(const QString& folder) {
     GUI_EXPECT(dc->EndPage() > 0, "printing: the page is printed");
     GUI_EXPECT(dc->EndDoc() > 0, "printing: the document ends");
     GUI_EXPECT(QFileInfo(pdf).size() > 1000, "printing: the PDF file is written");
-    GUI_EXPECT(!QFileInfo::exists(pdf + ".part"), "printing: no temporary file is left");
+    GUI_EXPECT(FilesNamedAfter(pdf) == QStringList{"print_sample.pdf"},
+               "printing: no temporary file is left");
 
     // An aborted job leaves no file behind.
     QString aborted = folder + "/print_aborted.pdf";
@@ -576,8 +644,8 @@ void CheckPrinting(const QString& folder) {
         dc2->EndPage();
         dc2->AbortDoc();
     }
-    GUI_EXPECT(!QFileInfo::exists(aborted) && !QFileInfo::exists(aborted + ".part"),
-               "printing: an aborted job leaves no file");
+    GUI_EXPECT(FilesNamedAfter(aborted).isEmpty(), "printing: an aborted job leaves no file");
+    CheckPrintingToAFullDisk(dlg);
 
     // A file that cannot be written fails at the start of the document.
     dlg.Settings().outputFile = (folder + "/no such folder/x.pdf").toStdString();

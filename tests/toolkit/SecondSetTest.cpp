@@ -454,6 +454,62 @@ TEST_F(SecondSet, PrintedPagesAreRecordedInTheTenthMillimetrePageModel) {
     EXPECT_LT(dc2->StartPage(), 0) << "no page without a document";
 }
 
+// A printer or file that stops taking pages part-way through a job: a PDF file would be
+// cut off, a printer would print half the job.
+TEST_F(SecondSet, AJobThatLostAPageOrItsEndFailsAndIsAborted) {
+    struct Calls {
+        int pagesSent = 0, ends = 0, aborts = 0;
+    };
+    class FailingTarget : public PrintTarget {
+    public:
+        FailingTarget(Calls& calls, int failPage, bool failEnd)
+            : calls_(calls), failPage_(failPage), failEnd_(failEnd) {}
+        int BeginDocument(const std::string&) override { return 1; }
+        int PrintPage(const Canvas&) override { return ++calls_.pagesSent == failPage_ ? -1 : 1; }
+        int EndDocument() override {
+            ++calls_.ends;
+            return failEnd_ ? 0 : 1;
+        }
+        void Abort() override { ++calls_.aborts; }
+
+    private:
+        Calls& calls_;
+        int failPage_;
+        bool failEnd_;
+    };
+    struct Case {
+        const char* what;
+        int failPage;  // 1-based; 0: every page prints
+        bool failEnd;
+        bool lastPageOpen;  // the third page is left for EndDoc to close
+        bool fails;
+        int pagesSent, ends;
+    };
+    const Case cases[] = {
+        {"every page and the end print", 0, false, false, false, 3, 1},
+        {"the second page fails, the third would print", 2, false, false, true, 2, 0},
+        {"the first page fails", 1, false, false, true, 1, 0},
+        {"the page EndDoc closes fails", 3, false, true, true, 3, 0},
+        {"the end fails", 0, true, false, true, 3, 1},
+    };
+    for (const Case& c : cases) {
+        Calls calls;
+        PrinterDC dc(std::make_unique<FailingTarget>(calls, c.failPage, c.failEnd));
+        ASSERT_GT(dc.StartDoc("Druck"), 0) << c.what;
+        for (int p = 0; p < 3; ++p) {
+            dc.StartPage();
+            dc.Page().TextOut(100, -100, "Line", 0, Font{"Arial", 40, 400}, TextAlign::kLeft);
+            if (p < 2 || !c.lastPageOpen) dc.EndPage();
+        }
+        const int result = dc.EndDoc();
+        EXPECT_EQ(c.fails, result <= 0) << c.what << ": " << result;
+        EXPECT_EQ(c.fails ? 1 : 0, calls.aborts) << c.what;
+        EXPECT_EQ(c.pagesSent, calls.pagesSent) << c.what << ": no page after a lost one";
+        EXPECT_EQ(c.ends, calls.ends) << c.what << ": a job that lost a page is not completed";
+        EXPECT_FALSE(dc.InDocument()) << c.what;
+    }
+}
+
 TEST_F(SecondSet, ModelessWindowsPostToTheirOwnerAndKeepTheirPlace) {
     struct Owner : Window {
         std::vector<uintptr_t> got;

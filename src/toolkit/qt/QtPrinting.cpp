@@ -1,9 +1,10 @@
 #include "toolkit/qt/QtPrinting.h"
 
-#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QIODevice>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <algorithm>
@@ -34,16 +35,50 @@ void ApplyJobSettings(QPrinter& printer, const PrintSettings& s) {
     printer.setCollateCopies(false);
 }
 
+// Qt's PDF engine does not look at what its device says about a write, so a full disk would
+// leave a cut-off file that it calls finished. The PDF file is written through this device,
+// which keeps every refused write: such a file is never put in place.
+class PdfFileDevice final : public QIODevice {
+public:
+    // Starts the temporary file beside `target`.
+    bool Open(const std::string& target) {
+        return file_.Open(target) && open(QIODevice::WriteOnly);
+    }
+    bool Failed() const { return failed_; }
+    // Puts the file in place when every byte reached the disk; false (the target unchanged,
+    // the temporary file removed by the destructor) otherwise.
+    bool Commit() {
+        close();
+        return !failed_ && file_.Commit();
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failed_ ||
+            !file_.Write(reinterpret_cast<const uint8_t*>(data), static_cast<size_t>(size))) {
+            failed_ = true;
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    AtomicFile file_;
+    bool failed_ = false;
+};
+
 // Pages go to the printer one by one. A PDF file is written under a temporary name and
 // put in place durably when the document ends, so a failed or aborted job leaves no half file.
 class QtPrintTarget final : public PrintTarget {
 public:
     explicit QtPrintTarget(const PrintSettings& s) : printer_(QPrinter::HighResolution) {
         ApplyJobSettings(printer_, s);
+        // A PDF file gets the page layout and resolution the printer has for PDF output.
         if (!s.outputFile.empty()) {
             file_ = s.outputFile;
             printer_.setOutputFormat(QPrinter::PdfFormat);
-            printer_.setOutputFileName(ToQ(file_ + ".part"));
         }
         printer_.setPageSize(QPageSize(QPageSize::A4));
     }
@@ -55,35 +90,63 @@ public:
 
     int BeginDocument(const std::string& name) override {
         if (painter_.isActive()) return -1;
-        printer_.setDocName(ToQ(name));
         pages_ = 0;
-        return painter_.begin(&printer_) ? 1 : -1;
+        if (file_.empty()) {
+            printer_.setDocName(ToQ(name));
+            return painter_.begin(&printer_) ? 1 : -1;
+        }
+        pdfFile_ = std::make_unique<PdfFileDevice>();
+        if (!pdfFile_->Open(file_)) {
+            pdfFile_.reset();
+            return -1;
+        }
+        pdf_ = std::make_unique<QPdfWriter>(pdfFile_.get());
+        pdf_->setPageLayout(printer_.pageLayout());
+        pdf_->setResolution(printer_.resolution());
+        pdf_->setPdfVersion(printer_.pdfVersion());
+        pdf_->setCreator(printer_.creator());
+        pdf_->setTitle(ToQ(name));
+        if (painter_.begin(pdf_.get()) && !pdfFile_->Failed()) return 1;
+        EndPainting();
+        return -1;
     }
     int PrintPage(const Canvas& page) override {
         if (!painter_.isActive()) return -1;
-        if (pages_ > 0 && !printer_.newPage()) return -1;
+        QPagedPaintDevice& device = pdf_ ? static_cast<QPagedPaintDevice&>(*pdf_) : printer_;
+        if (pages_ > 0 && !device.newPage()) return -1;
         PaintCanvas(painter_, PageToDevice(page, printer_.resolution()));
         ++pages_;
-        return 1;
+        // The previous page went to the file with newPage().
+        return pdfFile_ && pdfFile_->Failed() ? -1 : 1;
     }
     int EndDocument() override {
         if (!painter_.isActive()) return -1;
-        if (!painter_.end()) return -1;
-        if (file_.empty()) return 1;
-        if (CommitClosedFile(file_ + ".part", file_)) return 1;
-        QFile::remove(ToQ(file_ + ".part"));
-        return -1;
+        const bool ended = painter_.end();
+        if (!pdfFile_) return ended ? 1 : -1;
+        pdf_.reset();
+        const bool committed = ended && pdfFile_->Commit();
+        pdfFile_.reset();
+        return committed ? 1 : -1;
     }
     void Abort() override {
         if (file_.empty()) printer_.abort();
-        if (painter_.isActive()) painter_.end();
-        if (!file_.empty()) QFile::remove(ToQ(file_ + ".part"));
+        EndPainting();
     }
 
 private:
+    // Ends the painter and drops an unfinished PDF file: the writer first, as it writes to
+    // the device.
+    void EndPainting() {
+        if (painter_.isActive()) painter_.end();
+        pdf_.reset();
+        pdfFile_.reset();
+    }
+
     QPrinter printer_;
-    QPainter painter_;
     std::string file_;
+    std::unique_ptr<PdfFileDevice> pdfFile_;  // removes its temporary file unless committed
+    std::unique_ptr<QPdfWriter> pdf_;
+    QPainter painter_;
     int pages_ = 0;
 };
 
