@@ -110,12 +110,13 @@ void Karte_Quad_SF_Sheet::ShowRecord() {
 bool Karte_Quad_SF_Sheet::ValidatePages() {
     if (!InputPage().OnKillActive()) return false;
     if (!output_.OnKillActive()) return false;
-    if (!config_.OnKillActive()) return false;
-    // The online page's ticks are taken over only when it is the page shown.
+    // The SI/PSI page's lists and the online page's ticks are taken over only from the page
+    // shown: a page in the background holds what it loaded at its last visit, not what the
+    // other pages have written to the filter tables since.
     PropertySheet* sheet = Sheet();
-    if (OnlineRouting() && sheet && sheet->GetActiveIndex() == 3 &&
-        !online_.StoreAllOnlineRouting())
-        return false;
+    const PropertyPage* shown = sheet ? sheet->GetActivePage() : nullptr;
+    if (shown == &config_ && !config_.OnKillActive()) return false;
+    if (OnlineRouting() && shown == &online_ && !online_.StoreAllOnlineRouting()) return false;
     // An output that is on gets a name to carry in its stream.
     if (TunerInputs()) DefaultOutputStreamNames(CurrentCard, CurrentUnit);
     return true;

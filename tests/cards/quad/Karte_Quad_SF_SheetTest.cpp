@@ -10,6 +10,7 @@
 #include "resources/QuadInputTemplates.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/ServiceRoutingTemplates.h"
+#include "resources/ShellDialogs.h"
 #include "sim/StreamCard.h"
 #include "toolkit/Controls.h"
 #include "toolkit/TreeCtrl.h"
@@ -342,6 +343,93 @@ TEST_F(QuadSfSheetTest, TheOnlinePageIsTakenOverWhenItIsShown) {
     const ServiceFilterTable sf = ServiceFilterOf(Data(), 0, 0);
     ASSERT_EQ(sf.Count(), 1);
     EXPECT_EQ(sf.ServiceId(0), 0x102);
+}
+
+// What the online page or the input page wrote to the filter tables is not overwritten by
+// the lists the SI/PSI page loaded at its last visit when OK or Program card is pressed on
+// another page; on the SI/PSI page itself its lists are taken over.
+TEST_F(QuadSfSheetTest, OnlineTicksStayWhenTheEditorIsLeftFromAnotherPage) {
+    for (int button : {int{IDC_QS_PROGRAM}, int{IDOK}}) {
+        SCOPED_TRACE(button);
+        sim::Card& card = Dive(192);
+        Data().Clear();
+        for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, i == 0 ? 1 : 0);
+        SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kFlags, 0x33);  // SI processing
+        sim::SetInputStatus(card, {});
+        sim::StreamDescription d;
+        d.tsId = 0x11;
+        d.onId = 1;
+        d.services = {{.serviceId = 0x101, .name = "Eins", .streams = {{2, 0x110}}},
+                      {.serviceId = 0x102, .name = "Zwei", .streams = {{2, 0x120}}}};
+        sim::DescribeInput(card, 1, d);
+        SelectedOutputTab = 0;
+        Karte_Quad_SF_Sheet& e = Open();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(3));
+        Karte_Quad_SF_Online& online = e.OnlinePage();
+        online.Press(IDC_SO_READ);
+        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        TreeCtrl& tree = online.Tab(0).InputTree();
+        HTREEITEM eins = 0;
+        for (HTREEITEM h : tree.Children(tree.GetRootItem()))
+            if (tree.GetItemText(h).rfind("0x0101", 0) == 0) eins = h;
+        ASSERT_NE(eins, 0);
+        tree.UserMouseMove(tree.CheckBoxPoint(eins));
+        tree.UserClickItem(eins, true);
+        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        ASSERT_TRUE(e.Sheet()->SetActivePage(0)) << "leaving the online page stores its ticks";
+        ASSERT_EQ(1, ServiceFilterOf(Data(), 0, 0).Count());
+        e.Press(button);
+        const ServiceFilterTable sf = ServiceFilterOf(Data(), 0, 0);
+        ASSERT_EQ(1, sf.Count());
+        EXPECT_EQ(0x101, sf.ServiceId(0));
+        if (e.HasHandle()) e.DestroyWindow();
+    }
+}
+
+TEST_F(QuadSfSheetTest, ConfirmedDeletionOfAnInputsFiltersIsNotUndoneByOk) {
+    for (uint8_t type : {149, 192}) {
+        SCOPED_TRACE(int{type});
+        Dive(type);
+        Data().Clear();
+        Data().SetInputFlags(0, 0x0001);
+        PidRemapOf(Data(), 0, 0).Count() = 1;
+        PidRemapOf(Data(), 0, 0).Set(0, 0x100, 0x200);
+        SelectedOutputTab = 0;
+        Karte_Quad_SF_Sheet& e = Open();
+        ASSERT_EQ(0, e.Sheet()->GetActiveIndex());
+        host.Expect("All PID-Filter for Input A will be deleted!", IDOK);
+        e.SatInputPage().Ctrl<CheckBox>(IDC_QSI_ACTIVE + 0).UserClick();
+        host.VerifyAllUsed();
+        ASSERT_EQ(0, PidRemapOf(Data(), 0, 0).Count());
+        e.Press(IDOK);
+        EXPECT_FALSE(e.HasHandle());
+        EXPECT_EQ(0, PidRemapOf(Data(), 0, 0).Count());
+        EXPECT_EQ(0, Data().InputFlags(0) & 1);
+    }
+}
+
+TEST_F(QuadSfSheetTest, TheShownSiPsiPageIsTakenOverByOkAndProgramCard) {
+    for (int button : {int{IDC_QS_PROGRAM}, int{IDOK}}) {
+        SCOPED_TRACE(button);
+        Dive(192);
+        Data().Clear();
+        Data().SetInputFlags(0, 0x0001);
+        SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kFlags, 0x33);
+        SelectedOutputTab = 0;
+        Karte_Quad_SF_Sheet& e = Open();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(2));
+        host.ExpectDialog(IDD_TEXT_INPUT, [](Dialog& d) {
+            d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType("0101");
+            d.Press(IDOK);
+        });
+        e.ConfigPage().Page(0).Ctrl<PushButton>(IDC_QC_SERVICE_ADD).UserClick();
+        EXPECT_EQ(0, ServiceFilterOf(Data(), 0, 0).Count()) << "not stored yet";
+        e.Press(button);
+        const ServiceFilterTable sf = ServiceFilterOf(Data(), 0, 0);
+        ASSERT_EQ(1, sf.Count());
+        EXPECT_EQ(0x101, sf.ServiceId(0));
+        if (e.HasHandle()) e.DestroyWindow();
+    }
 }
 
 }  // namespace
