@@ -85,11 +85,15 @@ std::string IdentityText(uint16_t value) {
 }
 
 bool ParseIdentifierText(const std::string& text, uint16_t& value) {
+    return ParseIdentifierText(text, value, HexIdDisplay != 0);
+}
+
+bool ParseIdentifierText(const std::string& text, uint16_t& value, bool hex) {
     const size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return false;
     const size_t last = text.find_last_not_of(' ');
     const std::string digits = text.substr(first, last - first + 1);
-    const int base = HexIdDisplay ? 16 : 10;
+    const int base = hex ? 16 : 10;
     unsigned long long v = 0;
     for (char c : digits) {
         int d = -1;

@@ -26,6 +26,8 @@ std::string IdentityText(uint16_t value);
 // `value`. A text that is not wholly a number, or a number beyond 0-65535, leaves `value`
 // unchanged and gives false: a wider number is refused, never cut to its low 16 bits.
 bool ParseIdentifierText(const std::string& text, uint16_t& value);
+// The same in a given base: for a text shown before the display base changed.
+bool ParseIdentifierText(const std::string& text, uint16_t& value, bool hex);
 
 // Reads a typed hexadecimal value as the routing pages' prompts read it: blanks, an optional
 // "0x", then hexadecimal digits; a text that does not begin with a number counts as 0.

@@ -156,13 +156,14 @@ void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest) {
     statusRefreshRequest = 1;
 }
 
-void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form) {
+void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form,
+                      bool hex) {
     CardRecord& rec = Card(CurrentUnit, CurrentCard);
     CardDataArea& data = CardData(CurrentUnit, CurrentCard);
     uint16_t ts = n < 2 ? rec.TransportStreamId(n) : data.InputTsId(n);
     uint16_t on = n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n);
-    ParseIdentifierText(tsId, ts);
-    ParseIdentifierText(onId, on);
+    ParseIdentifierText(tsId, ts, hex);
+    ParseIdentifierText(onId, on, hex);
     if (n < 2) {
         rec.SetTransportStreamId(n, ts);
         rec.SetOriginalNetworkId(n, on);

@@ -56,10 +56,11 @@ void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest);
 // the front end feeding it; the Dive TC form keeps inputs 1 and 2 in the card record and
 // copies inputs 3 and 4 to outputs 3 and 4 always.
 enum class LockIdForm { DiveSf, DiveTc };
-// Front end n's typed identities (current display base) into the records; a text that does
-// not read keeps the stored value.
-void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form);
-// Front end n's stored identities as the page shows them.
+// Front end n's typed identities (hexadecimal or decimal by `hex`, the base the page showed
+// them in) into the records; a text that does not read keeps the stored value.
+void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form,
+                      bool hex);
+// Front end n's stored identities as the page shows them (in the current display base).
 void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
 
 // The live status of the card's inputs and outputs as the editors put it on their pages:

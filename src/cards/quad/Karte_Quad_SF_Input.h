@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "toolkit/PropertySheet.h"
@@ -78,6 +79,10 @@ private:
     void StoreFrontEnd(int n);
 
     Family family_;
+    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
+    // switch the display base while this one is in the background, and its fields are read
+    // in the base they show.
+    std::optional<bool> idsHex_;
     // Per card-input list the SAT-input code of each entry (0 "open", 1-16).
     std::array<std::array<uint8_t, 17>, 4> codes_{};
     std::array<int, 4> codeCount_{};

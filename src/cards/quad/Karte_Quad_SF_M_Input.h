@@ -8,6 +8,7 @@
 // records in place.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "toolkit/PropertySheet.h"
@@ -52,6 +53,11 @@ private:
     void StoreTuner(int n);
     void OnHexDec();
     void OnSignalQuality(int n);
+
+    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
+    // switch the display base while this one is in the background, and its fields are read
+    // in the base they show.
+    std::optional<bool> idsHex_;
 };
 
 }  // namespace koprana

@@ -277,6 +277,39 @@ TEST_F(SatInputPage, TheHexDecButtonStoresFirstAndThenShowsInTheOtherBase) {
     EXPECT_EQ(0x1A2B, Rec().OriginalNetworkId(0));
 }
 
+// Another page may switch the display base while this one keeps its fields: they are read in
+// the base they were shown in, typed or not, and shown in the new base when the page returns.
+TEST_F(SatInputPage, IdentitiesAreReadInTheBaseTheyWereShownIn) {
+    struct Case {
+        int shownHex;
+        const char* typed;
+        uint16_t tsId;
+        const char* onShown;  // ON-ID 16, left as it is
+        const char* reshown;
+    };
+    for (const Case& c :
+         {Case{0, "1000", 1000, "0016", "03E8"}, Case{1, "0400", 0x0400, "0010", "1024"}}) {
+        SCOPED_TRACE(c.typed);
+        SetType(192);
+        HexIdDisplay = c.shownHex;
+        Data().SetInputFlags(0, 1);
+        Rec().SetTransportStreamId(0, 7);
+        Rec().SetOriginalNetworkId(0, 16);
+        auto& page = Open<Karte_Quad_SF_Input>();
+        EXPECT_EQ(c.onShown, page.GetDlgItemText(IDC_QSI_ON_ID));
+        page.Ctrl<Edit>(IDC_QSI_TS_ID).UserType(c.typed);
+        HexIdDisplay = 1 - c.shownHex;
+        page.OnKillActive();
+        EXPECT_EQ(c.tsId, Rec().TransportStreamId(0));
+        EXPECT_EQ(c.tsId, Data().InputTsId(0));
+        EXPECT_EQ(16, Rec().OriginalNetworkId(0));
+        page.OnSetActive();
+        EXPECT_EQ(c.reshown, page.GetDlgItemText(IDC_QSI_TS_ID));
+        page.OnKillActive();
+        EXPECT_EQ(c.tsId, Rec().TransportStreamId(0));
+    }
+}
+
 TEST_F(SatInputPage, AnInactiveFrontEndDisablesItsFieldsAndKeepsItsSettings) {
     SetType(149);
     Data().SetInputFlags(2, 0x0004);  // DVB-S, off

@@ -101,6 +101,34 @@ TEST_F(TunerInputPage, ShowAndStoreOverTypesAndDeliverySystems) {
     }
 }
 
+// Another page may switch the display base while this one keeps its fields: they are read in
+// the base they were shown in, typed or not.
+TEST_F(TunerInputPage, IdentitiesAreReadInTheBaseTheyWereShownIn) {
+    struct Case {
+        int shownHex;
+        const char* typed;
+        uint16_t tsId;
+        const char* reshown;
+    };
+    for (const Case& c : {Case{0, "1000", 1000, "03E8"}, Case{1, "0400", 0x0400, "1024"}}) {
+        SCOPED_TRACE(c.typed);
+        SetType(154);
+        HexIdDisplay = c.shownHex;
+        Data().SetInputFlags(0, 1);
+        Rec().SetTransportStreamId(0, 7);
+        Rec().SetOriginalNetworkId(0, 16);  // shown "0016" or "0010", left as it is
+        auto& page = Open<Karte_Quad_SF_M_Input>();
+        page.Ctrl<Edit>(IDC_QTI_TS_ID).UserType(c.typed);
+        HexIdDisplay = 1 - c.shownHex;
+        page.OnKillActive();
+        EXPECT_EQ(c.tsId, Rec().TransportStreamId(0));
+        EXPECT_EQ(c.tsId, Data().InputTsId(0));
+        EXPECT_EQ(16, Rec().OriginalNetworkId(0));
+        page.OnSetActive();
+        EXPECT_EQ(c.reshown, page.GetDlgItemText(IDC_QTI_TS_ID));
+    }
+}
+
 TEST_F(TunerInputPage, ChoosingAChannelSetsItsCentreFrequencyAndBandwidth) {
     SetType(155);
     Data().InputKind(0) = 0x15;

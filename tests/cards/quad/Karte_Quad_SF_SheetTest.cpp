@@ -28,10 +28,12 @@ protected:
         ReopenEditorFlag = 0;
         UnitSettingsPending = 0;
         SelectedOutputTab = 3;
+        HexIdDisplay = 0;
     }
     ~QuadSfSheetTest() override {
         if (editor_ && editor_->HasHandle()) editor_->DestroyWindow();
         TraceMode = 0;
+        HexIdDisplay = 0;
     }
 
     sim::Card& Dive(uint8_t type) {
@@ -430,6 +432,30 @@ TEST_F(QuadSfSheetTest, TheShownSiPsiPageIsTakenOverByOkAndProgramCard) {
         EXPECT_EQ(0x101, sf.ServiceId(0));
         if (e.HasHandle()) e.DestroyWindow();
     }
+}
+
+// Manual insertion on the SI/PSI page switches the identities to hexadecimal while the input
+// page still holds them in decimal: they are read as they were shown.
+TEST_F(QuadSfSheetTest, ManualInsertionDoesNotReadTheInputPagesDecimalIdentitiesAsHex) {
+    Dive(192);
+    Data().Clear();
+    Rec().SetLabel(0, "free");
+    Data().SetInputFlags(0, 0x0001);
+    Rec().SetTransportStreamId(0, 1000);
+    Rec().SetOriginalNetworkId(0, 1);
+    SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kFlags, 0x33);
+    SelectedOutputTab = 0;
+    Karte_Quad_SF_Sheet& e = Open();
+    ASSERT_EQ("1000", e.SatInputPage().m_TsId[0]);
+    ASSERT_TRUE(e.Sheet()->SetActivePage(2));
+    e.ConfigPage().Page(0).Ctrl<CheckBox>(IDC_QC_MANUAL).UserClick();
+    host.RunFor(Karte_Quad_SF_Config_Sheet::kTimerMs);
+    ASSERT_EQ(1, HexIdDisplay);
+    e.Press(IDOK);
+    EXPECT_EQ(1000, Rec().TransportStreamId(0));
+    EXPECT_EQ(1000, Data().InputTsId(0));
+    EXPECT_EQ(1, Rec().OriginalNetworkId(0));
+    EXPECT_EQ(1, HexIdDisplay) << "the identities stay hexadecimal from now on";
 }
 
 }  // namespace
