@@ -293,7 +293,9 @@ void Karte_Quad_TC_Output::OnChannel(int n) {
 void Karte_Quad_TC_Output::OnFrequencyChanged(int n) {
     if (quiet_) return;
     UpdateData(true);
-    DerivePalPairedChannel(m_Frequency[n], Combo(IDC_TO_CHANNEL, n + 1), m_Frequency[n + 1]);
+    // As with a chosen channel: output B of the two-output types chooses its own.
+    if (n == 2 || HasOutputsB())
+        DerivePalPairedChannel(m_Frequency[n], Combo(IDC_TO_CHANNEL, n + 1), m_Frequency[n + 1]);
     quiet_ = true;
     UpdateData(false);
     quiet_ = false;

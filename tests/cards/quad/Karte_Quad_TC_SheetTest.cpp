@@ -214,6 +214,42 @@ TEST_F(TcOutputPage, PairedChannelByTheNormsSpacing) {
     for (int k = 0; k < 3; ++k) ChannelSpacing[k] = saved[k];
 }
 
+// On the two-output types output B chooses its own channel: typing output A's free frequency
+// leaves B's channel and frequency as they were, on the page and in the record.
+TEST_F(TcOutputPage, TypingOutputAsFrequencyLeavesOutputBOfTheTwoOutputTypes) {
+    const int32_t saved[3] = {ChannelSpacing[0], ChannelSpacing[1], ChannelSpacing[2]};
+    ChannelSpacing[0] = 70;
+    ChannelSpacing[1] = 3000;
+    ChannelSpacing[2] = 80;
+    for (int type = 202; type <= 205; ++type) {
+        SCOPED_TRACE(type);
+        Rec().Clear();
+        Data().Clear();
+        SetType(type);
+        Rec().SetLabel(0, "free");
+        Rec().SetOutputFrequency(0, 0x4750);
+        Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+        ComboBox& b = C(p, IDC_TO_CHANNEL, 1);
+        ASSERT_TRUE(b.IsWindowEnabled());
+        b.UserSelect(10);
+        const std::string channelB = b.GetLBText(10);
+        const std::string frequencyB = p.GetDlgItemText(IDC_TO_FREQUENCY + 1);
+        p.OnKillActive();
+        const std::string labelB = Rec().Label(1);
+        const uint16_t wordB = Rec().OutputFrequency(1);
+        ASSERT_EQ(channelB, labelB);
+        p.Ctrl<Edit>(IDC_TO_FREQUENCY).UserType("48,2");
+        ASSERT_GE(b.GetCurSel(), 0);
+        EXPECT_EQ(channelB, b.GetLBText(b.GetCurSel()));
+        EXPECT_EQ(frequencyB, p.GetDlgItemText(IDC_TO_FREQUENCY + 1));
+        p.OnKillActive();
+        EXPECT_EQ(0x0482, Rec().OutputFrequency(0));
+        EXPECT_EQ(labelB, Rec().Label(1));
+        EXPECT_EQ(wordB, Rec().OutputFrequency(1));
+    }
+    for (int k = 0; k < 3; ++k) ChannelSpacing[k] = saved[k];
+}
+
 TEST_F(TcOutputPage, LevelPairMessageUntilSuppressed) {
     SetType(198);
     Rec().U8(396) = 0;
