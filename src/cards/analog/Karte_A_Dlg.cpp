@@ -48,6 +48,8 @@ CardEditorPlan KarteAPlan() {
     plan.programAfterCheck = 80;
     plan.programBeforeWrite = 90;
     plan.transponderMatchMode = 0;
+    // An analog output is on a channel's vision carrier: the rows' first names and frequencies.
+    plan.outputNameFlag = 0;
     return plan;
 }
 
@@ -293,7 +295,7 @@ int Karte_A_Dlg::CollectRecord() {
     // 7. The output frequency and its channel label.
     std::string output = GetDlgItemText(IDC_KA_OUTPUT_FREQUENCY);
     FormatFrequencyText(output, rec.Bytes() + 37, 0);
-    OutputChannelText(0, CurrentUnit, CurrentCard, 1);
+    OutputChannelText(0, CurrentUnit, CurrentCard, Plan().outputNameFlag);
 
     // 8. The RF filter of type 77.
     if (t == 77 && sel(IDC_KA_RF_FILTER) == 0) rec.U8(29) |= 0x40;

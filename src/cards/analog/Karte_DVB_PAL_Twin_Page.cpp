@@ -612,7 +612,8 @@ void Karte_DVB_PAL_Twin_Page::Store() {
     } else if (k.output == PalTwinOutput::Pal) {
         if (k.rfFilter && Combo(IDC_DPTP_RF_FILTER).GetCurSel() == 0) r.U8(f.flags) |= kRfFilterOff;
         FormatFrequencyText(output, r.Bytes() + f.OutputHigh(), 0);
-        OutputChannelText(channel_, CurrentUnit, CurrentCard, 1);
+        // A vision carrier: the rows' first column, as the output lists read the label.
+        OutputChannelText(channel_, CurrentUnit, CurrentCard, UsesFirstNames(r, channel_) ? 0 : 1);
         const int norm = Combo(IDC_DPTP_TV_NORM).GetCurSel();
         if (norm >= 0 && av)
             r.U8(f.tvNorm) = static_cast<uint8_t>((r.U8(f.tvNorm) & ~0x03) | (norm ? 0x02 : 0));

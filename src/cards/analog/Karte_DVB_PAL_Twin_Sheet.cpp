@@ -149,8 +149,10 @@ int Karte_DVB_PAL_Twin_Sheet::ReadExtras() {
     if (got != 0) return 0;
     SetProgress(50);
     if (!fm && !asiOut) {
-        OutputChannelText(0, unit, slot, 1);
-        OutputChannelText(1, unit, slot, 1);
+        // Named by the column the output lists look the labels up in again (PAL outputs: the
+        // vision carriers, the rows' first column).
+        OutputChannelText(0, unit, slot, UsesFirstNames(r, 0) ? 0 : 1);
+        OutputChannelText(1, unit, slot, UsesFirstNames(r, 1) ? 0 : 1);
     }
     if (k.input == PalTwinInput::Satellite) {
         MatchCardTransponder(0, 1);

@@ -69,6 +69,8 @@ CardEditorPlan DvbtPalPlan() {
     plan.restartFirstMs = 3000;
     plan.restartProgress = 85;
     plan.restartSecondMs = 2000;
+    // The PAL output is on a channel's vision carrier: the rows' first names and frequencies.
+    plan.outputNameFlag = 0;
     plan.transponderMatchMode = 1;
     return plan;
 }

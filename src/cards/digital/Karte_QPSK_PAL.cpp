@@ -68,6 +68,9 @@ CardEditorPlan QpskPalPlan() {
     plan.restartProgress = 85;
     plan.restartSecondMs = 2000;
     plan.outputs = 0;  // Read card names the output itself ("FM" on type 102)
+    // The PAL output of type 104 is on a channel's vision carrier: the rows' first names and
+    // frequencies.
+    plan.outputNameFlag = 0;
     plan.transponderMatchMode = 1;
     return plan;
 }

@@ -60,6 +60,7 @@ protected:
         return out;
     }
 
+    const BuiltInChannelTable channels_;  // K 21: vision carrier 471,2, centre 474,0 MHz
     std::unique_ptr<Karte_A_Dlg> editor_;
 };
 
@@ -102,9 +103,44 @@ TEST_F(KarteADlgTest, SatelliteReceiverShowsAndCollectsItsRecord) {
         EXPECT_FALSE(d.HasHandle());
         EXPECT_EQ(c.flagsAfter, Rec().U8(29));
         EXPECT_EQ(c.input38After, Rec().U8(38));
-        // Everything else comes back as it was shown.
-        for (size_t off : {0, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37})
+        // Everything else comes back as it was shown, the output label "K 21" with it.
+        for (size_t off : {0, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37})
             EXPECT_EQ(before.U8(off), Rec().U8(off)) << "+" << off;
+    }
+}
+
+// An analog output is named by the channel whose vision carrier it is on (the rows' first
+// column), on OK, Program card and Read card alike; a channel's centre frequency names none.
+TEST_F(KarteADlgTest, OutputLabelNamesTheChannelOfTheVisionCarrier) {
+    struct Case {
+        uint8_t type;
+        int button;
+        uint8_t high, low;  // the output in the record, or on the card for Read card
+        const char* label;
+    } const cases[] = {
+        {64, IDOK, 0x47, 0x12, "K 21"},           {64, IDOK, 0x47, 0x40, "free"},
+        {64, IDC_KA_PROGRAM, 0x47, 0x12, "K 21"}, {64, IDC_KA_READ, 0x55, 0x12, "K 31"},
+        {66, IDOK, 0x47, 0x12, "K 21"},           {76, IDOK, 0x47, 0x12, "K 21"},
+        {76, IDC_KA_READ, 0x55, 0x12, "K 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " button " << c.button << " " << std::hex
+                                        << int(c.high) << int(c.low));
+        sim::Card& card = Analog(c.type);  // "K 21" on 471,2 MHz
+        card.reportedLevel = 0xA2;
+        card.reportedStatus = 0x00;
+        if (c.button == IDC_KA_READ) {
+            card.config[37 - 26] = c.high;
+            card.config[36 - 26] = c.low;
+        } else {
+            Rec().U8(37) = c.high;
+            Rec().U8(36) = c.low;
+        }
+        Karte_A_Dlg& d = Open();
+        d.Press(c.button);
+        EXPECT_EQ(c.label, Rec().Label(0));
+        EXPECT_TRUE(host.Prompts().empty());
+        if (d.HasHandle()) d.DestroyWindow();
     }
 }
 

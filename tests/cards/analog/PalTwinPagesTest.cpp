@@ -340,6 +340,56 @@ TEST_F(PalTwinPagesTest, InputChannelsFoundAndChosenByTheirRows) {
     }
 }
 
+// The PAL outputs are named by the channel whose vision carrier they are on (the rows' first
+// column), when the pages are stored and after Read card; a centre frequency names none.
+TEST_F(PalTwinPagesTest, PalOutputLabelsNameTheChannelOfTheVisionCarrier) {
+    const BuiltInChannelTable channels;  // K 21: vision carrier 471,2, centre 474,0 MHz
+    struct Case {
+        uint8_t type;
+        bool read;
+        uint8_t high, low;  // output A in the record, or on the card for Read card
+        const char *labelA, *labelB;
+    } const cases[] = {
+        {91, false, 0x47, 0x12, "K 21", "K 22"},  {210, false, 0x47, 0x12, "K 21", "K 22"},
+        {212, false, 0x47, 0x12, "K 21", "K 22"}, {228, false, 0x47, 0x12, "K 21", "K 22"},
+        {212, false, 0x47, 0x40, "free", "K 22"}, {91, true, 0x55, 0x12, "K 31", "K 22"},
+        {212, true, 0x55, 0x12, "K 31", "K 22"},  {228, true, 0x55, 0x12, "K 31", "K 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.type} << (c.read ? " read " : " close ")
+                                        << std::hex << int{c.high} << int{c.low});
+        Rec().Clear();
+        Twin(c.type);
+        Rec().U8(0) = Rec().U8(806) = 'M';
+        // A on K 21 (471,2 MHz), B on K 22 (479,2 MHz).
+        Rec().SetLabel(0, "K 21");
+        Rec().U8(37) = 0x47;
+        Rec().U8(36) = 0x12;
+        Rec().SetLabel(1, "K 22");
+        Rec().U8(849) = 0x47;
+        Rec().U8(848) = 0x92;
+        if (c.read) {
+            SimCard().config[37 - 26] = c.high;
+            SimCard().config[36 - 26] = c.low;
+            SimCard().config[23] = 0x92;  // B's output comes as answer bytes 30, 31
+            SimCard().config[24] = 0x47;
+        } else {
+            Rec().U8(37) = c.high;
+            Rec().U8(36) = c.low;
+        }
+        clock.Advance(5000);  // the selections have settled
+        Open();
+        if (c.read)
+            editor_->Press(IDC_DPT_READ);
+        else
+            Close();
+        EXPECT_EQ(Rec().Label(0), c.labelA);
+        EXPECT_EQ(Rec().Label(1), c.labelB);
+        EXPECT_TRUE(host.Prompts().empty());
+        editor_.reset();
+    }
+}
+
 TEST_F(PalTwinPagesTest, ChannelBFollowsAByTheSpacingOrKeepsItsOwn) {
     struct Case {
         uint8_t type;

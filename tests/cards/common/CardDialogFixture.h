@@ -46,4 +46,19 @@ protected:
     }
 };
 
+// The built-in channel table (the B/G cable plan) while it lives; the table it found comes
+// back after, so a test's rows do not reach the next test of the process.
+class BuiltInChannelTable {
+public:
+    BuiltInChannelTable() : saved_(Project().channels) {
+        LoadBuiltInChannelTable(Project().channels);
+    }
+    ~BuiltInChannelTable() { Project().channels = saved_; }
+    BuiltInChannelTable(const BuiltInChannelTable&) = delete;
+    BuiltInChannelTable& operator=(const BuiltInChannelTable&) = delete;
+
+private:
+    ChannelTable saved_;
+};
+
 }  // namespace koprana

@@ -190,6 +190,43 @@ TEST_F(KarteDvbtPalTest, InputFrequencyTextsAndChannels) {
     EXPECT_TRUE(Enabled(IDC_DP_INPUT_FREQUENCY));
 }
 
+// The PAL output is named by the channel whose vision carrier it is on (the rows' first
+// column), on OK and after Read card; a centre frequency names none.
+TEST_F(KarteDvbtPalTest, PalOutputLabelNamesTheChannelOfTheVisionCarrier) {
+    const BuiltInChannelTable channels;  // K 21: vision carrier 471,2, centre 474,0 MHz
+    struct Case {
+        uint8_t type;
+        int button;
+        uint8_t high, low;  // the output in the record, or on the card for Read card
+        const char* label;
+    } const cases[] = {
+        {105, IDOK, 0x47, 0x12, "K 21"},        {106, IDOK, 0x47, 0x12, "K 21"},
+        {107, IDOK, 0x47, 0x12, "K 21"},        {108, IDOK, 0x47, 0x12, "K 21"},
+        {105, IDOK, 0x47, 0x40, "free"},        {105, IDC_DP_READ, 0x55, 0x12, "K 31"},
+        {108, IDC_DP_READ, 0x55, 0x12, "K 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.type} << " " << c.button << " " << std::hex
+                                        << int{c.high} << int{c.low});
+        Rec().Clear();
+        Receiver(c.type);  // 471,2 MHz
+        Rec().SetLabel(0, "K 21");
+        if (c.button == IDC_DP_READ) {
+            SimCard().config[37 - 26] = c.high;
+            SimCard().config[36 - 26] = c.low;
+        } else {
+            Rec().U8(37) = c.high;
+            Rec().U8(36) = c.low;
+        }
+        clock.Advance(5000);  // the selection has settled
+        Open();
+        editor_->Press(c.button);
+        EXPECT_EQ(Rec().Label(0), c.label);
+        EXPECT_TRUE(host.Prompts().empty());
+        editor_.reset();
+    }
+}
+
 TEST_F(KarteDvbtPalTest, StatusTextsForcedAndNot) {
     struct Case {
         uint8_t status;

@@ -141,6 +141,42 @@ TEST_F(KarteQpskPalTest, ReadCardByFirmwareLevel) {
     EXPECT_EQ(Rec().Label(0), "FM");
 }
 
+// The PAL output is named by the channel whose vision carrier it is on (the rows' first
+// column), on OK and after Read card; a centre frequency names none.
+TEST_F(KarteQpskPalTest, PalOutputLabelNamesTheChannelOfTheVisionCarrier) {
+    const BuiltInChannelTable channels;  // K 21: vision carrier 471,2, centre 474,0 MHz
+    struct Case {
+        int button;
+        uint8_t high, low;  // the output in the record, or on the card for Read card
+        const char* label;
+    } const cases[] = {
+        {IDOK, 0x47, 0x12, "K 21"},
+        {IDOK, 0x47, 0x40, "free"},
+        {IDC_QP_READ, 0x55, 0x12, "K 31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.button << " " << std::hex << int{c.high} << int{c.low});
+        Rec().Clear();
+        Receiver(104);
+        Rec().SetLabel(0, "K 21");
+        Rec().U8(37) = 0x47;
+        Rec().U8(36) = 0x12;
+        if (c.button == IDC_QP_READ) {
+            SimCard().config[37 - 26] = c.high;
+            SimCard().config[36 - 26] = c.low;
+        } else {
+            Rec().U8(37) = c.high;
+            Rec().U8(36) = c.low;
+        }
+        Open();
+        editor_->Press(c.button);
+        EXPECT_EQ(Rec().Label(0), c.label);
+        EXPECT_TRUE(host.Prompts().empty());
+        editor_.reset();
+    }
+}
+
 TEST_F(KarteQpskPalTest, ReadingSlotZeroSetsThePowerByteOfTheUnit) {
     for (bool powering : {true, false}) {
         SCOPED_TRACE(powering);
