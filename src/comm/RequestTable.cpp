@@ -355,10 +355,10 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             return kStored;
         case 0x40:
         case 0x42:
+        case 0x44:
             if (AnswerDataSize(a) < 2) return kInvalid;
             copyData(6, 2);
             return kStored;
-        case 0x44: copyData(6, 2); return kStored;
         case 0x46:
         case 0xCD:
         case 0xF2:
@@ -382,7 +382,12 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             std::memcpy(Unit(unit).Bytes() + BaseUnitRecord::kName, a + 7, 16);
             Unit(unit).U8(BaseUnitRecord::kNameReadMark) = 0;
             return kStored;
-        case 0x90: copyData(6, 20); return kStored;
+        case 0x90:
+            // The bus controller's 20 settings bytes: a shorter answer would hand its checksum
+            // and the zeros after it on as settings.
+            if (AnswerDataSize(a) < 20) return kInvalid;
+            copyData(6, 20);
+            return kStored;
         case 0x93:
             // The seven multiswitch bytes are answer bytes 8..14: a shorter answer would hand
             // the checksum on as settings.

@@ -85,8 +85,9 @@ TEST_F(GarbageAnswerTest, AnyAnswerEitherLandsOrLeavesTheRecordsAlone) {
 TEST_F(GarbageAnswerTest, ShortAnswersOfFixedLengthRequestsAreInvalidData) {
     AddUnit(0, 1);
     host.AnswerUnexpectedCautiously(true);
-    const std::pair<uint8_t, size_t> requests[] = {{0x10, 1}, {0x40, 2},  {0x42, 2}, {0xF0, 1},
-                                                   {0x93, 9}, {0xD4, 17}, {0xE6, 6}, {0xE8, 5}};
+    const std::pair<uint8_t, size_t> requests[] = {{0x10, 1},  {0x40, 2}, {0x42, 2}, {0x44, 2},
+                                                   {0x90, 20}, {0xF0, 1}, {0x93, 9}, {0xD4, 17},
+                                                   {0xE6, 6},  {0xE8, 5}};
     for (const auto& [request, needed] : requests) {
         for (size_t length = 0; length < needed; ++length) {
             SCOPED_TRACE(::testing::Message() << "request 0x" << std::hex << int(request)
