@@ -71,10 +71,16 @@ int ReadList(Window* window, int unit, int slot, int channel, const ListField& l
     if (clearCountFirst) r.SetU16(countField, 0);
     int read = 0;  // words stored
     int wanted = 0;
+    // A read that stops part-way keeps what came and says how many: the count must not
+    // cover the old entries behind them.
+    auto keepWhatCame = [&] {
+        r.SetU16(countField, static_cast<uint16_t>(read / list.wordsPerEntry));
+        return 0;
+    };
     for (int part = 0;; ++part) {
         subcmd::Begin(list.readSub);
         Put(PartByte(part, channel));
-        if (subcmd::Send(unit, slot, window) != 0) return 0;
+        if (subcmd::Send(unit, slot, window) != 0) return part == 0 ? 0 : keepWhatCame();
         const int count = std::min<int>(Data(1), list.room);
         r.SetU16(countField, static_cast<uint16_t>(count));
         wanted = count * list.wordsPerEntry;
@@ -83,11 +89,7 @@ int ReadList(Window* window, int unit, int slot, int channel, const ListField& l
              ++taken, ++read)
             r.SetU16(list.Entries(channel) + 2 * read, Word(2 + 2 * taken));
         if (read >= wanted) break;
-        if (taken == 0) {
-            // The card owes entries but sends none: keep what came and say how many.
-            r.SetU16(countField, static_cast<uint16_t>(read / list.wordsPerEntry));
-            return 0;
-        }
+        if (taken == 0) return keepWhatCame();  // the card owes entries but sends none
     }
     if (clearMarks)
         for (int i = 0; i < wanted; ++i) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "comm/CardParameterFields.h"
 #include "comm/CardParameters.h"
 #include "comm/SubCommandFixture.h"
 #include "project/ConfigTableCodec.h"
@@ -121,6 +122,52 @@ TEST_F(CardParameterListTest, CountsAreBoundedByTheirLists) {
     list.words.resize(8);
     ASSERT_EQ(ReadPidFilterList(nullptr, 0, 0, 0), 0);
     EXPECT_EQ(Rec().U16(554), 8);
+}
+
+// A read refused part-way (the person declines the retry) keeps the entries that came and
+// counts only those, never the old entries behind them; one refused at once keeps the list.
+TEST_F(CardParameterListTest, AReadCutOffPartWayCountsOnlyTheEntriesThatCame) {
+    using Reader = int (*)(Window*, int, int, int);
+    struct Case {
+        Reader read;
+        card_field::ListField list;
+        int channel;
+        int count;   // entries the card holds
+        int refuse;  // the part whose answer carries an error status
+        int counted;
+    };
+    const Case cases[] = {
+        {ReadPidFilterList, card_field::kPidFilterList, 0, 20, 1, 8},
+        {ReadPidFilterList, card_field::kPidFilterList, 1, 20, 2, 16},
+        {ReadSidFilterList, card_field::kSidFilterList, 1, 12, 1, 8},
+        {ReadPidRemapList, card_field::kPidRemapList, 0, 6, 1, 4},
+        {ReadCaSystemIdList, card_field::kCaSystemIdList, 0, 10, 1, 8},
+        {ReadPidFilterList, card_field::kPidFilterList, 0, 20, 0, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "sub-command 0x" << std::hex << int(c.list.readSub) << std::dec
+                     << ", channel " << c.channel << ", part " << c.refuse);
+        const int words = c.count * c.list.wordsPerEntry;
+        sim::CardSubCommands::List& list = SimCard().subCommands.lists[{c.list.readSub, c.channel}];
+        list.count = static_cast<uint8_t>(c.count);
+        list.words.clear();
+        for (int i = 0; i < words; ++i) list.words.push_back(static_cast<uint16_t>(0x200 + i));
+        const size_t countField = c.list.Count(c.channel), entries = c.list.Entries(c.channel);
+        Rec().SetU16(countField, static_cast<uint16_t>(c.count));
+        for (int i = 0; i < words; ++i)
+            Rec().SetU16(entries + 2 * i, static_cast<uint16_t>(0x0A00 + i));
+
+        headEnd.Inject(sim::Fault::On(0xE7, 1, sim::Fault::After(c.refuse, sim::Fault::Status(7))));
+        host.Expect("Communication error! (0x07)", IDNO);
+        EXPECT_EQ(c.read(nullptr, 0, 0, c.channel), 0);
+        headEnd.ClearFaults();
+
+        ASSERT_EQ(Rec().U16(countField), c.counted);
+        const int came = c.refuse * 8;  // words in the parts before the refused one
+        for (int i = 0; i < c.counted * c.list.wordsPerEntry; ++i)
+            EXPECT_EQ(Rec().U16(entries + 2 * i), i < came ? 0x200 + i : 0x0A00 + i) << i;
+    }
 }
 
 TEST_F(CardParameterListTest, SiFilterFlagsNameTheCarryingPids) {
