@@ -33,6 +33,8 @@ constexpr size_t kBlockBufferSize = 256;
 
 using Block = std::array<uint8_t, kBlockBufferSize>;
 
+constexpr const char* kInvalidAnswerText = "The received configuration table is invalid?";
+
 // Data bytes [1, 1 + n) followed by their CRC-32, most significant byte first; byte 0 the
 // length n + 4.
 void SealBlock(Block& b, size_t n) {
@@ -147,7 +149,7 @@ Step CollectAnswer(Window* window, int unit, int slot, Block& block, std::string
         // A block without data would let a faulty card keep the exchange going forever.
         const size_t m = block[0] > 4 ? block[0] - 4u : 0;
         if (m == 0 || std::memchr(block.data() + 1, 0, m) != nullptr) {
-            CommunicationError(window, "The received configuration table is invalid?");
+            CommunicationError(window, kInvalidAnswerText);
             return Step::kFailed;
         }
         if (document.size() + m >= kXmlTransferBufferSize) {
@@ -211,7 +213,11 @@ int XmlExchange(Window* window, int unit, int slot, unsigned char write, unsigne
         std::string answer;
         if (CollectAnswer(window, unit, slot, block, answer) != Step::kDone)
             return kXmlExchangeFailed;
-        XmlReplyParser(unit, slot, 0, section, part - 1, answer.c_str());
+        // An answer without its root carries nothing: the callers take "done" for values read.
+        if (XmlReplyParser(unit, slot, 0, section, part - 1, answer.c_str()) != 0) {
+            CommunicationError(window, kInvalidAnswerText);
+            return kXmlExchangeFailed;
+        }
         return kXmlExchangeDone;
     }
 }

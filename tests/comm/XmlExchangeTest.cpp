@@ -171,6 +171,21 @@ TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
     EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed);
 }
 
+// An answer that ends like one but has no <read> root carries nothing: the read fails rather
+// than report values it never stored.
+TEST_F(XmlExchangeTest, AnAnswerWithoutItsRootFailsTheRead) {
+    Card(kUnit, kSlot).SetName(0, "Old");
+    const std::string text = "<input num=\"1\">\n<tp_name>New</tp_name>\n</input>\n</read>\n";
+    // The answer's data: the card number, then the sealed block without its length byte.
+    std::vector<uint8_t> data = sim::XmlCard::Seal(std::vector<uint8_t>(text.begin(), text.end()));
+    data[0] = kSlot + 1;
+    headEnd.Inject(sim::Fault::Raw(sim::HeadEnd::Frame(5, 0x05, 0, data)));  // bus address 5
+    host.Expect("Communication error!", IDOK);
+    ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "Old");
+}
+
 TEST_F(XmlExchangeTest, WholeCardWrittenAndReadBack) {
     CardRecord& r = Card(kUnit, kSlot);
     CardDataArea& area = CardData(kUnit, kSlot);
