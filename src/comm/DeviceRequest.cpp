@@ -22,6 +22,7 @@ uint32_t LastRequestTick = 0;
 int32_t DeviceDataWritten = 0;
 int32_t TraceRedrawMark = 0;
 int32_t BusActivityMark = 0;
+int32_t LastRequestRepeated = 0;
 
 namespace {
 
@@ -136,6 +137,13 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
     if (int r = BuildRequest(unit, data, window, request, slot, busAddress, t); r != 0) return r;
     SealTelegram(t);
     const int cardType = ProjectCardType(unit, slot);
+    LastRequestRepeated = 0;
+    // Sends the telegram again after an answer that did not arrive whole: the device may
+    // have carried it out already.
+    auto repeatAfterLostAnswer = [&] {
+        PrepareRepeat(request, t);
+        LastRequestRepeated = 1;
+    };
 
     int attempt = 1;
     bool repeatChosen = false;
@@ -175,8 +183,10 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
         if (r == 0) {
             if (!ChecksumValid(a)) {
                 if (MessageBox(window, "Checksum Error!\n\nRetry?", "Communication Error!",
-                               MB_YESNO) == IDYES)
+                               MB_YESNO) == IDYES) {
+                    repeatAfterLostAnswer();
                     continue;
+                }
                 return result::kNoInterface;
             }
             status = a[kStatus];
@@ -195,6 +205,7 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
                 DelayMs(500);
                 if (attempt == 1) DelayMs(700);
                 ++attempt;
+                repeatAfterLostAnswer();
                 continue;
             }
             if (ProbeMode) return r;
@@ -204,6 +215,7 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
                 return r;
             // These cards restart slowly: after Yes they get their silent retries again.
             if (RetriesAfterYes(cardType)) attempt = 1;
+            repeatAfterLostAnswer();
             continue;
         }
 

@@ -62,5 +62,8 @@ extern uint32_t LastRequestTick;   // tick count when the last request started
 extern int32_t DeviceDataWritten;  // a writing request succeeded since the last login
 extern int32_t TraceRedrawMark;    // the trace rings changed: redraw them
 extern int32_t BusActivityMark;    // cleared by every attempt
+// The last request went out again after an answer was lost or could not be read: the device
+// may have received it more than once.
+extern int32_t LastRequestRepeated;
 
 }  // namespace koprana

@@ -6,6 +6,7 @@
 #include "comm/BusTelegram.h"
 #include "comm/CardRecordWire.h"
 #include "comm/DeviceRequest.h"
+#include "platform/Crc32.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
 
@@ -321,6 +322,17 @@ int BuildRequest(int unit, const uint8_t* d, Window* window, BusRequest request,
     }
     telegram::BeginTelegram(t, len, busAddress, command);
     return 0;
+}
+
+void PrepareRepeat(BusRequest request, uint8_t* t) {
+    // A continuation request: the card number, then one code byte and its CRC-32; code 0
+    // asks for the next block, 1 for the last one again.
+    uint8_t* code = t + telegram::kPayload + 1;
+    if (request != 0x05 || t[telegram::kLen] != 10 || code[0] != 0) return;
+    code[0] = 1;
+    const uint32_t crc = Crc32Update(code, 1);
+    for (int i = 0; i < 4; ++i) code[1 + i] = static_cast<uint8_t>(crc >> (24 - 8 * i));
+    telegram::SealTelegram(t);
 }
 
 AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, const uint8_t* t,

@@ -1,5 +1,6 @@
 #include "comm/XmlExchange.h"
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -50,6 +51,10 @@ bool AnswerCrcOk(const Block& b) {
     uint32_t sent = 0;
     for (int i = 0; i < 4; ++i) sent = (sent << 8) | b[1 + m + i];
     return crc == sent;
+}
+
+bool SameBlock(const Block& a, const Block& b) {
+    return std::equal(a.begin(), a.begin() + a[0] + 1, b.begin());
 }
 
 bool AskRetry(Window* window, const char* caption) {
@@ -129,6 +134,14 @@ Step SendDocument(Window* window, int unit, int slot, const std::vector<char>& d
             answer = block;
             if (DeviceRequest(unit, answer.data(), window, kXmlBlockRequest, slot, address) != 0)
                 return Step::kFailed;
+            // The block went out again after its answer was lost: the card may have taken it
+            // twice. Only a document of one block comes out the same, as a new document.
+            if (LastRequestRepeated && length > kXmlBlockSize) {
+                CommunicationError(window,
+                                   "The card's answer to a block was lost: the card may have "
+                                   "received the block twice.\n\nPlease repeat the transfer.");
+                return Step::kFailed;
+            }
             if (!AnswerCrcOk(answer))
                 return AskRetry(window, "CRC-Error!") ? Step::kRestart : Step::kFailed;
             if (answer[0] == 5 && answer[1] != 0) {
@@ -161,15 +174,24 @@ Step CollectAnswer(Window* window, int unit, int slot, Block& block, std::string
         if (lt != std::string::npos && document.compare(lt + 1, 6, "/read>") == 0)
             return Step::kDone;
         uint8_t code = 0;  // next block; 1 repeats the last one
+        const Block previous = block;
+        bool repeated = false;  // asked for the last block again after a lost answer
         while (true) {
             block = Block{};
             block[1] = code;
             SealBlock(block, 1);
             if (DeviceRequest(unit, block.data(), window, kXmlBlockRequest, slot, address) != 0)
                 return Step::kFailed;
+            repeated = repeated || LastRequestRepeated;
             if (AnswerCrcOk(block)) break;
             if (!AskRetry(window, "CRC-Error!")) return Step::kFailed;
             code = 1;
+        }
+        // The block already held, asked for again: either the card never saw the request
+        // for the next one, or it sent the same bytes twice. Which, nobody can tell.
+        if (repeated && SameBlock(block, previous)) {
+            CommunicationError(window, kInvalidAnswerText);
+            return Step::kFailed;
         }
     }
 }

@@ -171,6 +171,76 @@ TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
     EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed);
 }
 
+// An answer lost on the line after the card sent it is asked for again with "repeat the last
+// block": asking for the next one would skip the lost block, since the card has moved on.
+TEST_F(XmlExchangeTest, LostAnswerBlocksAreAskedForAgain) {
+    const std::string name = "abcdefghAAAAAAAAAAAAAAAACC";
+    card->xml->sections["input 1"] = "<tp_name>" + name + "</tp_name>\n";
+    card->xml->blockSize = 16;  // nine answer blocks: the document's answer, eight more
+    struct Case {
+        int telegram;  // whose answer is lost: 0 the document, 8 the last continuation
+        sim::Fault fault;
+        const char* caption = nullptr;  // the prompt answered Yes
+    };
+    const Case cases[] = {
+        {0, sim::Fault::NoAnswer()},
+        {1, sim::Fault::NoAnswer()},
+        {6, sim::Fault::NoAnswer()},
+        {8, sim::Fault::NoAnswer()},
+        {2, sim::Fault::NoAnswer(3), "Interface Error!"},
+        {4, sim::Fault::BadChecksum(), "Communication Error!"},
+        {5, sim::Fault::Fragment(9)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.telegram);
+        Card(kUnit, kSlot).SetName(0, "Old");
+        headEnd.ClearReceived();
+        headEnd.Inject(sim::Fault::After(c.telegram, c.fault));
+        if (c.caption) host.Expect(c.caption, IDYES);
+        EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeDone);
+        EXPECT_EQ(Card(kUnit, kSlot).NameText(0), name.substr(0, 20));  // the field's width
+        const std::vector<std::string> blocks = SentBlocks();
+        ASSERT_GT(blocks.size(), static_cast<size_t>(c.telegram + 1));
+        if (c.telegram == 0) {
+            EXPECT_EQ(blocks[1], blocks[0]);  // a document of one block is taken anew
+        } else {
+            EXPECT_EQ(blocks[c.telegram], std::string(1, '\0'));
+            EXPECT_EQ(blocks[c.telegram + 1], std::string(1, '\1'));
+        }
+        headEnd.ClearFaults();
+    }
+}
+
+// A continuation request lost on its way: asked for its last block again, the card sends the
+// block already held, which it would also do had it sent the same bytes twice. The read
+// cannot tell these apart and fails, leaving the card's records as they were.
+TEST_F(XmlExchangeTest, ARepeatedBlockTheSameAsTheOneHeldFailsTheRead) {
+    card->xml->sections["input 1"] = "<tp_name>abcdefghAAAAAAAAAAAAAAAACC</tp_name>\n";
+    card->xml->blockSize = 16;
+    Card(kUnit, kSlot).SetName(0, "Old");
+    headEnd.Inject(sim::Fault::After(3, sim::Fault::Unheard()));
+    host.Expect("Communication error!", IDOK);
+    ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+    EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+    EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "Old");
+    const std::vector<std::string> blocks = SentBlocks();
+    ASSERT_EQ(blocks.size(), 5u);
+    EXPECT_EQ(blocks[4], std::string(1, '\1'));
+}
+
+// A document block whose acknowledgement was lost has gone out twice and the card may hold it
+// twice: the rest of the document is not sent, so the card never takes a damaged one.
+TEST_F(XmlExchangeTest, ABlockSentTwiceEndsAWriteUnfinished) {
+    headEnd.Inject(sim::Fault::After(1, sim::Fault::NoAnswer()));
+    host.Expect("Communication error!", IDOK);
+    ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed);
+    EXPECT_NE(host.Prompts().back().text.find("twice"), std::string::npos);
+    const std::vector<std::string> blocks = SentBlocks();
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[2], blocks[1]);
+    EXPECT_TRUE(card->xml->documents.empty());
+}
+
 // An answer that ends like one but has no <read> root carries nothing: the read fails rather
 // than report values it never stored.
 TEST_F(XmlExchangeTest, AnAnswerWithoutItsRootFailsTheRead) {

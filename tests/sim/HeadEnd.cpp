@@ -150,7 +150,9 @@ std::vector<HeadEnd::Reply> HeadEnd::Feed(const uint8_t* data, size_t size) {
             if (!sound) continue;
             received_.push_back(telegram);
             receivedTicks_.push_back(TheClock().TickCount());
-            replies.push_back(ApplyFaults(telegram, Respond(telegram)));
+            const bool heard =
+                !(FaultMeets(telegram) && faults_.front().after == 0 && faults_.front().unheard);
+            replies.push_back(ApplyFaults(telegram, heard ? Respond(telegram) : std::nullopt));
         }
     }
     return replies;
@@ -160,11 +162,8 @@ HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
                                     std::optional<std::vector<uint8_t>> answer) {
     Reply reply;
     if (answer) reply.bytes = *answer;
-    if (faults_.empty()) return reply;
+    if (!FaultMeets(telegram)) return reply;
     Fault& f = faults_.front();
-    if (f.commandAndCard && (telegram.size() < 7 || telegram[4] != f.commandAndCard->first ||
-                             telegram[6] != f.commandAndCard->second))
-        return reply;
     if (f.after > 0) {
         --f.after;
         return reply;
@@ -185,6 +184,13 @@ HeadEnd::Reply HeadEnd::ApplyFaults(const std::vector<uint8_t>& telegram,
     reply.delayMs = f.delayMs;
     if (--f.times <= 0) faults_.pop_front();
     return reply;
+}
+
+bool HeadEnd::FaultMeets(const std::vector<uint8_t>& telegram) const {
+    if (faults_.empty()) return false;
+    const Fault& f = faults_.front();
+    return !f.commandAndCard || (telegram.size() >= 7 && telegram[4] == f.commandAndCard->first &&
+                                 telegram[6] == f.commandAndCard->second);
 }
 
 std::optional<std::vector<uint8_t>> HeadEnd::Respond(const std::vector<uint8_t>& t) {

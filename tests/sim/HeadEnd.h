@@ -123,7 +123,8 @@ struct Splitter {
 struct Fault {
     int times = 1;
     bool noAnswer = false;
-    bool echo = false;  // the telegram comes back unchanged
+    bool unheard = false;  // the telegram is lost on its way: no device carries it out
+    bool echo = false;     // the telegram comes back unchanged
     bool badChecksum = false;
     std::optional<uint8_t> status;
     std::optional<size_t> keep;               // only the first bytes of the answer arrive
@@ -137,6 +138,9 @@ struct Fault {
     std::optional<std::pair<uint8_t, uint8_t>> commandAndCard;
 
     static Fault NoAnswer(int times = 1) { return Fault{.times = times, .noAnswer = true}; }
+    static Fault Unheard(int times = 1) {
+        return Fault{.times = times, .noAnswer = true, .unheard = true};
+    }
     static Fault Echo(int times = 1) { return Fault{.times = times, .echo = true}; }
     static Fault BadChecksum(int times = 1) { return Fault{.times = times, .badChecksum = true}; }
     static Fault Status(uint8_t code, int times = 1) {
@@ -212,6 +216,8 @@ private:
     std::optional<std::vector<uint8_t>> AnyDeviceAnswer(const std::vector<uint8_t>& t);
     Reply ApplyFaults(const std::vector<uint8_t>& telegram,
                       std::optional<std::vector<uint8_t>> answer);
+    // The first fault meets this telegram now.
+    bool FaultMeets(const std::vector<uint8_t>& telegram) const;
 
     std::map<uint8_t, BaseUnit> units_;
     std::map<uint8_t, Splitter> splitters_;
