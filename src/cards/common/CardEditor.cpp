@@ -281,26 +281,21 @@ int CardEditor::ReadTypeCheck() {
         return AfterVersion(Command::Read);
     }
 
-    // Record form. Request 0 writes the card's bytes (its type among them) into the
-    // project's record, and on units of type 0 and 4 the unit's power letter: they are kept
-    // so that declining the take-over leaves the project as it was.
-    const int remembered = record.Type();
-    const CardRecord savedRecord = record;
-    const uint8_t savedPower = Unit(unit).PowerByte();
+    // Record form: declining the take-over leaves the project as it was before request 0.
+    const CardRecordBeforeRead before;
     const int r = DeviceRequest(unit, record.Bytes() + CardRecord::kType, this, 0x00, slot,
                                 CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
     if (r != 0) return 0;
     const int typeRead = record.Type();
     OnRecordRead(typeRead);
-    if (typeRead != remembered) {
+    if (typeRead != before.Type()) {
         ident.InstalledType() = static_cast<uint8_t>(typeRead);
         if (ConfirmInstalledCardType(this) == 1) {
             CloseForReopen();
             return -1;
         }
-        record = savedRecord;
-        Unit(unit).PowerByte() = savedPower;
+        before.Restore();
         OnTypeKept(Command::Read);
         declined_ = true;
         return 0;
@@ -352,9 +347,8 @@ int CardEditor::ProgramTypeCheck(CardRecord& installed) {
     const int unit = CurrentUnit, slot = CurrentCard;
     CardRecord& record = Record();
     CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
-    auto typesDiffer = [this, slot] {
-        MessageBox(this, cardtext::kTypesDiffer, std::to_string(slot + 1) + cardtext::kPlugInCard,
-                   MB_OK | MB_ICONEXCLAMATION);
+    auto typesDiffer = [this] {
+        ShowCardTypesDiffer(this);
         return 0;
     };
     if (plan_.programCheck == ProgramCheck::CardInfo) {

@@ -48,6 +48,22 @@ void ShowCardNotAddressable(Window* window) {
                MB_OK | MB_ICONEXCLAMATION);
 }
 
+void ShowCardTypesDiffer(Window* window) {
+    MessageBox(window, cardtext::kTypesDiffer,
+               std::to_string(CurrentCard + 1) + cardtext::kPlugInCard, MB_OK | MB_ICONEXCLAMATION);
+}
+
+CardRecordBeforeRead::CardRecordBeforeRead()
+    : unit_(CurrentUnit),
+      slot_(CurrentCard),
+      record_(Card(unit_, slot_)),
+      power_(Unit(unit_).PowerByte()) {}
+
+void CardRecordBeforeRead::Restore() const {
+    Card(unit_, slot_) = record_;
+    Unit(unit_).PowerByte() = power_;
+}
+
 void SelectCurrentCard(int unit, int slot) {
     CurrentUnit = unit;
     CurrentCard = slot;

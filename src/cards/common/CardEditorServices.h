@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "project/UnitRecords.h"
+
 namespace koprana {
 
 class Window;
@@ -42,6 +44,25 @@ std::string ActiveSpareCaption(int unit, int slot);
 
 // "The card is not addressable!" under "Information!", for a request that found no card.
 void ShowCardNotAddressable(Window* window);
+
+// "The selected card type and the installed card type are not equal!" under
+// "<slot + 1>. Plug-in card", for a command that must not go on with another card type.
+void ShowCardTypesDiffer(Window* window);
+
+// Request 0 writes the card's bytes, its type among them, into the current card's record
+// and, on units of type 0 and 4, the unit's power letter. Taken before the request, this puts
+// both back when the card found is of another type that is not to be taken over.
+class CardRecordBeforeRead {
+public:
+    CardRecordBeforeRead();
+    int Type() const { return record_.Type(); }
+    void Restore() const;
+
+private:
+    int unit_, slot_;
+    CardRecord record_;
+    uint8_t power_;
+};
 
 // Sets CurrentUnit and CurrentCard before an editor opens.
 void SelectCurrentCard(int unit, int slot);

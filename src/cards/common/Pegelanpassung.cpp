@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "cards/common/CardEditorServices.h"
 #include "cards/common/LevelSteps.h"
 #include "comm/CardParameters.h"
 #include "comm/ConfigTableTransfer.h"
@@ -408,7 +409,16 @@ void Pegelanpassung::OnParameterRead() {
     } else {
         uint8_t buffer[256] = {};
         const uint8_t address = Settings().UnitBusAddress(unit);
+        const CardRecordBeforeRead before;
         if (DeviceRequest(unit, buffer, this, 0x00, slot, address) != 0) return;
+        // Request 0 brings the installed card's type into the record. Taking another type
+        // over is Read card's question in the editor, which then opens again for that type;
+        // here the editor of the planned type stays open, so the record must stay planned.
+        if (Card(unit, slot).Type() != before.Type()) {
+            before.Restore();
+            ShowCardTypesDiffer(this);
+            return;
+        }
         if (VersionedCalibration(type)) {
             CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
             if (DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, address) != 0) return;

@@ -809,6 +809,31 @@ TEST_F(CardEditorFrameTest, LevelButtonOpensTheDialogOfThePlan) {
     }
 }
 
+TEST_F(CardEditorFrameTest, LevelReadOfAnotherCardTypeLeavesProgramCardRefusingIt) {
+    Place(87);
+    Rec().Type() = 77;
+    CardEditorPlan plan = FakePlan();
+    plan.ids.level = kLevel;
+    plan.levelDialog = LevelDialog::RfLevel;
+    plan.programCheck = ProgramCheck::InstalledCard;
+    FakeEditor editor(plan);
+    Open(editor);
+    host.ExpectDialog(IDD_LEVEL_ADJUST, [&](Dialog& d) {
+        host.Expect("3. Plug-in card", IDOK);
+        d.Press(IDC_LEVEL_READ);
+        d.Press(IDCANCEL);
+    });
+    editor.Press(kLevel);
+    EXPECT_EQ(77, Rec().Type());
+    // The editor of the planned type writes nothing onto the other card.
+    headEnd.ClearReceived();
+    host.Expect("3. Plug-in card", IDOK);
+    editor.Press(kProgram);
+    host.VerifyAllUsed();
+    EXPECT_EQ(std::vector<std::string>(2, cardtext::kTypesDiffer), host.PromptTexts());
+    EXPECT_TRUE(Sent(0x03).empty());
+}
+
 TEST_F(CardEditorFrameTest, TickWorkFollowsTheReopenRead) {
     Place(96);
     Rec().Type() = 96;

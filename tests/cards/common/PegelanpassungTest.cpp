@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <string>
 
 #include "cards/common/CardDialogFixture.h"
+#include "cards/common/CardEditorServices.h"
 #include "cards/common/Pegelanpassung.h"
 #include "resources/LevelTemplates.h"
 #include "toolkit/WinTypes.h"
@@ -359,6 +361,37 @@ TEST_F(PegelanpassungTest, LevelCardReadsAndWritesItsLevelBlock) {
     ASSERT_GE(sent.size(), 2u);
     EXPECT_EQ(sent[sent.size() - 2][4], 0xE7);
     EXPECT_EQ(sent.back()[4], 0x03);
+}
+
+TEST_F(PegelanpassungTest, ReadFromAnotherCardTypeKeepsThePlannedRecord) {
+    // Request 0 brings the card's bytes into the record and, on units of type 0 and 4, the
+    // power letter that goes with them (the card reports LNC powering: 'E').
+    struct Case {
+        uint16_t deviceType;
+        uint8_t unitType;
+    } const cases[] = {{0x6001, 0}, {0x6006, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.unitType));
+        headEnd.UnitAt(3)->deviceType = c.deviceType;
+        Unit(0).UnitType() = c.unitType;
+        Unit(0).PowerByte() = 'A';
+        Place(87).config[29 - 26] = 0x08;
+        Rec().Type() = 77;
+        Rec().U8(30) = 0x5A;
+        Rec().U8(396) = 7;
+        const CardRecord before = Rec();
+        host.ClearPrompts();
+        Run([&](Dialog& d) {
+            host.Expect("3. Plug-in card", IDOK);
+            d.Press(IDC_LEVEL_READ);
+            EXPECT_EQ(List(d, IDC_LEVEL_A).GetCurSel(), 7);
+            d.Press(IDCANCEL);
+        });
+        EXPECT_EQ(std::vector<std::string>{cardtext::kTypesDiffer}, host.PromptTexts());
+        EXPECT_EQ(0, std::memcmp(before.Bytes(), Rec().Bytes(), sizeof(CardRecord)));
+        EXPECT_EQ('A', Unit(0).PowerByte());
+        EXPECT_TRUE(SimCard().subRequests.empty());
+    }
 }
 
 TEST_F(PegelanpassungTest, OldFmCardRefusesARaisedLevelOnWrite) {
