@@ -521,17 +521,15 @@ void CardEditor::OpenLevelDialog() {
 }
 
 int CardEditor::DoReset() {
-    return ResetCards(this);
+    bool restarted = false;
+    ResetCards(this, &restarted);
+    return restarted ? 1 : 0;
 }
 
 void CardEditor::ResetCard() {
     if (busy_ || closed_) return;
     BusyScope busy(busy_);
-    bool ok = false;
-    if (BeforeReset() == 1) {
-        DoReset();
-        ok = true;
-    }
+    const bool ok = BeforeReset() == 1 && DoReset() == 1;
     FinalStep(Command::Reset, ok);
 }
 

@@ -97,7 +97,8 @@ protected:
     // After Program card wrote the record and before the restart wait; before Reset card.
     virtual int AfterWrite() { return 1; }
     virtual int BeforeReset() { return 1; }
-    // Reset card itself; by default ResetCards.
+    // Reset card itself; by default ResetCards. 1 when the card was restarted, 0 when not
+    // (a failed request, a declined restart).
     virtual int DoReset();
     // The Level button; by default the dialog the plan names.
     virtual void OpenLevelDialog();

@@ -69,7 +69,8 @@ void SelectCurrentCard(int unit, int slot) {
     CurrentCard = slot;
 }
 
-int ResetCards(Window* window) {
+int ResetCards(Window* window, bool* restarted) {
+    if (restarted) *restarted = false;
     const int unit = CurrentUnit;
     const uint8_t address = Settings().UnitBusAddress(unit);
     uint8_t data[160] = {};
@@ -81,6 +82,7 @@ int ResetCards(Window* window) {
     if ((info.info[0] >> 4) != 0) {
         if (int r = DeviceRequest(unit, scratch, window, 0xEA, CurrentCard, address); r != 0)
             return r;
+        if (restarted) *restarted = true;
         return MessageBox(window, "The card has been restarted!", "Information", MB_OK);
     }
     const int answer = MessageBox(window,
@@ -89,6 +91,7 @@ int ResetCards(Window* window) {
                                   "Restart the cards?", MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES) return answer;
     if (int r = DeviceRequest(unit, scratch, window, 0xEA, CurrentCard, address); r != 0) return r;
+    if (restarted) *restarted = true;
     return MessageBox(window, "The cards have been restarted!", "Information", MB_OK);
 }
 

@@ -69,8 +69,8 @@ void SelectCurrentCard(int unit, int slot);
 
 // Restarts the current card: newer units restart the one card at once, older ones restart
 // all their cards after asking. Returns the failing request's result or the answer of the
-// last message box.
-int ResetCards(Window* window);
+// last message box; `restarted`, when given, tells whether the restart went out.
+int ResetCards(Window* window, bool* restarted = nullptr);
 
 // Offers the current card's record to the card its active spare card replaces (asked only
 // when the adjusted record differs from what the replaced card has).

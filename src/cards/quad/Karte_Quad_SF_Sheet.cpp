@@ -211,10 +211,10 @@ int Karte_Quad_SF_Sheet::ReadBack() {
 
 int Karte_Quad_SF_Sheet::DoReset() {
     if (Type() != 192 && Type() != 195) return CardEditor::DoReset();
-    RestartThroughTable(
+    const bool restarted = RestartThroughTable(
         1500, [this] { online_.DisarmNewInfoCheck(); },
         [this] { online_.SetExtraWait(kOnlineExtraWaitMs); });
-    return 0;
+    return restarted ? 1 : 0;
 }
 
 void Karte_Quad_SF_Sheet::OnFinalStep(Command command, bool) {

@@ -229,9 +229,9 @@ bool Karte_Quad_TC_Sheet::TickWork() {
 }
 
 int Karte_Quad_TC_Sheet::DoReset() {
-    const int result = ResetCards(this);
+    const int restarted = CardEditor::DoReset();
     programs_.statusIndicatorReset = 1;
-    return result;
+    return restarted;
 }
 
 void Karte_Quad_TC_Sheet::OnRefreshStatus() {

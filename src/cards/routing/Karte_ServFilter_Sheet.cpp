@@ -224,13 +224,13 @@ int Karte_ServFilter_Sheet::ReadBack() {
 }
 
 int Karte_ServFilter_Sheet::DoReset() {
-    RestartThroughTable(
+    const bool restarted = RestartThroughTable(
         1500, [this] { online_.DisarmNewInfoCheck(); },
         [this] {
             online_.SetExtraWait(kOnlineExtraWaitMs);
             if (CiHardware()) cam_.RequestStateReset();
         });
-    return 1;
+    return restarted ? 1 : 0;
 }
 
 void Karte_ServFilter_Sheet::OnFinalStep(Command command, bool) {

@@ -60,10 +60,10 @@ int RoutingCardEditor::BeforeReset() {
 }
 
 int RoutingCardEditor::DoReset() {
-    RestartThroughTable(
+    const bool restarted = RestartThroughTable(
         1700, [this] { Online().DisarmNewInfoCheck(); },
         [this] { Online().SetExtraWait(kOnlineExtraWaitMs); });
-    return 1;
+    return restarted ? 1 : 0;
 }
 
 void ShowErrorInfoButton(Window& page, int id, bool shown) {

@@ -657,7 +657,38 @@ TEST_F(CardEditorFrameTest, ResetCardOnBothUnitGenerations) {
     editor.Press(kReset);
     EXPECT_EQ(2, card.restarts);
     EXPECT_EQ(1, other.restarts);
-    EXPECT_EQ((std::vector<bool>{true, true, true}), editor.finals);
+    // A declined restart restarted nothing.
+    EXPECT_EQ((std::vector<bool>{true, false, true}), editor.finals);
+}
+
+TEST_F(CardEditorFrameTest, ResetCardThatFailsEndsWithAFailedFinalStep) {
+    Place(96);
+    Rec().Type() = 96;
+    struct Case {
+        const char* what;
+        uint8_t unitInfo;  // a high nibble: the unit restarts the one card at once
+        sim::Fault fault;
+        bool asksFirst;
+    } const cases[] = {
+        {"unit silent", 0x10, sim::Fault::NoAnswer(10), false},
+        {"card silent", 0x10, sim::Fault::On(0xEA, kSlot + 1, sim::Fault::NoAnswer(10)), false},
+        {"older unit, card silent", 0x09, sim::Fault::On(0xEA, kSlot + 1, sim::Fault::NoAnswer(10)),
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeEditor editor;
+        Open(editor);
+        headEnd.UnitAt(3)->info = {c.unitInfo, 0x20};
+        headEnd.Inject(c.fault);
+        if (c.asksFirst) host.Expect("Restart the cards?", IDYES);
+        host.Expect("Interface Error!", IDNO);
+        editor.Press(kReset);
+        host.VerifyAllUsed();
+        EXPECT_EQ((std::vector<bool>{false}), editor.finals);
+        headEnd.ClearFaults();
+        editor.DestroyWindow();
+    }
 }
 
 TEST_F(CardEditorFrameTest, ReplacementTransferAsksOnlyForADifferentRecord) {
