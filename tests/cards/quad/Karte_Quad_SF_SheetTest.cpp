@@ -47,6 +47,33 @@ protected:
         EXPECT_TRUE(editor_->Create());
         return *editor_;
     }
+    // Input A carries services 0x101 "Eins" and 0x102 "Zwei"; the editor opens on output A1's
+    // online page, reads the input and ticks the service whose line starts with `service`.
+    Karte_Quad_SF_Sheet& OpenAndTickOnline(sim::Card& card, const char* service) {
+        sim::SetInputStatus(card, {});
+        sim::StreamDescription d;
+        d.tsId = 0x11;
+        d.onId = 1;
+        d.services = {{.serviceId = 0x101, .name = "Eins", .streams = {{2, 0x110}}},
+                      {.serviceId = 0x102, .name = "Zwei", .streams = {{2, 0x120}}}};
+        sim::DescribeInput(card, 1, d);
+        SelectedOutputTab = 0;
+        Karte_Quad_SF_Sheet& e = Open();
+        EXPECT_TRUE(e.Sheet()->SetActivePage(3));
+        Karte_Quad_SF_Online& online = e.OnlinePage();
+        online.Press(IDC_SO_READ);
+        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        TreeCtrl& tree = online.Tab(0).InputTree();
+        HTREEITEM item = 0;
+        for (HTREEITEM h : tree.Children(tree.GetRootItem()))
+            if (tree.GetItemText(h).rfind(service, 0) == 0) item = h;
+        EXPECT_NE(item, 0);
+        if (item == 0) return e;
+        tree.UserMouseMove(tree.CheckBoxPoint(item));
+        tree.UserClickItem(item, true);
+        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        return e;
+    }
     std::vector<int> Commands() {
         std::vector<int> out;
         for (const Bytes& t : headEnd.Received()) out.push_back(t[4]);
@@ -319,27 +346,7 @@ namespace {
 TEST_F(QuadSfSheetTest, TheOnlinePageIsTakenOverWhenItIsShown) {
     sim::Card& card = Dive(192);
     for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, i == 0 ? 1 : 0);
-    sim::SetInputStatus(card, {});
-    sim::StreamDescription d;
-    d.tsId = 0x11;
-    d.onId = 1;
-    d.services = {{.serviceId = 0x101, .name = "Eins", .streams = {{2, 0x110}}},
-                  {.serviceId = 0x102, .name = "Zwei", .streams = {{2, 0x120}}}};
-    sim::DescribeInput(card, 1, d);
-    SelectedOutputTab = 0;
-    Karte_Quad_SF_Sheet& e = Open();
-    ASSERT_TRUE(e.Sheet()->SetActivePage(3));
-    Karte_Quad_SF_Online& online = e.OnlinePage();
-    online.Press(IDC_SO_READ);
-    host.RunFor(Karte_Quad_SF_Online::kTickMs);
-    TreeCtrl& tree = online.Tab(0).InputTree();
-    HTREEITEM zwei = 0;
-    for (HTREEITEM h : tree.Children(tree.GetRootItem()))
-        if (tree.GetItemText(h).rfind("0x0102", 0) == 0) zwei = h;
-    ASSERT_NE(zwei, 0);
-    tree.UserMouseMove(tree.CheckBoxPoint(zwei));
-    tree.UserClickItem(zwei, true);
-    host.RunFor(Karte_Quad_SF_Online::kTickMs);
+    Karte_Quad_SF_Sheet& e = OpenAndTickOnline(card, "0x0102");
     EXPECT_EQ(ServiceFilterOf(Data(), 0, 0).Count(), 0) << "not stored yet";
     EXPECT_TRUE(e.ValidatePages());
     const ServiceFilterTable sf = ServiceFilterOf(Data(), 0, 0);
@@ -357,27 +364,7 @@ TEST_F(QuadSfSheetTest, OnlineTicksStayWhenTheEditorIsLeftFromAnotherPage) {
         Data().Clear();
         for (int i = 0; i < 4; ++i) Data().SetInputFlags(i, i == 0 ? 1 : 0);
         SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kFlags, 0x33);  // SI processing
-        sim::SetInputStatus(card, {});
-        sim::StreamDescription d;
-        d.tsId = 0x11;
-        d.onId = 1;
-        d.services = {{.serviceId = 0x101, .name = "Eins", .streams = {{2, 0x110}}},
-                      {.serviceId = 0x102, .name = "Zwei", .streams = {{2, 0x120}}}};
-        sim::DescribeInput(card, 1, d);
-        SelectedOutputTab = 0;
-        Karte_Quad_SF_Sheet& e = Open();
-        ASSERT_TRUE(e.Sheet()->SetActivePage(3));
-        Karte_Quad_SF_Online& online = e.OnlinePage();
-        online.Press(IDC_SO_READ);
-        host.RunFor(Karte_Quad_SF_Online::kTickMs);
-        TreeCtrl& tree = online.Tab(0).InputTree();
-        HTREEITEM eins = 0;
-        for (HTREEITEM h : tree.Children(tree.GetRootItem()))
-            if (tree.GetItemText(h).rfind("0x0101", 0) == 0) eins = h;
-        ASSERT_NE(eins, 0);
-        tree.UserMouseMove(tree.CheckBoxPoint(eins));
-        tree.UserClickItem(eins, true);
-        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        Karte_Quad_SF_Sheet& e = OpenAndTickOnline(card, "0x0101");
         ASSERT_TRUE(e.Sheet()->SetActivePage(0)) << "leaving the online page stores its ticks";
         ASSERT_EQ(1, ServiceFilterOf(Data(), 0, 0).Count());
         e.Press(button);
