@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "toolkit/PropertySheet.h"
@@ -29,7 +30,8 @@ public:
     bool OnKillActive() override;
     void DoDataExchange(DataExchange& dx) override;
 
-    // The TS-ID and ON-ID fields in the current display base (HexIdDisplay).
+    // The TS-ID and ON-ID fields: shown in the current display base (HexIdDisplay), read in
+    // the base they were shown in.
     virtual void StoreLockIds();
     virtual void ShowLockIds();
 
@@ -67,6 +69,10 @@ protected:
     std::array<int, 4> active_{};
     std::array<int, 4> lock_{};
     std::array<CLabel, 4> status_;
+    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
+    // switch the display base while this one is in the background, and its fields are read
+    // in the base they show.
+    std::optional<bool> idsHex_;
 };
 
 // Two-input form for the service filter: inputs A and B, whose identities also go into the

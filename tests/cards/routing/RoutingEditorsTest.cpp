@@ -10,6 +10,7 @@
 #include "cards/routing/Karte_Quad_R_Sheet.h"
 #include "cards/routing/Karte_Router_Sheet.h"
 #include "comm/CardParameters.h"
+#include "project/Globals.h"
 #include "project/RoutingTables.h"
 #include "resources/ProgrammingTemplates.h"
 #include "resources/QuadInputTemplates.h"
@@ -32,6 +33,7 @@ protected:
         CardOnlineModeState = {0, 0, 0};
         ProjectPasswordGiven = 0;
         Settings().bytes[ProjectSettings::kPasswordSet] = 0;
+        HexIdDisplay = 0;
     }
     ~RoutingEditorsTest() override {
         if (router_ && router_->HasHandle()) router_->DestroyWindow();
@@ -39,6 +41,7 @@ protected:
         ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
         CardOnlineModeState = {0, 0, 0};
         Settings().bytes[ProjectSettings::kPasswordSet] = 0;
+        HexIdDisplay = 0;
     }
 
     sim::Card& Routing(uint8_t type) {
@@ -299,6 +302,30 @@ TEST_F(RoutingEditorsTest, OutputRuleStopsCloseAndProgramCard) {
             EXPECT_FALSE(e.HasHandle());
         }
         host.ClearPrompts();
+    }
+}
+
+// The TSR page's base button switches the identities to hexadecimal while the input page
+// still holds them in decimal: OK and Program card read them as they were shown.
+TEST_F(RoutingEditorsTest, TsrBaseButtonDoesNotReadTheInputPagesDecimalIdentitiesAsHex) {
+    for (int button : {IDOK, static_cast<int>(IDC_QS_PROGRAM)}) {
+        SCOPED_TRACE(button);
+        HexIdDisplay = 0;
+        SelectedOutputTab = 0;
+        Routing(248);
+        Rec().SetTransportStreamId(0, 1000);
+        Rec().SetOriginalNetworkId(0, 133);
+        Karte_Router_Sheet& e = OpenRouter();
+        ASSERT_EQ(Karte_Router_Sheet::kInput, e.Sheet()->GetActiveIndex());
+        ASSERT_EQ("1000", e.SatInputPage().GetDlgItemText(InputControlId(0, TI_TS_ID)));
+        ASSERT_TRUE(e.Sheet()->SetActivePage(Karte_Router_Sheet::kTsr));
+        e.TsrPage().Tab(0).Press(IDC_TSR_ID_BASE);
+        host.RunFor(Karte_Router_MTP_Config_Sheet::kTimerMs * 2);
+        ASSERT_EQ(1, HexIdDisplay);
+        e.Press(button);
+        EXPECT_EQ(1000, Rec().TransportStreamId(0));
+        EXPECT_EQ(133, Rec().OriginalNetworkId(0));
+        if (e.HasHandle()) e.DestroyWindow();
     }
 }
 

@@ -7,6 +7,7 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/common/TestDispatcher.h"
 #include "cards/routing/Karte_ServFilter_Sheet.h"
+#include "project/Globals.h"
 #include "project/RoutingTables.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/RoutingTemplates.h"
@@ -23,10 +24,12 @@ protected:
         ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
         UnitSettingsPending = 0;
         SelectedOutputTab = 3;
+        HexIdDisplay = 0;
     }
     ~ServFilterEditorTest() override {
         if (editor_ && editor_->HasHandle()) editor_->DestroyWindow();
         ReopenEditorFlag = PageReopenFlag = ReopenTabIndex = 0;
+        HexIdDisplay = 0;
     }
 
     // `hardware` is the first firmware byte: 0x40 and above carry the CI option.
@@ -233,6 +236,34 @@ TEST_F(ServFilterEditorTest, ProgramKeepsTheSharedOutputTab) {
     e.Press(IDC_QS_PROGRAM);
     EXPECT_EQ(1u, Sent(0x03).size());
     EXPECT_EQ(1, SelectedOutputTab);
+}
+
+// Manual insertion on the SI/PSI page switches the identities to hexadecimal while the input
+// page still holds them in decimal: OK and Program card read them as they were shown.
+TEST_F(ServFilterEditorTest, ManualInsertionDoesNotReadTheInputPagesDecimalIdentitiesAsHex) {
+    for (int button : {IDOK, static_cast<int>(IDC_QS_PROGRAM)}) {
+        SCOPED_TRACE(button);
+        HexIdDisplay = 0;
+        SelectedOutputTab = 0;
+        Filter(250);
+        Rec().SetTransportStreamId(0, 1000);
+        Rec().SetOriginalNetworkId(0, 133);
+        SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kFlags, 0x33);
+        Karte_ServFilter_Sheet& e = Open();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(1));
+        ASSERT_EQ(e.Sheet()->GetPage(1), &e.SatInputPage());
+        ASSERT_EQ("1000", e.SatInputPage().GetDlgItemText(InputControlId(0, TI_TS_ID)));
+        ASSERT_TRUE(e.Sheet()->SetActivePage(3));
+        e.ConfigPage().Page(0).Ctrl<CheckBox>(IDC_QC_MANUAL).UserClick();
+        host.RunFor(Karte_Quad_SF_Config_Sheet::kTimerMs);
+        ASSERT_EQ(1, HexIdDisplay);
+        e.Press(button);
+        EXPECT_EQ(1000, Rec().TransportStreamId(0));
+        EXPECT_EQ(133, Rec().OriginalNetworkId(0));
+        EXPECT_EQ(1000, Data().InputTsId(0));
+        EXPECT_EQ(133, Data().InputOnId(0));
+        if (e.HasHandle()) e.DestroyWindow();
+    }
 }
 
 TEST_F(ServFilterEditorTest, ProgramCardOfACiCardThroughAPseudoTerminal) {
