@@ -57,9 +57,13 @@ void ShowHexDecLabels(Window& page) {
 }
 
 int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value) {
+    return CheckDecimalHexInput(parent, text, value, HexIdDisplay != 0);
+}
+
+int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value, bool hex) {
     const char* begin = text.c_str();
     char* end = nullptr;
-    if (!HexIdDisplay) {
+    if (!hex) {
         if (text.find_first_of("abcdefABCDEF") != std::string::npos) {
             MessageBox(parent, "Characters are not allowed by the decimal input!", "",
                        MB_OK | MB_ICONEXCLAMATION);

@@ -18,6 +18,8 @@ void ShowHexDecLabels(Window& page);
 // Reads an identifier in the current display base into the low 16 bits of `value`. In
 // decimal mode a text with hexadecimal letters is refused with a message (0).
 int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value);
+// The same in a given base: for a text shown before the display base changed.
+int CheckDecimalHexInput(Window* parent, const std::string& text, uint16_t& value, bool hex);
 
 // A TS-ID or ON-ID as an input page shows it: "%.4X" while HexIdDisplay is set, else
 // "%.4d" (0 to 65535).

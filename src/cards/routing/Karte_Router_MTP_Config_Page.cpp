@@ -312,6 +312,7 @@ void Karte_Router_MTP_Config_Page::Show(int o) {
 
     // 3-4: rows; the display bases and the output identification.
     mode_ = rates.Rate(0) & 1;
+    shownHex_ = HexIdDisplay != 0;
     ShowRows();
     SetDlgItemText(IDC_TSR_ID_BASE, HexIdDisplay ? "hex.\n\nhex." : "dez.\n\ndez.");
     SetDlgItemText(IDC_TSR_PID_BASE, HexIdDisplay ? "[hex]" : "[dez]");
@@ -502,9 +503,12 @@ int Karte_Router_MTP_Config_Page::Store(int o, bool afterProcessingChange) {
     si.SetWord(SI::kFlags, flags);
 
     // 8-9: the PIDs a person can type.
-    auto readPid = [this, &si](int row) {
+    // The PIDs and identities are read in the base the tab showed them in: another page may
+    // have switched the display base since.
+    const bool hex = shownHex_.value_or(HexIdDisplay != 0);
+    auto readPid = [this, &si, hex](int row) {
         uint16_t pid = si.Word(Offset(kRows[row].pid));
-        if (!ReadTypedPid(this, pid_[Offset(row)], pid)) {
+        if (!ReadTypedPid(this, pid_[Offset(row)], pid, hex)) {
             GotoDlgCtrl(PidField(row));
             return false;
         }
@@ -526,13 +530,13 @@ int Karte_Router_MTP_Config_Page::Store(int o, bool afterProcessingChange) {
     d.SetI32(id, manual_);
     if (manual_) {
         uint16_t v = d.U16(id + 4);
-        if (!CheckDecimalHexInput(this, tsId_, v)) {
+        if (!CheckDecimalHexInput(this, tsId_, v, hex)) {
             GotoDlgCtrl(IDC_TSR_TS_ID);
             return 0;
         }
         d.SetU16(id + 4, v);
         v = d.U16(id + 6);
-        if (!CheckDecimalHexInput(this, onId_, v)) {
+        if (!CheckDecimalHexInput(this, onId_, v, hex)) {
             GotoDlgCtrl(IDC_TSR_ON_ID);
             return 0;
         }

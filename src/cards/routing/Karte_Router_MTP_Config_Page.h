@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "resources/RoutingTemplates.h"
@@ -54,6 +55,9 @@ private:
         processEit_ = 0, processCat_ = 0, manual_ = 0, mode_ = 0;
     std::array<std::string, TSR_ROW_COUNT> pid_, rate_;
     std::string tsId_, onId_;
+    // Whether the PID and identity fields were last shown in hexadecimal: they are read in
+    // that base even when another page has switched the display base since.
+    std::optional<bool> shownHex_;
     // The processing bits before a processing box changed, used once by the next showing.
     bool siWasOn_ = false, eitWasOn_ = false;
     bool showing_ = false;

@@ -173,11 +173,15 @@ int CheckRepeatRate(Window* parent, int output, const std::string& table, const 
 }
 
 int ReadTypedPid(Window* parent, const std::string& text, uint16_t& pid) {
+    return ReadTypedPid(parent, text, pid, HexIdDisplay != 0);
+}
+
+int ReadTypedPid(Window* parent, const std::string& text, uint16_t& pid, bool hex) {
     uint16_t value = pid;
-    if (!CheckDecimalHexInput(parent, text, value)) return 0;
+    if (!CheckDecimalHexInput(parent, text, value, hex)) return 0;
     const char* begin = text.c_str();
     char* end = nullptr;
-    const long long wide = std::strtoll(begin, &end, HexIdDisplay ? 16 : 10);
+    const long long wide = std::strtoll(begin, &end, hex ? 16 : 10);
     if (end == begin) return 1;  // no number: the PID stays
     if (wide < 0 || wide > 0x1FFE) {
         char message[160];

@@ -41,5 +41,7 @@ int CheckRepeatRate(Window* parent, int output, const std::string& table, const 
 // CheckDecimalHexInput refuses them; a number above 0x1FFE is refused with the invalid-PID
 // message and never cut to 16 bits. A text without a number leaves `pid`. 0 when refused.
 int ReadTypedPid(Window* parent, const std::string& text, uint16_t& pid);
+// The same in a given base: for a text shown before the display base changed.
+int ReadTypedPid(Window* parent, const std::string& text, uint16_t& pid, bool hex);
 
 }  // namespace koprana

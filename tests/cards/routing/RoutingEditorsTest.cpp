@@ -329,6 +329,55 @@ TEST_F(RoutingEditorsTest, TsrBaseButtonDoesNotReadTheInputPagesDecimalIdentitie
     }
 }
 
+// The TSR tabs were shown in decimal and the input page's hex/dec button switches the base:
+// OK reads the tabs' PIDs and output identities as they were shown, on the router and the
+// Dive R alike. Without a switch nothing changes either.
+TEST_F(RoutingEditorsTest, InputPageBaseButtonDoesNotReadTheTsrTabsAsHex) {
+    struct Case {
+        uint8_t type;
+        bool switchBase;
+    };
+    for (const Case& c :
+         {Case{248, true}, Case{193, true}, Case{194, true}, Case{248, false}, Case{193, false}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << (c.switchBase ? " switched" : ""));
+        HexIdDisplay = 0;
+        SelectedOutputTab = 0;
+        Routing(c.type);
+        const SiConfiguration si = SiConfigurationOf(Data(), 0);
+        si.SetWord(SiConfiguration::kFlags, 0x0045);  // SI and NIT processing, NIT buffered
+        si.SetWord(SiConfiguration::kNitPid, 0x0010);
+        Data().SetI32(RoutingLayout::OutputId(0), 1);
+        Data().SetU16(RoutingLayout::OutputId(0) + 4, 1000);
+        Data().SetU16(RoutingLayout::OutputId(0) + 6, 0x0085);
+        CardEditor& e = Open(c.type);
+        const bool router = c.type == 248;
+        Karte_Router_MTP_Config_Page& tabA =
+            router ? router_->TsrPage().Tab(0) : diveR_->TsrPage().Tab(0);
+        ASSERT_TRUE(e.Sheet()->SetActivePage(router ? int{Karte_Router_Sheet::kTsr}
+                                                    : int{Karte_Quad_R_Sheet::kTsr}));
+        ASSERT_EQ("0016", tabA.GetDlgItemText(TsrRowControlId(TSR_NIT, TSR_PID)));
+        ASSERT_EQ("1000", tabA.GetDlgItemText(IDC_TSR_TS_ID));
+        const uint16_t eit = si.Word(SiConfiguration::kEitActualPid);
+        ASSERT_TRUE(e.Sheet()->SetActivePage(router ? int{Karte_Router_Sheet::kInput}
+                                                    : int{Karte_Quad_R_Sheet::kInput}));
+        if (c.switchBase) {
+            if (router)
+                router_->SatInputPage().Press(IDC_TI_HEX_DEC);
+            else
+                diveR_->InputPage().Press(IDC_QSI_HEX_DEC);
+            ASSERT_EQ(1, HexIdDisplay);
+        }
+        e.Press(IDOK);
+        EXPECT_FALSE(e.HasHandle());
+        EXPECT_EQ(0x0010, si.Word(SiConfiguration::kNitPid));
+        EXPECT_EQ(0x0010, SiConfigurationOf(Data(), 1).Word(SiConfiguration::kNitPid));
+        EXPECT_EQ(eit, si.Word(SiConfiguration::kEitActualPid));
+        EXPECT_EQ(1000, Data().U16(RoutingLayout::OutputId(0) + 4));
+        EXPECT_EQ(0x0085, Data().U16(RoutingLayout::OutputId(0) + 6));
+        if (e.HasHandle()) e.DestroyWindow();
+    }
+}
+
 TEST_F(RoutingEditorsTest, RefusedSymbolRateStopsCloseAndProgramCard) {
     for (uint8_t type : {248, 193}) {
         SCOPED_TRACE(int{type});
