@@ -164,6 +164,10 @@ void ShootPage(Karte_Router_Online& page, CMainFrame& frame, const QString& fold
                const std::function<void()>& after = {}) {
     PropertySheet sheet("Parameters of the 5. Plug-in card");
     sheet.AddPage(page);
+    // The page's timers would talk to a card the shots have not got: on a slow machine a
+    // measurement turn came in the middle of a shot and waited on a device question forever.
+    // Marked busy, the page keeps to its screen.
+    OnlineRoutingBusy = 1;
     ShowAndShoot(sheet, frame, folder, QString::fromLatin1(name), [&] {
         FillStreams();
         page.State().SetReadDone();
@@ -178,6 +182,7 @@ void ShootPage(Karte_Router_Online& page, CMainFrame& frame, const QString& fold
             tree.Expand(tree.Children(root)[k], TreeExpand::Expand);
         if (after) after();
     });
+    OnlineRoutingBusy = 0;
 }
 
 // The output stream tree: conflicts, the tables the card makes, and the measured rates
