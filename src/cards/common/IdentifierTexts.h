@@ -5,12 +5,27 @@
 // one-line description of a PID in a service tree.
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "project/Globals.h"
 
 namespace koprana {
 
 class ComboBox;
 class Window;
+
+// The base a page last filled its identifier fields in. Another page may switch the display
+// base while this one is in the background; its fields are then read in the base they show.
+class ShownIdBase {
+public:
+    void Note() { hex_ = HexIdDisplay != 0; }
+    // The base to read the fields in: the one noted, or the current one before any.
+    bool Hex() const { return hex_.value_or(HexIdDisplay != 0); }
+
+private:
+    std::optional<bool> hex_;
+};
 
 // The unit labels 1690-1693 of an input page: "hex." or "dec." twice.
 void ShowHexDecLabels(Window& page);

@@ -326,14 +326,14 @@ void Karte_Quad_SF_Input::TakeProgramPacketName(ComboBox& list, uint8_t* field) 
 void Karte_Quad_SF_Input::StoreLockIds() {
     UpdateData(true);
     const LockIdForm form = family_ == Family::Sf ? LockIdForm::DiveSf : LockIdForm::DiveTc;
-    const bool hex = idsHex_.value_or(HexIdDisplay != 0);
+    const bool hex = idsBase_.Hex();
     for (int n = 0; n < FrontEnds(); ++n) StoreFrontEndIds(n, m_TsId[n], m_OnId[n], form, hex);
 }
 
 void Karte_Quad_SF_Input::ShowLockIds() {
     const int shown = family_ == Family::Sf ? FrontEnds() : 4;
     for (int n = 0; n < shown; ++n) ShowFrontEndIds(n, m_TsId[n], m_OnId[n]);
-    idsHex_ = HexIdDisplay != 0;
+    idsBase_.Note();
     UpdateData(false);
 }
 

@@ -9,9 +9,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
+#include "cards/common/IdentifierTexts.h"
 #include "toolkit/PropertySheet.h"
 #include "ui/Label.h"
 
@@ -79,10 +79,7 @@ private:
     void StoreFrontEnd(int n);
 
     Family family_;
-    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
-    // switch the display base while this one is in the background, and its fields are read
-    // in the base they show.
-    std::optional<bool> idsHex_;
+    ShownIdBase idsBase_;  // the TS-ID and ON-ID fields
     // Per card-input list the SAT-input code of each entry (0 "open", 1-16).
     std::array<std::array<uint8_t, 17>, 4> codes_{};
     std::array<int, 4> codeCount_{};

@@ -274,14 +274,14 @@ void Karte_Quad_SF_M_Input::StoreTuner(int n) {
 
 void Karte_Quad_SF_M_Input::StoreLockIds() {
     UpdateData(true);
-    const bool hex = idsHex_.value_or(HexIdDisplay != 0);
+    const bool hex = idsBase_.Hex();
     for (int n = 0; n < Inputs(); ++n)
         StoreFrontEndIds(n, m_TsId[n], m_OnId[n], LockIdForm::DiveSf, hex);
 }
 
 void Karte_Quad_SF_M_Input::ShowLockIds() {
     for (int n = 0; n < Inputs(); ++n) ShowFrontEndIds(n, m_TsId[n], m_OnId[n]);
-    idsHex_ = HexIdDisplay != 0;
+    idsBase_.Note();
     UpdateData(false);
 }
 

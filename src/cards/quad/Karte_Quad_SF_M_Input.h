@@ -8,9 +8,9 @@
 // records in place.
 
 #include <array>
-#include <optional>
 #include <string>
 
+#include "cards/common/IdentifierTexts.h"
 #include "toolkit/PropertySheet.h"
 #include "ui/Label.h"
 
@@ -54,10 +54,7 @@ private:
     void OnHexDec();
     void OnSignalQuality(int n);
 
-    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
-    // switch the display base while this one is in the background, and its fields are read
-    // in the base they show.
-    std::optional<bool> idsHex_;
+    ShownIdBase idsBase_;  // the TS-ID and ON-ID fields
 };
 
 }  // namespace koprana

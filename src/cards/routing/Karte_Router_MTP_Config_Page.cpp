@@ -312,7 +312,7 @@ void Karte_Router_MTP_Config_Page::Show(int o) {
 
     // 3-4: rows; the display bases and the output identification.
     mode_ = rates.Rate(0) & 1;
-    shownHex_ = HexIdDisplay != 0;
+    shownBase_.Note();
     ShowRows();
     SetDlgItemText(IDC_TSR_ID_BASE, HexIdDisplay ? "hex.\n\nhex." : "dez.\n\ndez.");
     SetDlgItemText(IDC_TSR_PID_BASE, HexIdDisplay ? "[hex]" : "[dez]");
@@ -505,7 +505,7 @@ int Karte_Router_MTP_Config_Page::Store(int o, bool afterProcessingChange) {
     // 8-9: the PIDs a person can type.
     // The PIDs and identities are read in the base the tab showed them in: another page may
     // have switched the display base since.
-    const bool hex = shownHex_.value_or(HexIdDisplay != 0);
+    const bool hex = shownBase_.Hex();
     auto readPid = [this, &si, hex](int row) {
         uint16_t pid = si.Word(Offset(kRows[row].pid));
         if (!ReadTypedPid(this, pid_[Offset(row)], pid, hex)) {

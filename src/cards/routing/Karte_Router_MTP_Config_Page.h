@@ -8,9 +8,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
+#include "cards/common/IdentifierTexts.h"
 #include "resources/RoutingTemplates.h"
 #include "toolkit/PropertySheet.h"
 
@@ -55,9 +55,7 @@ private:
         processEit_ = 0, processCat_ = 0, manual_ = 0, mode_ = 0;
     std::array<std::string, TSR_ROW_COUNT> pid_, rate_;
     std::string tsId_, onId_;
-    // Whether the PID and identity fields were last shown in hexadecimal: they are read in
-    // that base even when another page has switched the display base since.
-    std::optional<bool> shownHex_;
+    ShownIdBase shownBase_;  // the PID and identity fields
     // The processing bits before a processing box changed, used once by the next showing.
     bool siWasOn_ = false, eitWasOn_ = false;
     bool showing_ = false;

@@ -222,7 +222,7 @@ bool Karte_Router_Page::OnKillActive() {
 }
 
 void Karte_Router_Page::StoreIdentities(int inputs) {
-    const bool hex = idsHex_.value_or(HexIdDisplay != 0);
+    const bool hex = idsBase_.Hex();
     for (int k = 0; k < inputs; ++k)
         for (bool onId : {false, true}) {
             uint16_t v = LockId(k, onId);
@@ -236,7 +236,7 @@ void Karte_Router_Page::ShowIdentities(int inputs) {
         for (bool onId : {false, true}) {
             SetDlgItemText(Id(k, onId ? TI_ON_ID : TI_TS_ID), IdentityText(LockId(k, onId)));
         }
-    idsHex_ = HexIdDisplay != 0;
+    idsBase_.Note();
 }
 
 void Karte_Router_Page::StoreLockIds() {

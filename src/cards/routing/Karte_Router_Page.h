@@ -13,9 +13,9 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 
+#include "cards/common/IdentifierTexts.h"
 #include "toolkit/PropertySheet.h"
 #include "ui/Label.h"
 
@@ -69,10 +69,7 @@ protected:
     std::array<int, 4> active_{};
     std::array<int, 4> lock_{};
     std::array<CLabel, 4> status_;
-    // Whether the TS-ID and ON-ID fields were last filled in hexadecimal: another page may
-    // switch the display base while this one is in the background, and its fields are read
-    // in the base they show.
-    std::optional<bool> idsHex_;
+    ShownIdBase idsBase_;  // the TS-ID and ON-ID fields
 };
 
 // Two-input form for the service filter: inputs A and B, whose identities also go into the
