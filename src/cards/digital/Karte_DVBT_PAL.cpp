@@ -446,9 +446,7 @@ void Karte_DVBT_PAL::OnChannelSearch() {
         if (!ReadCardInfo()) return;
         // The search writes the project's record onto the card: it must be this card.
         if (Project().unitInfo[CurrentUnit].cards[CurrentCard].InstalledType() != r.Type()) {
-            MessageBox(this, cardtext::kTypesDiffer,
-                       std::to_string(CurrentCard + 1) + cardtext::kPlugInCard,
-                       MB_OK | MB_ICONEXCLAMATION);
+            ShowCardTypesDiffer(this);
             return;
         }
         if (!ReadRecordStatus()) return;

@@ -303,9 +303,7 @@ void Karte_QPSK_PAL::OnChannelSearch() {
         ShowVersion();
         // The search reads the card's record into the project's: it must be this card.
         if (ident.InstalledType() != r.Type()) {
-            MessageBox(this, cardtext::kTypesDiffer,
-                       std::to_string(CurrentCard + 1) + cardtext::kPlugInCard,
-                       MB_OK | MB_ICONEXCLAMATION);
+            ShowCardTypesDiffer(this);
             return;
         }
         SetProgress(5);
