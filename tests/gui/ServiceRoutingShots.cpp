@@ -103,6 +103,12 @@ void ShootPage(Karte_Quad_SF_Online& page, CMainFrame& frame, const QString& fol
                 tree.Expand(tree.Children(root)[k], TreeExpand::Expand);
         }
         if (after) after();
+        // The page's timers would talk to a card the shots have not got (the measurement and
+        // the new-information check), and on a slow machine a tick can come in the middle of
+        // a shot: the page shows what the shot set up, nothing more.
+        for (int id : {Karte_Quad_SF_Online::kTimerId, Karte_Quad_SF_Online::kNewInfoTimer,
+                       Karte_ServFilter_Online::kMeasurementTimer})
+            page.KillTimer(id);
     });
 }
 
