@@ -85,8 +85,10 @@ void R_SystemDlg::DispatchCardEditor(int n) {
             MessageBox(this, text, "Information!", MB_OK | MB_ICONINFORMATION);
             break;
         }
-        std::unique_ptr<Dialog> editor = entry->make();
+        // Selected before the editor is built: an editor that works out its layout from the
+        // card's type when it is made must find this slot, not the last one the window touched.
         SelectCurrentCard(CurrentUnit, slot);
+        std::unique_ptr<Dialog> editor = entry->make();
         editor->DoModal();
         editor.reset();
         // A flag left over from an editor that ended before its first tick would re-open

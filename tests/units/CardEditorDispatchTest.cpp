@@ -23,21 +23,24 @@ namespace {
 struct Opening {
     std::string editor;
     int unit, card;
+    int builtOnCard;  // the card selected when the editor was made
 };
 std::vector<Opening> openings;
 
 // A fake editor: notes the slot it opens on; its script decides how it ends.
 class FakeEditor : public Dialog {
 public:
-    explicit FakeEditor(std::string name) : Dialog(kTextInputTemplate), name_(std::move(name)) {}
+    explicit FakeEditor(std::string name)
+        : Dialog(kTextInputTemplate), name_(std::move(name)), builtOnCard_(CurrentCard) {}
     bool OnInitDialog() override {
         Dialog::OnInitDialog();
-        openings.push_back({name_, CurrentUnit, CurrentCard});
+        openings.push_back({name_, CurrentUnit, CurrentCard, builtOnCard_});
         return true;
     }
 
 private:
     std::string name_;
+    int builtOnCard_;
 };
 
 CardEditorEntry Fake(const char* name, bool pages = false) {
@@ -129,14 +132,18 @@ TEST_F(CardEditorDispatchTest, EveryTypeHasThePartsEditorClass) {
 }
 
 TEST_F(CardEditorDispatchTest, EditorOpensOnTheSlotAndTheRowsAreRefreshed) {
-    Place(3, 64);
+    Place(3, 64).U8(37) = 0x47;  // an output channel is assigned already
     ChannelOverviewDirty = 0;
+    // The window last touched another slot: an editor that takes its layout from the card's
+    // type when it is made would otherwise build the other card's editor on this record.
+    CurrentCard = 7;
     host.ExpectDialog(IDD_TEXT_INPUT, [](Dialog& d) { d.Press(IDOK); });
     window.Press(BaseUnitDetailsId(3));
     ASSERT_EQ(openings.size(), 1u);
     EXPECT_EQ(openings[0].editor, "A");
     EXPECT_EQ(openings[0].unit, 2);
     EXPECT_EQ(openings[0].card, 3);
+    EXPECT_EQ(openings[0].builtOnCard, 3);
     EXPECT_EQ(ChannelOverviewDirty, 1);
     host.VerifyAllUsed();
 }

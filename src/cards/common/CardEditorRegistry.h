@@ -7,8 +7,9 @@
 // The contract between the dispatcher and the editors:
 // - a factory returns an owned, not yet created dialog; the dispatcher runs it modally and
 //   destroys it before it builds the next one;
-// - an editor reads CurrentUnit and CurrentCard when it opens (OnInitDialog), never in its
-//   constructor; the dispatcher sets both before the modal run;
+// - the dispatcher sets CurrentUnit and CurrentCard before it makes the editor, so an editor
+//   may read them in its constructor (the twin editors take their layout from the type there)
+//   as well as when it opens;
 // - the dispatcher clears ReopenEditorFlag before the first editor. An editor that takes
 //   over an installed card of another type (ConfirmInstalledCardType) writes the type and
 //   sets the flag, then ends; the dispatcher opens the editor of the new type on the same
