@@ -108,6 +108,7 @@ bool ProjektdatenDlg::OnInitDialog() {
     m_SavePassword = s.I32(ProjectSettings::kSaveBcPassword) != 0 ? 1 : 0;
     const bool hasBc = s.HasBusController();
     originalGeneration_ = bc.Generation();
+    originalJustEnabled_ = BusControllerJustEnabled;
     const int generation = std::min<int>(bc.Generation(), kFourthGeneration);
     if (hasBc && generation != kFourthGeneration) {
         m_ModemNumber = SettingsText(ProjectSettings::kModemNumber, 21);
@@ -269,6 +270,7 @@ void ProjektdatenDlg::RemoveUnits(int from, int to) {
 
 void ProjektdatenDlg::OnCancel() {
     Project().busController.Generation() = originalGeneration_;
+    BusControllerJustEnabled = originalJustEnabled_;
     Dialog::OnCancel();
 }
 

@@ -48,6 +48,9 @@ private:
     // The type combo stores its choice at once (the enabling rules read it); a dialog left
     // without OK puts the type back.
     uint8_t originalGeneration_ = 0;
+    // Ticking the bus controller marks it as just switched on at once, for the unit
+    // addressing that follows an OK; a dialog left without OK puts the mark back too.
+    int32_t originalJustEnabled_ = 0;
 };
 
 // Writes the TV norm file "[TV_Norm]" with the norm's name, when the file exists in

@@ -187,20 +187,27 @@ TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
     OnlinePaneRefresh = 0;
 }
 
-TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeBack) {
+TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeAndMarkBack) {
     Settings().SetI32(ProjectSettings::kBusController, 1);
     for (const bool escape : {true, false}) {
         Project().busController.Generation() = 3;
+        BusControllerJustEnabled = 0;
         EXPECT_EQ(IDCANCEL, Run([escape](Dialog& d) {
                       d.Ctrl<ComboBox>(IDC_PD_BC_TYPE).UserSelect(1);
                       // The rules of the dialog see the new type while it is open.
                       EXPECT_EQ(1, Project().busController.Generation());
+                      // Off and on again: a mark left behind would give the units bus
+                      // addresses at the next unit addressing, in a project without one.
+                      d.Ctrl<CheckBox>(IDC_PD_BUS_CONTROLLER).UserClick();
+                      d.Ctrl<CheckBox>(IDC_PD_BUS_CONTROLLER).UserClick();
+                      EXPECT_EQ(1, BusControllerJustEnabled);
                       if (escape)
                           d.UserEscape();
                       else
                           d.UserCloseBox();
                   }));
         EXPECT_EQ(3, Project().busController.Generation()) << escape;
+        EXPECT_EQ(0, BusControllerJustEnabled) << escape;
         EXPECT_EQ(0, ProjectModified) << escape;
     }
 }
