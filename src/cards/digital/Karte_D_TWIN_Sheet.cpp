@@ -554,18 +554,32 @@ void Karte_D_TWIN_Sheet::FollowChannelA() {
         if (grid >= 0) rec.U8(43) = static_cast<uint8_t>((rec.U8(43) & ~0x03) | (grid & 0x03));
         put(1, NormalGridFollower(a, grid));
         OutputChannelText(1, CurrentUnit, CurrentCard, 1);
-        ShowChannelPage(1);
+        ShowFollowersOnPageB();
     }
     if (type == 114 || (CardSetupFlags & 0x02)) {
         const GridPair pair = SnapExtendedGrid(a, grid);
         put(0, pair.first);
         put(1, pair.second);
         OutputChannelText(1, CurrentUnit, CurrentCard, 1);
-        ShowChannelPage(1);
+        ShowFollowersOnPageB();
         // Page A shows the snapped frequency; what else was typed on it stays as typed.
         pageA_.SetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY,
                               FormatBcdFrequency(rec.U8(37), rec.U8(36), false));
     }
+}
+
+void Karte_D_TWIN_Sheet::ShowFollowersOnPageB() {
+    // Page B keeps its other edits only in its controls: showing the whole record again
+    // would throw back what was typed or chosen there since.
+    const CardRecord& rec = Record();
+    const ChannelFields& f = CardRecord::Channel(1);
+    pageB_.SetDlgItemText(IDC_TWP_OUTPUT_CHANNEL, Cp1252ToUtf8(rec.Label(1)));
+    pageB_.SetDlgItemText(
+        IDC_TWP_OUTPUT_FREQUENCY,
+        FormatBcdFrequency(rec.U8(f.outputFrequency + 1), rec.U8(f.outputFrequency), false));
+    // The grid and the RF filter on page B are channel A's.
+    for (int id : {IDC_TWP_GRID, IDC_TWP_RF_FILTER})
+        pageB_.Ctrl<ComboBox>(id).SetCurSel(pageA_.Ctrl<ComboBox>(id).GetCurSel());
 }
 
 void Karte_D_TWIN_Sheet::FixedDistance() {

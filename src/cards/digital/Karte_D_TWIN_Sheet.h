@@ -52,6 +52,8 @@ private:
     int StoreChannel(int ch);
     void StoreOptions();
     void FollowChannelA();
+    // Page B's fields that follow channel A: output channel and frequency, grid, RF filter.
+    void ShowFollowersOnPageB();
     void FixedDistance();
     void OnSignalQuality();
 

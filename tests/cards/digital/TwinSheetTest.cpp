@@ -465,6 +465,61 @@ TEST_F(TwinSheetTest, ChannelBFollowsChannelAOneTickAfterTheFieldIsLeft) {
     EXPECT_EQ("458,0", Page(1).GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
 }
 
+TEST_F(TwinSheetTest, ChannelBFollowingChannelAKeepsWhatWasChosenOnPageB) {
+    struct Case {
+        uint8_t type;
+        int setup;
+        const char* typed;  // channel A's new output frequency (nullptr: none)
+        int grid;           // channel A's new grid entry (-1: none)
+        int rfFilter;       // channel A's new RF filter entry (-1: none)
+        const char* b;      // channel B's output frequency that follows
+    } const cases[] = {
+        {120, 0, "322,0", -1, -1, "330,0"}, {120, 0, nullptr, 0, -1, "308,0"},
+        {121, 0, nullptr, -1, 1, "314,0"},  {114, 0, "306,3", 4, -1, "315,0"},
+        {120, 2, "306,3", 2, -1, "314,5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.type) << " setup " << c.setup);
+        CardSetupFlags = static_cast<uint8_t>(c.setup);
+        Twin(c.type);
+        Rec().SetLabel(0, "free");
+        ASSERT_TRUE(Rec().OutputOff(1));
+        Karte_D_TWIN_Sheet& d = Open();
+        host.RunFor(100);
+        // Channel B switched on with another modulation, then channel A's output changed.
+        d.Sheet()->SetActivePage(1);
+        Page(1).Press(IDC_TWP_ACTIVE);
+        Page(1).Ctrl<ComboBox>(IDC_TWP_MODULATION).UserSelect(2);
+        d.Sheet()->SetActivePage(0);
+        Karte_D_Twin_Page& a = Page(0);
+        if (c.grid >= 0) a.Ctrl<ComboBox>(IDC_TWP_GRID).UserSelect(c.grid);
+        if (c.rfFilter >= 0) a.Ctrl<ComboBox>(IDC_TWP_RF_FILTER).UserSelect(c.rfFilter);
+        if (c.typed) {
+            a.Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserFocus();
+            a.Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserType(c.typed);
+            a.Ctrl<ComboBox>(IDC_TWP_MODULATION).UserFocus();
+        }
+        host.RunFor(100);
+        Karte_D_Twin_Page& b = Page(1);
+        EXPECT_EQ(c.b, b.GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
+        EXPECT_EQ(Rec().Label(1), b.GetDlgItemText(IDC_TWP_OUTPUT_CHANNEL));
+        EXPECT_EQ(a.Ctrl<ComboBox>(IDC_TWP_GRID).Text(), b.Ctrl<ComboBox>(IDC_TWP_GRID).Text());
+        EXPECT_EQ(a.Ctrl<ComboBox>(IDC_TWP_RF_FILTER).Text(),
+                  b.Ctrl<ComboBox>(IDC_TWP_RF_FILTER).Text());
+        EXPECT_EQ(BST_CHECKED, b.IsDlgButtonChecked(IDC_TWP_ACTIVE));
+        EXPECT_EQ(2, b.Ctrl<ComboBox>(IDC_TWP_MODULATION).GetCurSel());
+        d.Press(IDOK);
+        ASSERT_FALSE(d.HasHandle());
+        EXPECT_FALSE(Rec().OutputOff(1));
+        EXPECT_EQ(0x20, Rec().U8(845) & 0xF0);
+        EXPECT_EQ(std::string(c.b), FormatBcdFrequency(Rec().U8(849), Rec().U8(848), false));
+        if (c.rfFilter >= 0) {
+            EXPECT_EQ(0, Rec().U8(29) & 0x40) << "RF filter switched on";
+        }
+    }
+    CardSetupFlags = 0;
+}
+
 TEST_F(TwinSheetTest, OneTimerActionPerTick) {
     // An input channel chosen and the format switched on one tick: the channel first, the
     // format at the next tick.
