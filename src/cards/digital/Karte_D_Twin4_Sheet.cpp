@@ -491,8 +491,9 @@ bool Karte_D_Twin4_Sheet::TickWork() {
                 flags |= kRfFilterOffBit;
             else
                 flags &= static_cast<uint8_t>(~kRfFilterOffBit);
+            // Page B shows the card's setting; the rest of it keeps what was chosen there.
+            pageB_.Ctrl<ComboBox>(IDC_T4P_RF_FILTER).SetCurSel((flags & kRfFilterOffBit) ? 0 : 1);
         }
-        ShowChannelPage(1);
     }
     if (HasFilterFunction()) {
         if (tree_.viewOpened) {

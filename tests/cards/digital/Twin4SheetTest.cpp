@@ -168,6 +168,36 @@ TEST_F(Twin4Test, ShowAndCollectGiveTheRecordBackWithChannelBsOutputBytesUntouch
             }
 }
 
+TEST_F(Twin4Test, ChannelAsRfFilterShownOnPageBKeepsWhatWasChosenThere) {
+    struct Case {
+        const char* what;
+        int control, entry;  // chosen on page B
+        size_t at;
+        uint8_t mask, stored;
+    } const cases[] = {
+        {"search mode", IDC_T4P_SEARCH_MODE, 0, 844, 0xFF, 0x80},
+        {"input", IDC_T4P_INPUT, 2, CardRecord::kChannelB.satInput, 0xFF, 0x02},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Unit(0).UnitType() = 2;  // the SAT input in its own byte
+        Twin4(247);
+        Karte_D_Twin4_Sheet& d = Open();
+        host.RunFor(100);
+        d.Sheet()->SetActivePage(1);
+        Page(1).Ctrl<ComboBox>(c.control).UserSelect(c.entry);
+        d.Sheet()->SetActivePage(0);
+        Page(0).Ctrl<ComboBox>(IDC_T4P_RF_FILTER).UserSelect(1);
+        host.RunFor(100);
+        EXPECT_EQ("Yes", Page(1).Ctrl<ComboBox>(IDC_T4P_RF_FILTER).Text());
+        EXPECT_EQ(c.entry, Page(1).Ctrl<ComboBox>(c.control).GetCurSel());
+        d.Press(IDOK);
+        ASSERT_FALSE(d.HasHandle());
+        EXPECT_EQ(c.stored, Rec().U8(c.at) & c.mask);
+        EXPECT_EQ(0, Rec().U8(29) & 0x40) << "RF filter switched on";
+    }
+}
+
 TEST_F(Twin4Test, StatusOfBothChannelsByChannelAsStatus) {
     struct Case {
         const char* what;
