@@ -600,6 +600,12 @@ void Karte_D_Twin4_SI::OnRemap() {
     clicked_ = true;
     uint16_t target = 0xFFFF;
     if (!ReadFilterHex(input.m_Text, target)) target = 0xFFFF;
+    // FFFF takes the remapping off; any other target above 1FFF would carry the list's used
+    // mark, so it is refused and the old remapping stays.
+    if (target != 0xFFFF && target > 0x1FFF) {
+        MessageBox(this, "Wrong input!", "Information", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     // The limit counts entries not remapped yet: a remapped one can always be changed.
     if (!entry->remapped && remapped >= 8) {
         MessageBox(this, "Max. 8 PIDS can become geremapped!", "", MB_OK);

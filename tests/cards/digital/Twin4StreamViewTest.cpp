@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -350,6 +351,49 @@ TEST_F(StreamViewTest, RemappingOnTheLastClickedItemWithItsLimit) {
     EXPECT_EQ(0x62, v.pidsB[2].newPid);
     remap(all[2], "");
     EXPECT_EQ(0, v.pidsB[2].remapped) << "and un-mapped";
+}
+
+TEST_F(StreamViewTest, RemapTargetsAbove1FFFAreRefusedAndTheOldRemappingStays) {
+    struct Case {
+        const char* typed;
+        uint16_t stored;  // channel B's remap target for PID 0300 after OK
+    } const cases[] = {{"2000", 0x0050}, {"8010", 0x0050}, {"FFFE", 0x0050}, {"1FFF", 0x1FFF}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Card4();
+        Karte_D_Twin4_SI& v = Open();
+        v.Press(IDC_T4I_READ);
+        TreeCtrl& b = Tree(IDC_T4I_TREE_B);
+        const HTREEITEM item = b.Children(TVI_ROOT)[2];
+        auto remap = [&](const char* typed) {
+            b.UserClickItem(item);
+            host.RunFor(50);
+            b.UserMouseMove({-1, -1});
+            host.RunFor(50);
+            host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
+                d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
+                d.Press(IDOK);
+            });
+            v.Press(IDC_T4I_REMAP);
+        };
+        remap("0050");
+        host.ClearPrompts();
+        const bool refused = c.stored != 0x1FFF;
+        if (refused) host.Expect("Wrong input!", IDOK);
+        remap(c.typed);
+        host.VerifyAllUsed();
+        std::vector<std::string> captions;
+        for (const ScriptedHost::Prompt& p : host.Prompts()) captions.push_back(p.caption);
+        EXPECT_EQ(refused ? std::vector<std::string>{"Information"} : std::vector<std::string>{},
+                  captions);
+        char shown[40];
+        std::snprintf(shown, sizeof shown, "PID (0x0300) ==> PID (0x%.4X)", c.stored);
+        EXPECT_EQ(shown, b.GetItemText(item));
+        v.Press(IDOK);
+        EXPECT_EQ((std::vector<uint16_t>{1, 0x0300, c.stored}),
+                  (std::vector<uint16_t>{Rec().U16(1560), Rec().U16(1562), Rec().U16(1564)}));
+        if (v.HasHandle()) v.DestroyWindow();
+    }
 }
 
 TEST_F(StreamViewTest, ThePassListStaysWithinItsRoom) {
