@@ -4,6 +4,7 @@
 #include <string>
 
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/BusControllerTemplates.h"
 #include "toolkit/WinTypes.h"
 
@@ -34,13 +35,15 @@ bool ModemConfigAlarmDlg::OnInitDialog() {
     CheckDlgButton(IDC_BCA_TEMPERATURE, (causes >> 2) & 1);
     SetDlgItemText(IDC_BCA_LIMIT, std::to_string(Bc().U8(BCS::kTemperatureLimit)));
     for (int i = 0; i < 3; ++i) {
-        SetDlgItemText(IDC_BCA_NUMBER + i, Bc().Text(NumberOffset(i), BCS::kPhoneNumberStep));
+        SetDlgItemText(IDC_BCA_NUMBER + i,
+                       Cp1252ToUtf8(Bc().Text(NumberOffset(i), BCS::kPhoneNumberStep)));
         SetDlgItemText(IDC_BCA_EMAIL + i,
-                       Bc().Text(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize));
+                       Cp1252ToUtf8(Bc().Text(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize)));
     }
-    SetDlgItemText(IDC_BCA_EMAIL_SERVICE, Bc().Text(BCS::kEmailService, BCS::kPhoneNumberStep));
-    SetDlgItemText(IDC_BCA_INFO, Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize) +
-                                     Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize));
+    SetDlgItemText(IDC_BCA_EMAIL_SERVICE,
+                   Cp1252ToUtf8(Bc().Text(BCS::kEmailService, BCS::kPhoneNumberStep)));
+    SetDlgItemText(IDC_BCA_INFO, Cp1252ToUtf8(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize) +
+                                              Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize)));
     return true;
 }
 
@@ -53,15 +56,16 @@ void ModemConfigAlarmDlg::OnOK() {
     const std::string limit = GetDlgItemText(IDC_BCA_LIMIT);
     if (!limit.empty() && std::isdigit(static_cast<unsigned char>(limit[0])))
         Bc().U8(BCS::kTemperatureLimit) = static_cast<uint8_t>(std::stoi(limit.substr(0, 2)));
+    // The fields' sizes count the record's bytes, one a character: convert before cutting.
     for (int i = 0; i < 3; ++i) {
         Bc().SetText(NumberOffset(i), BCS::kPhoneNumberStep,
-                     GetDlgItemText(IDC_BCA_NUMBER + i).substr(0, 20));
+                     Utf8ToCp1252(GetDlgItemText(IDC_BCA_NUMBER + i)).substr(0, 20));
         Bc().SetText(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize,
-                     GetDlgItemText(IDC_BCA_EMAIL + i).substr(0, 32));
+                     Utf8ToCp1252(GetDlgItemText(IDC_BCA_EMAIL + i)).substr(0, 32));
     }
     Bc().SetText(BCS::kEmailService, BCS::kPhoneNumberStep,
-                 GetDlgItemText(IDC_BCA_EMAIL_SERVICE).substr(0, 20));
-    const std::string info = GetDlgItemText(IDC_BCA_INFO).substr(0, 2 * kInfoPart);
+                 Utf8ToCp1252(GetDlgItemText(IDC_BCA_EMAIL_SERVICE)).substr(0, 20));
+    const std::string info = Utf8ToCp1252(GetDlgItemText(IDC_BCA_INFO)).substr(0, 2 * kInfoPart);
     Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, info.substr(0, kInfoPart));
     Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize,
                  info.size() > kInfoPart ? info.substr(kInfoPart) : std::string());

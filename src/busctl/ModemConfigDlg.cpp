@@ -14,6 +14,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/BusControllerTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -136,8 +137,8 @@ void ModemConfigDlg::ShowSettings() {
     ComboBox& answer = Ctrl<ComboBox>(IDC_BCC_ANSWER_AFTER);
     const int index = Bc().U8(BCS::kAnswerAfter);
     answer.SetCurSel(index < answer.GetCount() ? index : -1);
-    SetDlgItemText(IDC_BCC_ID_CODE, Bc().Text(BCS::kIdCode, BCS::kIdCodeSize));
-    SetDlgItemText(IDC_BCC_PIN, Bc().Text(BCS::kPin, BCS::kPinSize));
+    SetDlgItemText(IDC_BCC_ID_CODE, Cp1252ToUtf8(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize)));
+    SetDlgItemText(IDC_BCC_PIN, Cp1252ToUtf8(Bc().Text(BCS::kPin, BCS::kPinSize)));
 
     answer.EnableWindow(true);
     GetDlgItem(IDC_BCC_ID_CODE)->EnableWindow(true);
@@ -161,8 +162,9 @@ void ModemConfigDlg::ShowSettings() {
 void ModemConfigDlg::StoreControls() {
     const int index = Ctrl<ComboBox>(IDC_BCC_ANSWER_AFTER).GetCurSel();
     if (index >= 0) Bc().U8(BCS::kAnswerAfter) = static_cast<uint8_t>(index);
-    Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize, GetDlgItemText(IDC_BCC_ID_CODE).substr(0, 8));
-    Bc().SetText(BCS::kPin, BCS::kPinSize, GetDlgItemText(IDC_BCC_PIN).substr(0, 6));
+    Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize,
+                 Utf8ToCp1252(GetDlgItemText(IDC_BCC_ID_CODE)).substr(0, 8));
+    Bc().SetText(BCS::kPin, BCS::kPinSize, Utf8ToCp1252(GetDlgItemText(IDC_BCC_PIN)).substr(0, 6));
 }
 
 void ModemConfigDlg::OnOK() {

@@ -351,6 +351,70 @@ TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
     }
 }
 
+// The record keeps the alarm texts in Windows-1252 and the controls hold UTF-8: what is
+// shown is the record's text, what is typed goes in as one byte a character, and the info
+// text splits after 30 characters, not after 30 bytes of UTF-8.
+TEST_F(ModemConfigTest, AlarmTextsAreWindows1252InTheRecord) {
+    Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, "K\xFChlraum Technik im Erdgescho\xDF");
+    Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize, "\xC4rger? Hausmeister");
+    Bc().SetText(BCS::EmailAddressOffset(0), BCS::kEmailAddressSize, "m\xFCller*example.org");
+    const BusControllerSettings before = Bc();
+    host.ExpectDialog(IDD_BC_ALARM, [&](Dialog& d) {
+        EXPECT_EQ(d.GetDlgItemText(IDC_BCA_INFO),
+                  "K\xC3\xBChlraum Technik im Erdgescho\xC3\x9F\xC3\x84rger? Hausmeister");
+        EXPECT_EQ(d.GetDlgItemText(IDC_BCA_EMAIL), "m\xC3\xBCller*example.org");
+        d.Press(IDOK);
+    });
+    ModemConfigAlarmDlg shown;
+    shown.DoModal();
+    host.VerifyAllUsed();
+    EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes))
+        << "an untouched dialog changes no byte";
+
+    const std::string a29(29, 'a'), b29(29, 'b');
+    struct Case {
+        std::string typed, part1, part2;
+    };
+    const Case cases[] = {
+        {"St\xC3\xB6rung Kopfstelle", "St\xF6rung Kopfstelle", ""},
+        // Thirty characters, 31 bytes of UTF-8.
+        {"Fehler Kopfstelle N\xC3\xBCrnberg Ost", "Fehler Kopfstelle N\xFCrnberg Ost", ""},
+        {a29 + "\xC3\xA4\xC3\xB6" + b29 + "\xC3\xBCxyz", a29 + "\xE4", "\xF6" + b29},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part1);
+        host.ExpectDialog(IDD_BC_ALARM, [&](Dialog& d) {
+            d.SetDlgItemText(IDC_BCA_INFO, c.typed);
+            d.SetDlgItemText(IDC_BCA_EMAIL + 1, "j\xC3\xBCrgen*example.org");
+            d.Press(IDOK);
+        });
+        ModemConfigAlarmDlg alarm;
+        alarm.DoModal();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize), c.part1);
+        EXPECT_EQ(Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize), c.part2);
+        EXPECT_EQ(Bc().Text(BCS::EmailAddressOffset(1), BCS::kEmailAddressSize),
+                  "j\xFCrgen*example.org");
+    }
+}
+
+// The identification code meets its control the same way: shown as the record's text, typed
+// back as one byte a character and cut to its eight.
+TEST_F(ModemConfigTest, IdentificationCodeIsWindows1252InTheRecord) {
+    Controller(1);
+    Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize, "K\xD6LN12");
+    const BusControllerSettings before = Bc();
+    Open();
+    EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_ID_CODE), "K\xC3\x96LN12");
+    dialog->Press(IDOK);
+    EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+
+    Open();
+    dialog->SetDlgItemText(IDC_BCC_ID_CODE, "M\xC3\x9CNSTER1");
+    dialog->Press(IDOK);
+    EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "M\xDCNSTER1");
+}
+
 // A switching answer lands only in the switching asked for, never beyond the ten.
 TEST_F(ModemConfigTest, ASwitchingAnswerForAnotherIndexIsRefused) {
     host.AnswerUnexpectedCautiously(true);
