@@ -143,7 +143,12 @@ int FernprogDlg::CheckModemPort() {
 void FernprogDlg::CallHeadEnd() {
     UpdateData(true);
     const int port = std::clamp(m_Port, 0, kPortCount - 1) + 1;
-    Settings().U8(ProjectSettings::kModemComPort) = static_cast<uint8_t>(port);
+    // The port is kept in the project file: a new one has to be offered for saving.
+    uint8_t& stored = Settings().U8(ProjectSettings::kModemComPort);
+    if (stored != port) {
+        stored = static_cast<uint8_t>(port);
+        if (owner_) owner_->PostMessage(WM_PROJECT_MODIFIED, 1);
+    }
     std::snprintf(ModemPortName, sizeof ModemPortName, "COM%d", port);
 
     if (m_Number.size() > kMaxNumberChars) {

@@ -139,6 +139,23 @@ TEST_F(MainFrameModemTest, TheCloseRoutineHangsUpThroughTheWindow) {
     EXPECT_EQ(ModemPortHandle, nullptr);
 }
 
+// The port a call went out on is kept in the project file: after a call on another port than
+// the project's, closing offers to save.
+TEST_F(MainFrameModemTest, ACallOnAnotherPortIsOfferedForSavingOnClose) {
+    StartWithWindow();
+    ProjectModified = 0;
+    frame->UserCommand(ID_MODEM_ONLINE);
+    FernprogDlg& dialog = remote->Dialog();
+    dialog.Ctrl<ComboBox>(IDC_RP_PORT).SetCurSel(4);
+    dialog.Press(IDC_RP_CALL);
+    for (int i = 0; i < 8 && dialog.CallState() != 0; ++i) host.RunFor(1000);
+    ASSERT_TRUE(dialog.Online());
+    EXPECT_EQ(Settings().U8(ProjectSettings::kModemComPort), 5);
+    host.Expect("The Online connection is terminated!", IDOK).Expect("Save current data?", IDNO);
+    EXPECT_EQ(frame->CloseProject(), 1);
+    host.VerifyAllUsed();
+}
+
 TEST_F(MainFrameModemTest, WithoutAWindowTheFrameEndsTheConnectionItself) {
     StartWithWindow();
     Connect();

@@ -23,7 +23,8 @@ namespace {
 constexpr const char* kCall = ">>> &Call Head-End! <<<";
 constexpr const char* kDisconnect = ">>> &Disconnect Online connection! <<<";
 
-// The main frame as the window's owner: it destroys the window on WM_REMOTE_WINDOW_CLOSED.
+// The main frame as the window's owner: it destroys the window on WM_REMOTE_WINDOW_CLOSED
+// and counts the project's marks for saving.
 class Owner : public Window {
 public:
     Owner() {
@@ -32,9 +33,11 @@ public:
             wParam = w;
             if (dialog) dialog->DestroyWindow();
         });
+        OnMessage(WM_PROJECT_MODIFIED, [this](uintptr_t, intptr_t) { ++modified; });
     }
     FernprogDlg* dialog = nullptr;
     int closes = 0;
+    int modified = 0;
     uintptr_t wParam = 0;
 };
 
@@ -155,6 +158,43 @@ TEST_F(RemoteProgrammingTest, TheCallChecksItsDataFirst) {
     EXPECT_EQ(Settings().U8(ProjectSettings::kModemComPort), 3);
     EXPECT_STREQ(ModemPortName, "COM3");
     ExpectIdle();
+}
+
+// The port of a call is kept in the project file: a new one marks the project for saving,
+// the one it already holds does not.
+TEST_F(RemoteProgrammingTest, AnotherPortForACallMarksTheProject) {
+    struct Case {
+        const char* what;
+        uint8_t stored;
+        int chosen;  // list index
+        uint8_t kept;
+        int marks;
+    };
+    const Case cases[] = {
+        {"the project's port", 2, 1, 2, 0},
+        {"another port", 2, 4, 5, 1},
+        {"a new project's first port", 0, 0, 1, 1},
+    };
+    refuseOpen = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.modified = 0;
+        Settings().U8(ProjectSettings::kModemComPort) = c.stored;
+        Open();
+        dialog.Ctrl<ComboBox>(IDC_RP_PORT).SetCurSel(c.chosen);
+        host.Expect("cannot be opened!", IDOK);
+        dialog.Press(IDC_RP_CALL);
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Settings().U8(ProjectSettings::kModemComPort), c.kept);
+        EXPECT_EQ(owner.modified, c.marks);
+        // A second call on the same port changes nothing more.
+        host.Expect("cannot be opened!", IDOK);
+        dialog.Press(IDC_RP_CALL);
+        host.Pump();
+        EXPECT_EQ(owner.modified, c.marks);
+        dialog.DestroyWindow();
+    }
 }
 
 TEST_F(RemoteProgrammingTest, SetsUpTheModemStepByStepAndConnects) {
