@@ -108,8 +108,14 @@ void Karte_Quad_TC_Sheet::ShowRecord() {
 }
 
 bool Karte_Quad_TC_Sheet::ValidatePages() {
-    return hardware_.OnKillActive() && InputPage().OnKillActive() && output_.OnKillActive() &&
-           programs_.OnKillActive();
+    if (!hardware_.OnKillActive() || !InputPage().OnKillActive() || !output_.OnKillActive())
+        return false;
+    // The program selection is taken over only from the page shown: in the background its
+    // lists hold the choices of its last visit (stored when it was left), not what a Read
+    // card has brought into the decoder records since.
+    PropertySheet* sheet = Sheet();
+    const PropertyPage* shown = sheet ? sheet->GetActivePage() : nullptr;
+    return shown != &programs_ || programs_.OnKillActive();
 }
 
 int Karte_Quad_TC_Sheet::CollectRecord() {

@@ -515,6 +515,67 @@ TEST_F(QuadTcSheetTest, ProgramCardSendsTheChosenServices) {
     EXPECT_EQ(1, p.statusIndicatorReset);
 }
 
+TEST_F(QuadTcSheetTest, OkAndProgramOnAnotherPageKeepWhatReadCardBroughtOverTheProgramPage) {
+    // A service chosen on the program page is stored when the page is left. A Read card
+    // after that brings the card's own service into the decoder record; OK or Program card
+    // pressed on another page keep it, and without a read they keep the choice.
+    struct Case {
+        const char* name;
+        bool read;
+        int button;
+        uint16_t sid;
+        uint32_t input;
+    };
+    const Case cases[] = {
+        {"OK after leaving the page", false, IDOK, 0x2B66, 2},
+        {"Program card after leaving the page", false, IDC_QS_PROGRAM, 0x2B66, 2},
+        {"OK after a Read card", true, IDOK, 0x6D66, 1},
+        {"Program card after a Read card", true, IDC_QS_PROGRAM, 0x6D66, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Card& card = Dive(203);
+        Data().SetInputFlags(0, 0x0001);
+        Data().SetInputFlags(1, 0x0001);
+        card.xml->sections["streaminfo 1"] =
+            sim::XmlCard::StreamInfo(1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {}}});
+        card.xml->sections["streaminfo 2"] =
+            sim::XmlCard::StreamInfo(2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}}, {}}});
+        // The card's decoder 1 runs "Das Erste" of input A.
+        card.xml->sections["decoder 1"] =
+            "<input_sel>1</input_sel>\n<cam_sel>1</cam_sel>\n<mode>auto</mode>\n"
+            "<serv_name>Das Erste</serv_name>\n<sid>28006</sid>\n";
+        Karte_Quad_TC_Sheet& e = Open();
+        e.Sheet()->SetActivePage(3);
+        Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
+        p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+        p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).UserSelect(1);  // [B] ZDF
+        e.Sheet()->SetActivePage(2);
+        ASSERT_EQ(0x2B66, DecoderRecordOf(Data(), 0).ServiceId()) << "stored on leaving";
+        if (c.read) {
+            e.Press(IDC_QS_READ);
+            ASSERT_EQ(0x6D66, DecoderRecordOf(Data(), 0).ServiceId());
+        }
+        card.xml->documents.clear();
+        e.Press(c.button);
+        const QuadTcDecoderRecord dec = DecoderRecordOf(Data(), 0);
+        EXPECT_EQ(c.sid, dec.ServiceId());
+        EXPECT_EQ(c.input, (dec.Flags() & QuadTcDecoderRecord::kInputMask) >>
+                               QuadTcDecoderRecord::kInputShift);
+        if (c.button == IDC_QS_PROGRAM) {
+            std::string decoder1;
+            for (const std::string& doc : card.xml->documents)
+                if (doc.find("<decoder num=\"1\">") != std::string::npos) decoder1 = doc;
+            EXPECT_NE(std::string::npos, decoder1.find("<sid>" + std::to_string(c.sid) + "</sid>"))
+                << decoder1;
+            EXPECT_NE(std::string::npos,
+                      decoder1.find("<input_sel>" + std::to_string(c.input) + "</input_sel>"))
+                << decoder1;
+        }
+        if (e.HasHandle()) e.DestroyWindow();
+    }
+}
+
 TEST_F(QuadTcSheetTest, RefreshStatusOnAnEmptySlot) {
     Dive(198);
     Karte_Quad_TC_Sheet& e = Open();
