@@ -200,6 +200,9 @@ void Karte_Quad_SF_Input::SelectInputEntry(ComboBox& list, int input) {
             list.SetCurSel(i);
             return;
         }
+    // A SAT input the list does not offer (a satellite offered once, one beyond the switch's
+    // eight): nothing is chosen, and the page keeps what is stored.
+    list.SetCurSel(-1);
 }
 
 bool Karte_Quad_SF_Input::OnSetActive() {
@@ -275,14 +278,15 @@ void Karte_Quad_SF_Input::ShowFrontEnd(int n) {
 bool Karte_Quad_SF_Input::OnKillActive() {
     UpdateData(true);
     if (FourInputs()) {
-        uint8_t code[4];
         for (int n = 0; n < 4; ++n) {
+            // A list without a selection keeps the stored SAT input: "open" is an entry of
+            // its own.
             const int sel = CardInputList(n).GetCurSel();
-            code[n] = sel >= 0 && sel < codeCount_[n] ? codes_[n][sel] : 0;
-            Data().SetInputSatCode(n, code[n]);
+            if (sel < 0 || sel >= codeCount_[n]) continue;
+            const uint8_t code = codes_[n][sel];
+            Data().SetInputSatCode(n, code);
+            if (n < 2) Record().SatInput(n) = static_cast<uint8_t>(code - 1);
         }
-        Record().SatInput(0) = static_cast<uint8_t>(code[0] - 1);
-        Record().SatInput(1) = static_cast<uint8_t>(code[1] - 1);
     }
     StoreLockIds();
     for (int n = 0; n < FrontEnds(); ++n) StoreFrontEnd(n);

@@ -179,6 +179,54 @@ TEST_F(SatInputPage, ShowAndStoreKeepTheRecordsAndRebuildTheFlagWords) {
     }
 }
 
+TEST_F(SatInputPage, AStoredSatInputTheListDoesNotOfferIsKept) {
+    // The Dive TC and Dive R offer a repeated satellite once; an installed switch gives In3
+    // and In4 the first eight SAT inputs. A card input stored on one of those (a Read card
+    // brings them) shows no entry and keeps its SAT input; the other card inputs store
+    // theirs as before.
+    NameSatInput(5, "Hotbird 13", 'v');  // the same satellite and band as input 3
+    struct Case {
+        const char* name;
+        int family;  // 0 Dive SF, 1 Dive TC, 2 Dive R
+        int type;
+        bool switchInstalled;
+        int input;
+        uint16_t code;
+    };
+    const Case cases[] = {
+        {"Dive TC, In1 on a repeated satellite", 1, 200, false, 0, 5},
+        {"Dive R, In2 on a repeated satellite", 2, 193, false, 1, 5},
+        {"Dive TC, In3 beyond the switch", 1, 200, true, 2, 10},
+        {"Dive SF, In4 beyond the switch", 0, 149, true, 3, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec().Clear();
+        Data().Clear();
+        SetType(c.type);
+        Unit(0).SwitchByte() = c.switchInstalled ? 0x00 : 0x02;
+        for (int n = 0; n < 4; ++n) Data().SetInputSatCode(n, n == c.input ? c.code : 1);
+        Rec().SatInput(0) = Rec().SatInput(1) = 0x07;
+        Karte_Quad_SF_Input* page = &static_cast<Karte_Quad_SF_Input&>(Open(MakePage(c.family)));
+        for (int pass = 0; pass < 2; ++pass) {
+            SCOPED_TRACE(pass == 0 ? "opened on it" : "shown again after another input");
+            if (pass == 1) {
+                // Shown on a SAT input the list offers, then again after a read changed it.
+                Data().SetInputSatCode(c.input, 3);
+                page->OnSetActive();
+                ASSERT_EQ("Hotbird 13 - vert./ Low", Selected(In(*page, c.input)));
+                Data().SetInputSatCode(c.input, c.code);
+                page->OnSetActive();
+            }
+            EXPECT_EQ(-1, In(*page, c.input).GetCurSel());
+            ASSERT_TRUE(page->OnKillActive());
+            for (int n = 0; n < 4; ++n)
+                EXPECT_EQ(n == c.input ? c.code : 1, Data().InputSatCode(n)) << n;
+            for (int n = 0; n < 2; ++n) EXPECT_EQ(n == c.input ? 0x07 : 0, Rec().SatInput(n)) << n;
+        }
+    }
+}
+
 TEST_F(SatInputPage, AProgramPacketFillsTheFieldsAndTheProgramNames) {
     SetType(192);
     Data().SetInputSatCode(0, 1);

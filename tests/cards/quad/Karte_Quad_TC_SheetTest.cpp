@@ -576,6 +576,42 @@ TEST_F(QuadTcSheetTest, OkAndProgramOnAnotherPageKeepWhatReadCardBroughtOverTheP
     }
 }
 
+TEST_F(QuadTcSheetTest, ASatInputOfferedOnlyOnceKeepsTheCardInputThatReadCardBrought) {
+    // SAT input 5 repeats input 3: the input page offers it once, as input 3. The card runs
+    // In1 on SAT input 5; the project had it on input 3.
+    for (int s : {3, 5}) {
+        SatInputEntry& e = Unit(0).satInputs[s - 1];
+        e.SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "Hotbird 13");
+        e.bytes[SatInputEntry::kBandLetter] = 'v';
+    }
+    for (int button : {int{IDC_QS_PROGRAM}, int{IDOK}}) {
+        SCOPED_TRACE(button == IDOK ? "OK" : "Program card");
+        sim::Card& card = Dive(200);
+        Data().SetInputSatCode(0, 3);
+        Rec().SatInput(0) = 2;
+        card.xml->sections["input 1"] =
+            "<in_on>on</in_on>\n<card_connect_info>5</card_connect_info>\n"
+            "<card_in_sel>1</card_in_sel>\n<in_num>5</in_num>\n";
+        Karte_Quad_TC_Sheet& e = Open();
+        ASSERT_EQ(&e.SatInputPage(), e.Sheet()->GetActivePage());
+        e.Press(IDC_QS_READ);
+        ASSERT_EQ(5, Data().InputSatCode(0));
+        const uint8_t channelSatInput = Rec().SatInput(0);
+        card.xml->documents.clear();
+        e.Press(button);
+        EXPECT_EQ(5, Data().InputSatCode(0)) << "In1 lost the SAT input the read brought";
+        EXPECT_EQ(channelSatInput, Rec().SatInput(0));
+        if (button == IDC_QS_PROGRAM) {
+            std::string input1;
+            for (const std::string& doc : card.xml->documents)
+                if (doc.find("<input num=\"1\">") != std::string::npos) input1 = doc;
+            EXPECT_NE(std::string::npos, input1.find("<card_connect_info>5</card_connect_info>"))
+                << input1;
+        }
+        if (e.HasHandle()) e.DestroyWindow();
+    }
+}
+
 TEST_F(QuadTcSheetTest, RefreshStatusOnAnEmptySlot) {
     Dive(198);
     Karte_Quad_TC_Sheet& e = Open();
