@@ -140,8 +140,14 @@ void R_SystemDlg::FillCardTypeCombos() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
         ComboBox& combo = CardTypeCombo(slot);
         if (slot >= ShownSlotCount) {
-            // Hidden rows keep no choice that a later handler could write back.
+            // Hidden rows keep no choice that a later handler could write back: their program
+            // and output lists would still name the cards shown there before (another unit's,
+            // or cards just deleted), and Close would store those texts into the records.
             combo.ResetContent();
+            ProgramACombo(slot).ResetContent();
+            ProgramBCombo(slot).ResetContent();
+            OutputACombo(slot).ResetContent();
+            OutputBCombo(slot).ResetContent();
             continue;
         }
         FillCardTypeCombo(names, combo);

@@ -15,6 +15,7 @@
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
 #include "units/Ac3Capability.h"
+#include "units/OutputChannels.h"
 #include "units/R_SystemDlg.h"
 #include "units/UnitWindowFixture.h"
 
@@ -230,6 +231,60 @@ TEST_F(UnitReadCardsTest, ReadSystemPassesExternalUnitsOver) {
     EXPECT_EQ(Card(2, 0).Type(), 64);
     EXPECT_EQ(CurrentUnit, 0);
     EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(UnitReadCardsTest, ReadSystemLeavesTheHiddenSlotsOfTheShownUnitAlone) {
+    // Unit 0, an R-3, is shown again after unit 1, an R-6 with a card in slot 6. The rows
+    // unit 1 filled are hidden again: neither Close nor an editor's opening writes their
+    // texts into unit 0's slots 6-8.
+    struct Case {
+        const char* name;
+        bool details;  // else Close
+    };
+    const Case cases[] = {{"Close", false}, {"Details of an empty slot", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 0).deviceType = 0x6001;
+        AddUnit(1, 6, 2).deviceType = 0x6005;
+        for (int unit = 0; unit < 2; ++unit)
+            for (int slot = 0; slot < kSlotCount; ++slot) Card(unit, slot).Clear();
+        const int row = RowOfName("K 21", 0);
+        ASSERT_GE(row, 0);
+        const uint16_t code = Project().channels.rows[row].Frequency(0);
+        sim::Card& sixth = PlaceCard(1, 5, 76);
+        sixth.config[10] = static_cast<uint8_t>(code);  // record +36
+        sixth.config[11] = static_cast<uint8_t>(code >> 8);
+        Card(1, 5).SetName(0, "Sixth");  // type 76 keeps its names over a read
+        Card(1, 5).SetOutputFrequency(0, code);
+        Card(1, 5).SetLabel(0, "K 21");
+        CurrentUnit = 0;
+        Open();
+        window.ReadAllBaseUnits();
+        ASSERT_TRUE(host.Prompts().empty());
+        ASSERT_EQ(CurrentUnit, 0);
+        ASSERT_EQ(ShownSlotCount, 5);
+        ASSERT_EQ(Card(1, 5).NameText(0), "Sixth");
+        std::vector<CardRecord> hidden;
+        for (int slot = 5; slot < kSlotCount; ++slot) hidden.push_back(Card(0, slot));
+        if (c.details) {
+            host.Expect("Unknown card type!", IDNO);
+            window.DispatchCardEditor(1);
+        } else {
+            // The R-3 layout's Close.
+            ASSERT_TRUE(window.GetDlgItem(IDC_BU_CLOSE_COMPACT)->IsWindowVisible());
+            window.Press(IDC_BU_CLOSE_COMPACT);
+        }
+        host.VerifyAllUsed();
+        for (int slot = 5; slot < kSlotCount; ++slot)
+            EXPECT_EQ(
+                std::memcmp(Card(0, slot).bytes, hidden[slot - 5].bytes, sizeof hidden[0].bytes), 0)
+                << "slot " << slot + 1;
+        EXPECT_EQ(Card(0, 5).NameText(0), "");
+        EXPECT_EQ(Card(0, 5).Label(0), "");
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
 }
 
 TEST_F(UnitReadCardsTest, ReadSystemOfOneUnitAsksForTheBusAddresses) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "comm/CommFixture.h"
 #include "resources/BaseUnitTemplate.h"
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
+#include "units/OutputChannels.h"
 #include "units/R_SystemDlg.h"
 #include "units/WindowOwner.h"
 
@@ -129,6 +132,36 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     EXPECT_FALSE(window.Busy());
     EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
     EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // sent at once
+}
+
+TEST_F(UnitReadTest, CardsDeletedForAnR3StayDeletedAfterClose) {
+    // The window shows eight slots, the device answers as an R-3 and the installer agrees to
+    // lose the cards 6-8: their rows are hidden, and Close writes nothing of their old texts
+    // back into the cleared records.
+    AddUnit(0, 5, 2).deviceType = 0x6001;
+    for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+    for (int slot = 0; slot < 5; ++slot) PlaceCard(0, slot, 64);
+    const int row = RowOfName("K 21", 0);
+    ASSERT_GE(row, 0);
+    Card(0, 5).Type() = 76;
+    Card(0, 5).SetName(0, "Sixth");
+    Card(0, 5).SetOutputFrequency(0, Project().channels.rows[row].Frequency(0));
+    Card(0, 5).SetLabel(0, "K 21");
+    Open();
+    ASSERT_EQ(ShownSlotCount, 8);
+    ASSERT_EQ(window.ProgramACombo(5).Text(), "Sixth");
+    host.Expect("Information", IDYES);  // the inputs of the cards 6-8 will be deleted
+    window.ReadCardTypes();
+    host.VerifyAllUsed();
+    ASSERT_EQ(ShownSlotCount, 5);
+    ASSERT_EQ(Card(0, 5).Type(), 0);
+    const CardRecord cleared = Card(0, 5);
+    // The R-3 layout's Close.
+    ASSERT_TRUE(window.GetDlgItem(IDC_BU_CLOSE_COMPACT)->IsWindowVisible());
+    window.Press(IDC_BU_CLOSE_COMPACT);
+    EXPECT_EQ(std::memcmp(Card(0, 5).bytes, cleared.bytes, sizeof cleared.bytes), 0);
+    EXPECT_EQ(Card(0, 5).NameText(0), "");
+    EXPECT_EQ(Card(0, 5).Label(0), "");
 }
 
 }  // namespace
