@@ -174,6 +174,9 @@ private:
     // The card's parameters after its record was read (the calls by card type); false when
     // one of them failed and the rest of the slot is passed over.
     bool ReadSlotParameters(int unit, int slot);
+    // The output labels named from the output frequencies read.
+    void ReadSlotOutputTexts(int unit, int slot);
+    // The output labels, then the transponders and program names the frequencies match.
     void ReadSlotOutputs(int unit, int slot);
     // One sub-command without data through the window's own buffer; true when answered.
     bool SendSubCommand(int unit, int slot, uint8_t sub);

@@ -269,7 +269,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     return true;
 }
 
-void R_SystemDlg::ReadSlotOutputs(int unit, int slot) {
+void R_SystemDlg::ReadSlotOutputTexts(int unit, int slot) {
     CardRecord& card = Card(unit, slot);
     const int type = card.Type();
     CurrentCard = slot;
@@ -308,7 +308,11 @@ void R_SystemDlg::ReadSlotOutputs(int unit, int slot) {
             }
         }
     }
+}
 
+void R_SystemDlg::ReadSlotOutputs(int unit, int slot) {
+    ReadSlotOutputTexts(unit, slot);
+    const int type = Card(unit, slot).Type();
     const bool noMatch = InRanges(
         type, {{74, 77},   {82, 84},   {86, 86},   {88, 88},   {91, 92},   {105, 106}, {109, 109},
                {122, 122}, {128, 128}, {132, 132}, {144, 148}, {160, 161}, {208, 208}, {212, 213},
@@ -377,8 +381,13 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
 
     status.SetValidMark(slot, 0, 1);
     status.StatusByte(slot, 0) = card.SubCode();
-    // A failed call has shown its prompt; the slot keeps what was read up to it.
-    if (!ReadSlotParameters(unit, slot)) return SlotRead::kRead;
+    // A failed call has shown its prompt; the slot keeps what was read up to it. The labels
+    // were cleared with the record: without them the rebuilt rows would give the card the
+    // first free channel in place of the one it just reported.
+    if (!ReadSlotParameters(unit, slot)) {
+        ReadSlotOutputTexts(unit, slot);
+        return SlotRead::kRead;
+    }
     ReadSlotOutputs(unit, slot);
     progress.SetPos((slot + 1) * factor * 10);
     return SlotRead::kRead;

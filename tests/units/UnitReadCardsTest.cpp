@@ -217,6 +217,52 @@ TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
     EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
 }
 
+TEST_F(UnitReadCardsTest, ACardReadBrokenOffKeepsTheOutputChannelItRead) {
+    // A transmodulator on K 40, planned and installed. A call after its record was read gets
+    // no answer and the installer gives up: the output channels are those a complete read
+    // gives, and no free channel takes the place of the one read.
+    const int row = RowOfName("K 40", 0);
+    ASSERT_GE(row, 0);
+    const uint16_t code = Project().channels.rows[row].Frequency(1);
+    const std::string label = ChannelRowName(row, 1);
+    struct Case {
+        const char* name;
+        uint8_t failing;  // the request that gets no answer, 0: none
+    };
+    const Case cases[] = {{"complete read", 0}, {"status request", 0xE8}, {"sub-command", 0xE7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 0);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        sim::Card& card = PlaceCard(0, 0, 112);
+        card.config[10] = static_cast<uint8_t>(code);  // record +36
+        card.config[11] = static_cast<uint8_t>(code >> 8);
+        Card(0, 0).SetOutputFrequency(0, code);
+        Card(0, 0).SetLabel(0, label);
+        Card(0, 0).SetLabel(1, ChannelRowName(row + 1, 1));
+        Open();
+        if (c.failing) headEnd.Inject(sim::Fault::On(c.failing, 1, sim::Fault::NoAnswer(1000)));
+        host.AnswerUnexpectedCautiously(true);  // No to "... does not reply! Retry?"
+        window.ReadBaseUnit();
+        ASSERT_EQ(host.Prompts().size(), c.failing ? 1u : 0u);
+        if (c.failing) {
+            EXPECT_EQ(host.Prompts()[0].text.rfind("Device with bus address 5 does not reply!", 0),
+                      0u);
+        }
+        EXPECT_EQ(Card(0, 0).Type(), 112);
+        EXPECT_EQ(Card(0, 0).OutputFrequency(0), code);
+        EXPECT_EQ(Card(0, 0).Label(0), label);
+        // The pair's second output is the channel above.
+        EXPECT_EQ(Card(0, 0).OutputFrequency(1), Project().channels.rows[row + 1].Frequency(1));
+        EXPECT_EQ(Card(0, 0).Label(1), ChannelRowName(row + 1, 1));
+        EXPECT_EQ(window.OutputACombo(0).Text().rfind(label + " ", 0), 0u)
+            << window.OutputACombo(0).Text();
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadCardsTest, ReadSystemPassesExternalUnitsOver) {
     AddUnit(1, 6, 16);
     AddUnit(2, 7, 2);
