@@ -82,6 +82,20 @@ protected:
         }
         return items;
     }
+    // "PID-Remapping" on channel B's item (its label clicked: no tick), `typed` entered.
+    void RemapOnB(HTREEITEM item, const char* typed) {
+        TreeCtrl& b = Tree(IDC_T4I_TREE_B);
+        b.UserClickItem(item);
+        host.RunFor(50);
+        b.UserMouseMove({-1, -1});  // the pointer leaves for the button
+        host.RunFor(50);
+        host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
+            d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
+            d.Press(IDOK);
+        });
+        view_->Press(IDC_T4I_REMAP);
+        host.RunFor(50);
+    }
 
     std::unique_ptr<Karte_D_Twin4_SI> view_;
 };
@@ -311,15 +325,7 @@ TEST_F(StreamViewTest, RemappingOnTheLastClickedItemWithItsLimit) {
     host.VerifyAllUsed();
 
     auto remap = [&](HTREEITEM item, const char* typed) {
-        b.UserClickItem(item);
-        host.RunFor(50);
-        b.UserMouseMove({-1, -1});  // the pointer leaves for the button
-        host.RunFor(50);
-        host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
-            d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
-            d.Press(IDOK);
-        });
-        v.Press(IDC_T4I_REMAP);
+        RemapOnB(item, typed);
         host.VerifyAllUsed();
     };
     remap(items[2], "0050");
@@ -365,22 +371,11 @@ TEST_F(StreamViewTest, RemapTargetsAbove1FFFAreRefusedAndTheOldRemappingStays) {
         v.Press(IDC_T4I_READ);
         TreeCtrl& b = Tree(IDC_T4I_TREE_B);
         const HTREEITEM item = b.Children(TVI_ROOT)[2];
-        auto remap = [&](const char* typed) {
-            b.UserClickItem(item);
-            host.RunFor(50);
-            b.UserMouseMove({-1, -1});
-            host.RunFor(50);
-            host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
-                d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
-                d.Press(IDOK);
-            });
-            v.Press(IDC_T4I_REMAP);
-        };
-        remap("0050");
+        RemapOnB(item, "0050");
         host.ClearPrompts();
         const bool refused = c.stored != 0x1FFF;
         if (refused) host.Expect("Wrong input!", IDOK);
-        remap(c.typed);
+        RemapOnB(item, c.typed);
         host.VerifyAllUsed();
         std::vector<std::string> captions;
         for (const ScriptedHost::Prompt& p : host.Prompts()) captions.push_back(p.caption);
@@ -401,28 +396,16 @@ TEST_F(StreamViewTest, ThePassListStaysWithinItsRoom) {
     Rec().SetU16(1430, 0);  // channel B's service list, behind the pass list
     Karte_D_Twin4_SI& v = *view_;
     TreeCtrl& b = Tree(IDC_T4I_TREE_B);
-    auto remap = [&](HTREEITEM item, const char* typed) {
-        b.UserClickItem(item);  // the label: no tick
-        host.RunFor(50);
-        b.UserMouseMove({-1, -1});
-        host.RunFor(50);
-        host.ExpectDialog(IDD_TEXT_INPUT, [typed](Dialog& d) {
-            d.Ctrl<Edit>(IDC_TEXT_INPUT_EDIT).UserType(typed);
-            d.Press(IDOK);
-        });
-        v.Press(IDC_T4I_REMAP);
-        host.RunFor(50);
-    };
     // Remapping a 33rd PID would tick it: refused, and nothing is left to take back.
     host.Expect("Max. 32 PID-Filters are possible!", IDOK);
-    remap(items[35], "0050");
+    RemapOnB(items[35], "0050");
     host.VerifyAllUsed();
     EXPECT_FALSE(b.GetCheck(items[35]));
     EXPECT_EQ("PID (0x0323)", b.GetItemText(items[35]));
     EXPECT_EQ(0, v.pidsB[35].ticked);
     EXPECT_EQ(0, v.pidsB[35].remapped);
     // One of the 32 can still be remapped.
-    remap(items[3], "0051");
+    RemapOnB(items[3], "0051");
     host.VerifyAllUsed();
     EXPECT_EQ("PID (0x0303) ==> PID (0x0051)", b.GetItemText(items[3]));
     v.ApplyStreamSelection();
