@@ -245,7 +245,13 @@ void Karte_Quad_TC_Sheet::OnRefreshStatus() {
     SetProgress(30);
     DelayMs(500);
     SetProgress(50);
-    if (ReadCardStatus(CurrentUnit, this, CurrentCard, false) == 0) RefreshActivePage();
+    // Only the status displays are shown again: what the person has set on the page shown
+    // and not yet stored (a page stores its fields when it is left) stays in its controls.
+    if (ReadCardStatus(CurrentUnit, this, CurrentCard, false) == 0) {
+        ShowPageStatus();
+        PropertySheet* sheet = Sheet();
+        if (sheet && sheet->GetActivePage() == &programs_) programs_.ShowDecoderStatus();
+    }
     SetProgress(100);
     DelayMs(500);
     SetProgress(0);

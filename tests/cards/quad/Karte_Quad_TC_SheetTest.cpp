@@ -8,10 +8,12 @@
 
 #include "QuadPageFixture.h"
 #include "cards/common/CardDialogFixture.h"
+#include "cards/common/FrequencyTexts.h"
 #include "cards/quad/Karte_Quad_TC_Output.h"
 #include "cards/quad/Karte_Quad_TC_Sheet.h"
 #include "project/CardHelpers.h"
 #include "project/QuadTcRecords.h"
+#include "resources/QuadInputTemplates.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/TcOutputTemplate.h"
 #include "resources/TcProgSelectTemplate.h"
@@ -607,6 +609,84 @@ TEST_F(QuadTcSheetTest, ASatInputOfferedOnlyOnceKeepsTheCardInputThatReadCardBro
                 if (doc.find("<input num=\"1\">") != std::string::npos) input1 = doc;
             EXPECT_NE(std::string::npos, input1.find("<card_connect_info>5</card_connect_info>"))
                 << input1;
+        }
+        if (e.HasHandle()) e.DestroyWindow();
+    }
+}
+
+TEST_F(QuadTcSheetTest, RefreshStatusKeepsTheChosenServiceAndShowsTheDecoderStatus) {
+    sim::Card& card = Dive(203);
+    Data().SetInputFlags(0, 0x0001);
+    Data().SetInputFlags(1, 0x0001);
+    Data().SetOutputFlags(1, 0x0001);
+    card.xml->sections["streaminfo 1"] =
+        sim::XmlCard::StreamInfo(1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {"deu"}}});
+    card.xml->sections["streaminfo 2"] = sim::XmlCard::StreamInfo(
+        2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}, {"eng", "aac"}}, {}}});
+    Karte_Quad_TC_Sheet& e = Open();
+    e.Sheet()->SetActivePage(3);
+    Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
+    p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+    p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).UserSelect(1);  // [B] ZDF
+    p.Ctrl<ComboBox>(IDC_TP_AUDIO1 + 0).UserSelect(1);   // eng
+    ASSERT_FALSE(p.GetDlgItem(IDC_TP_ERROR_INFO + 0)->IsWindowVisible());
+    card.status = {0x04, 0x00, 0x00, 0x00};  // decoder 1 reports an error
+    e.Press(IDC_QS_REFRESH_STATUS);
+    EXPECT_EQ(1, p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).GetCurSel());
+    EXPECT_EQ(1, p.Ctrl<ComboBox>(IDC_TP_AUDIO1 + 0).GetCurSel());
+    EXPECT_TRUE(p.GetDlgItem(IDC_TP_ERROR_INFO + 0)->IsWindowVisible());
+    EXPECT_TRUE(p.m_Status[0].IsBold());
+    card.xml->documents.clear();
+    e.Press(IDC_QS_PROGRAM);
+    std::string decoder1;
+    for (const std::string& doc : card.xml->documents)
+        if (doc.find("<decoder num=\"1\">") != std::string::npos) decoder1 = doc;
+    EXPECT_NE(std::string::npos, decoder1.find("<sid>11110</sid>")) << decoder1;
+    EXPECT_NE(std::string::npos, decoder1.find("<input_sel>2</input_sel>")) << decoder1;
+}
+
+TEST_F(QuadTcSheetTest, RefreshStatusKeepsWhatWasSetOnTheInputAndOutputPages) {
+    // Nothing of the page shown has been stored yet; the refresh shows the new status beside
+    // it, and OK stores what was set.
+    struct Case {
+        const char* name;
+        uint8_t type;
+        int page;
+        std::array<uint8_t, 4> status;
+    };
+    const Case cases[] = {
+        {"SAT frequency of front end 1 typed on the input page", 200, 1, {0x02, 0x00, 0x00, 0x00}},
+        {"output B switched off on the output page", 203, 2, {0x00, 0x04, 0x00, 0x00}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Card& card = Dive(c.type);
+        Data().SetInputFlags(0, 0x0001);
+        Data().SetOutputFlags(1, 0x0001);
+        Karte_Quad_TC_Sheet& e = Open();
+        e.Sheet()->SetActivePage(c.page);
+        Karte_Quad_TC_Input_4& input = e.SatInputPage();
+        Karte_Quad_TC_Output& output = e.OutputPage();
+        if (c.page == 1)
+            input.Ctrl<Edit>(IDC_QSI_FREQUENCY + 0).UserType("1234");
+        else
+            output.Ctrl<CheckBox>(IDC_TO_ACTIVE + 1).UserClick();
+        card.status = c.status;
+        e.Press(IDC_QS_REFRESH_STATUS);
+        if (c.page == 1) {
+            EXPECT_EQ("1234", input.GetDlgItemText(IDC_QSI_FREQUENCY + 0));
+            EXPECT_TRUE(input.m_Status[0].IsBold()) << "no signal shown";
+        } else {
+            EXPECT_EQ(BST_UNCHECKED, output.Ctrl<CheckBox>(IDC_TO_ACTIVE + 1).GetCheck());
+            EXPECT_TRUE(output.m_Status[1].IsBold()) << "settling shown";
+        }
+        e.Press(IDOK);
+        if (c.page == 1) {
+            std::string stored;
+            FormatRecordFrequency(stored, 0);
+            EXPECT_EQ("1234", stored);
+        } else {
+            EXPECT_EQ(0x10, Rec().Flags(1) & 0x10);
         }
         if (e.HasHandle()) e.DestroyWindow();
     }
