@@ -293,6 +293,26 @@ protected:
         EXPECT_TRUE(editor_->Create());
         return *editor_;
     }
+    // Type 203 with inputs A and B and output B on: input A carries "Das Erste", input B
+    // "ZDF" with a German and an English sound.
+    sim::Card& DiveWithTwoStreams() {
+        sim::Card& card = Dive(203);
+        Data().SetInputFlags(0, 0x0001);
+        Data().SetInputFlags(1, 0x0001);
+        Data().SetOutputFlags(1, 0x0001);
+        card.xml->sections["streaminfo 1"] = sim::XmlCard::StreamInfo(
+            1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {"deu"}}});
+        card.xml->sections["streaminfo 2"] = sim::XmlCard::StreamInfo(
+            2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}, {"eng", "aac"}}, {}}});
+        return card;
+    }
+    // The program-selection page shown and its stream information read.
+    Karte_Quad_TC_ProgSelect& ReadOnProgramPage(Karte_Quad_TC_Sheet& e) {
+        e.Sheet()->SetActivePage(3);
+        Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
+        p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+        return p;
+    }
     std::vector<int> Commands() {
         std::vector<int> out;
         for (const Bytes& t : headEnd.Received()) out.push_back(t[4]);
@@ -484,18 +504,9 @@ TEST_F(QuadTcSheetTest, ProgramCardStopsWhenTheHardwareLacksAc3) {
 }
 
 TEST_F(QuadTcSheetTest, ProgramCardSendsTheChosenServices) {
-    sim::Card& card = Dive(203);
-    Data().SetInputFlags(0, 0x0001);
-    Data().SetInputFlags(1, 0x0001);
-    Data().SetOutputFlags(1, 0x0001);
-    card.xml->sections["streaminfo 1"] =
-        sim::XmlCard::StreamInfo(1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {"deu"}}});
-    card.xml->sections["streaminfo 2"] = sim::XmlCard::StreamInfo(
-        2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}, {"eng", "aac"}}, {}}});
+    sim::Card& card = DiveWithTwoStreams();
     Karte_Quad_TC_Sheet& e = Open();
-    e.Sheet()->SetActivePage(3);
-    Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
-    p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+    Karte_Quad_TC_ProgSelect& p = ReadOnProgramPage(e);
     p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).UserSelect(1);  // [B] ZDF
     p.Ctrl<ComboBox>(IDC_TP_SERVICE + 1).UserSelect(1);
     p.Ctrl<ComboBox>(IDC_TP_SERVICE + 1).UserSelect(0);  // [A] Das Erste
@@ -615,18 +626,9 @@ TEST_F(QuadTcSheetTest, ASatInputOfferedOnlyOnceKeepsTheCardInputThatReadCardBro
 }
 
 TEST_F(QuadTcSheetTest, RefreshStatusKeepsTheChosenServiceAndShowsTheDecoderStatus) {
-    sim::Card& card = Dive(203);
-    Data().SetInputFlags(0, 0x0001);
-    Data().SetInputFlags(1, 0x0001);
-    Data().SetOutputFlags(1, 0x0001);
-    card.xml->sections["streaminfo 1"] =
-        sim::XmlCard::StreamInfo(1, 1, {{0x6D66, "Das Erste", false, {{"deu", "mpg"}}, {"deu"}}});
-    card.xml->sections["streaminfo 2"] = sim::XmlCard::StreamInfo(
-        2, 1, {{0x2B66, "ZDF", false, {{"deu", "mpg"}, {"eng", "aac"}}, {}}});
+    sim::Card& card = DiveWithTwoStreams();
     Karte_Quad_TC_Sheet& e = Open();
-    e.Sheet()->SetActivePage(3);
-    Karte_Quad_TC_ProgSelect& p = e.ProgramPage();
-    p.Ctrl<PushButton>(IDC_TP_READ).UserClick();
+    Karte_Quad_TC_ProgSelect& p = ReadOnProgramPage(e);
     p.Ctrl<ComboBox>(IDC_TP_SERVICE + 0).UserSelect(1);  // [B] ZDF
     p.Ctrl<ComboBox>(IDC_TP_AUDIO1 + 0).UserSelect(1);   // eng
     ASSERT_FALSE(p.GetDlgItem(IDC_TP_ERROR_INFO + 0)->IsWindowVisible());
