@@ -109,6 +109,7 @@ bool ProjektdatenDlg::OnInitDialog() {
     const bool hasBc = s.HasBusController();
     originalGeneration_ = bc.Generation();
     originalJustEnabled_ = BusControllerJustEnabled;
+    originalTvNorm_ = TvNormName;
     const int generation = std::min<int>(bc.Generation(), kFourthGeneration);
     if (hasBc && generation != kFourthGeneration) {
         m_ModemNumber = SettingsText(ProjectSettings::kModemNumber, 21);
@@ -271,6 +272,13 @@ void ProjektdatenDlg::RemoveUnits(int from, int to) {
 void ProjektdatenDlg::OnCancel() {
     Project().busController.Generation() = originalGeneration_;
     BusControllerJustEnabled = originalJustEnabled_;
+    if (originalTvNorm_ != TvNormName) {
+        std::memset(TvNormName, 0, sizeof TvNormName);
+        std::memcpy(TvNormName, originalTvNorm_.data(),
+                    std::min(originalTvNorm_.size(), kNormNameMax));
+        // Without a norm file nothing was written; one that was written names it again.
+        if (FindPathIgnoringCase(ProgramDir, kTvNormFile)) WriteTvNormFile();
+    }
     Dialog::OnCancel();
 }
 

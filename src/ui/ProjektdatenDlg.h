@@ -51,6 +51,9 @@ private:
     // Ticking the bus controller marks it as just switched on at once, for the unit
     // addressing that follows an OK; a dialog left without OK puts the mark back too.
     int32_t originalJustEnabled_ = 0;
+    // A norm chosen in the list is in force (and in the norm file) at once; a dialog left
+    // without OK puts the norm that was in force back.
+    std::string originalTvNorm_;
 };
 
 // Writes the TV norm file "[TV_Norm]" with the norm's name, when the file exists in

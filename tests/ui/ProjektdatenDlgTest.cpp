@@ -156,6 +156,31 @@ TEST_F(ProjektdatenDlgTest, ChosenNormIsWrittenOrFallsBackWithoutTheNormFile) {
     EXPECT_EQ("Norm I", Settings().Text(ProjectSettings::kTvNormName, 21));
 }
 
+TEST_F(ProjektdatenDlgTest, ANormChosenAndCancelledLeavesTheNormInForce) {
+    dir.Write("Norm I.tvn", "x");
+    for (const bool normFile : {true, false}) {
+        SCOPED_TRACE(normFile);
+        std::filesystem::remove(dir.File("NORM_TV.CFG"));
+        if (normFile) dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G\r\n");
+        std::strcpy(TvNormName, "Norm B,G");
+        EXPECT_EQ(IDCANCEL, Run([&](Dialog& d) {
+                      auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
+                      list.UserSelect(list.FindStringExact(-1, "Norm I"));
+                      EXPECT_STREQ(normFile ? "Norm I" : "Norm B,G", TvNormName);
+                      d.UserEscape();
+                  }));
+        EXPECT_STREQ("Norm B,G", TvNormName);
+        if (normFile) {
+            EXPECT_EQ("[TV_Norm]\r\nNorm B,G\r\n", dir.Read("NORM_TV.CFG"));
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(dir.File("NORM_TV.CFG")));
+        }
+        // The next confirmed dialog keeps the project's norm.
+        Run([](Dialog& d) { d.Press(IDOK); });
+        EXPECT_EQ("Norm B,G", Settings().Text(ProjectSettings::kTvNormName, 21));
+    }
+}
+
 TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
     OpenLink link;
     SetBusController(&link);
