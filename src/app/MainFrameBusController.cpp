@@ -48,8 +48,10 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_NETWORK_NIT, [this] { OnNetworkNit(); });
     c.Add(ID_BC_CONFIGURATION, [this] {
         // The dialog stores into the project's settings as it goes (OK, its sub-dialogs, a
-        // read of the bus controller): whatever it changed is saved with the project.
-        const BytesWatch kept{BytesOf(Project().busController), BytesOf(Settings())};
+        // read of the bus controller, the firmware version it reads back): whatever it
+        // changed is saved with the project.
+        const BytesWatch kept{BytesOf(Project().busController), BytesOf(Settings()),
+                              BytesOf(Project().unitInfo[0])};
         FramePort port(*this);
         ModemConfigDlg dialog(this, &port);
         dialog.DoModal();

@@ -120,6 +120,42 @@ TEST_F(MainFrameTest, TheBusControllerConfigurationMarksWhatItChanged) {
     }
 }
 
+// The bus controller's firmware version, which programming it reads back, is saved with the
+// project as well.
+TEST_F(MainFrameTest, TheBusControllerConfigurationMarksTheVersionItRead) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    Start();
+    Settings().SetUnitCount(1);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 0;
+    Project().busController.U8(BusControllerSettings::kModemType) = 0;
+    Project().busController.SetText(BusControllerSettings::kIdCode,
+                                    BusControllerSettings::kIdCodeSize, "CODE1234");
+    sim::BusControllerDevice& bc = headEnd.AddBusController();
+    bc.typeWord = 0x1001;
+    bc.version = {0x02, 0x31};
+    frame->UpdateCommandUI();
+    for (const int marked : {1, 0}) {  // a new version, then the same again
+        SCOPED_TRACE(marked);
+        ProjectModified = 0;
+        host.ExpectDialog(IDD_BC_CONFIGURATION, [this](Dialog& d) {
+            host.Expect("The bus controller was programmed successful!", IDOK);
+            d.Press(IDC_BCC_PROGRAM);
+            d.Press(IDOK);
+        });
+        EXPECT_TRUE(frame->UserCommand(ID_BC_CONFIGURATION));
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(0x02, Project().unitInfo[0].info[4]);
+        EXPECT_EQ(0x31, Project().unitInfo[0].info[5]);
+        EXPECT_EQ(marked, ProjectModified);
+    }
+    SetSerialLineOpener(nullptr);
+}
+
 // What the head-end status poll refreshes of the devices is kept in the project (here a
 // splitter's flags): a change is marked for saving.
 TEST_F(MainFrameTest, TheHeadEndStatusPollMarksWhatItRefreshed) {
