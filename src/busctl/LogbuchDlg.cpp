@@ -181,10 +181,10 @@ void LogbuchDlg::OnReadLogbook() {
         for (LogbookEntry& e : entries)
             e.SetFromUnixSeconds(static_cast<uint32_t>(e.mjd) << 16 | e.time);
     m_Entries = std::move(entries);
+    // An empty log empties the list too: rows of an earlier read would pass for the card's.
+    ShowEntries();
     if (m_Entries.empty())
         MessageBox(this, "No entries present!", "Logbook!", MB_OK | MB_ICONINFORMATION);
-    else
-        ShowEntries();
     SetDlgItemText(IDC_LOGBOOK_STATUS, "");
 }
 

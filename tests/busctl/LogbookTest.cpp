@@ -146,6 +146,22 @@ TEST_F(LogbookTest, AFailedReReadKeepsTheEntriesTheListShowsForSaveAndPrint) {
     ProgramDir.clear();
 }
 
+TEST_F(LogbookTest, AReReadThatFindsTheLogEmptyEmptiesTheList) {
+    Place(77);
+    SimCard().subCommands.logbook = {Dated(60000, 8, 30, 14, 1), Dated(60001, 9, 0, 0, 3),
+                                     Dated(0, 0, 0, 0, 0)};
+    dialog.Press(IDC_LOGBOOK_READ);
+    ASSERT_EQ(List().GetItemCount(), 2);
+    // The log was cleared since (from another computer).
+    SimCard().subCommands.logbook = {Dated(0, 0, 0, 0, 0)};
+    host.Expect("No entries present!", IDOK);
+    dialog.Press(IDC_LOGBOOK_READ);
+    EXPECT_EQ(List().GetItemCount(), 0);
+    host.Expect("No items in logbook!", IDOK);
+    dialog.Press(IDC_LOGBOOK_PRINT);
+    host.VerifyAllUsed();
+}
+
 TEST_F(LogbookTest, ALogWithoutAnEndStopsAt1024EntriesOnBothPaths) {
     struct Case {
         uint8_t type;
