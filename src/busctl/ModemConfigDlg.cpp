@@ -333,9 +333,17 @@ void ModemConfigDlg::ReadBusController() {
                 if (Request(this, 0x98, i, d) != result::kOk) return SetProgress(0);
         if (Gsm()) {
             for (int i = 0; i < 3; ++i) {
-                std::memset(s + BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i),
-                            0, BCS::kPhoneNumberStep);
-                if (Request(this, 0xE2, i, d) != result::kOk) return SetProgress(0);
+                // The answer writes the number straight into the project; a read that breaks
+                // off gives the stored number back rather than leaving it cleared.
+                uint8_t* number =
+                    s + BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
+                uint8_t stored[BCS::kPhoneNumberStep];
+                std::memcpy(stored, number, sizeof stored);
+                std::memset(number, 0, BCS::kPhoneNumberStep);
+                if (Request(this, 0xE2, i, d) != result::kOk) {
+                    std::memcpy(number, stored, sizeof stored);
+                    return SetProgress(0);
+                }
             }
             SetProgress(85);
             std::memset(d, 0, sizeof d);

@@ -230,6 +230,43 @@ TEST_F(ModemConfigTest, AnEmptyCodeIsAskedForAndAFailedRequestSaysSo) {
     host.VerifyAllUsed();
 }
 
+// A read that breaks off at an SMS call number leaves that number and the ones behind it as
+// the project had them; only the numbers read before it are the bus controller's.
+TEST_F(ModemConfigTest, AReadBrokenOffAtACallNumberKeepsTheStoredNumbers) {
+    const auto at = [](int i) {
+        return BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
+    };
+    for (uint8_t failing : {0, 1, 2}) {
+        SCOPED_TRACE(int{failing});
+        headEnd = sim::HeadEnd{};
+        ResetProjectData();
+        Settings().SetI32(ProjectSettings::kBusController, 1);
+        FillSettings();
+        sim::BusControllerDevice& bc = Controller(2);
+        bc.modem[9] = 0x81;  // a GSM modem
+        for (int i = 0; i < 3; ++i) {
+            const std::string number = "+49301000" + std::to_string(i);
+            bc.smsNumbers[i].assign(number.begin(), number.end());
+        }
+        const BusControllerSettings before = Bc();
+        Open();
+        headEnd.Inject(sim::Fault::On(0xE2, failing, sim::Fault::NoAnswer(3)));
+        host.Expect("Interface Error!", IDNO);
+        dialog->Press(IDC_BCC_READ);
+        host.VerifyAllUsed();
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Bc().Text(at(i), BCS::kPhoneNumberStep),
+                      (i < failing ? "+49301000" : "+4917") + std::to_string(i));
+            if (i >= failing) {
+                EXPECT_EQ(0, std::memcmp(Bc().bytes + at(i), before.bytes + at(i),
+                                         BCS::kPhoneNumberStep));
+            }
+        }
+        dialog->DestroyWindow();
+    }
+}
+
 TEST_F(ModemConfigTest, AnOldTq5WarnsWhenASwitchingBeyondTheFourthIsUsed) {
     sim::BusControllerDevice& bc = Controller(1, 0x13);
     FillSettings();
