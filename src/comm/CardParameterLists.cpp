@@ -63,12 +63,12 @@ int WriteList(Window* window, int unit, int slot, int channel, const ListField& 
 }
 
 // Reads the list part by part until the count the card reports is reached. A count beyond
-// the list's room is cut to the room: the entries past it are not asked for.
+// the list's room is cut to the room: the entries past it are not asked for. Every answered
+// part sets the count, so a read refused on its first part leaves the list as it was.
 int ReadList(Window* window, int unit, int slot, int channel, const ListField& list,
-             bool clearCountFirst, bool clearMarks) {
+             bool clearMarks) {
     CardRecord& r = Card(unit, slot);
     const size_t countField = list.Count(channel);
-    if (clearCountFirst) r.SetU16(countField, 0);
     int read = 0;  // words stored
     int wanted = 0;
     // A read that stops part-way keeps what came and says how many: the count must not
@@ -112,7 +112,7 @@ bool RemappedOntoSiPid(const CardRecord& r, uint16_t pid) {
 
 int ReadSidFilterList(Window* window, int unit, int slot, int channel) {
     if (!subcmd::ValidCard(unit, slot)) return 0;
-    return ReadList(window, unit, slot, channel, kSidFilterList, true, false);
+    return ReadList(window, unit, slot, channel, kSidFilterList, false);
 }
 
 int WriteSidFilterList(Window* window, int unit, int slot, int channel) {
@@ -123,7 +123,7 @@ int WriteSidFilterList(Window* window, int unit, int slot, int channel) {
 
 int ReadPidFilterList(Window* window, int unit, int slot, int channel) {
     if (!subcmd::ValidCard(unit, slot)) return 0;
-    return ReadList(window, unit, slot, channel, kPidFilterList, false, true);
+    return ReadList(window, unit, slot, channel, kPidFilterList, true);
 }
 
 // On channel B the card must know which filtered PIDs carry SI: the CAT and NIT PIDs and the
@@ -140,7 +140,7 @@ int WritePidFilterList(Window* window, int unit, int slot, int channel) {
 
 int ReadPidRemapList(Window* window, int unit, int slot, int channel) {
     if (!subcmd::ValidCard(unit, slot)) return 0;
-    return ReadList(window, unit, slot, channel, kPidRemapList, false, true);
+    return ReadList(window, unit, slot, channel, kPidRemapList, true);
 }
 
 // A remapping onto the CAT or NIT PID is marked unless the card filters SI itself.
@@ -156,7 +156,7 @@ int WritePidRemapList(Window* window, int unit, int slot, int channel) {
 
 int ReadCaSystemIdList(Window* window, int unit, int slot, int channel) {
     if (!subcmd::ValidCard(unit, slot)) return 0;
-    return ReadList(window, unit, slot, channel, kCaSystemIdList, true, false);
+    return ReadList(window, unit, slot, channel, kCaSystemIdList, false);
 }
 
 int WriteCaSystemIdList(Window* window, int unit, int slot, int channel) {

@@ -143,6 +143,9 @@ TEST_F(CardParameterListTest, AReadCutOffPartWayCountsOnlyTheEntriesThatCame) {
         {ReadPidRemapList, card_field::kPidRemapList, 0, 6, 1, 4},
         {ReadCaSystemIdList, card_field::kCaSystemIdList, 0, 10, 1, 8},
         {ReadPidFilterList, card_field::kPidFilterList, 0, 20, 0, 20},
+        {ReadSidFilterList, card_field::kSidFilterList, 0, 12, 0, 12},
+        {ReadPidRemapList, card_field::kPidRemapList, 1, 6, 0, 6},
+        {ReadCaSystemIdList, card_field::kCaSystemIdList, 1, 10, 0, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
