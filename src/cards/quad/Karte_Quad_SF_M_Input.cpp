@@ -13,6 +13,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/QuadInputTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
@@ -83,7 +84,8 @@ ComboBox& Karte_Quad_SF_M_Input::List(int base, int n) const {
 
 void Karte_Quad_SF_M_Input::DoDataExchange(DataExchange& dx) {
     for (int n = 0; n < 4; ++n) {
-        DDX_Text(dx, IDC_QTI_PACKET + n, m_Packet[n]);
+        // Converted here, so that cutting the names to their 20 counts characters.
+        DDX_TextCp1252(dx, IDC_QTI_PACKET + n, m_Packet[n]);
         DDX_Text(dx, IDC_QTI_TS_ID + n, m_TsId[n]);
         DDX_Text(dx, IDC_QTI_ON_ID + n, m_OnId[n]);
         DDX_Check(dx, IDC_QTI_ACTIVE + n, m_Active[n]);

@@ -35,7 +35,9 @@ public:
     // Inputs A and B's status from the card status (the Dive TC frame calls it).
     void ShowInputStatus();
 
-    std::array<std::string, 4> m_Packet, m_TsId, m_OnId;
+    // The program packet names as the records keep them, in Windows-1252.
+    std::array<std::string, 4> m_Packet;
+    std::array<std::string, 4> m_TsId, m_OnId;
     std::array<std::string, 2> m_Frequency, m_SymbolRate, m_Modulation;
     std::array<int, 4> m_Active{}, m_Lock{};
     std::array<int, 2> m_Supply{};

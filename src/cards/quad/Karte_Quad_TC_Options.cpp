@@ -10,6 +10,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
+#include "project/Windows1252.h"
 #include "resources/TcOptionsTemplate.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -239,8 +240,8 @@ void Karte_Quad_TC_Options::LoadOptions() {
     enable(IDC_OP_ERROR_TEXT, error);
     const int delay = dec.U16(D::kErrorTime);
     Combo(IDC_OP_DELAY).SetCurSel(delay == 0 ? 1 : (delay - 1) / 5);
-    SetDlgItemText(IDC_OP_TICKER_TEXT, dec.Text(D::kOsdText, D::kOsdTextWidth));
-    SetDlgItemText(IDC_OP_ERROR_TEXT, dec.Text(D::kErrorText, D::kOsdTextWidth));
+    SetDlgItemText(IDC_OP_TICKER_TEXT, Cp1252ToUtf8(dec.Text(D::kOsdText, D::kOsdTextWidth)));
+    SetDlgItemText(IDC_OP_ERROR_TEXT, Cp1252ToUtf8(dec.Text(D::kErrorText, D::kOsdTextWidth)));
 
     const bool look = ticker || error;
     for (int id : {int{IDC_OP_LTR}, int{IDC_OP_RTL}, int{IDC_OP_POSITION}, int{IDC_OP_SPEED},
@@ -368,11 +369,12 @@ int Karte_Quad_TC_Options::StoreOptions(bool check) {
         StoreIndex(Combo(base + 3), dec.U8(off + D::kHour));
         StoreIndex(Combo(base + 4), dec.U8(off + D::kMinute));
     }
-    dec.SetText(D::kOsdText, D::kOsdTextWidth, GetDlgItemText(IDC_OP_TICKER_TEXT));
+    // The field's width counts the record's bytes, one a character: convert before it cuts.
+    dec.SetText(D::kOsdText, D::kOsdTextWidth, Utf8ToCp1252(GetDlgItemText(IDC_OP_TICKER_TEXT)));
     if (Checked(IDC_OP_ERROR_ON)) flags |= D::kErrorTextOn;
     if (Combo(IDC_OP_DELAY).GetCurSel() >= 0)
         dec.SetU16(D::kErrorTime, static_cast<uint16_t>((Combo(IDC_OP_DELAY).GetCurSel() + 1) * 5));
-    dec.SetText(D::kErrorText, D::kOsdTextWidth, GetDlgItemText(IDC_OP_ERROR_TEXT));
+    dec.SetText(D::kErrorText, D::kOsdTextWidth, Utf8ToCp1252(GetDlgItemText(IDC_OP_ERROR_TEXT)));
     dec.U8(D::kDirection) = Checked(IDC_OP_RTL) ? 1 : 0;
     StoreIndex(Combo(IDC_OP_POSITION), dec.U8(D::kPosition));
     StoreIndex(Combo(IDC_OP_SPEED), dec.U8(D::kSpeed), kSpeedStep, 1);

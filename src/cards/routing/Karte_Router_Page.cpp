@@ -12,6 +12,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/Templates.h"
 #include "toolkit/UiHost.h"
@@ -30,15 +31,17 @@ int Id(int k, int field) {
 }
 
 // Where input k keeps its name and the identities it locks on: the card record's channel A
-// and B for the tuners, the input records of the data area for C and D.
+// and B for the tuners, the input records of the data area for C and D. The names go between
+// record (Windows-1252) and control (UTF-8) here, converted before the field cuts them.
 std::string InputName(int k) {
-    return k < 2 ? Record().NameText(k) : Data().InputName(k);
+    return Cp1252ToUtf8(k < 2 ? Record().NameText(k) : Data().InputName(k));
 }
 void SetInputName(int k, const std::string& name) {
+    const std::string bytes = Utf8ToCp1252(name);
     if (k < 2)
-        Record().SetName(k, name);
+        Record().SetName(k, bytes);
     else
-        Data().SetInputName(k, name);
+        Data().SetInputName(k, bytes);
 }
 uint16_t LockId(int k, bool onId) {
     if (k < 2) return onId ? Record().OriginalNetworkId(k) : Record().TransportStreamId(k);

@@ -221,6 +221,52 @@ TEST_F(TunerInputPage, RouterInputsCAndDAndTheirSignalQuality) {
     EXPECT_EQ(1, page.m_StatusRefresh);
 }
 
+// Program packet names are Windows-1252 in the records and UTF-8 in the edits, the tuners'
+// names in the card record as well as the router's inputs C and D: the edits show the record's
+// text, and what is typed goes back one byte a character, so a name of the edits' full 20
+// characters keeps its umlaut and its last character.
+TEST_F(TunerInputPage, PacketNamesAreWindows1252InTheRecords) {
+    struct Case {
+        int input;
+        std::string stored, shown, typed, storedTyped;
+    };
+    const Case cases[] = {
+        {0, "M\xFCnchen Mux", "M\xC3\xBCnchen Mux", "Antenne D\xC3\xBCsseldorf 1",
+         "Antenne D\xFCsseldorf 1"},
+        {1, "Stra\xDFkirchen 5 \x80", "Stra\xC3\x9Fkirchen 5 \xE2\x82\xAC",
+         "Antenne D\xC3\xBCsseldorf 2", "Antenne D\xFCsseldorf 2"},
+        {2, "K\xF6ln ASI", "K\xC3\xB6ln ASI", "Antenne D\xC3\xBCsseldorf 3",
+         "Antenne D\xFCsseldorf 3"},
+        {3, "W\xFCrzburg ASI", "W\xC3\xBCrzburg ASI", "Stra\xC3\x9Fkirchen TV 50 \xE2\x82\xAC",
+         "Stra\xDFkirchen TV 50 \x80"},
+    };
+    const auto name = [this](int n) { return n < 2 ? Rec().NameText(n) : Data().InputName(n); };
+    Place(248);
+    SetType(248);
+    for (int n = 0; n < 4; ++n) Data().SetInputFlags(n, 0x0001);
+    Data().InputKind(0) = Data().InputKind(1) = 0x05;
+    Open<Karte_Quad_SF_M_Input>().OnKillActive();  // stores what the page makes of the rest
+    for (const Case& c : cases)
+        if (c.input < 2)
+            Rec().SetName(c.input, c.stored);
+        else
+            Data().SetInputName(c.input, c.stored);
+    const std::vector<uint8_t> rec(Rec().Bytes(), Rec().Bytes() + sizeof Rec().bytes);
+    const std::vector<uint8_t> data(Data().Bytes(), Data().Bytes() + sizeof Data().bytes);
+    auto& page = Open<Karte_Quad_SF_M_Input>();
+    for (const Case& c : cases)
+        EXPECT_EQ(c.shown, page.GetDlgItemText(IDC_QTI_PACKET + c.input)) << c.input;
+    page.OnKillActive();
+    EXPECT_EQ(rec, std::vector<uint8_t>(Rec().Bytes(), Rec().Bytes() + sizeof Rec().bytes))
+        << "an untouched page changes no byte";
+    EXPECT_EQ(data, std::vector<uint8_t>(Data().Bytes(), Data().Bytes() + sizeof Data().bytes));
+
+    page.OnSetActive();
+    for (const Case& c : cases) page.Ctrl<Edit>(IDC_QTI_PACKET + c.input).UserType(c.typed);
+    page.OnKillActive();
+    for (const Case& c : cases) EXPECT_EQ(c.storedTyped, name(c.input)) << c.input;
+}
+
 TEST_F(TunerInputPage, SwitchingOffAsksForTheOutputsOfTheType) {
     struct Case {
         int type;

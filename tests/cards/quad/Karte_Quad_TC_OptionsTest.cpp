@@ -180,6 +180,46 @@ TEST_F(TcOptions, SwitchesStoreAtOnceWithoutTakingForbiddenLines) {
     EXPECT_EQ(17, Dec().TestLine(0));
 }
 
+// The record keeps the ticker and error texts in Windows-1252 and the edits hold UTF-8: the
+// edits show the record's text, and what is typed goes in one byte a character, so a text of
+// the edits' full 127 characters fits the field with an umlaut among them.
+TEST_F(TcOptions, OsdTextsAreWindows1252InTheRecord) {
+    Dive(200);
+    Dec().SetFlags(D::kOsdOn | D::kErrorTextOn);
+    Run(1, [](Karte_Quad_TC_Options& d) { d.Press(IDOK); });  // stores the default look
+    Dec().SetText(D::kOsdText, D::kOsdTextWidth, "Gru\xDF aus K\xF6ln");
+    Dec().SetText(D::kErrorText, D::kOsdTextWidth, "St\xF6rung, 5 \x80");
+    const std::vector<uint8_t> before(Dec().Bytes(), Dec().Bytes() + D::kSize);
+    Run(1, [](Karte_Quad_TC_Options& d) {
+        EXPECT_EQ("Gru\xC3\x9F aus K\xC3\xB6ln", d.GetDlgItemText(IDC_OP_TICKER_TEXT));
+        EXPECT_EQ("St\xC3\xB6rung, 5 \xE2\x82\xAC", d.GetDlgItemText(IDC_OP_ERROR_TEXT));
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(before, std::vector<uint8_t>(Dec().Bytes(), Dec().Bytes() + D::kSize))
+        << "an untouched dialog changes no byte";
+
+    const std::string a126(126, 'a');
+    struct Case {
+        std::string typed, stored;
+    };
+    const Case cases[] = {
+        {"St\xC3\xB6rung Kopfstelle", "St\xF6rung Kopfstelle"},
+        {"Eintritt 5 \xE2\x82\xAC", "Eintritt 5 \x80"},
+        // 127 characters, 128 bytes of UTF-8.
+        {a126 + "\xC3\xA4", a126 + "\xE4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        Run(1, [&](Karte_Quad_TC_Options& d) {
+            d.Ctrl<Edit>(IDC_OP_TICKER_TEXT).UserType(c.typed);
+            d.Ctrl<Edit>(IDC_OP_ERROR_TEXT).UserType(c.typed);
+            d.Press(IDOK);
+        });
+        EXPECT_EQ(c.stored, Dec().Text(D::kOsdText, D::kOsdTextWidth));
+        EXPECT_EQ(c.stored, Dec().Text(D::kErrorText, D::kOsdTextWidth));
+    }
+}
+
 TEST_F(TcOptions, TwoOutputCardsAndTheTimeSource) {
     Dive(203);
     OsdClockSource(Data()) = 1;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "cards/routing/Karte_Router_Page.h"
 #include "cards/routing/RoutingPageFixture.h"
@@ -244,6 +245,55 @@ TEST_F(TunerInputPageTest, AsiNamesAndTheGlobalInputD) {
     page.OnSetActive();
     EXPECT_TRUE(Shown(page, Id(3, TI_GROUP)));
     EXPECT_EQ(page.GetDlgItemText(Id(3, TI_NAME_EDIT)), "Global");
+}
+
+// Program packet names are Windows-1252 in the records and UTF-8 on the page: the ASI inputs'
+// edits and a satellite input's name field show the record's text, and a typed name goes back
+// one byte a character, so a name of the edits' full 20 characters keeps its umlaut and its
+// last character.
+TEST_F(TunerInputPageTest, InputNamesAreWindows1252InTheRecords) {
+    struct Case {
+        int input, field;
+        std::string stored, shown, typed, storedTyped;
+    };
+    const Case cases[] = {
+        {0, TI_NAME_EDIT, "M\xFCnchen ASI", "M\xC3\xBCnchen ASI", "Antenne D\xC3\xBCsseldorf 1",
+         "Antenne D\xFCsseldorf 1"},
+        // A satellite input's name field is read-only.
+        {1, TI_NAME_TEXT, "Stra\xDFkirchen 5 \x80", "Stra\xC3\x9Fkirchen 5 \xE2\x82\xAC",
+         "Antenne D\xC3\xBCsseldorf 2", "Stra\xDFkirchen 5 \x80"},
+        {2, TI_NAME_EDIT, "K\xF6ln ASI", "K\xC3\xB6ln ASI", "Antenne D\xC3\xBCsseldorf 3",
+         "Antenne D\xFCsseldorf 3"},
+        {3, TI_NAME_EDIT, "W\xFCrzburg ASI", "W\xC3\xBCrzburg ASI",
+         "Stra\xC3\x9Fkirchen TV 50 \xE2\x82\xAC", "Stra\xDFkirchen TV 50 \x80"},
+    };
+    SetType(248);
+    CardDataArea& d = Data();
+    d.InputKind(0) = 0x04;
+    for (int k = 0; k < 4; ++k) d.SetInputFlags(k, 0x0001);
+    const auto name = [&](int k) { return k < 2 ? Rec().NameText(k) : d.InputName(k); };
+    Karte_Router_Page page;
+    Open(page);
+    page.OnKillActive();  // stores what the page makes of the rest
+    for (const Case& c : cases)
+        if (c.input < 2)
+            Rec().SetName(c.input, c.stored);
+        else
+            d.SetInputName(c.input, c.stored);
+    const std::vector<uint8_t> rec(Rec().Bytes(), Rec().Bytes() + sizeof Rec().bytes);
+    const std::vector<uint8_t> data(d.Bytes(), d.Bytes() + sizeof d.bytes);
+    page.OnSetActive();
+    for (const Case& c : cases)
+        EXPECT_EQ(page.GetDlgItemText(Id(c.input, c.field)), c.shown) << c.input;
+    page.OnKillActive();
+    EXPECT_EQ(std::vector<uint8_t>(Rec().Bytes(), Rec().Bytes() + sizeof Rec().bytes), rec)
+        << "an untouched page changes no byte";
+    EXPECT_EQ(std::vector<uint8_t>(d.Bytes(), d.Bytes() + sizeof d.bytes), data);
+
+    page.OnSetActive();
+    for (const Case& c : cases) page.Ctrl<Edit>(Id(c.input, c.field)).UserType(c.typed);
+    page.OnKillActive();
+    for (const Case& c : cases) EXPECT_EQ(name(c.input), c.storedTyped) << c.input;
 }
 
 TEST_F(TunerInputPageTest, SignalQualitySetsTheClosedFlag) {
