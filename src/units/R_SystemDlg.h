@@ -80,7 +80,8 @@ public:
     void StoreSlotTexts();
     void UpdateSlotLamps(int slot);
     void UpdateAllLamps();
-    // Two program names as one entry: "Name A | Name B", at most 24 characters (UTF-8).
+    // Two program names as the records keep them (Windows-1252) as one entry: "Name A | Name B",
+    // at most 24 characters, in UTF-8.
     static std::string PairedProgramText(const std::string& a, const std::string& b);
 
     // The names between question marks the program lists received; static 1856 is shown

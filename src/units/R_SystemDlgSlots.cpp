@@ -90,10 +90,6 @@ std::string CardText(const CardRecord& card, size_t off) {
     return Cp1252ToUtf8(card.Text(off, kNameWidth));
 }
 
-std::string DataText(const CardDataArea& data, size_t off) {
-    return Cp1252ToUtf8(data.Text(off, kNameWidth));
-}
-
 void OnlyEntry(ComboBox& combo, const std::string& text, bool enable) {
     combo.ResetContent();
     if (!text.empty()) combo.SetCurSel(combo.AddString(text));
@@ -270,6 +266,8 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
 
     comboA.EnableWindow(true);
     const std::string nameA = CardText(card, 0), nameB = CardText(card, 806);
+    // The paired entries take the record's texts as they are and convert them after cutting.
+    const auto bytes = [&card](size_t off) { return card.Text(off, kNameWidth); };
     if (type == 0 || type == 1) {
         comboA.ResetContent();
         comboA.EnableWindow(false);
@@ -306,14 +304,15 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
         else
             OnlyEntry(comboB, nameB, true);
     } else if (type == 88) {
-        OnlyEntry(comboA, PairedProgramText(nameA, CardText(card, 46)), true);
-        OnlyEntry(comboB, PairedProgramText(nameB, CardText(card, 852)), true);
+        OnlyEntry(comboA, PairedProgramText(bytes(0), bytes(46)), true);
+        OnlyEntry(comboB, PairedProgramText(bytes(806), bytes(852)), true);
     } else if (PairedTypes(type)) {
-        OnlyEntry(comboA, PairedProgramText(nameA, nameB), true);
-        OnlyEntry(comboB, PairedProgramText(DataText(data, 142), DataText(data, 170)), true);
+        OnlyEntry(comboA, PairedProgramText(bytes(0), bytes(806)), true);
+        OnlyEntry(comboB, PairedProgramText(data.Text(142, kNameWidth), data.Text(170, kNameWidth)),
+                  true);
     } else if (type == 162) {
-        OnlyEntry(comboA, PairedProgramText(CardText(card, 46), CardText(card, 67)), true);
-        OnlyEntry(comboB, PairedProgramText(CardText(card, 88), CardText(card, 109)), true);
+        OnlyEntry(comboA, PairedProgramText(bytes(46), bytes(67)), true);
+        OnlyEntry(comboB, PairedProgramText(bytes(88), bytes(109)), true);
     } else {
         FillProgramCombos(slot);
         const bool router = InRange(type, 248, 252);
@@ -368,8 +367,9 @@ std::string R_SystemDlg::PairedProgramText(const std::string& a, const std::stri
     const bool shortened = first.size() > room;
     if (shortened) first.erase(room);
     if (!first.empty() && first.back() == ' ') first.pop_back();
-    std::string text = first + (shortened ? "..| " : " | ") + second;
-    return text.substr(0, kPairedChars);
+    const std::string text = first + (shortened ? "..| " : " | ") + second;
+    // The cuts count characters: the record's bytes, one a character, are converted after them.
+    return Cp1252ToUtf8(std::string_view(text).substr(0, kPairedChars));
 }
 
 // --- program lists ------------------------------------------------------------------------

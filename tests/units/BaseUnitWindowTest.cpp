@@ -368,6 +368,8 @@ TEST_F(BaseUnitWindowTest, ProgramListsByKindInputAndSlot) {
     }
 }
 
+// The names come as the records keep them (Windows-1252) and the entry is UTF-8: every cut
+// counts characters, so an umlaut neither costs a character nor is split.
 TEST_F(BaseUnitWindowTest, PairedProgramText) {
     struct Case {
         const char *a, *b, *text;
@@ -378,9 +380,48 @@ TEST_F(BaseUnitWindowTest, PairedProgramText) {
         {"Das Erste (HD)", "arte", "Das Erste | arte"},
         {"Bayerisches Fernsehen", "BR alpha", "Bayerisches..| BR alpha"},
         {"Bayerisches Fernsehen", "Bayerischer Rundfunk", "Bayerische..| Bayerische"},
+        {"Antenne D\xFCsseldorf", "SWR Fernsehen", "Antenne D\xC3\xBC..| SWR Fernse"},
+        {"K\xF6ln 1 (HD)", "M\xFCnchen Stadtfernsehen", "K\xC3\xB6ln 1 | M\xC3\xBCnchen Stadtfe"},
+        // A short second name leaves the first the room its characters do not take.
+        {"Bayerisches Fernsehen", "K\xF6ln \x80", "Bayerisches Fe..| K\xC3\xB6ln \xE2\x82\xAC"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(R_SystemDlg::PairedProgramText(c.a, c.b), c.text) << c.a << " / " << c.b;
+
+    // The window pairs the names where each kind of card keeps them; entry A holds the first
+    // pair with an umlaut above, entry B the last.
+    const Case& pairA = cases[5];
+    const Case& pairB = cases[7];
+    struct Layout {
+        int type;
+        size_t a1, a2, b1, b2;
+        bool bInData;
+    };
+    const Layout layouts[] = {
+        {88, 0, 46, 806, 852, false},
+        {150, 0, 806, 142, 170, true},
+        {162, 46, 67, 88, 109, false},
+    };
+    for (int slot = 0; slot < 3; ++slot) {
+        const Layout& l = layouts[slot];
+        CardRecord& card = Place(slot, l.type);
+        CardDataArea& data = CardData(CurrentUnit, slot);
+        data.Clear();
+        card.SetText(l.a1, 21, pairA.a);
+        card.SetText(l.a2, 21, pairA.b);
+        if (l.bInData) {
+            data.SetText(l.b1, 21, pairB.a);
+            data.SetText(l.b2, 21, pairB.b);
+        } else {
+            card.SetText(l.b1, 21, pairB.a);
+            card.SetText(l.b2, 21, pairB.b);
+        }
+    }
+    Open(1);
+    for (int slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(window.ProgramACombo(slot).Text(), pairA.text) << layouts[slot].type;
+        EXPECT_EQ(window.ProgramBCombo(slot).Text(), pairB.text) << layouts[slot].type;
+    }
 }
 
 TEST_F(BaseUnitWindowTest, Lamps) {
