@@ -73,6 +73,12 @@ void StoreText(const uint8_t* buffer, size_t to, size_t size) {
     std::memcpy(field, buffer, n);
 }
 
+// A device status above 128 ends a request without a prompt, so nothing has said why the
+// bus controller stopped; every other failure was shown, or declined by the person.
+bool RefusedUntold(int r, int promptsBefore) {
+    return r > 128 && r < result::kFirstLoginResult && MessageBoxCount() == promptsBefore;
+}
+
 }  // namespace
 
 std::string BcVersionText() {
@@ -185,7 +191,9 @@ void ModemConfigDlg::ProgramFailed() {
 void ModemConfigDlg::ProgramBusController() {
     uint8_t d[kBuffer] = {};
     SetProgress(10);
-    if (Request(this, 0x40, 0, d) != result::kOk) return SetProgress(0);
+    const int promptsBefore = MessageBoxCount();
+    if (int r = Request(this, 0x40, 0, d); r != result::kOk)
+        return RefusedUntold(r, promptsBefore) ? ProgramFailed() : SetProgress(0);
     SetProgress(20);
     const int connected = (d[0] << 8 | d[1]) - kFirstTypeWord;
     if (connected != Generation()) {
@@ -290,8 +298,30 @@ void ModemConfigDlg::ProgramBusController() {
 
 void ModemConfigDlg::ReadBusController() {
     uint8_t d[kBuffer] = {};
+    // A read that breaks off gives the project back its settings and version as they were:
+    // half of them read would be saved with the project, and OK would store the controls'
+    // older code, PIN and answer-after over the ones read.
+    const BusControllerSettings kept = Bc();
+    uint8_t keptVersion[2];
+    std::memcpy(keptVersion, VersionBytes(), sizeof keptVersion);
+    int promptsBefore = 0;
+    int r = result::kOk;
+    auto ask = [&](uint8_t request, int slot) {
+        promptsBefore = MessageBoxCount();
+        r = Request(this, request, slot, d);
+        return r == result::kOk;
+    };
+    auto failed = [&](bool told) {
+        Bc() = kept;
+        std::memcpy(VersionBytes(), keptVersion, sizeof keptVersion);
+        ShowVersion();
+        if (!told && RefusedUntold(r, promptsBefore))
+            MessageBox(this, "Reading of the bus controller failed!", "Error!",
+                       MB_OK | MB_ICONEXCLAMATION);
+        SetProgress(0);
+    };
     SetProgress(25);
-    if (Request(this, 0x40, 0, d) != result::kOk) return SetProgress(0);
+    if (!ask(0x40, 0)) return failed(false);
     // Only a bus controller's type word names a generation.
     const int connected = (d[0] << 8 | d[1]) - kFirstTypeWord;
     if (connected < kTq4 || connected > kTq7) {
@@ -301,7 +331,7 @@ void ModemConfigDlg::ReadBusController() {
     Bc().Generation() = static_cast<uint8_t>(connected);
     SetProgress(50);
     std::memset(d, 0, sizeof d);
-    if (Request(this, 0x42, 0, d) != result::kOk) return SetProgress(0);
+    if (!ask(0x42, 0)) return failed(false);
     VersionBytes()[0] = d[0];
     VersionBytes()[1] = d[1];
     ShowVersion();
@@ -312,10 +342,11 @@ void ModemConfigDlg::ReadBusController() {
                                : kOldSwitchings;
 
     if (generation == kTq7) {
-        if (ReadBcSettingsFromBcProject() != 0) return SetProgress(0);
+        // The fetch of the stored project speaks for itself.
+        if (ReadBcSettingsFromBcProject() != 0) return failed(true);
     } else {
         std::memset(d, 0, sizeof d);
-        if (Request(this, 0x90, 0, d) != result::kOk) return SetProgress(0);
+        if (!ask(0x90, 0)) return failed(false);
         uint8_t* s = Bc().bytes;
         std::memcpy(s + BCS::kIdCode, d, 8);
         s[BCS::kIdCode + 8] = 0;
@@ -330,38 +361,31 @@ void ModemConfigDlg::ReadBusController() {
         SetProgress(70);
         if (generation != kTq4)
             for (int i = 0; i < switchings; ++i)
-                if (Request(this, 0x98, i, d) != result::kOk) return SetProgress(0);
+                if (!ask(0x98, i)) return failed(false);
         if (Gsm()) {
             for (int i = 0; i < 3; ++i) {
-                // The answer writes the number straight into the project; a read that breaks
-                // off gives the stored number back rather than leaving it cleared.
-                uint8_t* number =
-                    s + BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
-                uint8_t stored[BCS::kPhoneNumberStep];
-                std::memcpy(stored, number, sizeof stored);
-                std::memset(number, 0, BCS::kPhoneNumberStep);
-                if (Request(this, 0xE2, i, d) != result::kOk) {
-                    std::memcpy(number, stored, sizeof stored);
-                    return SetProgress(0);
-                }
+                // The answer writes the number straight into the project.
+                std::memset(s + BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i),
+                            0, BCS::kPhoneNumberStep);
+                if (!ask(0xE2, i)) return failed(false);
             }
             SetProgress(85);
             std::memset(d, 0, sizeof d);
-            if (Request(this, 0xE4, 0, d) != result::kOk) return SetProgress(0);
+            if (!ask(0xE4, 0)) return failed(false);
             StoreText(d, BCS::kInfoText1, BCS::kInfoTextSize);
         }
         if (minor >= 0x16 || generation == kTq6) {
             std::memset(d, 0, sizeof d);
-            if (Request(this, 0x9C, 0, d) != result::kOk) return SetProgress(0);
+            if (!ask(0x9C, 0)) return failed(false);
             StoreText(d, BCS::kEmailService, BCS::kPhoneNumberStep);
             for (int i = 0; i < 3; ++i) {
                 std::memset(d, 0, sizeof d);
-                if (Request(this, 0x9E, i, d) != result::kOk) return SetProgress(0);
+                if (!ask(0x9E, i)) return failed(false);
                 StoreText(d, BCS::EmailAddressOffset(i), BCS::kEmailAddressSize);
             }
             for (int part = 0; part < 2; ++part) {
                 std::memset(d, 0, sizeof d);
-                if (Request(this, 0x9A, part, d) != result::kOk) return SetProgress(0);
+                if (!ask(0x9A, part)) return failed(false);
                 StoreText(d, part == 0 ? BCS::kInfoText1 : BCS::kInfoText2, 31);
             }
         }

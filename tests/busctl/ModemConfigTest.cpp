@@ -230,8 +230,8 @@ TEST_F(ModemConfigTest, AnEmptyCodeIsAskedForAndAFailedRequestSaysSo) {
     host.VerifyAllUsed();
 }
 
-// A read that breaks off at an SMS call number leaves that number and the ones behind it as
-// the project had them; only the numbers read before it are the bus controller's.
+// A read that breaks off at an SMS call number leaves every number as the project had it, the
+// ones read before it too.
 TEST_F(ModemConfigTest, AReadBrokenOffAtACallNumberKeepsTheStoredNumbers) {
     const auto at = [](int i) {
         return BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
@@ -256,14 +256,102 @@ TEST_F(ModemConfigTest, AReadBrokenOffAtACallNumberKeepsTheStoredNumbers) {
         host.VerifyAllUsed();
         for (int i = 0; i < 3; ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(Bc().Text(at(i), BCS::kPhoneNumberStep),
-                      (i < failing ? "+49301000" : "+4917") + std::to_string(i));
-            if (i >= failing) {
-                EXPECT_EQ(0, std::memcmp(Bc().bytes + at(i), before.bytes + at(i),
-                                         BCS::kPhoneNumberStep));
-            }
+            EXPECT_EQ(Bc().Text(at(i), BCS::kPhoneNumberStep), "+4917" + std::to_string(i));
+            EXPECT_EQ(0,
+                      std::memcmp(Bc().bytes + at(i), before.bytes + at(i), BCS::kPhoneNumberStep));
         }
         dialog->DestroyWindow();
+    }
+}
+
+// A read that breaks off anywhere leaves the project's settings and version as they were, with
+// one message saying why, and OK afterwards stores nothing of the bus controller's.
+TEST_F(ModemConfigTest, AReadThatBreaksOffLeavesTheProjectAsItWasAndSaysSoOnce) {
+    const char* const kReadFailed = "Reading of the bus controller failed!";
+    // TQ 6 with GSM, telegrams in order: 0x40, 0x42, the settings, ten switchings, three call
+    // numbers.
+    struct Case {
+        const char* what;
+        int answered;  // telegrams answered before the fault
+        sim::Fault fault;
+        const char* message;  // the one message shown
+        int answer;
+    };
+    const Case cases[] = {
+        {"version refused", 1, sim::Fault::Status(0x90), kReadFailed, IDOK},
+        {"settings refused", 2, sim::Fault::Status(0x90), kReadFailed, IDOK},
+        {"settings not answered", 2, sim::Fault::NoAnswer(3), "Interface Error!", IDNO},
+        {"fifth switching refused", 7, sim::Fault::Status(0xF1), kReadFailed, IDOK},
+        {"fifth switching not answered", 7, sim::Fault::NoAnswer(3), "Interface Error!", IDNO},
+        {"fifth switching with an error status", 7, sim::Fault::Status(0x05),
+         "Communication error! (0x05)", IDNO},
+        {"second call number refused", 14, sim::Fault::Status(0x90), kReadFailed, IDOK},
+        {"second call number not answered", 14, sim::Fault::NoAnswer(3), "Interface Error!", IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        headEnd = sim::HeadEnd{};
+        ResetProjectData();
+        Settings().SetI32(ProjectSettings::kBusController, 1);
+        FillSettings();
+        sim::BusControllerDevice& bc = Controller(2, 0x20);
+        // A GSM modem answers at the first call sign: the dialog shows that.
+        Bc().U8(BCS::kAnswerAfter) = 0;
+        Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize, "OLDCODE1");
+        Project().unitInfo[0].info[4] = 0x01;
+        Project().unitInfo[0].info[5] = 0x10;
+        bc.modem = {'N', 'E', 'W', 'C', 'O', 'D', 'E', '2', 7, 0x81,
+                    '9', '9', '9', '9', 0,   0,   7,   0,   0, 0};
+        for (auto& switching : bc.switchings) switching.fill(0x33);
+        for (int i = 0; i < 3; ++i) bc.smsNumbers[i] = {'+', '3', static_cast<uint8_t>('0' + i)};
+        const BusControllerSettings before = Bc();
+        const Bytes version{0x01, 0x10};
+        Open();
+        headEnd.Inject(sim::Fault::After(c.answered, c.fault));
+        host.ClearPrompts();
+        host.Expect(c.message, c.answer);
+        dialog->Press(IDC_BCC_READ);
+        host.VerifyAllUsed();
+        EXPECT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+        EXPECT_EQ(Bytes(Project().unitInfo[0].info + 4, Project().unitInfo[0].info + 6), version);
+        EXPECT_EQ(dialog->GetDlgItemText(IDC_BCC_VERSION), "Version 01.10");
+        EXPECT_EQ(dialog->Ctrl<ProgressBar>(IDC_BCC_PROGRESS).GetPos(), 0);
+
+        dialog->Press(IDOK);
+        EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+        EXPECT_EQ(Bytes(Project().unitInfo[0].info + 4, Project().unitInfo[0].info + 6), version);
+        if (dialog->HasHandle()) dialog->DestroyWindow();
+    }
+}
+
+// A bus controller that refuses its type word with a status above 128 gets no prompt from the
+// request: Program and Read say that they failed.
+TEST_F(ModemConfigTest, ARefusedTypeWordSaysThatProgramOrReadFailed) {
+    struct Case {
+        int button;
+        const char* message;
+    };
+    const Case cases[] = {
+        {IDC_BCC_PROGRAM, "The configuration of the bus controller failed!"},
+        {IDC_BCC_READ, "Reading of the bus controller failed!"},
+    };
+    Controller(2);
+    FillSettings();
+    const BusControllerSettings before = Bc();
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        headEnd.ClearFaults();
+        headEnd.Inject(sim::Fault::Status(0xF1));
+        host.ClearPrompts();
+        host.Expect(c.message, IDOK);
+        dialog->Press(c.button);
+        host.VerifyAllUsed();
+        EXPECT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(Commands().back(), 0x40) << "nothing after the type word";
+        EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+        EXPECT_EQ(dialog->Ctrl<ProgressBar>(IDC_BCC_PROGRESS).GetPos(), 0);
     }
 }
 
