@@ -65,6 +65,15 @@ protected:
             Bc().SetText(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize,
                          "alarm" + std::to_string(i) + "*example.org");
     }
+    // A new head-end and project whose bus controller holds the filled settings, and a bus
+    // controller of that generation and version.
+    sim::BusControllerDevice& StartOver(int generation, uint8_t minor = 0x20) {
+        headEnd = sim::HeadEnd{};
+        ResetProjectData();
+        Settings().SetI32(ProjectSettings::kBusController, 1);
+        FillSettings();
+        return Controller(generation, minor);
+    }
     ModemConfigDlg& Open() {
         dialog = std::make_unique<ModemConfigDlg>();
         dialog->Create(nullptr);
@@ -112,11 +121,7 @@ TEST_F(ModemConfigTest, ProgramSendsWhatEachGenerationAndVersionTakes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        headEnd = sim::HeadEnd{};
-        ResetProjectData();
-        Settings().SetI32(ProjectSettings::kBusController, 1);
-        FillSettings();
-        Controller(c.generation, c.minor);
+        StartOver(c.generation, c.minor);
         // Only the first four switchings are in use for the old TQ 5: no four-switchings
         // warning.
         if (c.minor <= 0x13)
@@ -238,11 +243,7 @@ TEST_F(ModemConfigTest, AReadBrokenOffAtACallNumberKeepsTheStoredNumbers) {
     };
     for (uint8_t failing : {0, 1, 2}) {
         SCOPED_TRACE(int{failing});
-        headEnd = sim::HeadEnd{};
-        ResetProjectData();
-        Settings().SetI32(ProjectSettings::kBusController, 1);
-        FillSettings();
-        sim::BusControllerDevice& bc = Controller(2);
+        sim::BusControllerDevice& bc = StartOver(2);
         bc.modem[9] = 0x81;  // a GSM modem
         for (int i = 0; i < 3; ++i) {
             const std::string number = "+49301000" + std::to_string(i);
@@ -290,11 +291,7 @@ TEST_F(ModemConfigTest, AReadThatBreaksOffLeavesTheProjectAsItWasAndSaysSoOnce) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        headEnd = sim::HeadEnd{};
-        ResetProjectData();
-        Settings().SetI32(ProjectSettings::kBusController, 1);
-        FillSettings();
-        sim::BusControllerDevice& bc = Controller(2, 0x20);
+        sim::BusControllerDevice& bc = StartOver(2);
         // A GSM modem answers at the first call sign: the dialog shows that.
         Bc().U8(BCS::kAnswerAfter) = 0;
         Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize, "OLDCODE1");
