@@ -11,6 +11,7 @@
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
 #include "project/ValueSets.h"
+#include "project/Windows1252.h"
 
 namespace koprana {
 
@@ -38,9 +39,10 @@ bool HasStreamNames(int type) {
     return InRange(type, 209, 216) || InRange(type, 224, 231);
 }
 
+// A record text cut to `chars` of its Windows-1252 bytes, as the window shows it (UTF-8).
 std::string Cut(std::string text, size_t chars) {
     if (text.size() > chars) text.resize(chars);
-    return text;
+    return Cp1252ToUtf8(text);
 }
 std::string Field(const uint8_t* p) {
     return Cut(GetText(p, kFieldWidth), ChannelOverviewRows::kNameChars);

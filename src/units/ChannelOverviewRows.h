@@ -15,7 +15,8 @@ class ChannelOverviewRows {
 public:
     static constexpr int kFrequencyRows = 400;
     static constexpr int kChannelRows = 120;
-    // Names are cut to the 20 characters of the row's field, labels to 4.
+    // Names are cut to the 20 characters of the row's field, labels to 4 (counted in the
+    // records' Windows-1252 bytes); the rows hold them as the window draws them, in UTF-8.
     static constexpr size_t kNameChars = 20, kLabelChars = 4;
     // FM programs closer than this (MHz) disturb each other.
     static constexpr double kFmSpacingLimit = 0.299;

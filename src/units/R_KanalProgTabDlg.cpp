@@ -7,6 +7,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/VersionText.h"
+#include "project/Windows1252.h"
 #include "resources/ChannelOverviewTemplate.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/SmallControls.h"
@@ -244,7 +245,7 @@ void R_KanalProgTabDlg::PaintChannelView(Canvas& canvas) {
                 if (name.empty()) continue;
                 if (first) canvas.TextOut(5, LineY(n), "Content:", kBlue, ListFont());
                 first = false;
-                canvas.TextOut(45, LineY(n), name, kBlue, ListFont());
+                canvas.TextOut(45, LineY(n), Cp1252ToUtf8(name), kBlue, ListFont());
                 ++n;
             }
         }

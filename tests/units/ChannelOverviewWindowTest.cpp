@@ -210,6 +210,46 @@ TEST_F(OverviewWindowTest, ChannelViewLinesStreamsAndContents) {
     }
 }
 
+// The records keep names as Windows-1252 bytes; the window draws UTF-8. A name is cut to its
+// field in record bytes before it is converted, so a cut never splits a character.
+TEST_F(OverviewWindowTest, RecordNamesAreDrawnAsUtf8AfterTheCut) {
+    CardRecord& tv = Card(0, 0);
+    tv.Type() = 209;
+    tv.SetText(0, 21, "Gr\xFC\xDF Gott M\xFCnchen 123");  // 21 bytes, cut to 20
+    tv.SetLabel(0, "\xC4\xD6\xDC\xE4");
+    tv.SetText(852, 21, "W\xFCrzburg");
+    tv.SetOutputFrequency(0, 0x4715);
+    tv.Flags(1) |= CardRecord::kFlagOutputOff;
+    CardRecord& twin = Card(0, 1);
+    twin.Type() = 118;
+    twin.SetName(0, "Bouquet");
+    twin.SetOutputFrequency(0, 0x7830);
+    twin.SetProgramName(0, 0, "Bayern \xDC");
+    twin.Flags(1) |= CardRecord::kFlagOutputOff;
+    FmCard(2, 0x9010, "Radio \xD6\x80");  // 0x80: the euro sign
+    Open();
+    const struct {
+        bool frequencyView;
+        const char* drawn;  // UTF-8
+        int x;
+    } cases[] = {
+        {false, "Gr\xC3\xBC\xC3\x9F Gott M\xC3\xBCnchen 12", 45},  // program name
+        {false, "\xC3\x84\xC3\x96\xC3\x9C\xC3\xA4", 5},            // label
+        {false, "W\xC3\xBCrzburg", 90},                            // program stream
+        {false, "Bayern \xC3\x9C", 45},                            // content
+        {true, "W\xC3\xBCrzburg", 70},                             // frequency row of the stream
+        {true, "Radio \xC3\x96\xE2\x82\xAC", 70},                  // FM program
+    };
+    for (const auto& tc : cases) {
+        SCOPED_TRACE(tc.drawn);
+        if (window.FrequencyView() != tc.frequencyView) window.OnLButtonDblClk();
+        const std::vector<DrawOp> t = Texts(Paint());
+        bool found = false;
+        for (const DrawOp& op : t) found |= op.text == tc.drawn && op.x1 == tc.x;
+        EXPECT_TRUE(found);
+    }
+}
+
 TEST_F(OverviewWindowTest, TimerStoresViewPositionAndPlacement) {
     for (int i = 0; i < 3; ++i) DigitalCard(i, 97, static_cast<uint16_t>(0x4000 + i), "P");
     Open();
