@@ -13,6 +13,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "resources/QuadInputTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
@@ -141,7 +142,7 @@ bool Karte_Quad_SF_Input::OnInitDialog() {
             }
             if (twice) continue;
         }
-        const std::string text = name + BandSuffix(letter);
+        const std::string text = Cp1252ToUtf8(name) + BandSuffix(letter);
         for (int n = 0; n < 4; ++n) {
             if (n >= 2 && s > 8 && switchInstalled) continue;
             CardInputList(n).AddString(text);
@@ -177,7 +178,7 @@ void Karte_Quad_SF_Input::FillProgramPacketCombos() {
         const int input = t->bytes[TransponderEntry::kSatInput];
         if ((kind != 1 && kind != 2) || std::find(sat, sat + 4, input) == sat + 4) continue;
         const std::string name =
-            EntryText(*t, TransponderEntry::kName, TransponderEntry::kNameWidth);
+            Cp1252ToUtf8(EntryText(*t, TransponderEntry::kName, TransponderEntry::kNameWidth));
         for (int n = 0; n < 4; ++n) PacketList(n).AddString(name);
     }
 }
@@ -242,7 +243,7 @@ void Karte_Quad_SF_Input::ShowFrontEnd(int n) {
     const bool four = FourInputs();
     const uint16_t flags = Data().InputFlags(n);
     ComboBox& packet = PacketList(n);
-    const std::string stored = GetText(NameField(n), CardRecord::kNameWidth);
+    const std::string stored = Cp1252ToUtf8(GetText(NameField(n), CardRecord::kNameWidth));
     if (four) {
         ComboSelectOrMark(packet, stored);
     } else {
@@ -323,8 +324,9 @@ void Karte_Quad_SF_Input::TakeProgramPacketName(ComboBox& list, uint8_t* field) 
     const int sel = list.GetCurSel();
     if (sel < 0) return;
     const std::string text = list.GetLBText(sel);
-    if (IsMarkedEntry(text) || text.size() > 20) return;
-    PutText(field, CardRecord::kNameWidth, text);
+    const std::string bytes = Utf8ToCp1252(text);
+    if (IsMarkedEntry(text) || bytes.size() > 20) return;
+    PutText(field, CardRecord::kNameWidth, bytes);
 }
 
 void Karte_Quad_SF_Input::StoreLockIds() {
@@ -367,7 +369,8 @@ int Karte_Quad_SF_Input::ApplyProgramPacket(int n) {
         const uint8_t kind = t->bytes[TransponderEntry::kKind];
         const int input = t->bytes[TransponderEntry::kSatInput];
         if ((kind == 1 || kind == 2) && std::find(sat, sat + 4, input) != sat + 4 &&
-            EntryText(*t, TransponderEntry::kName, TransponderEntry::kNameWidth) == text)
+            Cp1252EqualsUtf8(EntryText(*t, TransponderEntry::kName, TransponderEntry::kNameWidth),
+                             text))
             found = t;
     }
     if (!found) return 0;

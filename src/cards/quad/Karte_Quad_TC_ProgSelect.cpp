@@ -15,6 +15,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
+#include "project/Windows1252.h"
 #include "project/XmlCardState.h"
 #include "resources/TcProgSelectTemplate.h"
 #include "toolkit/Controls.h"
@@ -199,7 +200,7 @@ void Karte_Quad_TC_ProgSelect::FillServiceCombos() {
                 const uint8_t* s = Service(k, i);
                 const bool scrambled = (GetU16(s + L::kFlags) & L::kScrambled) != 0;
                 const std::string text = "[" + InputLetter(k) + "]" + (scrambled ? "# " : " ") +
-                                         GetText(s + L::kName, L::kNameWidth);
+                                         Cp1252ToUtf8(GetText(s + L::kName, L::kNameWidth));
                 const int at = combo.AddString(text);
                 combo.SetItemData(at, static_cast<uintptr_t>(k << 8 | i));
             }
@@ -213,8 +214,8 @@ void Karte_Quad_TC_ProgSelect::SelectStoredService(int n) {
     const int input = static_cast<int>((dec.Flags() & QuadTcDecoderRecord::kInputMask) >>
                                        QuadTcDecoderRecord::kInputShift);
     const uint16_t sid = dec.ServiceId();
-    const std::string name =
-        dec.Text(QuadTcDecoderRecord::kServiceName, QuadTcDecoderRecord::kServiceNameWidth);
+    const std::string name = Cp1252ToUtf8(
+        dec.Text(QuadTcDecoderRecord::kServiceName, QuadTcDecoderRecord::kServiceNameWidth));
     ComboBox& combo = Combo(IDC_TP_SERVICE, n);
     int found = -1;
     for (int e = 0; e < combo.GetCount() && found < 0; ++e) {
@@ -251,8 +252,9 @@ void Karte_Quad_TC_ProgSelect::FillAudioAndSubtitles(int n) {
     CardDataArea& d = Data();
     const QuadTcDecoderRecord dec = DecoderRecordOf(d, n);
     const bool withType = TwoOutputs();
+    // The lists show the record bytes in UTF-8; StoreOutput takes them back.
     auto entry = [withType](const std::string& lang, const std::string& type) {
-        return withType && !type.empty() ? lang + " (" + type + ")" : lang;
+        return Cp1252ToUtf8(withType && !type.empty() ? lang + " (" + type + ")" : lang);
     };
     ComboBox& service = Combo(IDC_TP_SERVICE, n);
     const int sel = service.GetCurSel();
@@ -280,10 +282,10 @@ void Karte_Quad_TC_ProgSelect::FillAudioAndSubtitles(int n) {
     subtitles.AddString(kNoSubtitle);
     if (s)
         for (int i = 0; i < s[L::kSubtitleCount] && i < static_cast<int>(L::kMaxEntries); ++i)
-            subtitles.AddString(GetText(
-                s + L::kSubtitles + static_cast<size_t>(i) * L::kSubtitleSize, L::kCodeWidth));
-    const std::string language =
-        dec.Text(QuadTcDecoderRecord::kSubtitleLanguage, QuadTcDecoderRecord::kCodeWidth);
+            subtitles.AddString(Cp1252ToUtf8(GetText(
+                s + L::kSubtitles + static_cast<size_t>(i) * L::kSubtitleSize, L::kCodeWidth)));
+    const std::string language = Cp1252ToUtf8(
+        dec.Text(QuadTcDecoderRecord::kSubtitleLanguage, QuadTcDecoderRecord::kCodeWidth));
     if (subtitles.GetCount() == 1 && (dec.Flags() & QuadTcDecoderRecord::kSubtitleOn))
         subtitles.AddString(language);
     const int at = language.empty() ? -1 : subtitles.FindStringExact(-1, language);
@@ -324,7 +326,7 @@ void Karte_Quad_TC_ProgSelect::StoreOutput(int n) {
             dec.SetText(lang, QuadTcDecoderRecord::kCodeWidth, QuadTcDecoderRecord::kNoAudio);
             continue;
         }
-        const std::string text = combo.GetText(combo.GetCurSel());
+        const std::string text = Utf8ToCp1252(combo.GetText(combo.GetCurSel()));
         dec.SetText(lang, QuadTcDecoderRecord::kCodeWidth, text.substr(0, 3));
         dec.SetText(type, QuadTcDecoderRecord::kCodeWidth,
                     text.size() > 5 ? TypeOfEntry(text) : "");
@@ -338,7 +340,8 @@ void Karte_Quad_TC_ProgSelect::StoreOutput(int n) {
     } else if (sub < 0) {
         dec.SetText(language, QuadTcDecoderRecord::kCodeWidth, QuadTcDecoderRecord::kNoAudio);
     } else {
-        dec.SetText(language, QuadTcDecoderRecord::kCodeWidth, subtitles.GetText(sub));
+        dec.SetText(language, QuadTcDecoderRecord::kCodeWidth,
+                    Utf8ToCp1252(subtitles.GetText(sub)));
         flags |= QuadTcDecoderRecord::kSubtitleOn;
     }
     dec.SetFlags(flags);
@@ -382,7 +385,8 @@ int Karte_Quad_TC_ProgSelect::CheckAudioRules(int output, int kind) {
         }
     } else {
         const ComboBox& combo = Combo(kind == 1 ? IDC_TP_AUDIO1 : IDC_TP_AUDIO2, output);
-        const std::string text = combo.GetCurSel() >= 0 ? combo.GetText(combo.GetCurSel()) : "";
+        const std::string text =
+            combo.GetCurSel() >= 0 ? Utf8ToCp1252(combo.GetText(combo.GetCurSel())) : "";
         if (kind == 1 && text.size() >= 6 && TypeOfEntry(text) == "ac3") ac3 = true;
         if (kind == 2 && OutputRecordOf(d, output).AudioMode() > 4 && text.size() > 5 &&
             TypeOfEntry(text) != "mpg")

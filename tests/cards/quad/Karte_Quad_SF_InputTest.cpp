@@ -179,6 +179,51 @@ TEST_F(SatInputPage, ShowAndStoreKeepTheRecordsAndRebuildTheFlagWords) {
     }
 }
 
+// The records keep names as Windows-1252 bytes; the lists hold UTF-8. A packet is found by
+// its name, and what the page stores back is the record bytes again.
+TEST_F(SatInputPage, RecordNamesShowInUtf8AndAreStoredBackAsTheyWere) {
+    NameSatInput(1, "T\xFCrksat 42", 'H');
+    const std::string packet = "Gr\xFC\xDF Gott M\xFCnchen 1";  // 20 bytes, 23 in UTF-8
+    const std::string packetShown = "Gr\xC3\xBC\xC3\x9F Gott M\xC3\xBCnchen 1";
+    const struct {
+        const char* name;
+        int family;  // 0 Dive SF, 1 Dive TC
+        int type;
+        bool four;
+    } cases[] = {{"Dive SF", 0, 149, true},
+                 {"Dive SF with two inputs", 0, 152, false},
+                 {"Dive TC", 1, 200, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec().Clear();
+        Data().Clear();
+        SetType(c.type);
+        AddTransponder({0, 1, packet, "1234", "27500", "1", "1", {"Bayern \xDC"}});
+        for (int n = 0; n < 4; ++n) {
+            Data().SetInputSatCode(n, 1);
+            Data().SetInputFlags(n, 0x0001);
+        }
+        Rec().SetName(0, "Alt");
+        Rec().SetName(1, "Z\xFCrich alt");
+        Karte_Quad_SF_Input* page = &static_cast<Karte_Quad_SF_Input&>(Open(MakePage(c.family)));
+        if (c.four) {
+            EXPECT_EQ("T\xC3\xBCrksat 42 - horz./ High", Selected(In(*page, 0)));
+            EXPECT_EQ("?Z\xC3\xBCrich alt?", Selected(Packet(*page, 1)));
+            ComboBox& list = Packet(*page, 0);
+            const int at = list.FindStringExact(-1, packetShown);
+            ASSERT_GE(at, 0);
+            list.UserSelect(at);
+            EXPECT_EQ("Bayern \xDC", Rec().ProgramName(0, 0)) << "the packet is found by its name";
+        } else {
+            EXPECT_EQ((std::vector<std::string>{"Z\xC3\xBCrich alt"}), Items(Packet(*page, 1)));
+        }
+        ASSERT_TRUE(page->OnKillActive());
+        EXPECT_EQ(c.four ? packet : "Alt", Rec().NameText(0));
+        EXPECT_EQ("Z\xFCrich alt", Rec().NameText(1));
+        Project().transponders[0].Clear();
+    }
+}
+
 TEST_F(SatInputPage, AStoredSatInputTheListDoesNotOfferIsKept) {
     // The Dive TC and Dive R offer a repeated satellite once; an installed switch gives In3
     // and In4 the first eight SAT inputs. A card input stored on one of those (a Read card

@@ -296,6 +296,40 @@ TEST_F(TcProgSelect, ChosenServiceStoresItsAudiosAndSubtitle) {
     EXPECT_EQ(3u, (dec.Flags() & D::kInputMask) >> D::kInputShift);
 }
 
+// The card sends UTF-8 and the records keep Windows-1252; the lists show UTF-8 again, and a
+// choice stores the record bytes.
+TEST_F(TcProgSelect, RecordTextsShowInUtf8AndAreStoredAsRecordBytes) {
+    sim::XmlCard& xml = Dive(203, {0});
+    xml.sections["streaminfo 1"] =
+        Info({{0x10, "M\xC3\xBCnchen TV", false, {{"d\xC3\xA4n", "mpg"}}, {"d\xC3\xA4n"}}});
+    Stored(1, 1, 0x99, "Z\xFCrich");
+    Karte_Quad_TC_ProgSelect& p = Open<Karte_Quad_TC_ProgSelect>();
+    EXPECT_EQ("[A] Z\xC3\xBCrich", Shown(p, IDC_TP_SERVICE, 1)) << "before a read";
+    p.ReadStreamInfo();
+    const struct {
+        int list, n;
+        std::vector<std::string> items;
+    } cases[] = {
+        {IDC_TP_SERVICE, 0, {"[A] M\xC3\xBCnchen TV"}},
+        {IDC_TP_SERVICE, 1, {"[A] M\xC3\xBCnchen TV", "?[A] Z\xC3\xBCrich?"}},
+        {IDC_TP_AUDIO1, 0, {"d\xC3\xA4n (mpg)"}},
+        {IDC_TP_SUBTITLE, 0, {"keine / no", "d\xC3\xA4n"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.items, Items(C(p, c.list, c.n))) << c.list << " " << c.n;
+    C(p, IDC_TP_SUBTITLE, 0).SetCurSel(1);
+    const std::vector<uint8_t> marked(DecoderRecordOf(Data(), 1).Bytes(),
+                                      DecoderRecordOf(Data(), 1).Bytes() + D::kSize);
+    p.OnKillActive();
+    const D dec = DecoderRecordOf(Data(), 0);
+    EXPECT_EQ("M\xFCnchen TV", dec.Text(D::kServiceName, D::kServiceNameWidth));
+    EXPECT_EQ("d\xE4n", dec.AudioLanguage(0));
+    EXPECT_EQ("mpg", dec.Text(dec.AudioTypeOffset(0), 4));
+    EXPECT_EQ("d\xE4n", dec.Text(D::kSubtitleLanguage, 4));
+    EXPECT_EQ(marked, std::vector<uint8_t>(DecoderRecordOf(Data(), 1).Bytes(),
+                                           DecoderRecordOf(Data(), 1).Bytes() + D::kSize));
+}
+
 TEST_F(TcProgSelect, CamSlotsFollowTheInputsAndConflictsAreFixed) {
     sim::XmlCard& xml = Dive(203, {0, 1});
     xml.sections["streaminfo 1"] = Info(kInputA);
