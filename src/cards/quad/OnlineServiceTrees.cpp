@@ -12,6 +12,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "resources/ServiceRoutingTemplates.h"
 #include "toolkit/TreeCtrl.h"
 #include "toolkit/UiHost.h"
@@ -29,7 +30,7 @@ using currentcard::Data;
 // in `unit` ("Mbps" in the input tree, "Mbs" in the output tree).
 std::string ServiceText(ServiceInfo s, const char* unit = nullptr, uint64_t rate = 0) {
     char text[112];
-    const std::string name = s.Name();
+    const std::string name = Cp1252ToUtf8(s.Name());
     if (s.Remapped())
         std::snprintf(text, sizeof text, "0x%.4X ==> 0x%.4X - %s", s.ServiceId(), s.NewServiceId(),
                       name.c_str());

@@ -11,6 +11,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/StreamInfoViews.h"
+#include "project/Windows1252.h"
 #include "resources/CamTemplates.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/TreeCtrl.h"
@@ -33,7 +34,7 @@ bool Cascade() {
 
 std::string ServiceTreeText(ServiceInfo s) {
     char text[96];
-    const std::string name = s.Name();
+    const std::string name = Cp1252ToUtf8(s.Name());
     if (s.Remapped())
         std::snprintf(text, sizeof text, "0x%.4X ==> 0x%.4X - %s", s.ServiceId(), s.NewServiceId(),
                       name.c_str());

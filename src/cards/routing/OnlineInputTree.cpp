@@ -10,6 +10,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 
@@ -96,7 +97,7 @@ std::string ServiceItemText(ServiceInfo s, bool forced, bool withRate) {
         std::snprintf(rate, sizeof rate, " - %.3f Mbps", Mbps(s.Rate()));
         text += rate;
     }
-    return text + " - " + s.Name();
+    return text + " - " + Cp1252ToUtf8(s.Name());
 }
 
 std::string PidEntryText(uint16_t pid, const std::string& suffix, bool remapped, uint16_t newPid,

@@ -11,6 +11,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "resources/OnlineRoutingTemplates.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -295,7 +296,7 @@ void Karte_Router_Online::BuildOutputStreamTree(Karte_Router_Online_Routing& tab
                 }
             }
             const char letter = static_cast<char>('A' + i);
-            const std::string name = s.Name();
+            const std::string name = Cp1252ToUtf8(s.Name());
             if (s.Remapped())
                 line.text = rateTotals ? Text("[%c] - 0x%.4X ==> 0x%.4X - %.3f Mbs - %s", letter,
                                               s.ServiceId(), s.NewServiceId(), Mbps(serviceRate),

@@ -279,6 +279,22 @@ TEST_F(OnlineServiceTest, EcmsAndTheCaSelection) {
 
 // The output tree: the services leaving the output, red when two leave with one ID, the
 // program names of the output, the bypass line of outputs B1 and B2.
+// The card's service names are kept as Windows-1252 bytes; both trees show UTF-8, and the
+// output's program names take the record bytes.
+TEST_F(OnlineServiceTest, ServiceNamesShowInUtf8AndTheProgramNamesKeepTheBytes) {
+    sim::Card& card = Prepare();
+    sim::StreamDescription d = SmallStream(0x11);
+    d.services[0].name = "Gr\xFC\xDF Gott";
+    sim::DescribeInput(card, 1, d);
+    StoreFilter(0, false, {0x101});
+    Open();
+    Read();
+    const std::string shown = "0x0101 - Gr\xC3\xBC\xC3\x9F Gott";
+    EXPECT_EQ(Texts(InputTree(), InputTree().GetRootItem()).at(0), shown);
+    EXPECT_EQ(Texts(OutputTree(), OutputTree().GetRootItem()), std::vector<std::string>{shown});
+    EXPECT_EQ(Rec().ProgramName(0, 0), "Gr\xFC\xDF Gott");
+}
+
 TEST_F(OnlineServiceTest, OutputTreeNamesAndBypass) {
     sim::Card& card = Prepare();
     Enable({0, 1, 2});

@@ -282,6 +282,23 @@ TEST_F(CamPagesTest, TabNamesInTheirThreeForms) {
     }
 }
 
+// Service names come as the records keep them (Windows-1252); the trees show UTF-8.
+TEST_F(CamPagesTest, ServiceNamesShowInUtf8InBothTrees) {
+    Filter(250, 0x80);
+    Open();
+    StreamInfoBlock a = FreshInput(0, 0);
+    const ServiceInfo s = AddService(a, 0x0101, "M\xFCnchen \x80", {{0x1B, 0x0100}});
+    Karte_ServFilter_CAM_Sheet& cam = ShowCam();
+    TreeCtrl& tree = cam.Page(0).SelectionTree();
+    const std::vector<std::string> shown{"0x0101 - M\xC3\xBCnchen \xE2\x82\xAC"};
+    EXPECT_EQ(shown, Texts(tree));
+    ASSERT_EQ(1u, tree.Children(TVI_ROOT).size());
+    tree.UserClickItem(tree.Children(TVI_ROOT)[0], true);
+    host.RunFor(Karte_ServFilter_CAM_Sheet::kTimerMs);
+    EXPECT_EQ(shown, Texts(cam.Page(0).OverviewTree()));
+    EXPECT_EQ("M\xFCnchen \x80", s.Name()) << "the record keeps its bytes";
+}
+
 TEST_F(CamPagesTest, TicksInTheTreeBecomeTheTablesWhenThePageIsLeft) {
     Filter(250, 0xC0);  // CI with cascade: CAM 2 is offered input A too
     Karte_ServFilter_Sheet& e = Open();

@@ -99,6 +99,28 @@ TEST_F(OutputTreeTest, ConflictsOfServicesAndPids) {
     EXPECT_EQ(label(), "(hidden)");
 }
 
+// The card's service names are kept as Windows-1252 bytes; both trees show UTF-8.
+TEST_F(OutputTreeTest, ServiceNamesShowInUtf8InBothTrees) {
+    sim::Card& card = Prepare();
+    sim::StreamDescription d = SmallStream(0x11);
+    d.services[0].name = "Gr\xFC\xDF Gott";
+    sim::DescribeInput(card, 1, d);
+    Karte_Router_Online page;
+    Open(page);
+    Read(page);
+    Karte_Router_Online_Routing& tab = page.Tab(0);
+    Pass(OutputView{0}.Info(0).Service(0), true);
+    tab.rebuildRequest = true;
+    Tick();
+    const std::string name = "Gr\xC3\xBC\xC3\x9F Gott";
+    const HTREEITEM in = Find(tab.InputTree(), "0x0101");
+    ASSERT_NE(in, 0);
+    EXPECT_EQ(tab.InputTree().GetItemText(in), "0x0101 - " + name);
+    const HTREEITEM out = Find(tab.OutputTree(), "[A] - 0x0101");
+    ASSERT_NE(out, 0);
+    EXPECT_EQ(tab.OutputTree().GetItemText(out), "[A] - 0x0101 - " + name);
+}
+
 TEST_F(OutputTreeTest, CardMadeTablesAndTheBypassRoot) {
     Prepare();
     SiConfiguration si = SiConfigurationOf(Data(), 0);
