@@ -8,6 +8,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/BusControllerTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -26,8 +27,9 @@ BusControllerSettings& Bc() {
     return Project().busController;
 }
 
+// The label and program name come from the card records (Windows-1252).
 std::string EntryText(const TimeCardEntry& e) {
-    return e.label + " - " + e.name;
+    return Cp1252ToUtf8(e.label + " - " + e.name);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "comm/DeviceRequest.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
+#include "project/Windows1252.h"
 #include "resources/SpareCardTemplate.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -119,7 +120,9 @@ std::string Ersatzkartenschaltung::CardEntryText(int unit, int slot) {
     const CardRecord& card = Card(unit, slot);
     std::string text =
         std::to_string(slot + 1) + ". Card - " +
-        Project().cardTypes.rows[CardTypeIndex(card.Type(), card.U8(CardRecord::kSubCode))].Name() +
+        Cp1252ToUtf8(Project()
+                         .cardTypes.rows[CardTypeIndex(card.Type(), card.U8(CardRecord::kSubCode))]
+                         .Name()) +
         " - ";
     CardStatusArea& marks = Project().cardStatus[unit];
     if (marks.ReplacedBySpare(slot) || marks.ActiveSpare(slot)) {
@@ -135,7 +138,7 @@ std::string Ersatzkartenschaltung::CardEntryText(int unit, int slot) {
                       marks.PartnerSlot(slot) + 1, address);
         return text + buf;
     }
-    const std::string a = card.NameText(0), b = card.NameText(1);
+    const std::string a = Cp1252ToUtf8(card.NameText(0)), b = Cp1252ToUtf8(card.NameText(1));
     text += a.empty() ? "unknown" : a;
     if (IsTwoChannelCard(card.Type())) text += " / " + (b.empty() ? std::string("unknown") : b);
     return text;

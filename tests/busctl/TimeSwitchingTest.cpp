@@ -124,6 +124,17 @@ TEST_F(TimeSwitchingTest, CardListsOfferOnlySharedRfChannels) {
     EXPECT_FALSE(dialog->GetDlgItem(IDC_BCT_TEST)->IsWindowVisible());
 }
 
+// The names come from the card records (Windows-1252); the lists show UTF-8.
+TEST_F(TimeSwitchingTest, CardNamesShowInUtf8) {
+    AddUnit(0, 5);
+    SetCard(0, 0, 80, First(10), "M\xFCnchen", "", First(10), "Z\xFCrich \x80");
+    Open();
+    const std::string a = First(10) + " - M\xC3\xBCnchen";
+    const std::string b = First(10) + " - Z\xC3\xBCrich \xE2\x82\xAC";
+    EXPECT_EQ(Items(IDC_BCT_ROW_CHANNEL), (std::vector<std::string>{"unassigned", a, b}));
+    EXPECT_EQ(Items(IDC_BCT_REFERENCE), (std::vector<std::string>{"none", b}));
+}
+
 TEST_F(TimeSwitchingTest, TimesAreReadAsHoursAndMinutes) {
     struct Case {
         const char* typed;

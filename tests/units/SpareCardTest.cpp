@@ -146,6 +146,19 @@ TEST_F(SpareCardTest, CardEntryTexts) {
         "5. Card - " + twin + " - Activated Replacement for Card #1 in Addr.0 (WEB-Interface)");
 }
 
+// The card names are record bytes (Windows-1252); the lists show UTF-8.
+TEST_F(SpareCardTest, CardNamesShowInUtf8) {
+    Card(0, 0).Type() = 118;
+    Card(0, 0).SetName(0, "M\xFCnchen");
+    Card(0, 0).SetName(1, "Z\xFCrich \x80");
+    const std::string twin = Project().cardTypes.rows[CardTypeIndex(118, 0)].Name();
+    const std::string shown =
+        "1. Card - " + twin + " - M\xC3\xBCnchen / Z\xC3\xBCrich \xE2\x82\xAC";
+    EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 0), shown);
+    Open();
+    EXPECT_EQ(Combo(IDC_SPARE_FAILED_CARD).GetLBText(1), shown);
+}
+
 TEST_F(SpareCardTest, RefusalsBeforeAnyRequest) {
     Place(118);
     Unit(1).UnitType() = 2;
