@@ -131,7 +131,8 @@ void Projektuebersicht::ListProjectFiles() {
     for (const std::string& name : ListDirectory(ProgramDir, "*.m24")) {
         if (static_cast<int>(entries_.size()) >= kMaxEntries) break;
         Entry entry;
-        entry.fileName = Cp1252ToUtf8(WithoutExtension(name));
+        // A name from the disk is UTF-8 already, as the grid takes it.
+        entry.fileName = WithoutExtension(name);
         entry.path = JoinPath(ProgramDir, name);
         // A file that cannot be read gets its message and no row.
         if (ReadHeader(entry.path, entry)) entries_.push_back(std::move(entry));

@@ -201,9 +201,9 @@ void DrawFooter(Canvas& page, const LocalTime& date) {
                         ReportFont::kText, ReportAlign::kLeft);
     }
     PrintText(page, 200, -2800, PrintedOnText(date), ReportFont::kText, ReportAlign::kLeft);
+    // The file name comes from the disk: UTF-8 already, no record text.
     const std::string file = ProjectUntitled ? std::string() : ProjectFileTitle(ProjectPath);
-    PrintRecordText(page, 1800, -2800, "Project File: " + file, ReportFont::kText,
-                    ReportAlign::kRight);
+    PrintText(page, 1800, -2800, "Project File: " + file, ReportFont::kText, ReportAlign::kRight);
 }
 
 }  // namespace

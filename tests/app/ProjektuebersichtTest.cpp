@@ -83,6 +83,16 @@ TEST_F(OverviewTest, ListsTheProjectFilesInNameOrderWithTheirSiteData) {
     EXPECT_EQ(flexAlignCenterTop, g.EffectiveAlignment(1, 6));
 }
 
+// File names come from the disk in UTF-8 and are shown as they are; the site data are
+// record texts (Windows-1252) and are converted.
+TEST_F(OverviewTest, FileNamesShowAsTheDiskHasThemAndSiteDataConverted) {
+    Put("M\xC3\xBCller.m24", ProjectFileText("K\xF6nig", "Gr\xFCner Weg"));
+    Open();
+    EXPECT_EQ((std::vector<std::string>{"M\xC3\xBCller"}), Column(1));
+    EXPECT_EQ((std::vector<std::string>{"Gr\xC3\xBCner Weg"}), Column(4));
+    EXPECT_EQ((std::vector<std::string>{"K\xC3\xB6nig"}), Column(5));
+}
+
 TEST_F(OverviewTest, HeadingDoubleClickSortsDescendingThenAscending) {
     Put("a.m24", ProjectFileText("A", "bergweg"));
     Put("b.m24", ProjectFileText("B", "Am Hang"));

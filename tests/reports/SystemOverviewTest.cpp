@@ -557,6 +557,9 @@ TEST_F(SystemOverviewTest, Footer) {
         {"Hotel", "", "", "Au", "/data/v1.2/site", false, "Hotel", "", "Project File: site"},
         {"", "", "Weg 1", "", "/data/a.b.c.m24", false, "", "Weg 1", "Project File: a.b.c"},
         {"", "", "", "", "/data/*.m24", true, "", "", "Project File: "},
+        // Site data are record texts (Windows-1252), the file name comes from the disk (UTF-8).
+        {"K\xF6nig", "", "", "", "/data/M\xC3\xBCller.m24", false, "K\xC3\xB6nig", "",
+         "Project File: M\xC3\xBCller"},
     };
     for (const Case& c : cases) {
         StartNewProject();
