@@ -144,13 +144,16 @@ void Karte_DVBT_PAL_Optionen::EnableEdit(int checkId, int editId) {
 bool Karte_DVBT_PAL_Optionen::OnInitDialog() {
     Dialog::OnInitDialog();
     CardRecord& r = Rec();
+    beforeDefaults_.reset();
     if (r.U8(kValid) == 0) {
+        beforeDefaults_ = CurrentOptionBytes();
         std::memcpy(r.Bytes() + kBlock1, kDefaultBlock1, kBlockWidth);
         std::memcpy(r.Bytes() + kBlock1 + kBlockWidth, kDefaultBlock1, kBlockWidth);
         r.U8(kBlock1 + kBlockWidth) = 0x01;
         std::memcpy(r.Bytes() + kBlock2, kDefaultBlock2, kBlockWidth);
         std::memcpy(r.Bytes() + kBlock2 + kBlockWidth, kDefaultBlock2, kBlockWidth);
         r.U8(kValid) = 1;
+        defaults_ = CurrentOptionBytes();
     }
     if (FmLayout()) {
         SetDlgItemText(IDC_PO_SERVICES_GROUP, "Data services");
@@ -380,6 +383,22 @@ int Karte_DVBT_PAL_Optionen::StoreOptions() {
 
 void Karte_DVBT_PAL_Optionen::OnOK() {
     if (StoreOptions()) EndDialog(IDOK);
+}
+
+void Karte_DVBT_PAL_Optionen::OnCancel() {
+    // What was stored at once (the manual selection, blocks stored before a refusal) stays.
+    if (beforeDefaults_ && CurrentOptionBytes() == defaults_) {
+        CardRecord& r = Rec();
+        std::memcpy(r.Bytes() + kCopyFirst, beforeDefaults_->data(), kCopyWidth);
+        r.U8(kValid) = 0;
+    }
+    Dialog::OnCancel();
+}
+
+Karte_DVBT_PAL_Optionen::OptionBytes Karte_DVBT_PAL_Optionen::CurrentOptionBytes() const {
+    OptionBytes bytes;
+    std::memcpy(bytes.data(), Rec().Bytes() + kCopyFirst, kCopyWidth);
+    return bytes;
 }
 
 void Karte_DVBT_PAL_Optionen::CopyToSameTypeCards() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,7 @@ public:
 
     bool OnInitDialog() override;
     void OnOK() override;
+    void OnCancel() override;
 
     void ShowOptions();
     // The controls into the blocks: 1 when stored, 0 after a refusal (what was stored before
@@ -64,6 +67,15 @@ private:
     // accepted lines are noted for the duplicate check.
     bool CheckTestLine(int editId, std::vector<int>& noted);
     void StoreLine(int editId, uint8_t& code, int defaultLine);
+
+    // A record whose options were never read gets the default blocks when the dialog opens,
+    // marked valid, so that Program card sends them instead of reading the card's own. Left
+    // without a change, the dialog puts the record back: Program card then keeps the card's
+    // options instead of overwriting them with defaults nobody confirmed.
+    using OptionBytes = std::array<uint8_t, kCopyWidth>;
+    std::optional<OptionBytes> beforeDefaults_;
+    OptionBytes defaults_{};
+    OptionBytes CurrentOptionBytes() const;
 };
 
 }  // namespace koprana

@@ -317,6 +317,34 @@ TEST_F(PalOptionsTest, TheManualSelectionBoxStoresAndShowsAtOnce) {
     });
 }
 
+TEST_F(PalOptionsTest, ADialogLeftUntouchedOnAFreshRecordPutsTheRecordBack) {
+    // Defaults marked valid would make Program card send them over the card's own options.
+    struct Case {
+        const char* name;
+        bool manual;  // the manual selection stores at once: that change stays
+        bool closeBox;
+    };
+    const Case cases[] = {
+        {"Escape", false, false}, {"close box", false, true}, {"manual ticked", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rec().Clear();
+        Place(105);
+        Run([&](Opt& d) {
+            if (c.manual) d.Ctrl<CheckBox>(IDC_PO_MANUAL).UserClick();
+            if (c.closeBox)
+                d.UserCloseBox();
+            else
+                d.UserEscape();
+        });
+        EXPECT_EQ(Rec().U8(1161), c.manual ? 1 : 0);
+        EXPECT_EQ(RecordBytes(1082, 50) == Bytes(50, 0), !c.manual);
+    }
+    // Options already valid are not touched by a dialog left untouched.
+    Run([](Opt& d) { d.UserEscape(); });
+    EXPECT_EQ(Rec().U8(1161), 1);
+}
+
 TEST_F(PalOptionsTest, TheFmLayoutShowsRdsAndTheAudioSelectionOnly) {
     Place(218);
     Rec().U8(1161) = 1;
