@@ -139,6 +139,7 @@ void R_SystemDlg::ReadCardTypes() {
     progress.SetPos(2);
     bool changed = false;
     bool refresh = false;
+    unsigned taken = 0;  // slots whose type was read
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         refresh = true;
         progress.SetStep(2 * ProgressSlotFactor);
@@ -166,6 +167,7 @@ void R_SystemDlg::ReadCardTypes() {
             if (card.Type() != read.Type() || card.SubCode() != read.SubCode()) changed = true;
             card.Type() = read.Type();
             card.SubCode() = read.SubCode();
+            taken |= 1u << slot;
             if (r == result::kCardNotPresent) {
                 char caption[40];
                 std::snprintf(caption, sizeof caption, "%d. Plug-in card", slot + 1);
@@ -175,7 +177,9 @@ void R_SystemDlg::ReadCardTypes() {
             }
         }
     }
-    if (refresh) RebuildSlotRows();
+    // A read that broke off shows the types it took: a row left on the old type would put it
+    // back into the record at the next rebuild of the rows.
+    if (refresh || taken != 0) RebuildSlotRows(refresh ? ~0u : taken);
     // The types read are project data: the change must be saved.
     if (changed && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     busy_ = 0;

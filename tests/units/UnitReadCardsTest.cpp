@@ -177,6 +177,27 @@ TEST_F(UnitReadCardsTest, ASlotWhoseReadFailsKeepsItsPlannedCard) {
     EXPECT_FALSE(window.Busy());
 }
 
+TEST_F(UnitReadCardsTest, ReadTypesThatBreaksOffShowsTheTypesItTook) {
+    PlaceCard(0, 0, 97);
+    Card(0, 0).Type() = 96;  // planned as another type
+    Card(0, 0).SetLabel(0, "K 40");
+    PlaceCard(0, 1, 96);
+    Card(0, 1).SetLabel(0, "K 42");
+    Open();
+    headEnd.Inject(sim::Fault::On(0x00, 2, sim::Fault::NoAnswer(20)));
+    host.AnswerUnexpectedCautiously(true);
+    window.ReadCardTypes();
+    EXPECT_FALSE(host.Prompts().empty());
+    ASSERT_EQ(Card(0, 0).Type(), 97);
+    const int row = CardTypeIndex(97, Card(0, 0).SubCode());
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(window.CardTypeCombo(0).Text(), Cp1252ToUtf8(Project().cardTypes.rows[row].Name()));
+    // A later rebuild of the row takes what the row shows.
+    window.ApplySlotCardType(0);
+    EXPECT_EQ(Card(0, 0).Type(), 97);
+    EXPECT_EQ(Card(0, 1).Type(), 96);
+}
+
 TEST_F(UnitReadCardsTest, RoutingCardsKeepTheirNamesOnlyFromNonSatelliteInputs) {
     struct Case {
         uint8_t type, inputKind;
