@@ -136,7 +136,10 @@ int DecodeCardRecord(int unit, int slot, uint8_t request, const uint8_t* a, uint
     if (a[2] < CardRecordAnswerLen(installed, intoProject)) return result::kInvalidAnswer;
 
     CardRecord& card = Card(unit, slot);
-    const int type = card.Type();  // the project's type, before the answer replaces it
+    // The record is laid out by the project's type, before the answer replaces it. A record
+    // read from scratch (the unit's Read clears it first, an empty slot has none) takes the
+    // type the card reports. Other requests read aside and keep the project's type.
+    const int type = card.Type() != 0 || !intoProject ? card.Type() : installed;
     // Record offset `off` lives at base[off - 26].
     uint8_t* base = intoProject ? card.Bytes() + 26 : data;
     auto put = [&](size_t off, size_t from, size_t count) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "comm/CardParameters.h"
+#include "comm/DeviceRequest.h"
 #include "project/CardHelpers.h"
 #include "project/ProjectTables.h"
 #include "project/Windows1252.h"
@@ -125,6 +126,60 @@ TEST_F(UnitReadCardsTest, ShortAnswersLeaveTheirFieldsAlone) {
     Open();
     window.ReadBaseUnit();
     EXPECT_EQ(Card(0, 0).U8(45), 7);
+}
+
+TEST_F(UnitReadCardsTest, ReadLaysTheRecordOutByTheTypeTheCardReports) {
+    // Read clears the slot's record before asking for it; the answer must still land where
+    // an editor's Read card, which asks with the planned type in place, puts it.
+    struct Field {
+        size_t configIndex;  // the simulated card's record byte: telegram byte configIndex + 7
+        uint8_t sent;
+        size_t offset;  // where it belongs in the project's record
+        uint8_t expected;
+    };
+    struct Case {
+        const char* name;
+        uint8_t type, firmware;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        // Channel B's tail, and the symbol rate that travels in telegram byte 14.
+        {"twin PAL",
+         209,
+         0x30,
+         {{7, 0x1A, 44, 0x1A},
+          {20, 0x33, 846, 0x33},
+          {21, 0x50, 840, 0x50},
+          {22, 0x27, 841, 0x27}}},
+        // The card sends class 2 at +35, the record keeps its value; byte 14 is +842.
+        {"type 104 below firmware 24", 104, 0x10, {{7, 0x2B, 842, 0x2B}, {9, 2, 35, 17}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        sim::Card& card = PlaceCard(0, 0, c.type, c.firmware);
+        card.config[8] = 0x07;  // telegram byte 15, next to byte 14
+        for (const Field& f : c.fields) card.config[f.configIndex] = f.sent;
+        Card(0, 0).SetLabel(0, "K 40");
+        Open();
+        host.AnswerUnexpectedCautiously(true);
+
+        const CardRecord planned = Card(0, 0);
+        ASSERT_EQ(DeviceRequest(0, Card(0, 0).Bytes() + CardRecord::kType, &window, 0x00, 0, 5),
+                  result::kOk);
+        for (const Field& f : c.fields)
+            EXPECT_EQ(Card(0, 0).U8(f.offset), f.expected) << "editor's read, +" << f.offset;
+        Card(0, 0) = planned;
+
+        window.ReadBaseUnit();
+        EXPECT_EQ(Card(0, 0).Type(), c.type);
+        for (const Field& f : c.fields)
+            EXPECT_EQ(Card(0, 0).U8(f.offset), f.expected) << "window's read, +" << f.offset;
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
 }
 
 TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
