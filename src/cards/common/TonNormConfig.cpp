@@ -1,5 +1,7 @@
 #include "cards/common/TonNormConfig.h"
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +113,9 @@ bool TonNormConfig::OnInitDialog() {
     Dialog::OnInitDialog();
     CardRecord& c = Card(CurrentUnit, CurrentCard);
     const int type = c.Type();
+    beforeDefaults_.reset();
     if (c.U8(kBlockValid) == 0) {
+        beforeDefaults_.emplace(c.Bytes() + kBlock, c.Bytes() + kBlock + kBlockSize);
         for (size_t k = 0; k < kBlockSize; ++k) c.U8(kBlock + k) = kDefaultBlock[k];
         c.U8(kBlockValid) = 1;
     }
@@ -127,6 +131,18 @@ bool TonNormConfig::OnInitDialog() {
     }
     Fill();
     return true;
+}
+
+void TonNormConfig::OnCancel() {
+    CardRecord& c = Card(CurrentUnit, CurrentCard);
+    // A block taken from the card by "Parameter read" that equals the defaults is read again
+    // by Program card: nothing is lost by putting the record back then either.
+    if (beforeDefaults_ &&
+        std::equal(kDefaultBlock, kDefaultBlock + kBlockSize, c.Bytes() + kBlock)) {
+        std::copy(beforeDefaults_->begin(), beforeDefaults_->end(), c.Bytes() + kBlock);
+        c.U8(kBlockValid) = 0;
+    }
+    Dialog::OnCancel();
 }
 
 int TonNormConfig::StoredStandard() const {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/Dialog.h"
 
@@ -23,6 +26,7 @@ public:
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;
     void OnOK() override;
+    void OnCancel() override;
 
     // Shows the stored values; stores the shown ones (1), or refuses a value with its message
     // and stores nothing (0).
@@ -43,6 +47,12 @@ public:
 private:
     void OnStandardClicked();
     int StoredStandard() const;
+
+    // A card whose sound block was never read gets the default block when the dialog opens,
+    // marked as taken, so that Program card sends it instead of reading the card's own. Left
+    // without a change, the dialog puts the record back: Program card then keeps the card's
+    // sound settings instead of overwriting them with defaults nobody confirmed.
+    std::optional<std::vector<uint8_t>> beforeDefaults_;
 };
 
 }  // namespace koprana

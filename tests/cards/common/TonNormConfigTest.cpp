@@ -83,6 +83,23 @@ TEST_F(TonNormConfigTest, ANeverReadCardStartsWithTheDefaultBlock) {
     }
 }
 
+TEST_F(TonNormConfigTest, ADialogLeftUntouchedOnANeverReadCardPutsTheRecordBack) {
+    // Defaults marked as taken would make Program card send them over the card's own block.
+    for (uint8_t type : {91, 211, 224, 198}) {
+        SCOPED_TRACE(type);
+        Place(type);
+        std::fill_n(Rec().Bytes() + 1140, 15, uint8_t{0});
+        Rec().U8(1160) = 0;
+        Run([](TonNormConfig& d) { d.UserEscape(); });
+        EXPECT_EQ(RecordBytes(1140, 15), Bytes(15, 0));
+        EXPECT_EQ(Rec().U8(1160), 0);
+    }
+    // A block already taken is not touched by a dialog left untouched.
+    Twin(91, kDefaultBlock);
+    Run([](TonNormConfig& d) { d.UserEscape(); });
+    EXPECT_EQ(Rec().U8(1160), 1);
+}
+
 TEST_F(TonNormConfigTest, TheStandardChoosesTheSecondCarrierList) {
     Twin(92, kDefaultBlock);
     Run([&](TonNormConfig& d) {
