@@ -252,7 +252,8 @@ void Karte_Quad_TC_Options::LoadOptions() {
     CheckRadioButton(IDC_OP_LTR, IDC_OP_RTL, dec.U8(D::kDirection) ? IDC_OP_RTL : IDC_OP_LTR);
     Combo(IDC_OP_POSITION).SetCurSel(dec.U8(D::kPosition));
     const int speed = dec.U8(D::kSpeed);
-    if (speed == 0 && dec.ColourIndex(D::kText) == 0 && dec.ColourIndex(D::kBackground) == 0) {
+    int textColour = dec.ColourIndex(D::kText), backgroundColour = dec.ColourIndex(D::kBackground);
+    if (speed == 0 && textColour == 0 && backgroundColour == 0) {
         // A record never set: white text with a black border on grey.
         Combo(IDC_OP_SPEED).SetCurSel(1);
         Combo(IDC_OP_COLOUR + int{D::kText}).SetCurSel(2);
@@ -262,8 +263,10 @@ void Karte_Quad_TC_Options::LoadOptions() {
         Combo(IDC_OP_TRANSPARENCY + int{D::kBorder}).SetCurSel(4);
         Combo(IDC_OP_TRANSPARENCY + int{D::kBackground}).SetCurSel(3);
         Combo(IDC_OP_BORDER).SetCurSel(0);
-        dec.ColourIndex(D::kText) = 2;
-        dec.ColourIndex(D::kBackground) = 1;
+        // Shown only: OK stores the look, a dialog left without it leaves the record alone
+        // (two colours kept would make the next opening take the record as set, transparent).
+        textColour = 2;
+        backgroundColour = 1;
     } else {
         Combo(IDC_OP_SPEED).SetCurSel(speed < kSpeedStep ? 1 : speed / kSpeedStep - 1);
         for (int k = 0; k < 3; ++k) {
@@ -273,8 +276,8 @@ void Karte_Quad_TC_Options::LoadOptions() {
         Combo(IDC_OP_BORDER).SetCurSel(dec.U8(D::kBorderThickness));
     }
     sample_.SetFontBold(true)
-        .SetBkColor(OsdColour(dec.ColourIndex(D::kBackground)))
-        .SetTextColor(OsdColour(dec.ColourIndex(D::kText)));
+        .SetBkColor(OsdColour(backgroundColour))
+        .SetTextColor(OsdColour(textColour));
 }
 
 int Karte_Quad_TC_Options::CheckTestLine(const std::string& text) {

@@ -73,6 +73,23 @@ TEST_F(TcOptions, ANeverSetRecordOpensWithTheDefaultLookAndStoresIt) {
     EXPECT_EQ(1, Dec().U8(D::kStart + D::kDay));
 }
 
+TEST_F(TcOptions, ANeverSetRecordLeftWithCancelStaysNeverSet) {
+    // Colours kept from a cancelled opening would make the next one take the record as set:
+    // transparent text on a transparent background, stored by its OK.
+    Dive(200);
+    Run(1, [](Karte_Quad_TC_Options& d) { d.Press(IDCANCEL); });
+    EXPECT_EQ(0, Dec().ColourIndex(D::kText));
+    EXPECT_EQ(0, Dec().ColourIndex(D::kBackground));
+    Run(1, [](Karte_Quad_TC_Options& d) {
+        EXPECT_EQ("solid", Shown(d, IDC_OP_TRANSPARENCY + 0));
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(2, Dec().ColourIndex(D::kText));
+    EXPECT_EQ(1, Dec().ColourIndex(D::kBackground));
+    EXPECT_EQ(4, Dec().TransparencyIndex(D::kText));
+    EXPECT_EQ(3, Dec().TransparencyIndex(D::kBackground));
+}
+
 TEST_F(TcOptions, StoredValuesComeBackAsTheyWere) {
     Dive(201, {0, 1, 2, 3});
     const D dec = Dec(3);
