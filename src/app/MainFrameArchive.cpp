@@ -2,6 +2,7 @@
 // one ZIP file, and such a file unpacked into the import folder and opened from there.
 #include <strings.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "app/MainFrame.h"
@@ -149,8 +150,11 @@ void CMainFrame::ImportProjectArchive() {
         // Everything lands flat in the import folders, under its base name only.
         const std::string base = ZipBaseName(e.name);
         if (base.empty() || (e.attributes & 0x10)) continue;
-        const std::string target = JoinPath(
-            e.name.find("Satelliten") != std::string::npos ? satFolder : importFolder, base);
+        // The program finds its satellite folder in any case, so it is archived in any case.
+        std::string folded = e.name;
+        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool satellite = folded.find("satelliten") != std::string::npos;
+        const std::string target = JoinPath(satellite ? satFolder : importFolder, base);
         if (UnzipItem(zip.get(), i, target) != kZipOk) {
             failures.push_back(e.name);
             continue;

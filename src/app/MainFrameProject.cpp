@@ -17,6 +17,7 @@
 #include "project/SettingsFiles.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
+#include "satdb/LcnFile.h"
 #include "toolkit/UiHost.h"
 #include "ui/ProjektdatenDlg.h"
 #include "units/BusadressenDlg.h"
@@ -221,7 +222,7 @@ void CMainFrame::OnSaveAs() {
 int CMainFrame::SaveAs() {
     std::string oldLcn;
     if ((Settings().NitFlags() & 0x81) == 0x81 && !ProjectPath.empty())
-        oldLcn = LcnFileOf(ProjectPath);
+        oldLcn = PlannedLcnPath();  // found as the LCN editor finds it, in any case
     const std::string oldPath = ProjectPath;
     const std::string oldDir = ProjectDir;
     if (!PromptProjectSaveAs(this)) return 0;

@@ -120,6 +120,8 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
     const std::string project = dir.Read("data/site.m24");
     const std::string zip = BuildZip({
         {.name = "C:/Data/BC_Import/Satelliten/Astra.sat", .data = "SAT-Datei TIRVO\r\n"},
+        // A program whose satellite folder is spelled in lower case archives it so.
+        {.name = "C:/Data/satelliten/Hotbird.sat", .data = "SAT-Datei HOTBIRD\r\n"},
         {.name = "C:/Data/site.m24", .data = project, .localExtra = UtBlock(1, {1393848000})},
         {.name = "C:/Data/koprana_pc.cfg", .data = "archived settings"},
     });
@@ -131,6 +133,7 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
         host.ExpectFile(dir.File("in.zip"));
         ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
         EXPECT_EQ("SAT-Datei TIRVO\r\n", dir.Read("data/BC_Import/Satelliten/Astra.sat"));
+        EXPECT_EQ("SAT-Datei HOTBIRD\r\n", dir.Read("data/BC_Import/Satelliten/Hotbird.sat"));
         EXPECT_EQ(project, dir.Read("data/BC_Import/site.m24"));
         EXPECT_EQ("archived settings", dir.Read("data/BC_Import/koprana_pc.cfg"));
         EXPECT_EQ(ImportFolder() + "/site.m24", ProjectPath);

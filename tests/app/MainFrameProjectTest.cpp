@@ -155,6 +155,23 @@ TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
     EXPECT_FALSE(std::filesystem::exists(DataDir() + "/other.m24"));
 }
 
+TEST_F(MainFrameTest, SaveAsTakesThePlannedLcnTableAlongInWhateverCaseItIsSpelled) {
+    Start();
+    for (const char* lcn : {"site.lcn", "Site.LCN"}) {
+        SCOPED_TRACE(lcn);
+        std::filesystem::remove_all(DataDir());
+        std::filesystem::create_directories(DataDir());
+        dir.Write(std::string("data/") + lcn, "[LCN-Tab]\r\n");
+        Settings().NitFlags() = 0x81;
+        ProjectPath = DataDir() + (lcn[0] == 's' ? "/site.m24" : "/Site.M24");
+        ProjectUntitled = 0;
+        host.ExpectFile(DataDir() + "/new.m24");
+        EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE_AS));
+        EXPECT_EQ(DataDir() + "/new.m24", ProjectPath);
+        EXPECT_EQ("[LCN-Tab]\r\n", dir.Read("data/new.lcn"));
+    }
+}
+
 TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusController) {
     Start();
     ProjectPath = DataDir() + "/site.m24";
