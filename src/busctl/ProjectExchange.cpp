@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectFileFormat.h"
 #include "project/ProjectTables.h"
 #include "project/VersionText.h"
@@ -65,8 +66,9 @@ void CollectSatellites(BcFileIndex& index) {
 }
 
 void CollectFurtherFiles(BcFileIndex& index) {
+    // The LCN table is found in any case and sent under the name the project gives it.
     if (!ProjectPath.empty() && Readable(BcExportPath("", bcfile::kLcn)))
-        index.AddFile(Utf8ToCp1252(FileNamePart(BcExportPath("", bcfile::kLcn))));
+        index.AddFile(Utf8ToCp1252(FileNamePart(LcnFileOf(ProjectPath))));
     if (Readable(BcExportPath(kLcnDatabase, bcfile::kDatabase))) index.AddFile(kLcnDatabase);
     const std::string norm = Settings().Text(ProjectSettings::kTvNormName, 21);
     if (!norm.empty() && Readable(BcExportPath(norm + ".tvn", bcfile::kPlain)))

@@ -15,6 +15,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
+#include "project/ProjectFile.h"
 #include "project/VersionText.h"
 #include "project/Windows1252.h"
 #include "toolkit/UiHost.h"
@@ -146,9 +147,12 @@ std::string BcExportPath(const std::string& fileName, int kind) {
     const std::string name = Cp1252ToUtf8(fileName);
     switch (kind) {
         case bcfile::kProject: return ProjectPath;
-        case bcfile::kLcn:
-            return ProjectPath.size() >= 3 ? ProjectPath.substr(0, ProjectPath.size() - 3) + "lcn"
-                                           : ProjectPath;
+        case bcfile::kLcn: {
+            if (ProjectPath.size() < 3) return ProjectPath;
+            // Found in any case beside the project, as the LCN editor finds it.
+            const fs::path lcn(LcnFileOf(ProjectPath));
+            return FoundIgnoringCase(lcn.parent_path().string(), lcn.filename().string());
+        }
         case bcfile::kDatabase:
             return FoundIgnoringCase(
                 ProgramDir,

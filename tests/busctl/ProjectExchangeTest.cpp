@@ -158,6 +158,15 @@ TEST_F(ProjectExchangeTest, FurtherFilesAreFoundIgnoringCaseAndMissingOnesAreNot
     EXPECT_EQ(bc.written.back(), "Norm B,G.tvn");
     EXPECT_EQ(bc.files["Norm B,G.tvn"], (Bytes{'n', 'o', 'r', 'm'}));
     EXPECT_EQ(I32(StoredIndex(), 536), 2);
+
+    // The LCN table in other letters (from Windows, or an archive) is sent under the
+    // project's name for it.
+    projects.Write("Site.LCN", "lcn");
+    bc.written.clear();
+    ASSERT_EQ(ExportProjectToBc(nullptr), 0);
+    EXPECT_EQ(bc.written, (std::vector<std::string>{"tq7_fileinfo.dat", "Site.m24", "Site.lcn",
+                                                    "lcn_database.dat", "Norm B,G.tvn"}));
+    EXPECT_EQ(bc.files["Site.lcn"], (Bytes{'l', 'c', 'n'}));
 }
 
 TEST_F(ProjectExchangeTest, ProjectNameLimitsAndSatelliteNamesAtTheirBoundaries) {
