@@ -132,6 +132,25 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     auto readIdent = [&] {
         return DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, address) == result::kOk;
     };
+    // A card switched online for the read (the PID-filter twins, the router) is switched off
+    // again however the read ends: online it would take every routing change at once.
+    class OnlineForRead {
+    public:
+        OnlineForRead(Window* w, int unit, int slot) : w_(w), unit_(unit), slot_(slot) {}
+        ~OnlineForRead() {
+            if (on_) SetCardOnlineMode(0, w_, unit_, slot_, 0);
+        }
+        bool SwitchOn() { return on_ = SetCardOnlineMode(1, w_, unit_, slot_, 0) == 1; }
+        bool SwitchOff() {
+            on_ = false;
+            return SetCardOnlineMode(0, w_, unit_, slot_, 0) == 1;
+        }
+
+    private:
+        Window* w_;
+        int unit_, slot_;
+        bool on_ = false;
+    } online(this, unit, slot);
     // A fixed answer byte goes into the record only when the answer carried it.
     auto storeByte = [&](size_t i, size_t offset) {
         uint8_t v;
@@ -212,8 +231,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
         }
         StepProgressIfBelow(progress, limit);
         if (IsPidTwin(type)) {
-            if (SetCardOnlineMode(1, this, unit, slot, 0) != 1 ||
-                ReadSidFilterList(this, unit, slot, 0) != 1 ||
+            if (!online.SwitchOn() || ReadSidFilterList(this, unit, slot, 0) != 1 ||
                 ReadPidFilterList(this, unit, slot, 0) != 1 ||
                 ReadCaSystemIdList(this, unit, slot, 0) != 1 ||
                 ReadSiFilterFlags(this, unit, slot) != 1)
@@ -254,18 +272,14 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
             card.SetOriginalNetworkId(1, static_cast<uint16_t>((d[7] << 8) | d[8]));
         }
     }
-    if (type == 248 && SetCardOnlineMode(1, this, unit, slot, 0) != 1) return false;
-    if (IsTableCard(type) && ReadAllConfigTables(this, progress, limit, unit, slot) != 0) {
-        // A router is not left online by a read that stopped.
-        if (type == 248) SetCardOnlineMode(0, this, unit, slot, 0);
+    if (type == 248 && !online.SwitchOn()) return false;
+    if (IsTableCard(type) && ReadAllConfigTables(this, progress, limit, unit, slot) != 0)
         return false;
-    }
     if (InRange(type, 198, 206)) {
         if (ReadXmlCardConfig(progress, slot, unit, this, limit) != 0) return false;
         if (CheckAc3Capability(this, unit, slot, 0) != 0) return false;
     }
-    if ((IsPidTwin(type) || type == 248) && SetCardOnlineMode(0, this, unit, slot, 0) != 1)
-        return false;
+    if ((IsPidTwin(type) || type == 248) && !online.SwitchOff()) return false;
     return true;
 }
 

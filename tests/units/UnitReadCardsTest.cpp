@@ -293,6 +293,27 @@ TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
     EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
 }
 
+TEST_F(UnitReadCardsTest, APidTwinReadBrokenOffIsNotLeftOnline) {
+    // One of the sub-commands after the online switch (the lists, the network name, the
+    // identifiers) gets no answer and the installer gives up: the card goes offline again.
+    for (int k = 2; k <= 10; ++k) {
+        SCOPED_TRACE(k);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 0);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        CardOnlineModeState = {};
+        sim::Card& pid = PlaceCard(0, 0, 118);
+        if (!window.HasHandle()) Open();
+        headEnd.Inject(sim::Fault::On(0xE7, 1, sim::Fault::After(k, sim::Fault::NoAnswer(3))));
+        host.AnswerUnexpectedCautiously(true);
+        window.ReadBaseUnit();
+        EXPECT_FALSE(host.Prompts().empty());
+        EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
+        EXPECT_EQ(CardOnlineModeState.mode, 0);
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadCardsTest, ACardReadBrokenOffKeepsTheOutputChannelItRead) {
     // A transmodulator on K 40, planned and installed. A call after its record was read gets
     // no answer and the installer gives up: the output channels are those a complete read
