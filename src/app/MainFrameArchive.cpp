@@ -154,7 +154,11 @@ void CMainFrame::ImportProjectArchive() {
         std::string folded = e.name;
         for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         const bool satellite = folded.find("satelliten") != std::string::npos;
-        const std::string target = JoinPath(satellite ? satFolder : importFolder, base);
+        // An earlier import's copy spelled in other letters is the same file to every lookup
+        // (they ignore case): it is replaced, not left beside the new one to be found first.
+        const std::string& folder = satellite ? satFolder : importFolder;
+        const std::string target =
+            FindPathIgnoringCase(folder, base).value_or(JoinPath(folder, base));
         if (UnzipItem(zip.get(), i, target) != kZipOk) {
             failures.push_back(e.name);
             continue;

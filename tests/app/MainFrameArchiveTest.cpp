@@ -127,12 +127,15 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
     });
     dir.Write("in.zip", zip);
     Settings().SetUnitCount(0);  // something the import replaces
+    // An earlier import's copy in other letters is replaced, not left to be found first.
+    dir.Write("data/BC_Import/Satelliten/ASTRA.SAT", "SAT-Datei OLD\r\n");
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         host.ExpectFile(dir.File("in.zip"));
         ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
-        EXPECT_EQ("SAT-Datei TIRVO\r\n", dir.Read("data/BC_Import/Satelliten/Astra.sat"));
+        EXPECT_EQ("SAT-Datei TIRVO\r\n", dir.Read("data/BC_Import/Satelliten/ASTRA.SAT"));
+        EXPECT_FALSE(std::filesystem::exists(dir.File("data/BC_Import/Satelliten/Astra.sat")));
         EXPECT_EQ("SAT-Datei HOTBIRD\r\n", dir.Read("data/BC_Import/Satelliten/Hotbird.sat"));
         EXPECT_EQ(project, dir.Read("data/BC_Import/site.m24"));
         EXPECT_EQ("archived settings", dir.Read("data/BC_Import/koprana_pc.cfg"));
