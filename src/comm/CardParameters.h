@@ -80,4 +80,29 @@ extern int32_t BcLinkOpen;
 // failure.
 int SetCardOnlineMode(int mode, Window* window, int unit, int slot, int force);
 
+// A card switched online for a read or a programming run, switched off again however the run
+// ends: left online it would take every routing change at once.
+class CardOnlineForRun {
+public:
+    CardOnlineForRun(Window* window, int unit, int slot)
+        : window_(window), unit_(unit), slot_(slot) {}
+    ~CardOnlineForRun() {
+        if (on_) SetCardOnlineMode(0, window_, unit_, slot_, 0);
+    }
+    CardOnlineForRun(const CardOnlineForRun&) = delete;
+    CardOnlineForRun& operator=(const CardOnlineForRun&) = delete;
+    bool SwitchOn() { return on_ = SetCardOnlineMode(1, window_, unit_, slot_, 0) == 1; }
+    bool SwitchOff() {
+        on_ = false;
+        return SetCardOnlineMode(0, window_, unit_, slot_, 0) == 1;
+    }
+    // The run went through: the card stays online for the step after it that switches it off.
+    void Keep() { on_ = false; }
+
+private:
+    Window* window_;
+    int unit_, slot_;
+    bool on_ = false;
+};
+
 }  // namespace koprana

@@ -226,8 +226,8 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
         }
     }
     if (!ecc(0x43)) return false;
-    if (!system && IsOnlineModeCard(type) && SetCardOnlineMode(1, this, unit, slot, 0) != 1)
-        return false;
+    CardOnlineForRun online(this, unit, slot);
+    if (!system && IsOnlineModeCard(type) && !online.SwitchOn()) return false;
 
     if (IsFilterCard(type)) {
         if (IsPidTwinCard(type)) {
@@ -297,8 +297,7 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
     if (DeviceRequest(unit, card.bytes + CardRecord::kType, this, 0x03, slot, address) !=
         result::kOk)
         return false;
-    if (!system && IsOnlineModeCard(type) && SetCardOnlineMode(0, this, unit, slot, 0) != 1)
-        return false;
+    if (!system && IsOnlineModeCard(type) && !online.SwitchOff()) return false;
     return true;
 }
 

@@ -132,25 +132,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     auto readIdent = [&] {
         return DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, address) == result::kOk;
     };
-    // A card switched online for the read (the PID-filter twins, the router) is switched off
-    // again however the read ends: online it would take every routing change at once.
-    class OnlineForRead {
-    public:
-        OnlineForRead(Window* w, int unit, int slot) : w_(w), unit_(unit), slot_(slot) {}
-        ~OnlineForRead() {
-            if (on_) SetCardOnlineMode(0, w_, unit_, slot_, 0);
-        }
-        bool SwitchOn() { return on_ = SetCardOnlineMode(1, w_, unit_, slot_, 0) == 1; }
-        bool SwitchOff() {
-            on_ = false;
-            return SetCardOnlineMode(0, w_, unit_, slot_, 0) == 1;
-        }
-
-    private:
-        Window* w_;
-        int unit_, slot_;
-        bool on_ = false;
-    } online(this, unit, slot);
+    CardOnlineForRun online(this, unit, slot);
     // A fixed answer byte goes into the record only when the answer carried it.
     auto storeByte = [&](size_t i, size_t offset) {
         uint8_t v;

@@ -206,11 +206,11 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
     if (type == 118 && !IdentifyCard(unit, slot)) return false;
     if (!Item(unit, slot, 0x44)) return false;
 
+    CardOnlineForRun online(this, unit, slot);
     if (spare::IsPidTwinCard(type)) {
         SetProgress(15);
         if (IsPidTwinCard(type)) {
-            if (SetCardOnlineMode(1, this, unit, slot, 0) != 1 ||
-                ReadSidFilterList(this, unit, slot, 0) != 1 ||
+            if (!online.SwitchOn() || ReadSidFilterList(this, unit, slot, 0) != 1 ||
                 ReadPidFilterList(this, unit, slot, 0) != 1 ||
                 ReadCaSystemIdList(this, unit, slot, 0) != 1 ||
                 ReadSiFilterFlags(this, unit, slot) != 1 ||
@@ -222,8 +222,7 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         SetProgress(20);
         if (IsPidTwinCard(type)) {
             if (ReadPidFilterList(this, unit, slot, 1) != 1 ||
-                ReadPidRemapList(this, unit, slot, 1) != 1 ||
-                SetCardOnlineMode(0, this, unit, slot, 0) != 1)
+                ReadPidRemapList(this, unit, slot, 1) != 1 || !online.SwitchOff())
                 return false;
         } else if (type == 117) {
             if (!Item(unit, slot, 0x12, 0x80)) return false;
@@ -338,6 +337,8 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     CardRecord& card = Card(unit, slot);
     const int type = card.Type();
     ProgressBar* bar = &Progress();
+    // Switched off after the failed card's slot is freed, once the programming went through.
+    CardOnlineForRun online(this, unit, slot);
     if (spare::IsFmCard(type)) {
         if (!IdentifyCard(unit, slot) || WriteFmProgramTexts(this, bar, unit, slot) != 0 ||
             WriteFmCardSettings(this, unit, slot) != 0 ||
@@ -357,8 +358,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
         SetProgress(47);
         // The PID filter lists were checked before the failed card was switched off.
         if (IsPidTwinCard(type)) {
-            if (SetCardOnlineMode(1, this, unit, slot, 0) != 1 ||
-                WritePidFilterList(this, unit, slot, 0) != 1 ||
+            if (!online.SwitchOn() || WritePidFilterList(this, unit, slot, 0) != 1 ||
                 WriteSidFilterList(this, unit, slot, 0) != 1 ||
                 WriteServiceFilterTable(this, unit, slot) != 1 ||
                 WriteCaSystemIdList(this, unit, slot, 0) != 1 ||
@@ -435,7 +435,9 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
-    return answer == result::kOk;
+    if (answer != result::kOk) return false;
+    online.Keep();
+    return true;
 }
 
 bool Ersatzkartenschaltung::SendNitEntries() {

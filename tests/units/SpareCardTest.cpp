@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "comm/CardParameters.h"
 #include "comm/CommFixture.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -318,6 +319,39 @@ TEST_F(SpareCardTest, AFailedSwitchOffLeavesTheFailedCardsOutputsOnForTheNextAtt
             EXPECT_EQ(CardData(1, kSpareSlot).OutputFlags(2) & 1, 1);
             EXPECT_EQ(CardData(1, kSpareSlot).OutputFlags(3) & 1, 1);
         }
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(SpareCardTest, APidTwinCardIsNotLeftOnlineByASwitchThatBreaksOff) {
+    // A sub-command after a card's online switch gets no answer and the installer gives up,
+    // on the failed card's read and on the spare card's programming: that card goes offline.
+    struct Case {
+        uint8_t address;
+        int slot;
+        int k;  // the sub-commands to that card answered before the silence
+    };
+    const Case cases[] = {{kFailedAddress, kFailedSlot, 2},
+                          {kFailedAddress, kFailedSlot, 6},
+                          {kSpareAddress, kSpareSlot, 2},
+                          {kSpareAddress, kSpareSlot, 6},
+                          {kSpareAddress, kSpareSlot, 12}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.address} << " after " << c.k);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
+        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+        Place(118);
+        CardOnlineModeState = {};
+        if (!dialog.HasHandle()) Open();
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        headEnd.Inject(sim::Fault::On(0xE7, static_cast<uint8_t>(c.slot + 1),
+                                      sim::Fault::After(c.k, sim::Fault::NoAnswer(3))));
+        host.AnswerUnexpectedCautiously(true);
+        Activate();
+        const Bytes& modes = SimCard(c.address, c.slot).subCommands.onlineModes;
+        ASSERT_FALSE(modes.empty());
+        EXPECT_EQ(modes.back(), 0);
         host.ClearPrompts();
     }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/digital/ProjectPassword.h"
+#include "comm/CardParameters.h"
 #include "comm/UnitServices.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
@@ -105,6 +106,29 @@ TEST_F(UnitProgramTest, ProgramsEveryFamilyInItsOrderThenReadsTheStatus) {
     const std::vector<int> again = Subs(1);
     EXPECT_TRUE(Contains(again, 0x23) && Contains(again, 0x25));
     EXPECT_FALSE(Contains(again, 0x24));
+}
+
+TEST_F(UnitProgramTest, APidTwinWhoseProgrammingBreaksOffIsNotLeftOnline) {
+    // One of the sub-commands after the online switch gets no answer and the installer gives
+    // up: the card goes offline again, where a complete run would have left it.
+    for (int k = 2; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 0);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        CardOnlineModeState = {};
+        sim::Card& pid = Plan(0, 0, 118);
+        if (!window.HasHandle()) Open();
+        Card(0, 0).SetLabel(0, "K05");
+        headEnd.Inject(sim::Fault::On(0xE7, 1, sim::Fault::After(k, sim::Fault::NoAnswer(3))));
+        host.AnswerUnexpectedCautiously(true);
+        window.ProgramBaseUnit();
+        host.Pump();
+        EXPECT_FALSE(host.Prompts().empty());
+        EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
+        EXPECT_EQ(CardOnlineModeState.mode, 0);
+        host.ClearPrompts();
+    }
 }
 
 TEST_F(UnitProgramTest, TheRestartWaitComesBeforeTheStatusRead) {
