@@ -130,6 +130,7 @@ void Karte_D_Twin4_Sheet::RenameTabs(PropertySheet& sheet) {
 
 void Karte_D_Twin4_Sheet::PrepareFields() {
     wentOnline_ = false;
+    onlineAtOpen_ = ThisCardOnline();
     channelPageShown = 0;
 }
 
@@ -514,18 +515,26 @@ int Karte_D_Twin4_Sheet::BeforeClose() {
         ProgramCard();
         return 0;
     }
-    if (wentOnline_ && CardOnlineModeState.mode == 1) {
+    if (LeaveOnlineOnClose()) {
         if (SetCardOnlineMode(0, this, CurrentUnit, CurrentCard, 0) != 1) return 0;
     }
     wentOnline_ = false;
     return 1;
 }
 
+bool Karte_D_Twin4_Sheet::ThisCardOnline() const {
+    return CardOnlineModeState.mode == 1 && CardOnlineModeState.unit == CurrentUnit &&
+           CardOnlineModeState.slot == CurrentCard;
+}
+
+bool Karte_D_Twin4_Sheet::LeaveOnlineOnClose() const {
+    return (wentOnline_ && CardOnlineModeState.mode == 1) || (!onlineAtOpen_ && ThisCardOnline());
+}
+
 void Karte_D_Twin4_Sheet::OnClosing() {
     if (!HasFilterFunction()) opt_.StopMeasurement();
     // Escape leaves the card as it found it too.
-    if (wentOnline_ && CardOnlineModeState.mode == 1)
-        SetCardOnlineMode(0, this, CurrentUnit, CurrentCard, 0);
+    if (LeaveOnlineOnClose()) SetCardOnlineMode(0, this, CurrentUnit, CurrentCard, 0);
     wentOnline_ = false;
 }
 

@@ -77,6 +77,11 @@ private:
     Karte_D_Twin4_Page_Opt opt_;
     Karte_D_Twin4_Page_Tree tree_;
     bool wentOnline_ = false;
+    // Whether the card was online when the editor opened: the stream view switches it online
+    // on its own, and closing leaves the card as the editor found it.
+    bool onlineAtOpen_ = false;
+    bool ThisCardOnline() const;
+    bool LeaveOnlineOnClose() const;
 };
 
 }  // namespace koprana

@@ -718,6 +718,32 @@ TEST_F(Twin4Test, CloseAsksToTransmitAndSwitchesTheOnlineModeOffOnce) {
     host.VerifyAllUsed();
 }
 
+TEST_F(Twin4Test, ACardTheStreamViewPutOnlineIsSwitchedOffOnClose) {
+    // The stream view switches the card online on its own (Read, Read filters, Set filters).
+    SetStreamViewRunner([](Window* owner) {
+        SetCardOnlineMode(1, owner, CurrentUnit, CurrentCard, 0);
+        return 1;
+    });
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        sim::Card& card = Twin4(118);
+        card.subCommands.onlineModes.clear();
+        CardOnlineModeState = {};
+        Karte_D_Twin4_Sheet& d = Open();
+        host.RunFor(200);
+        d.Sheet()->SetActivePage(2);
+        host.RunFor(500);
+        ASSERT_EQ((std::vector<uint8_t>{1}), card.subCommands.onlineModes);
+        Tree().changed = 0;  // nothing to transmit: no question on closing
+        if (escape)
+            d.UserEscape();
+        else
+            d.Press(IDOK);
+        EXPECT_FALSE(d.HasHandle());
+        EXPECT_EQ((std::vector<uint8_t>{1, 0}), card.subCommands.onlineModes);
+    }
+}
+
 // The texts of a printed page at their places.
 struct PrintedText {
     int x, y;
