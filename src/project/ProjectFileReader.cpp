@@ -543,8 +543,7 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
 
     const std::string norm = t.settings.Text(ProjectSettings::kTvNormName, sizeof TvNormName - 1);
     if (!norm.empty()) {
-        std::memset(TvNormName, 0, sizeof TvNormName);
-        std::memcpy(TvNormName, norm.data(), norm.size());
+        SetTvNormName(norm);
         LoadTvNorm(0);
     }
 

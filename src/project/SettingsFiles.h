@@ -5,6 +5,8 @@
 // TV norm file and the norm's channel file. Missing files are not errors: the defaults stay
 // and no message is shown. Names are found ignoring case.
 
+#include <string>
+
 namespace koprana {
 
 inline constexpr const char* kPcSetupFile = "koprana_pc.cfg";
@@ -40,5 +42,7 @@ int ReadChannelTable();
 // With rereadNorm first ReadTvNorm; presets the spacing of "Norm B,G" (70, 3000, 80), then
 // ReadChannelTable. Returns the channel table's row count.
 int LoadTvNorm(int rereadNorm);
+// Puts a norm name (cut to its field) in force as TvNormName.
+void SetTvNormName(const std::string& name);
 
 }  // namespace koprana

@@ -33,21 +33,21 @@ int TenthsOfMhz(std::string text, Tenths mode = Tenths::kRounded) {
     return static_cast<int>(mode == Tenths::kRounded ? std::lround(tenths) : std::trunc(tenths));
 }
 
-void SetNormName(const std::string& name) {
+}  // namespace
+
+void SetTvNormName(const std::string& name) {
     std::memset(TvNormName, 0, sizeof TvNormName);
     std::memcpy(TvNormName, name.data(), std::min(name.size(), kNormNameChars));
 }
-
-}  // namespace
 
 int ReadTvNorm() {
     std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(kTvNormFile);
     long pos = file ? FindKey(*file, 0, "[TV_Norm]", 0, 1) : -1;
     if (pos < 0) {
-        SetNormName(kDefaultTvNorm);
+        SetTvNormName(kDefaultTvNorm);
         return 0;
     }
-    SetNormName(ReadFieldUntil(*file, pos, kNormNameChars, "#\r"));
+    SetTvNormName(ReadFieldUntil(*file, pos, kNormNameChars, "#\r"));
     return 1;
 }
 

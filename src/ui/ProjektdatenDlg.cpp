@@ -59,8 +59,7 @@ std::string UnitNumbers(int from, int to) {
 
 int WriteTvNormFile() {
     if (!FindPathIgnoringCase(ProgramDir, kTvNormFile)) {
-        std::memset(TvNormName, 0, sizeof TvNormName);
-        std::memcpy(TvNormName, kDefaultTvNorm, std::strlen(kDefaultTvNorm));
+        SetTvNormName(kDefaultTvNorm);
         return 0;
     }
     const std::string path = *FindPathIgnoringCase(ProgramDir, kTvNormFile);
@@ -229,8 +228,7 @@ void ProjektdatenDlg::OnSavePasswordClicked() {
 void ProjektdatenDlg::OnTvNormChanged() {
     auto& list = Ctrl<ComboBox>(IDC_PD_TV_NORM);
     const std::string chosen = list.GetLBText(list.GetCurSel());
-    std::memset(TvNormName, 0, sizeof TvNormName);
-    std::memcpy(TvNormName, chosen.data(), std::min(chosen.size(), kNormNameMax));
+    SetTvNormName(chosen);
     // Without a TV norm file the default norm stays in force; the list says so too.
     if (!WriteTvNormFile() && std::strcmp(TvNormName, kDefaultTvNorm) == 0)
         list.SetCurSel(std::max(0, list.FindStringExact(-1, kDefaultTvNorm)));
@@ -273,9 +271,7 @@ void ProjektdatenDlg::OnCancel() {
     Project().busController.Generation() = originalGeneration_;
     BusControllerJustEnabled = originalJustEnabled_;
     if (originalTvNorm_ != TvNormName) {
-        std::memset(TvNormName, 0, sizeof TvNormName);
-        std::memcpy(TvNormName, originalTvNorm_.data(),
-                    std::min(originalTvNorm_.size(), kNormNameMax));
+        SetTvNormName(originalTvNorm_);
         // Without a norm file nothing was written; one that was written names it again.
         if (FindPathIgnoringCase(ProgramDir, kTvNormFile)) WriteTvNormFile();
     }
