@@ -298,6 +298,10 @@ int Karte_AV_QAM_Dlg::CollectIdentifiers() {
     }
     for (size_t i = 0; i < std::size(kIdentifiers); ++i)
         Data().SetU16(kIdentifiers[i].offset, values[i]);
+    // The record keeps its own copies of TS-ID and ON-ID; the assigned-program list (NIT,
+    // spare-card switch) reads them there, so they follow what was typed.
+    Record().SetU16(244, Data().U16(kTsId));
+    Record().SetU16(246, Data().U16(kOnId));
     return 1;
 }
 

@@ -10,6 +10,7 @@
 #include "cards/common/CardDialogFixture.h"
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/common/TestDispatcher.h"
+#include "project/AssignedProgramSources.h"
 #include "resources/AvEncoderTemplate.h"
 #include "resources/LevelTemplates.h"
 #include "sim/AvEncoderCard.h"
@@ -229,6 +230,60 @@ TEST_F(KarteAvQamTest, InputBaseButtonsNamesAndListsWithoutAChoice) {
     EXPECT_EQ("Hotelkanal mit einem langen Nam", Data().Text(478016, 33).substr(0, 31));
     EXPECT_EQ("Hotelkanal mit einem", Rec().NameText(0));
     EXPECT_EQ("Hotelkanal mit einem", Rec().Text(46, 21));
+}
+
+TEST_F(KarteAvQamTest, TypedStreamIdsReachTheRecordAndTheAssignedPrograms) {
+    // The record's copies of TS-ID and ON-ID feed the assigned-program list, so every way the
+    // identifiers are taken from the fields must carry them there too.
+    struct Case {
+        const char* what;
+        uint8_t type;
+        int press;  // 0: another input chosen instead
+    } const cases[] = {
+        {"OK", 110, IDOK},
+        {"OK, COFDM", 111, IDOK},
+        {"Program card", 110, IDC_AV_PROGRAM},
+        {"input change", 110, 0},
+        {"base button", 110, IDC_AV_BASE_TS_ID},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HexIdDisplay = 1;
+        Encoder(c.type);
+        Karte_AV_QAM_Dlg& d = Open();
+        Type(IDC_AV_TS_ID, "0042");
+        Type(IDC_AV_ON_ID, "0043");
+        if (c.press != 0)
+            d.Press(c.press);
+        else
+            Combo(IDC_AV_INPUT).UserSelect(0);
+        EXPECT_TRUE(host.Prompts().empty());
+        EXPECT_EQ(0x42, Data().U16(40));
+        EXPECT_EQ(0x43, Data().U16(42));
+        EXPECT_EQ(0x42, Rec().U16(244));
+        EXPECT_EQ(0x43, Rec().U16(246));
+        if (c.type == 110) {
+            const std::vector<AssignedProgramSource> programs = CollectAssignedPrograms();
+            ASSERT_EQ(1u, programs.size());
+            EXPECT_EQ(0x42, programs[0].entry.TransportStreamId());
+            EXPECT_EQ(0x43, programs[0].entry.OriginalNetworkId());
+        }
+        if (d.HasHandle()) d.DestroyWindow();
+    }
+
+    // One refused identifier keeps both copies as they were.
+    Encoder(110);
+    HexIdDisplay = 0;
+    Karte_AV_QAM_Dlg& d = Open();
+    Type(IDC_AV_TS_ID, "66");
+    Type(IDC_AV_PCR_PID, "1a");
+    host.Expect("Characters are not allowed by the decimal input!", IDOK);
+    d.Press(IDOK);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(d.HasHandle());
+    EXPECT_EQ(0x1234, Data().U16(40));
+    EXPECT_EQ(0x1234, Rec().U16(244));
+    EXPECT_EQ(0x0085, Rec().U16(246));
 }
 
 TEST_F(KarteAvQamTest, AsiDataRateIsReadInMegabitsWithAtMostThreeDecimals) {
