@@ -599,10 +599,15 @@ void Karte_D_Twin4_SI::OnRemap() {
     if (input.DoModal(this) != IDOK) return;
     clicked_ = true;
     uint16_t target = 0xFFFF;
-    if (!ReadFilterHex(input.m_Text, target)) target = 0xFFFF;
-    // FFFF takes the remapping off; any other target above 1FFF would carry the list's used
-    // mark, so it is refused and the old remapping stays.
-    if (target != 0xFFFF && target > 0x1FFF) {
+    bool tooWide = false;
+    if (!ReadFilterHex(input.m_Text, target)) {
+        tooWide = IsFilterHexText(input.m_Text);
+        target = 0xFFFF;
+    }
+    // FFFF, an empty text or one that is not a number takes the remapping off; any other
+    // target above 1FFF would carry the list's used mark, so it is refused and the old
+    // remapping stays. A number wider than 16 bits is such a target, not FFFF.
+    if (tooWide || (target != 0xFFFF && target > 0x1FFF)) {
         MessageBox(this, "Wrong input!", "Information", MB_OK | MB_ICONEXCLAMATION);
         return;
     }

@@ -9,7 +9,7 @@
 
 namespace koprana {
 
-bool ReadFilterHex(const std::string& text, uint16_t& value) {
+bool IsFilterHexText(const std::string& text) {
     // Wholly a number: blanks around it, an optional "0x", at least one digit.
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string::npos) return false;
@@ -19,7 +19,11 @@ bool ReadFilterHex(const std::string& text, uint16_t& value) {
     if (digits > last) return false;
     for (size_t at = digits; at <= last; ++at)
         if (!std::isxdigit(static_cast<unsigned char>(text[at]))) return false;
-    return ReadTypedHex(text, value);
+    return true;
+}
+
+bool ReadFilterHex(const std::string& text, uint16_t& value) {
+    return IsFilterHexText(text) && ReadTypedHex(text, value);
 }
 
 bool AskFilterValue(Window& owner, const std::string& prompt, uint16_t maximum, uint16_t& value) {

@@ -363,7 +363,8 @@ TEST_F(StreamViewTest, RemapTargetsAbove1FFFAreRefusedAndTheOldRemappingStays) {
     struct Case {
         const char* typed;
         uint16_t stored;  // channel B's remap target for PID 0300 after OK
-    } const cases[] = {{"2000", 0x0050}, {"8010", 0x0050}, {"FFFE", 0x0050}, {"1FFF", 0x1FFF}};
+    } const cases[] = {{"2000", 0x0050},  {"8010", 0x0050},    {"FFFE", 0x0050},
+                       {"10050", 0x0050}, {"0x1FFFF", 0x0050}, {"1FFF", 0x1FFF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Card4();
