@@ -18,7 +18,8 @@ public:
     bool Busy() const override { return dialog_.Busy(); }
     void Destroy() override;
     void SelectBaseUnit(int unit) override { dialog_.SelectBaseUnit(unit); }
-    // Creates the window; on an existing window it initialises it again.
+    // Creates the window; on an existing window it initialises it again, and when that shows
+    // the same unit it leaves CurrentUnit and CurrentCard as they were.
     void Create() override;
     void ResetSlotLists() override;
     void ShowBaseUnit() override;

@@ -179,6 +179,7 @@ void R_SystemDlg::SelectBaseUnit(int unit) {
 }
 
 void R_SystemDlg::ShowBaseUnit() {
+    shownUnit_ = CurrentUnit;
     // A rebuild keeps the modified mark that changes made before it have set.
     const bool wasModified = ProjectModified != 0;
     if (CardSetupFlags & 0x08) {

@@ -49,6 +49,8 @@ public:
     void SelectBaseUnit(int unit);
     // Rebuilds the whole view for CurrentUnit.
     void ShowBaseUnit();
+    // The unit the last rebuild showed; -1 before the first.
+    int ShownUnit() const { return shownUnit_; }
     // Empties the combo boxes of every row.
     void ResetSlotLists();
     void UpdateTitle();
@@ -224,6 +226,7 @@ private:
     bool ChooseAutomatically(ComboBox& combo, bool nonAdjacent);
 
     Window* owner_;
+    int shownUnit_ = -1;
     int compact_ = 0;
     int missingNames_ = 0;
     int automaticChannel_ = 0;

@@ -5,9 +5,13 @@
 #include <string>
 
 #include "app/MainFrameFixture.h"
+#include "cards/analog/Karte_A_Dlg.h"
+#include "cards/common/CardEditorRegistry.h"
 #include "comm/Transports.h"
+#include "platform/Clock.h"
 #include "project/ProjectTables.h"
 #include "resources/BaseUnitTemplate.h"
+#include "resources/CardEditorTemplates.h"
 #include "resources/CardTypeTemplates.h"
 #include "resources/CommandIds.h"
 #include "resources/HeadEndStatusTemplates.h"
@@ -171,6 +175,65 @@ TEST_F(UnitWindowFrameTest, DroppingTheShownUnitShowsTheLastUnitLeft) {
     EXPECT_EQ(CurrentUnit, 0);
     ASSERT_TRUE(unitWindow.Exists());
     EXPECT_NE(unitWindow.Dialog().GetWindowText().find("1. Base-unit"), std::string::npos);
+}
+
+// The frame's tick shows the unit again in place while a card editor is open (the editor's
+// modal loop delivers it): the name typed in the editor then lands in the editor's own card,
+// not in the last slot that the rebuild of the rows walked.
+TEST_F(UnitWindowFrameTest, AnOpenCardEditorKeepsItsCardWhenTheTickShowsTheUnitAgain) {
+    BaseUnitWindow* unitWindow = nullptr;
+    struct Case {
+        const char* tick;
+        std::function<void()> arm;
+        std::function<bool()> shownAgain;  // the tick did show the unit again
+    } const cases[] = {
+        {"replacement marks still to apply",
+         [] {
+             ReplacementMode = 1;
+             ReplacementMarksApplied = 0;
+         },
+         [&] { return !unitWindow->Dialog().GetDlgItem(BaseUnitDetailsId(2))->IsWindowEnabled(); }},
+        {"idle link closed with the marks applied",
+         [this] {
+             bc.open = true;
+             ReplacementMode = 1;
+             ReplacementMarksApplied = 1;
+             LastRequestTick = TheClock().TickCount() - CMainFrame::kLinkIdleCloseMs;
+         },
+         [this] { return bc.closes == 1 && ReplacementMode == 0; }},
+    };
+    RegisterCardEditor({{76, 76}}, {"Karte_A_Dlg", [] { return std::make_unique<Karte_A_Dlg>(); }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tick);
+        unitWindow = &ShowUnitWindow(1, [] {
+            Unit(0).UnitType() = 2;  // eight slots
+            for (int slot : {2, 7}) {
+                CardRecord& card = Card(0, slot);
+                card.Clear();
+                card.Type() = 76;
+                card.SetLabel(0, "K 21");
+                card.U8(37) = 0x47;
+                card.U8(36) = 0x12;
+                card.SetName(0, slot == 2 ? "Lobby" : "Pool");
+            }
+        });
+        host.ExpectDialog(IDD_KARTE_A, [&](Dialog& editor) {
+            editor.Ctrl<Edit>(IDC_KA_NAME_EDIT).UserType("Bar");
+            c.arm();
+            host.RunFor(1000);
+            EXPECT_TRUE(c.shownAgain());
+            editor.Press(IDOK);
+        });
+        unitWindow->Dialog().Press(BaseUnitDetailsId(2));
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Card(0, 2).NameText(0), "Bar");
+        EXPECT_EQ(Card(0, 7).NameText(0), "Pool");
+        ReplacementMode = ReplacementMarksApplied = 0;
+        frame.reset();
+        bc = FakeBusController{};
+    }
+    RegisterCardEditor({{76, 76}}, {});
 }
 
 }  // namespace koprana

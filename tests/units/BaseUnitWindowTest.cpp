@@ -15,6 +15,7 @@
 #include "toolkit/SmallControls.h"
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
+#include "units/BaseUnitWindow.h"
 #include "units/R_SystemDlg.h"
 #include "units/WindowOwner.h"
 
@@ -252,6 +253,40 @@ TEST_F(BaseUnitWindowTest, RebuildKeepsAnEarlierModifiedMark) {
     window.ShowBaseUnit();
     host.Pump();
     EXPECT_EQ(owner.count[WM_PROJECT_UNMODIFIED], 1);
+}
+
+// The frame's timer initialises the window again in place while a card editor may be open,
+// and that editor finds its card through CurrentUnit and CurrentCard: showing the same unit
+// again leaves both on the edited card. Another unit is shown as a new window shows it, the
+// walk over its rows ending on its last slot.
+TEST_F(BaseUnitWindowTest, RebuildInPlaceKeepsTheCardOfTheShownUnit) {
+    Unit(0).UnitType() = 0;  // five slots
+    Unit(1).UnitType() = 1;  // eight slots
+    for (int slot : {2, 7}) Place(slot, 64);
+    struct Case {
+        int shown;
+        int unitAfter, cardAfter;
+    } const cases[] = {
+        {1, 1, 2},
+        {0, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "unit " << c.shown + 1 << " shown next");
+        BaseUnitWindow unitWindow(&owner);
+        unitWindow.SelectBaseUnit(1);
+        unitWindow.Create();
+        host.Pump();
+        ASSERT_TRUE(unitWindow.Exists());
+        // The editor of the third card of unit 2 is open.
+        CurrentCard = 2;
+        unitWindow.SelectBaseUnit(c.shown);
+        unitWindow.Create();
+        host.Pump();
+        EXPECT_EQ(unitWindow.Dialog().ShownUnit(), c.shown);
+        EXPECT_EQ(CurrentUnit, c.unitAfter);
+        EXPECT_EQ(CurrentCard, c.cardAfter);
+        unitWindow.Destroy();
+    }
 }
 
 TEST_F(BaseUnitWindowTest, MissingProgramNamesAndTheNoticeOnce) {
