@@ -1,13 +1,22 @@
 // Screenshots of the base-unit window in each layout, filled from a demo project.
+#include <QApplication>
+#include <QPushButton>
 #include <QWidget>
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "GuiCheck.h"
 #include "GuiShots.h"
 #include "app/MainFrame.h"
+#include "cards/common/CardEditorRegistry.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "resources/BaseUnitTemplate.h"
+#include "resources/CommandIds.h"
+#include "toolkit/WinTypes.h"
 #include "toolkit/qt/QtHost.h"
+#include "units/BaseUnitWindow.h"
 #include "units/R_SystemDlg.h"
 
 namespace koprana {
@@ -112,6 +121,91 @@ GuiShotRegistration baseUnitShot("units_base_unit", [](CMainFrame& frame, const 
     Project().cardTypes = savedTypes;
     Settings() = savedSettings;
     Unit(kUnit) = savedUnit;
+});
+
+// While the card editor runs, presses Ctrl+1 in the main frame (show the first unit) and
+// then closes the editor with its Close button.
+class EditorDriver : public Window {
+public:
+    QWidget* frameWidget = nullptr;
+    QWidgetList before;  // the top-level windows shown before the editor opened
+    bool pressed = false;
+
+protected:
+    void OnTimer(int id) override {
+        QWidget* editor = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && !before.contains(w)) editor = w;
+        if (!editor) return;  // not open yet: try again on the next tick
+        KillTimer(id);
+        PressKey(frameWidget, Qt::Key_1, Qt::ControlModifier);
+        pressed = true;
+        for (QPushButton* b : editor->findChildren<QPushButton*>())
+            if (b->text() == "&Close") {
+                b->click();
+                return;
+            }
+        Fail("editor holds the frame: no Close button in the editor");
+    }
+};
+
+// A card editor opened by Details in the frame's base-unit window holds the main frame: the
+// frame's Ctrl+1 does not switch the base-unit window to another unit under it, so Close
+// writes the editor's fields into the card it opened with, and the first unit's cards stay
+// as they were.
+GuiShotRegistration editorHoldsFrame("units_editor_holds_frame", [](CMainFrame& frame,
+                                                                    const QString&) {
+    const int savedCurrent = CurrentUnit;
+    const int32_t savedNotice = MissingNamesNoticeSuppressed;
+    MissingNamesNoticeSuppressed = 1;
+    RegisterCardEditors();  // as the program does at start
+    for (int unit : {0, 1}) {
+        Unit(unit).UnitType() = 1;
+        for (int slot : {0, 7}) {
+            CardRecord& c = Card(unit, slot);
+            c.Clear();
+            c.Type() = 74;
+            c.SetName(0, "UNIT" + std::to_string(unit + 1) + "-SLOT" + std::to_string(slot + 1));
+            c.SetLabel(0, slot == 0 ? "K 21" : "K 30");
+        }
+    }
+    const CardRecord firstUnitSlot8 = Card(0, 7);
+    auto owned = std::make_unique<BaseUnitWindow>(&frame);
+    BaseUnitWindow& unitWindow = *owned;
+    frame.SetWindows(std::move(owned), nullptr, nullptr, nullptr);
+    frame.UserCommand(kDisplayUnitCommands[1]);
+    Settle();
+    const Control* details =
+        unitWindow.Exists() ? unitWindow.Dialog().GetDlgItem(BaseUnitDetailsId(0)) : nullptr;
+    auto* button = details
+                       ? qobject_cast<QPushButton*>(ControlWidget(unitWindow.Dialog(), *details))
+                       : nullptr;
+    if (!button) {
+        Fail("editor holds the frame: the second unit's Details button");
+    } else {
+        EditorDriver driver;
+        driver.frameWidget = QtHost::WidgetOf(&frame);
+        driver.Create();
+        driver.ShowWindow(SW_HIDE);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()) driver.before.append(w);
+        driver.SetTimer(1, 20);
+        button->click();
+        driver.DestroyWindow();
+        GUI_EXPECT(driver.pressed, "editor holds the frame: the editor opened");
+        GUI_EXPECT(CurrentUnit == 1,
+                   "editor holds the frame: the frame's Ctrl+1 does not run under the editor");
+        GUI_EXPECT(Card(1, 0).NameText(0) == "UNIT2-SLOT1",
+                   "editor holds the frame: the edited card keeps its name");
+        GUI_EXPECT(
+            std::memcmp(Card(0, 7).bytes, firstUnitSlot8.bytes, sizeof firstUnitSlot8.bytes) == 0,
+            "editor holds the frame: the first unit's card is unchanged");
+    }
+    frame.SetWindows(std::make_unique<BaseUnitWindowPort>(), nullptr, nullptr, nullptr);
+    frame.UpdateCommandUI();
+    Settle();
+    MissingNamesNoticeSuppressed = savedNotice;
+    CurrentUnit = savedCurrent;
 });
 
 }  // namespace

@@ -29,6 +29,9 @@ QWidget* ControlWidget(const Window& window, const Control& c);
 // Sends a key press and release to a widget, as typing would.
 void TypeKey(QWidget* w, int qtKey, const QString& text = {});
 void TypeText(QWidget* w, const QString& text);
+// Presses a key in a top-level window through the window system, as a person does: a
+// window that a modal dialog holds never sees it.
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
 // Whether nearly every pixel of an image has one colour.
 bool LooksBlank(const QImage& image);

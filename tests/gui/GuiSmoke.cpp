@@ -14,7 +14,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTest>
 #include <QToolBar>
+#include <QWindow>
 #include <cstdio>
 #include <map>
 
@@ -80,6 +82,11 @@ void TypeKey(QWidget* w, int qtKey, const QString& text) {
 
 void TypeText(QWidget* w, const QString& text) {
     for (QChar ch : text) TypeKey(w, ch.toUpper().unicode(), QString(ch));
+}
+
+void PressKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QApplication::setActiveWindow(window);  // shortcuts work in the active window only
+    QTest::keyClick(window->windowHandle(), key, modifiers);
 }
 
 void ShowAndShoot(Dialog& dialog, Window& owner, const QString& folder, const char* name) {

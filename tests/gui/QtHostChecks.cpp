@@ -1,7 +1,7 @@
 // The real host's promises: typing obeys the model's rules, program changes reach the
 // widgets without coming back as user actions, and timers and posted messages are delivered
 // by Qt's loops (the top-level one, a modal dialog's, a message box's) but not by the paint
-// pump.
+// pump; a modal dialog holds every other window of the program.
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <string>
+#include <vector>
 
 #include "GuiCheck.h"
 #include "toolkit/Canvas.h"
@@ -274,6 +276,100 @@ void CheckOwnerGoesDuringModal() {
     GUI_EXPECT(d.DoModal(&owner) == IDOK, "a modal dialog outlives its owner's widget");
 }
 
+// A dialog run from inside a modal one: types its name through the window system and
+// presses Enter.
+class NestedDialog : public Dialog {
+public:
+    NestedDialog() : Dialog(kChecked) {}
+    std::string name;
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, 20);
+        return Dialog::OnInitDialog();
+    }
+    void DoDataExchange(DataExchange& dx) override { DDX_Text(dx, IDC_NAME, name); }
+    void OnTimer(int id) override {
+        KillTimer(id);
+        QWidget* field = ControlWidget(*this, *GetDlgItem(IDC_NAME));
+        field->setFocus();
+        for (Qt::Key key : {Qt::Key_A, Qt::Key_B, Qt::Key_C}) PressKey(field->window(), key);
+        PressKey(field->window(), Qt::Key_Return);
+    }
+};
+
+// Runs modal; its first tick presses Ctrl+2 in the other top-level windows, then runs a
+// dialog of its own and ends.
+class HoldingDialog : public Dialog {
+public:
+    HoldingDialog() : Dialog(kChecked) {}
+    std::vector<QWidget*> others;
+    int nestedResult = 0;
+    std::string nestedName;
+
+protected:
+    bool OnInitDialog() override {
+        SetTimer(1, 20);
+        return Dialog::OnInitDialog();
+    }
+    void OnTimer(int id) override {
+        KillTimer(id);
+        for (QWidget* w : others) PressKey(w, Qt::Key_2, Qt::ControlModifier);
+        NestedDialog nested;
+        nestedResult = nested.DoModal(this);
+        nestedName = nested.name;
+        EndDialog(IDOK);
+    }
+};
+
+// A modal dialog holds the whole program, whichever window owns it: neither the frame's
+// accelerator nor that of a modeless window without a parent (as the base-unit window is)
+// runs while it is open, and both run again once it has ended. A dialog opened from inside
+// the modal one takes the keys.
+void CheckModalHoldsOtherWindows() {
+    constexpr int kFrameCommand = 9911;
+    constexpr int kWindowCommand = 9912;
+    for (bool ownedByFrame : {false, true}) {
+        const std::string owner = ownedByFrame ? "frame" : "modeless window";
+        int frameCommands = 0;
+        int windowCommands = 0;
+        FrameWindow frame;
+        frame.Accelerators().push_back({'2', KeyMod::kCtrl, kFrameCommand});
+        frame.Commands().Add(kFrameCommand, [&] { ++frameCommands; });
+        frame.Create();
+        Dialog modeless(kChecked);
+        modeless.Accelerators().push_back({'2', KeyMod::kCtrl, kWindowCommand});
+        modeless.OnCommand(kWindowCommand, [&] { ++windowCommands; });
+        modeless.Create(nullptr);
+        Settle();
+        QWidget* frameWidget = QtHost::WidgetOf(&frame);
+        QWidget* modelessWidget = QtHost::WidgetOf(&modeless);
+        if (!frameWidget || !modelessWidget) {
+            Fail("modal check: the frame's and the modeless window's widgets");
+            return;
+        }
+
+        HoldingDialog d;
+        d.others = {frameWidget, modelessWidget};
+        d.DoModal(ownedByFrame ? static_cast<Window*>(&frame) : &modeless);
+        GUI_EXPECT(frameCommands == 0,
+                   "a modal dialog over the " + owner + " holds the frame's accelerator");
+        GUI_EXPECT(windowCommands == 0,
+                   "a modal dialog over the " + owner + " holds a modeless window's accelerator");
+        GUI_EXPECT(d.nestedResult == IDOK && d.nestedName == "abc",
+                   "a dialog opened from a modal one over the " + owner + " takes the keys");
+
+        Settle();
+        for (QWidget* w : d.others) PressKey(w, Qt::Key_2, Qt::ControlModifier);
+        GUI_EXPECT(
+            frameCommands == 1 && windowCommands == 1,
+            "the accelerators run again once the modal dialog over the " + owner + " has ended");
+        modeless.DestroyWindow();
+        frame.DestroyWindow();
+        Settle();
+    }
+}
+
 // A timer of a window fires inside a message box's loop and answers the box.
 class BoxAnswerer : public Window {
 public:
@@ -404,6 +500,7 @@ void RunHostChecks(const QString& folder) {
     CheckPageAccelerators();
     CheckModalLoop();
     CheckOwnerGoesDuringModal();
+    CheckModalHoldsOtherWindows();
     CheckMessageBoxLoop();
     CheckCanvasPainting(folder);
     CheckPaintPumpLaysOut();

@@ -26,6 +26,13 @@ QtDialogView::QtDialogView(Window& window, QWidget* parent)
     Build();
     // A window without controls is a drawing area: give it room to draw.
     if (window.Controls().empty() && window.ChildWindows().empty()) resize(400, 300);
+    // A modal dialog holds the whole program, not only its owner: the main frame, the
+    // base-unit window and the overviews are top-level windows of their own, and a command
+    // started in one of them under a running editor would change the unit or card the
+    // editor works on. The parent only places and stacks the dialog. Qt takes no notice of
+    // a modality set on a shown window, so it is set before the first show below.
+    if (auto* dialog = dynamic_cast<Dialog*>(&window); dialog && dialog->IsModal())
+        setWindowModality(Qt::ApplicationModal);
     window.SetView(this);
     AdoptChildWindows(window, *this);
     WindowChanged();
@@ -135,7 +142,6 @@ void QtDialogView::Ended() {
 void QtDialogView::RunModal() {
     auto* dialog = dynamic_cast<Dialog*>(window_);
     if (!dialog || dialog->IsEnded()) return;
-    setWindowModality(parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     if (window_->IsWindowVisible()) show();
     raise();
     activateWindow();
