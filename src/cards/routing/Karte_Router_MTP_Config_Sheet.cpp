@@ -60,16 +60,18 @@ void TsrConfigSheet::OnOutputTick(int o) {
         for (int other = 1; other < 4; ++other)
             if (HasOutputTab(other) && Tab(other).HasHandle()) Tab(other).Show(other);
     }
+    // Both store every tab first; a tab that refuses a field stops them, as showing the tabs
+    // again from the card would throw away what was typed there and on the tabs after it.
     if (r.baseToggle) {
         r.baseToggle = false;
-        OnKillActive();
-        HexIdDisplay = 1 - HexIdDisplay;
-        OnSetActive();
+        if (OnKillActive()) {
+            HexIdDisplay = 1 - HexIdDisplay;
+            OnSetActive();
+        }
     }
     if (r.settingsChanged) {
         r.settingsChanged = false;
-        OnKillActive();
-        OnSetActive();
+        if (OnKillActive()) OnSetActive();
     }
     if (r.processingChanged) {
         r.processingChanged = false;

@@ -426,6 +426,46 @@ TEST_F(TsrConfigTest, TheBaseToggleShowsTheIdsInTheOtherBase) {
     EXPECT_EQ(a.GetDlgItemText(IDC_TSR_TS_ID), "FFFF");
 }
 
+// A request that stores every tab first (the base buttons, a changed setting) stops where a
+// tab refuses its field: switching the base or showing the tabs again from the card would
+// throw away what was typed on that tab and on the tabs not yet stored.
+TEST_F(TsrConfigTest, ARefusedTabStopsTheBaseSwitchAndTheShowingAgain) {
+    Si(0).SetWord(SI::kFlags, 0x0010);
+    Si(1).SetWord(SI::kFlags, 0x0010);
+    Data().SetI32(RoutingLayout::OutputId(1), 1);
+    Data().SetU16(RoutingLayout::OutputId(1) + 4, 0x0100);
+    Karte_Router_MTP_Config_Sheet sheet;
+    ShownPage shown(sheet);
+    auto& a = sheet.Tab(0);
+    auto& b = sheet.Tab(1);
+    struct Case {
+        const char* what;
+        int clicked;
+    } const cases[] = {{"base button", IDC_TSR_PID_BASE}, {"setting", IDC_TSR_MANUAL}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sheet.OnSetActive();
+        b.Ctrl<Edit>(IDC_TSR_TS_ID).UserType("0042");
+        a.Ctrl<Edit>(Pid(TSR_CAT)).UserType("1FFF");
+        if (c.clicked == IDC_TSR_MANUAL)
+            a.Ctrl<CheckBox>(c.clicked).UserClick();
+        else
+            a.Press(c.clicked);
+        host.ClearPrompts();
+        host.Expect("Information", IDOK);
+        Tick();
+        ASSERT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(HexIdDisplay, 1);
+        EXPECT_EQ(a.GetDlgItemText(Pid(TSR_CAT)), "1FFF");
+        EXPECT_EQ(b.GetDlgItemText(IDC_TSR_TS_ID), "0042");
+        // Once the field is mended, the next store takes the other tab's typed value.
+        a.Ctrl<Edit>(Pid(TSR_CAT)).UserType("0001");
+        EXPECT_TRUE(sheet.OnKillActive());
+        EXPECT_EQ(Data().U16(RoutingLayout::OutputId(1) + 4), 0x0042);
+        Data().SetU16(RoutingLayout::OutputId(1) + 4, 0x0100);
+    }
+}
+
 TEST_F(TsrConfigTest, RouterTabsFollowTheHardwareBlockAndTheDiveRHasTwo) {
     Karte_Router_MTP_Config_Sheet sheet;
     ShownPage shown(sheet);
