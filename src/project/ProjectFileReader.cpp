@@ -314,6 +314,26 @@ bool ParseCardSections(Cursor& c, uint8_t f, int unit, int slot, int type, CardS
     return true;
 }
 
+// The bus-controller block behind its header, as wide as format f wrote it.
+bool ReadBusController(Cursor& c, uint8_t f, BusControllerSettings& settings) {
+    uint8_t* bc = settings.bytes;
+    const size_t full = sizeof settings.bytes;
+    if (f < 'C') return c.Read(bc, 71, 71);
+    if (f <= 'F') {
+        if (!c.Read(bc, 366, 366)) return false;
+        std::memset(bc + 214, 0, 144);
+        return true;
+    }
+    if (f <= 'H') {
+        // These formats wrote a 350-byte block: whatever follows it is the next section,
+        // never bus-controller settings.
+        if (!c.Read(bc, 350, 350)) return false;
+        std::memset(bc + 350, 0, full - 350);
+        return true;
+    }
+    return c.Read(bc, full, full);
+}
+
 bool ParseUnits(Cursor& c, ParsedProject& p) {
     const uint8_t f = p.letter;
     char key[64];
@@ -347,24 +367,15 @@ bool ParseUnits(Cursor& c, ParsedProject& p) {
             const size_t size = sizeof record.multiswitch.bytes;
             if (c.Seek(key) && !c.Read(record.multiswitch.bytes, size, size)) return false;
         }
-        if (f >= '6' && c.Seek("[Buscontroller]")) {
-            uint8_t* bc = p.busController.bytes;
-            const size_t full = sizeof p.busController.bytes;
-            if (f < 'C') {
-                if (!c.Read(bc, 71, 71)) return false;
-            } else if (f <= 'F') {
-                if (!c.Read(bc, 366, 366)) return false;
-                std::memset(bc + 214, 0, 144);
-            } else if (f <= 'H') {
-                // These formats wrote a 350-byte block: whatever follows it is the next
-                // section, never bus-controller settings.
-                if (!c.Read(bc, 350, 350)) return false;
-                std::memset(bc + 350, 0, full - 350);
-            } else if (!c.Read(bc, full, full)) {
-                return false;
-            }
-        }
+        if (f >= '6' && c.Seek("[Buscontroller]") && !ReadBusController(c, f, p.busController))
+            return false;
     }
+    // Without units the settings are followed by the one block this version writes for them,
+    // on a line of its own; no earlier version wrote it there. A header's text further on
+    // (the splitters, the units' software information) is not taken for it.
+    if (p.settings.UnitCount() == 0 && current && c.AtKeyBehindRead("[Buscontroller]") &&
+        !ReadBusController(c, f, p.busController))
+        return false;
     return true;
 }
 

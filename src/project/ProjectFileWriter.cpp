@@ -107,6 +107,13 @@ bool BuildImage(FileImage& out) {
         out.Text("\r\n[Buscontroller]\r\n");
         out.Raw(t.busController.bytes, sizeof t.busController.bytes);
     }
+    // Devices and earlier versions take the bus-controller block from behind each unit; a
+    // project without units (only splitters and the bus controller) keeps it once, where the
+    // units would end.
+    if (units == 0) {
+        out.Text("\r\n[Buscontroller]\r\n");
+        out.Raw(t.busController.bytes, sizeof t.busController.bytes);
+    }
 
     out.Text("\r\n[N455]\r\n");
     out.Raw(t.splitters, sizeof t.splitters);

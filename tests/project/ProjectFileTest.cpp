@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "platform/Files.h"
@@ -131,6 +132,89 @@ TEST_F(ProjectFileTest, HeaderTextsInNamesAndCardDataAreNotTakenForTheHeaders) {
     ASSERT_EQ(1, ReadProjectFile(dir.File("names.m24")));
     EXPECT_EQ("[1. Einheit]", Unit(0).Name());
     ExpectSameBytes(first, Save("again.m24"));
+}
+
+// A project of splitters and a bus controller only has no unit to keep the bus-controller
+// block behind: it is kept once behind the settings and comes back whole. A file without it
+// there (as saved before) opens with the defaults, even with the block's header text among
+// the splitters or the units' software information.
+TEST_F(ProjectFileTest, ABusControllerWithoutUnitsComesBack) {
+    using BC = BusControllerSettings;
+    ProjectTables& t = Project();
+    Settings().SetUnitCount(0);
+    Settings().SplitterCount() = 2;
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    std::mt19937 random(11);
+    for (uint8_t& b : t.busController.bytes) b = static_cast<uint8_t>(random());
+    t.busController.Generation() = 3;  // TQ 7
+    t.busController.SetText(BC::kIdCode, BC::kIdCodeSize, "ABCD1234");
+    t.busController.SetText(BC::kInfoText1, BC::kInfoTextSize, "Hotel Alpenblick, roof");
+    t.busController.SetText(BC::kPhoneNumbers, BC::kPhoneNumberStep, "+491701234");
+    std::memcpy(t.busController.bytes + 400, "\r\n[N455]\r\n", 10);
+    for (SplitterRecord& s : t.splitters)
+        for (uint8_t& b : s.bytes) b = static_cast<uint8_t>(random());
+    const BC bc = t.busController;
+    const std::string splitters(reinterpret_cast<const char*>(t.splitters), sizeof t.splitters);
+
+    const std::string first = Save("zero.m24");
+    const std::string block = "\r\n[Buscontroller]\r\n";
+    const std::string expected =
+        block + std::string(reinterpret_cast<const char*>(bc.bytes), sizeof bc.bytes) +
+        "\r\n[N455]\r\n" + splitters;
+    const size_t settingsEnd = BlockAt(first, "[Projektdaten]") + sizeof(ProjectSettings);
+    EXPECT_EQ(expected, first.substr(settingsEnd, expected.size()));
+
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("zero.m24")));
+    EXPECT_EQ(0, std::memcmp(bc.bytes, t.busController.bytes, sizeof bc.bytes));
+    EXPECT_EQ("ABCD1234", t.busController.Text(BC::kIdCode, BC::kIdCodeSize));
+    EXPECT_EQ(splitters,
+              std::string(reinterpret_cast<const char*>(t.splitters), sizeof t.splitters));
+    EXPECT_EQ(2, Settings().SplitterCount());
+    ExpectSameBytes(first, Save("again.m24"));
+
+    std::string without = first;
+    without.erase(settingsEnd, block.size() + sizeof bc.bytes);
+    without.replace(BlockAt(without, "[N455]") + 5, block.size(), block);
+    without.replace(BlockAt(without, "[SW-Informationen]") + 100, block.size(), block);
+    dir.Write("without.m24", without);
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("without.m24")));
+    EXPECT_EQ(1, t.busController.Generation());
+    for (size_t i = 0; i < sizeof t.busController.bytes; ++i)
+        if (i != BC::kGeneration) {
+            ASSERT_EQ(0, t.busController.U8(i)) << i;
+        }
+}
+
+// A project with units keeps the bus-controller block behind each unit and nowhere else, as
+// devices and earlier versions read it.
+TEST_F(ProjectFileTest, TheBusControllerBlockFollowsEachUnit) {
+    const std::string block = "\r\n[Buscontroller]\r\n";
+    for (const int units : {1, 3, kUnitCount}) {
+        SCOPED_TRACE(::testing::Message() << units << " units");
+        ResetProjectData();
+        Settings().SetUnitCount(units);
+        Settings().SetI32(ProjectSettings::kBusController, 1);
+        Project().busController.SetText(BusControllerSettings::kIdCode, 9, "ABCD1234");
+        const std::string file = Save("units.m24");
+        const std::string bc(reinterpret_cast<const char*>(Project().busController.bytes), 510);
+        EXPECT_EQ("\r\n[1. Einheit]\r\n",
+                  file.substr(BlockAt(file, "[Projektdaten]") + sizeof(ProjectSettings), 16));
+        size_t found = 0;
+        for (size_t at = file.find(block); at != std::string::npos; at = file.find(block, at + 1))
+            ++found;
+        EXPECT_EQ(static_cast<size_t>(units), found);
+        for (int unit = 1; unit <= units; ++unit) {
+            const std::string multiswitch =
+                "[" + std::to_string(unit) + ". Einheit / Multischalterdaten]";
+            const size_t at = BlockAt(file, multiswitch) + sizeof(MultiswitchData);
+            const std::string next =
+                unit < units ? "\r\n[" + std::to_string(unit + 1) + ". Einheit]" : "\r\n[N455]";
+            EXPECT_EQ(block + bc + next, file.substr(at, block.size() + bc.size() + next.size()))
+                << unit;
+        }
+    }
 }
 
 TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave) {
