@@ -16,6 +16,7 @@
 #include "project/StreamInfoRecords.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
+#include "satdb/LcnFile.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 
@@ -241,7 +242,9 @@ int AddLcnServiceRows(int input, bool hex, std::vector<SelectionRow>& rows) {
     for (int k = 0; k < area.ServiceCount(); ++k) {
         const ServiceInfo s = area.Service(k);
         SelectionRow row;
-        row[kName] = Cp1252ToUtf8(s.Name());
+        // The LCN database keeps the first 30 characters of a name: a longer one is cut here,
+        // so that the service read again after the database was saved and opened finds its row.
+        row[kName] = Cp1252ToUtf8(s.Name().substr(0, kLcnNameChars));
         if (row[kName].empty()) continue;
         row[kServiceId] = IdText(s.ServiceId(), hex);
         row[kTsId] = IdText(area.TsId(), hex);

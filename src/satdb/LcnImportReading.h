@@ -48,7 +48,7 @@ LcnReadResult ReadLcnInput(Window* owner, const LcnImportEntry& entry);
 std::string LcnServiceType(int input, int service);
 
 // Appends the services of input 0-3 (those with a name and a known type) that `rows` does not
-// hold yet. Returns the number of rows added.
+// hold yet, their names cut to what the LCN database keeps. Returns the number of rows added.
 int AddLcnServiceRows(int input, bool hex, std::vector<SelectionRow>& rows);
 
 // Takes the read rows into the selection: an equal row (name and the three IDs) takes the

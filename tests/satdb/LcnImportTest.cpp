@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -7,6 +8,9 @@
 #include "comm/CommFixture.h"
 #include "platform/Clock.h"
 #include "project/StreamInfoRecords.h"
+#include "project/Windows1252.h"
+#include "satdb/LcnFile.h"
+#include "satdb/LcnGrids.h"
 #include "satdb/LcnImportReading.h"
 #include "sim/StreamCard.h"
 
@@ -193,6 +197,48 @@ TEST_F(LcnImportTest, ReadingTwiceAddsNoRowsAndTheImportCountsWhatWasThere) {
         "database!",
         LcnImportMessage(count));
     EXPECT_EQ("Alpha", selection[0][0]);
+}
+
+// The LCN database keeps 30 characters of a name (Windows-1252 bytes). A service imported with
+// a longer name, the database saved and opened again, and the same service imported again: it
+// finds its row instead of adding a second one.
+TEST_F(LcnImportTest, LongNamesFindTheirRowAfterTheDatabaseWasSavedAndOpened) {
+    const std::string name30 = "Bayerisches Fernsehen Nord Sud";
+    ASSERT_EQ(30u, name30.size());
+    const std::string accented = "Sch\xFCler TV Kan\xE4l \xD6sterreich HD Plus";  // 35 bytes
+    ASSERT_EQ(35u, accented.size());
+    sim::Card& card = PlaceCard(0, kSlot, 149);
+    card.subCommands.lcnData[1] = LcnData(true, 0x10, 0x01,
+                                          {{0x21, 2, Text("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456")},
+                                           {0x22, 2, Text(accented)},
+                                           {0x23, 2, Text(name30)},
+                                           {0x24, 3, Text("Eins")}});
+    const auto import = [&](std::vector<SelectionRow>& selection) {
+        EXPECT_EQ(LcnReadResult::kRead, ReadLcnInput(nullptr, Entry(0, kSlot, 0x00, 149)));
+        std::vector<SelectionRow> read;
+        EXPECT_EQ(4, AddLcnServiceRows(0, true, read));
+        return ImportLcnRows(read, selection);
+    };
+
+    std::vector<SelectionRow> selection;
+    EXPECT_EQ(4, import(selection).added);
+    std::vector<LcnFileRow> rows;
+    for (const SelectionRow& r : selection) rows.push_back(FileRowOfSelection(r, true));
+    const LcnFileContent saved = ParseLcnFile(LcnDatabaseFileText(true, rows), kLcnDatabaseRules);
+    std::vector<SelectionRow> reopened;
+    for (const LcnFileRow& r : saved.rows) reopened.push_back(SelectionRowOf(r, true));
+    EXPECT_EQ(selection, reopened);
+
+    const LcnImportCount again = import(reopened);
+    EXPECT_EQ(0, again.added);
+    EXPECT_EQ(4, again.contained);
+    ASSERT_EQ(4u, reopened.size());
+    std::vector<std::string> names;
+    for (const SelectionRow& r : reopened) names.push_back(Utf8ToCp1252(r[lcngrid::kName]));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123", name30, "Eins",
+                                        accented.substr(0, 30)}),
+              names);
 }
 
 TEST_F(LcnImportTest, UnaddressedUnitsKeepTheirOwnIndex) {
