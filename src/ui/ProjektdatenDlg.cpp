@@ -110,10 +110,11 @@ bool ProjektdatenDlg::OnInitDialog() {
     originalJustEnabled_ = BusControllerJustEnabled;
     originalTvNorm_ = TvNormName;
     const int generation = std::min<int>(bc.Generation(), kFourthGeneration);
-    if (hasBc && generation != kFourthGeneration) {
-        m_ModemNumber = SettingsText(ProjectSettings::kModemNumber, 21);
-        m_IdCode = SettingsText(ProjectSettings::kModemIdCode, 9);
-    }
+    // The modem fields show what the project keeps even while they are disabled (no bus
+    // controller, or one reached over TCP/IP): OK stores them back, and empty fields would
+    // throw away a call number and code nobody touched.
+    m_ModemNumber = SettingsText(ProjectSettings::kModemNumber, 21);
+    m_IdCode = SettingsText(ProjectSettings::kModemIdCode, 9);
     m_UserName = SettingsText(ProjectSettings::kBcUserName, 16);
     if (m_SavePassword) m_Password = SettingsText(ProjectSettings::kBcPassword, 16);
     Dialog::OnInitDialog();
@@ -143,11 +144,10 @@ bool ProjektdatenDlg::OnInitDialog() {
 
     type.EnableWindow(hasBc);
     if (hasBc) type.SetCurSel(generation);
-    if (hasBc && generation != kFourthGeneration) {
-        modem.SetCurSel(std::min<int>(bc.U8(BusControllerSettings::kModemType), 1));
-        const int com = s.U8(ProjectSettings::kModemComPort);
-        port.SetCurSel(com >= 1 && com <= kModemPorts ? com - 1 : 0);
-    } else {
+    modem.SetCurSel(std::min<int>(bc.U8(BusControllerSettings::kModemType), 1));
+    const int com = s.U8(ProjectSettings::kModemComPort);
+    port.SetCurSel(com >= 1 && com <= kModemPorts ? com - 1 : 0);
+    if (!hasBc || generation == kFourthGeneration) {
         for (int id : {IDC_PD_MODEM_TYPE, IDC_PD_MODEM_PORT, IDC_PD_MODEM_NUMBER, IDC_PD_ID_CODE})
             GetDlgItem(id)->EnableWindow(false);
         type.SetCurSel(generation);

@@ -212,6 +212,34 @@ TEST_F(ProjektdatenDlgTest, BusControllerTypeDrivesTheModemAndTcpFields) {
     OnlinePaneRefresh = 0;
 }
 
+// The modem fields are disabled without a bus controller and with one reached over TCP/IP;
+// OK stores them all the same, so they must hold what the project keeps.
+TEST_F(ProjektdatenDlgTest, DisabledModemFieldsKeepTheStoredModem) {
+    struct Case {
+        const char* what;
+        int busController;
+        int generation;
+    } const cases[] = {{"no bus controller", 0, 1}, {"TQ 7", 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().SetI32(ProjectSettings::kBusController, c.busController);
+        Project().busController.Generation() = static_cast<uint8_t>(c.generation);
+        Project().busController.U8(BusControllerSettings::kModemType) = 1;
+        Settings().U8(ProjectSettings::kModemComPort) = 4;
+        Settings().SetText(ProjectSettings::kModemNumber, 21, "0049301234567");
+        Settings().SetText(ProjectSettings::kModemIdCode, 9, "ABCD1234");
+        EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                      EXPECT_FALSE(d.GetDlgItem(IDC_PD_MODEM_NUMBER)->IsWindowEnabled());
+                      EXPECT_FALSE(d.GetDlgItem(IDC_PD_ID_CODE)->IsWindowEnabled());
+                      d.Press(IDOK);
+                  }));
+        EXPECT_EQ("0049301234567", Settings().Text(ProjectSettings::kModemNumber, 21));
+        EXPECT_EQ("ABCD1234", Settings().Text(ProjectSettings::kModemIdCode, 9));
+        EXPECT_EQ(1, Project().busController.U8(BusControllerSettings::kModemType));
+        EXPECT_EQ(4, Settings().U8(ProjectSettings::kModemComPort));
+    }
+}
+
 TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeAndMarkBack) {
     Settings().SetI32(ProjectSettings::kBusController, 1);
     for (const bool escape : {true, false}) {
