@@ -420,7 +420,8 @@ void R_SystemDlg::SelectOutputChannelA(int slot, ComboBox& combo) {
         x = Type88Partner(m);
         const uint16_t code = DerivedCode(x);
         card.SetU16(kType88SecondCode, code);
-        card.SetText(kType88SecondName, kNameWidth, FirstNameOfCode(code));
+        // A label of four characters and its zero: the bytes behind it are not the label's.
+        card.SetText(kType88SecondName, CardRecord::kLabelWidth, FirstNameOfCode(code));
         return;
     } else if (IsOneOf(type, {117, 118, 244})) {
         x = 0;
@@ -497,7 +498,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
                 const uint16_t code =
                     DerivedCode(Type88Partner(BcdToNumber(card.OutputFrequency(1))));
                 card.SetU16(kType88FourthCode, code);
-                card.SetText(kType88FourthName, kNameWidth, FirstNameOfCode(code));
+                card.SetText(kType88FourthName, CardRecord::kLabelWidth, FirstNameOfCode(code));
             }
         } else {
             if (label != ChannelRowName(row, kSecond)) continue;

@@ -53,8 +53,11 @@ TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
 }
 
 TEST_F(OutputChannelTest, PartnersOfTypes88_114And151) {
-    // Type 88: its second output, not output B.
+    // Type 88: its second output, not output B. Its labels keep to their five bytes: the
+    // bytes behind them are not the labels'.
     CardRecord& twin = Place(0, 0, 88);
+    twin.SetText(72, 10, "keep");
+    twin.SetText(878, 10, "keep2");
     window.FillOutputChannelCombos(0, A(0), B(0));
     Pick(A(0), "S 20");
     window.SelectOutputChannelA(0, A(0));
@@ -69,6 +72,8 @@ TEST_F(OutputChannelTest, PartnersOfTypes88_114And151) {
     window.SelectOutputChannelB(0, B(0));
     EXPECT_EQ(Code("K 30", 0), twin.OutputFrequency(1));
     EXPECT_EQ("K 31", twin.Text(873, 21));
+    EXPECT_EQ("keep", twin.Text(72, 10));
+    EXPECT_EQ("keep2", twin.Text(878, 10));
 
     // Type 114: 8.2 MHz up, no label B, and the output-B defaults when it has no input.
     CardRecord& qam = Place(0, 1, 114);
