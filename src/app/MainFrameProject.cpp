@@ -309,12 +309,15 @@ void CMainFrame::SetWindowTitleForProject() {
 int CMainFrame::ReadProjectFile(const std::string& path) {
     ProjectReadOutcome outcome;
     if (!koprana::ReadProjectFile(path, &outcome)) return 0;
+    // The question to read the device parameters is counted from when the unit's window
+    // stands: building the windows may show a message box whose loop delivers the ticks, and
+    // the reading destroys and builds the unit's window again under the build still running.
+    deviceParamsIncomplete_ = 0;
+    deviceParamsTicks_ = 0;
     SetWindowTitleForProject();
     ClearUnitShownMarks();
     unitShown_[(outcome.shownUnit >= 0 ? outcome.shownUnit : CurrentUnit) + 1] = 1;
     OpenOverviewWithNextUnit();
-    deviceParamsIncomplete_ = outcome.deviceParametersIncomplete ? 1 : 0;
-    deviceParamsTicks_ = 0;
     baseUnitWindow_->Destroy();
     if (Settings().UnitCount() == 0) {
         channelOverview_->Destroy();
@@ -325,6 +328,8 @@ int CMainFrame::ReadProjectFile(const std::string& path) {
         baseUnitWindow_->Create();
         channelOverview_->Repaint();
     }
+    deviceParamsIncomplete_ = outcome.deviceParametersIncomplete ? 1 : 0;
+    deviceParamsTicks_ = 0;
     ShowInterfacePane();
     return 1;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "comm/Transports.h"
 #include "platform/Clock.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/CardEditorTemplates.h"
@@ -234,6 +236,63 @@ TEST_F(UnitWindowFrameTest, AnOpenCardEditorKeepsItsCardWhenTheTickShowsTheUnitA
         bc = FakeBusController{};
     }
     RegisterCardEditor({{76, 76}}, {});
+}
+
+// A project whose device parameters were never read, opened on a PC without the satellite
+// database its unit's SAT input names: the box about the database stays open for two of the
+// frame's ticks while the unit's window is built. The question whether to read the device
+// parameters comes two ticks after the window stands, never inside that build (the reading
+// destroys and builds the window again under the build still running); reading then shows
+// the unit again, reads it and leaves the project marked for saving.
+TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpenedUnitIsShown) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    const std::string path = dir.Path() + "/site.m24";
+    StartNewProject();
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 5;
+    Unit(0).UnitType() = 2;
+    Card(0, 0).Type() = 120;  // a card whose device parameters were never read
+    NameMissingDatabase();
+    ProjectPath = path;
+    ASSERT_EQ(1, WriteProjectFile());
+    sim::BaseUnit& device = headEnd.AddBaseUnit(5, 2);
+    device.deviceType = 0x6005;
+    device.Insert(0, 121);  // not the card the project plans
+
+    BaseUnitWindow& unitWindow = ShowUnitWindow(1);
+    const Window* window = &unitWindow.Dialog();
+    auto attached = [&] { return std::ranges::count(host.OpenWindows(), window); };
+    ProjectModified = 0;
+    host.ClearPrompts();
+    // Yes to the question whenever it comes; the unit is shown again for the reading.
+    host.ExpectFile(path)
+        .ExpectOpenFor("Unable to open SAT-File", IDOK, 2000)
+        .Expect("Important information!", IDYES)
+        .Expect("Unable to open SAT-File", IDOK)
+        .Expect("TQ-7 Synchronication!", IDNO);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.Pump();
+    EXPECT_EQ(host.Prompts().size(), 1u);  // the database box alone
+    ASSERT_TRUE(unitWindow.Exists());
+    EXPECT_EQ(attached(), 1);
+    EXPECT_EQ(Card(0, 0).Type(), 120);
+    host.RunFor(1000);
+    EXPECT_EQ(host.Prompts().size(), 1u);
+    host.RunFor(1000);
+    host.VerifyAllUsed();
+    ASSERT_EQ(host.Prompts().size(), 4u);
+    EXPECT_EQ(host.Prompts()[1].text.find("In this project file, yet all device parameters"), 0u);
+    EXPECT_EQ(Card(0, 0).Type(), 121);
+    EXPECT_EQ(ProjectModified, 1);
+    ASSERT_TRUE(unitWindow.Exists());
+    EXPECT_EQ(attached(), 1);
+    EXPECT_NE(unitWindow.Dialog().GetWindowText().find("1. Base-unit"), std::string::npos);
+    host.RunFor(3000);
+    EXPECT_EQ(host.Prompts().size(), 4u);
+    SetSerialLineOpener(nullptr);
 }
 
 }  // namespace koprana

@@ -29,6 +29,12 @@ ScriptedHost& ScriptedHost::Expect(const std::string& captionOrText, int answer)
     return *this;
 }
 
+ScriptedHost& ScriptedHost::ExpectOpenFor(const std::string& captionOrText, int answer,
+                                          uint32_t openMs) {
+    answers_.push_back({captionOrText, answer, openMs});
+    return *this;
+}
+
 ScriptedHost& ScriptedHost::ExpectDialog(int templateId, std::function<void(Dialog&)> drive) {
     dialogs_.push_back({templateId, std::move(drive)});
     return *this;
@@ -82,12 +88,14 @@ void ScriptedHost::RunFor(uint32_t ms) {
 int ScriptedHost::MessageBox(Window*, const std::string& text, const std::string& caption,
                              unsigned type) {
     Prompt p{text, caption, type, 0};
+    uint32_t openMs = 0;
     if (answers_.empty()) {
         if (!cautious_) ADD_FAILURE() << "unexpected message box \"" << caption << "\": " << text;
         p.answer = SafeAnswer(type);
     } else {
         Answer a = answers_.front();
         answers_.pop_front();
+        openMs = a.openMs;
         bool matches = a.match == caption || text.find(a.match) != std::string::npos;
         if (!matches) {
             ADD_FAILURE() << "message box \"" << caption << "\": " << text
@@ -99,7 +107,10 @@ int ScriptedHost::MessageBox(Window*, const std::string& text, const std::string
     }
     prompts_.push_back(p);
     // A message box runs a message loop of its own while it is open.
-    MessageLoop::Instance().DispatchPending();
+    if (openMs > 0)
+        RunFor(openMs);
+    else
+        MessageLoop::Instance().DispatchPending();
     return p.answer;
 }
 

@@ -31,6 +31,10 @@ public:
 
     // The next message box must have this caption, or contain this in its text.
     ScriptedHost& Expect(const std::string& captionOrText, int answer);
+    // As Expect, for a box that stays open `openMs` virtual milliseconds before it is
+    // answered: the timers that fall due meanwhile fire in its loop, as they do while the
+    // person at the screen reads it.
+    ScriptedHost& ExpectOpenFor(const std::string& captionOrText, int answer, uint32_t openMs);
     // For sweeps over many damaged inputs: every message box that no expectation covers is
     // recorded and answered with the cautious answer (Cancel, No, OK) instead of failing.
     void AnswerUnexpectedCautiously(bool on) { cautious_ = on; }
@@ -93,6 +97,7 @@ private:
     struct Answer {
         std::string match;
         int answer;
+        uint32_t openMs = 0;
     };
     struct DialogScript {
         int templateId;
