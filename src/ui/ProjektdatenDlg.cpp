@@ -144,7 +144,8 @@ bool ProjektdatenDlg::OnInitDialog() {
 
     type.EnableWindow(hasBc);
     if (hasBc) type.SetCurSel(generation);
-    modem.SetCurSel(std::min<int>(bc.U8(BusControllerSettings::kModemType), 1));
+    shownModemEntry_ = bc.U8(BusControllerSettings::kModemType) == 1 ? 1 : 0;
+    modem.SetCurSel(shownModemEntry_);
     const int com = s.U8(ProjectSettings::kModemComPort);
     port.SetCurSel(com >= 1 && com <= kModemPorts ? com - 1 : 0);
     if (!hasBc || generation == kFourthGeneration) {
@@ -303,8 +304,9 @@ void ProjektdatenDlg::OnOK() {
     s.SetI32(ProjectSettings::kBusController, m_BusController);
     const int generation = Ctrl<ComboBox>(IDC_PD_BC_TYPE).GetCurSel();
     bc.Generation() = static_cast<uint8_t>(std::max(0, generation));
-    bc.U8(BusControllerSettings::kModemType) =
-        static_cast<uint8_t>(std::max(0, Ctrl<ComboBox>(IDC_PD_MODEM_TYPE).GetCurSel()));
+    const int modemEntry = std::max(0, Ctrl<ComboBox>(IDC_PD_MODEM_TYPE).GetCurSel());
+    if (modemEntry != shownModemEntry_)
+        bc.U8(BusControllerSettings::kModemType) = static_cast<uint8_t>(modemEntry);
     s.U8(ProjectSettings::kModemComPort) =
         static_cast<uint8_t>(std::max(0, Ctrl<ComboBox>(IDC_PD_MODEM_PORT).GetCurSel()) + 1);
     StoreSettingsText(ProjectSettings::kModemNumber, 21, m_ModemNumber);

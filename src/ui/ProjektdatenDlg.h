@@ -54,6 +54,9 @@ private:
     // A norm chosen in the list is in force (and in the norm file) at once; a dialog left
     // without OK puts the norm that was in force back.
     std::string originalTvNorm_;
+    // Every modem type but 1 (GSM) is an analog modem; the entry shown for the stored type,
+    // so that OK leaves a type the list does not name as it is unless another is chosen.
+    int shownModemEntry_ = 0;
 };
 
 // Writes the TV norm file "[TV_Norm]" with the norm's name, when the file exists in

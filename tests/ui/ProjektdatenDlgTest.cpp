@@ -240,6 +240,29 @@ TEST_F(ProjektdatenDlgTest, DisabledModemFieldsKeepTheStoredModem) {
     }
 }
 
+// Only type 1 is a GSM modem; any other stored type is an analog one (a bus-controller read
+// may bring any of them) and stays as it is through an OK that chose no other.
+TEST_F(ProjektdatenDlgTest, AnAnalogModemTypeOtherThanZeroStaysAnalog) {
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 1;
+    struct Case {
+        uint8_t stored;
+        int chosen;  // -1: none
+        uint8_t expected;
+    } const cases[] = {{2, -1, 2}, {0x7F, -1, 0x7F}, {1, -1, 1}, {2, 1, 1}, {1, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.stored) << " " << c.chosen);
+        Project().busController.U8(BusControllerSettings::kModemType) = c.stored;
+        EXPECT_EQ(IDOK, Run([&](Dialog& d) {
+                      auto& modem = d.Ctrl<ComboBox>(IDC_PD_MODEM_TYPE);
+                      EXPECT_EQ(c.stored == 1 ? 1 : 0, modem.GetCurSel());
+                      if (c.chosen >= 0) modem.UserSelect(c.chosen);
+                      d.Press(IDOK);
+                  }));
+        EXPECT_EQ(c.expected, Project().busController.U8(BusControllerSettings::kModemType));
+    }
+}
+
 TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeAndMarkBack) {
     Settings().SetI32(ProjectSettings::kBusController, 1);
     for (const bool escape : {true, false}) {
