@@ -80,8 +80,11 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
         return;
     }
     SpareSlot = spareChoice - 1;
-    // The freeing of the failed slot would clear the card just programmed.
-    if (FailedUnit == SpareUnit && FailedSlot == SpareSlot) {
+    // The freeing of the failed slot would clear the card just programmed. Two units of the
+    // project at one bus address are one device: the same slot there is the same card.
+    const bool oneDevice = FailedUnit == SpareUnit || Settings().UnitBusAddress(FailedUnit) ==
+                                                          Settings().UnitBusAddress(SpareUnit);
+    if (oneDevice && FailedSlot == SpareSlot) {
         MessageBox(this, "The spare card must not be the failed plug-in card!", "Information!",
                    MB_OK | MB_ICONINFORMATION);
         return;

@@ -178,6 +178,10 @@ TEST_F(SpareCardTest, RefusalsBeforeAnyRequest) {
          kFailedSlot,
          "The spare card must not be the failed plug-in card!",
          {}},
+        // Two units of the project at one bus address: the same slot is the same card.
+        {"the same card at one bus address", kFailedSlot, 1, kFailedSlot,
+         "The spare card must not be the failed plug-in card!",
+         [] { Settings().UnitBusAddress(1) = Settings().UnitBusAddress(0); }},
         {"an external spare unit", kFailedSlot, 1, kSpareSlot,
          "The connected device is incompatible!", [] { Unit(1).UnitType() = 16; }},
         {"the failed card is replaced", kFailedSlot, 1, kSpareSlot, "already part of a replacement",
@@ -189,6 +193,7 @@ TEST_F(SpareCardTest, RefusalsBeforeAnyRequest) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Unit(1).UnitType() = 2;
+        Settings().UnitBusAddress(1) = kSpareAddress;
         Project().cardStatus[0] = {};
         Project().cardStatus[1] = {};
         std::memset(Project().cardStatus[0].bytes, 0, sizeof Project().cardStatus[0].bytes);
