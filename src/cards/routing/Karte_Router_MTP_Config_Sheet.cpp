@@ -60,7 +60,7 @@ void TsrConfigSheet::OnOutputTick(int o) {
         for (int other = 1; other < 4; ++other)
             if (HasOutputTab(other) && Tab(other).HasHandle()) Tab(other).Show(other);
     }
-    // Both store every tab first; a tab that refuses a field stops them, as showing the tabs
+    // These store the tabs first; a tab that refuses a field stops them, as showing the tabs
     // again from the card would throw away what was typed there and on the tabs after it.
     if (r.baseToggle) {
         r.baseToggle = false;
@@ -75,8 +75,7 @@ void TsrConfigSheet::OnOutputTick(int o) {
     }
     if (r.processingChanged) {
         r.processingChanged = false;
-        tab.Store(o, true);
-        OnSetActive();
+        if (tab.Store(o, true)) OnSetActive();
     }
     if (r.catDialog) {
         r.catDialog = false;

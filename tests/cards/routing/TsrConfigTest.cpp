@@ -426,9 +426,9 @@ TEST_F(TsrConfigTest, TheBaseToggleShowsTheIdsInTheOtherBase) {
     EXPECT_EQ(a.GetDlgItemText(IDC_TSR_TS_ID), "FFFF");
 }
 
-// A request that stores every tab first (the base buttons, a changed setting) stops where a
-// tab refuses its field: switching the base or showing the tabs again from the card would
-// throw away what was typed on that tab and on the tabs not yet stored.
+// A request that stores the tabs first (the base buttons, a changed setting or processing)
+// stops where a tab refuses its field: switching the base or showing the tabs again from the card
+// would throw away what was typed on that tab and on the tabs not yet stored.
 TEST_F(TsrConfigTest, ARefusedTabStopsTheBaseSwitchAndTheShowingAgain) {
     Si(0).SetWord(SI::kFlags, 0x0010);
     Si(1).SetWord(SI::kFlags, 0x0010);
@@ -441,13 +441,15 @@ TEST_F(TsrConfigTest, ARefusedTabStopsTheBaseSwitchAndTheShowingAgain) {
     struct Case {
         const char* what;
         int clicked;
-    } const cases[] = {{"base button", IDC_TSR_PID_BASE}, {"setting", IDC_TSR_MANUAL}};
+    } const cases[] = {{"base button", IDC_TSR_PID_BASE},
+                       {"setting", IDC_TSR_MANUAL},
+                       {"processing", IDC_TSR_PROCESS_SI}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sheet.OnSetActive();
         b.Ctrl<Edit>(IDC_TSR_TS_ID).UserType("0042");
         a.Ctrl<Edit>(Pid(TSR_CAT)).UserType("1FFF");
-        if (c.clicked == IDC_TSR_MANUAL)
+        if (c.clicked != IDC_TSR_PID_BASE)
             a.Ctrl<CheckBox>(c.clicked).UserClick();
         else
             a.Press(c.clicked);
