@@ -18,7 +18,7 @@ extern int32_t ProjectUntitled;   // 1 after New until the project has a file na
 extern int32_t ProjectModified;   // changed since loaded or saved
 extern std::string ProgramDir;    // data directory: settings, databases, channel files, trace
 extern std::string ProjectDir;    // folder of the last project file dialog
-extern char TvNormName[21];       // current TV norm; its channel file is <name>.TVN
+extern char TvNormName[21];       // current TV norm (Windows-1252); channel file <name>.TVN
 extern uint8_t CardSetupFlags;    // option byte of the card setup file; bit 3: output segments
 extern int32_t HexIdDisplay;      // identifiers shown and entered in hexadecimal
 extern int32_t DebugInfoMode;     // extended debug display (Ctrl+F7 on, F6 off)

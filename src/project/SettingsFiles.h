@@ -30,13 +30,14 @@ int WritePcSetup(int moveToTop);
 // offered.
 void ReadCardSetup();
 
-// TvNormName from the TV norm file; "Norm B,G" and 0 when the file is missing.
+// TvNormName from the TV norm file, which holds it as the record does (Windows-1252);
+// "Norm B,G" and 0 when the file is missing.
 int ReadTvNorm();
 
-// Reads the channel file of TvNormName ("<norm>.TVN") into the channel table and
-// ChannelSpacing. Returns 1 when read, 0 when the file is missing (the table keeps its rows
-// and count). The table's row count is then the number of lines read minus the last (free)
-// one, never below 0.
+// Reads the channel file of TvNormName ("<norm>.TVN", the name in UTF-8, found ignoring
+// case) into the channel table and ChannelSpacing. Returns 1 when read, 0 when the file is
+// missing (the table keeps its rows and count). The table's row count is then the number of
+// lines read minus the last (free) one, never below 0.
 int ReadChannelTable();
 
 // With rereadNorm first ReadTvNorm; presets the spacing of "Norm B,G" (70, 3000, 80), then

@@ -12,6 +12,7 @@
 #include "project/ProjectTables.h"
 #include "project/SettingsFileText.h"
 #include "project/SettingsFiles.h"
+#include "project/Windows1252.h"
 
 namespace koprana {
 
@@ -55,7 +56,8 @@ int ReadChannelTable() {
     // The norm name comes from project files too: one that would lead out of ProgramDir
     // names no channel file.
     if (std::strpbrk(TvNormName, "/\\") != nullptr) return 0;
-    const std::string name = std::string(TvNormName) + ".TVN";
+    // The name is a record text (Windows-1252); the file carries it in UTF-8.
+    const std::string name = Cp1252ToUtf8(TvNormName) + ".TVN";
     std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(name.c_str());
     if (!file) return 0;
     const std::span<const uint8_t> data(*file);

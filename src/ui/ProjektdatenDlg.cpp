@@ -13,6 +13,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
+#include "project/Windows1252.h"
 #include "project/XmlText.h"
 #include "resources/ShellDialogs.h"
 #include "toolkit/UiHost.h"
@@ -175,15 +176,19 @@ void ProjektdatenDlg::FillTvNormList() {
     for (const auto& entry : std::filesystem::directory_iterator(ProgramDir, ec)) {
         const std::string file = entry.path().filename().string();
         if (!EndsWithIgnoringCase(file, ".tvn") || !entry.is_regular_file(ec)) continue;
+        // The list shows the disk's name (UTF-8); the norm's field holds it in Windows-1252.
         const std::string name = file.substr(0, file.find('.'));
-        // Only names the norm's field can hold: a longer one would name another file.
-        if (name.size() < 2 || name.size() > kNormNameMax) continue;
+        const std::string field = Utf8ToCp1252(name);
+        // Only names the norm's field can hold: a longer one, or one with characters the code
+        // page lacks, would name another file.
+        if (field.size() < 2 || field.size() > kNormNameMax) continue;
+        if (Cp1252ToUtf8(field) != name) continue;
         names.insert(name);
     }
     for (const std::string& name : names)
         if (list.FindStringExact(-1, name) < 0) list.AddString(name);
     list.EnableWindow(!names.empty());
-    const int sel = list.FindStringExact(-1, TvNormName);
+    const int sel = list.FindStringExact(-1, Cp1252ToUtf8(TvNormName));
     if (sel >= 0) list.SetCurSel(sel);
 }
 
@@ -229,7 +234,7 @@ void ProjektdatenDlg::OnSavePasswordClicked() {
 void ProjektdatenDlg::OnTvNormChanged() {
     auto& list = Ctrl<ComboBox>(IDC_PD_TV_NORM);
     const std::string chosen = list.GetLBText(list.GetCurSel());
-    SetTvNormName(chosen);
+    SetTvNormName(Utf8ToCp1252(chosen));
     // Without a TV norm file the default norm stays in force; the list says so too.
     if (!WriteTvNormFile() && std::strcmp(TvNormName, kDefaultTvNorm) == 0)
         list.SetCurSel(std::max(0, list.FindStringExact(-1, kDefaultTvNorm)));

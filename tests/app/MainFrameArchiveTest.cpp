@@ -7,6 +7,7 @@
 #include "project/Unzip.h"
 #include "project/ZipWriter.h"
 #include "resources/CommandIds.h"
+#include "resources/ShellDialogs.h"
 #include "support/ZipBuilder.h"
 
 namespace koprana {
@@ -80,6 +81,32 @@ TEST_F(MainFrameArchiveTest, TheArchiveHoldsTheProjectItsSideFilesAndEachDatabas
     std::filesystem::remove(d + "/site.lcn");
     std::filesystem::remove(d + "/Satelliten/lcn_database.dat");
     EXPECT_EQ(4u, ProjectArchiveSources().size());
+}
+
+// A norm whose name has an umlaut is kept in the project as a record text (Windows-1252);
+// its channel file, spelled in UTF-8 on disk, is the one that goes into the archive.
+TEST_F(MainFrameArchiveTest, TheChannelFileOfANormWithAnUmlautIsArchived) {
+    Start();
+    MakeProject();
+    const std::string austria = "\xC3\x96sterreich";
+    dir.Write("data/NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G\r\n");
+    dir.Write("data/" + austria + ".tvn",
+              "[RF-Channels]\r\nK 21#471,2#K 21#474,0\r\nfrei#000,0#frei#000,0\r\n");
+    host.ExpectDialog(IDD_PROJECT_DATA, [&](Dialog& d) {
+        auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
+        list.UserSelect(list.FindStringExact(-1, austria));
+        d.Press(IDOK);
+    });
+    ASSERT_TRUE(frame->UserCommand(ID_PROJECT_DATA));
+    EXPECT_EQ("\xD6sterreich", Settings().Text(ProjectSettings::kTvNormName, 21));
+    EXPECT_EQ("K 21", Project().channels.rows[0].Name(0));
+
+    const std::string d = DataDir();
+    EXPECT_EQ(
+        (std::vector<std::string>{d + "/site.m24", d + "/site.lcn", d + "/" + austria + ".tvn",
+                                  d + "/koprana_pc.cfg", d + "/Satelliten/lcn_database.dat",
+                                  d + "/Satelliten/Astra 19.2.sat"}),
+        ProjectArchiveSources());
 }
 
 TEST_F(MainFrameArchiveTest, AnUntitledProjectIsSavedFirstAndCancellingEndsQuietly) {

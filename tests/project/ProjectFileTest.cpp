@@ -71,6 +71,35 @@ TEST_F(ProjectFileTest, TheUnitShownLastIsOneTheProjectHas) {
     }
 }
 
+// The project's norm comes into force on open with its channel file. The record keeps the name
+// in Windows-1252; the file on disk carries it in UTF-8 and is found ignoring case.
+TEST_F(ProjectFileTest, TheProjectsNormLoadsItsChannelFileOnOpen) {
+    struct Case {
+        const char* record;
+        const char* file;
+        const char* channel;
+    };
+    const Case cases[] = {
+        {"Norm L", "NORM L.TVN", "E 2"},
+        {"\xD6sterreich", "\xC3\x96sterreich.tvn", "K 21"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        dir.Write(c.file,
+                  "[RF-Channels]\r\n"s + c.channel + "#48,2#X#0\r\nfrei#000,0#frei#000,0\r\n");
+        ResetProjectData();
+        Settings().SetText(ProjectSettings::kTvNormName, 21, c.record);
+        Save("norm.m24");
+        ResetProjectData();
+        LoadBuiltInChannelTable(Project().channels);
+        std::memcpy(TvNormName, "Norm B,G", 9);
+        ASSERT_EQ(1, ReadProjectFile(dir.File("norm.m24")));
+        EXPECT_STREQ(c.record, TvNormName);
+        EXPECT_EQ(1, Project().channels.rowCount);
+        EXPECT_EQ(c.channel, Project().channels.rows[0].Name(0));
+    }
+}
+
 // The blocks in front of the closing sections may hold the text of a section header (a
 // typed name, any byte of a setting): the sections behind them are read from their own
 // place, and the project saved after the read is the one that was read.

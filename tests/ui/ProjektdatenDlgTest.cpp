@@ -6,6 +6,7 @@
 #include "comm/BcLink.h"
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
+#include "project/SettingsFiles.h"
 #include "project/TempDir.h"
 #include "resources/ShellDialogs.h"
 #include "support/UiTest.h"
@@ -154,6 +155,46 @@ TEST_F(ProjektdatenDlgTest, ChosenNormIsWrittenOrFallsBackWithoutTheNormFile) {
     EXPECT_STREQ("Norm I", TvNormName);
     EXPECT_EQ("[TV_Norm]\r\nNorm I\r\n", dir.Read("NORM_TV.CFG"));
     EXPECT_EQ("Norm I", Settings().Text(ProjectSettings::kTvNormName, 21));
+}
+
+// The norm's name is a record text in Windows-1252 (the project record, the norm file); the
+// list shows the channel files as the disk spells them and offers every name the field holds.
+TEST_F(ProjektdatenDlgTest, ANormNameWithUmlautsIsKeptInWindows1252) {
+    const std::string austria = "\xC3\x96sterreich";               // UTF-8, as on disk
+    const std::string plan = "Kanalplan \xC3\x96 und \xC3\x84 1";  // 19 characters
+    dir.Write(austria + ".tvn",
+              "[Channel-Spacing]\r\n7,0#300#8,0\r\n[RF-Channels]\r\n"
+              "K 21#471,2#K 21#474,0\r\nfrei#000,0#frei#000,0\r\n");
+    dir.Write(plan + ".tvn", "x");
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G\r\n");
+    auto choose = [&](const std::string& norm) {
+        Run([&](Dialog& d) {
+            auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
+            EXPECT_EQ(3, list.GetCount());
+            ASSERT_GE(list.FindStringExact(-1, norm), 0);
+            list.UserSelect(list.FindStringExact(-1, norm));
+            d.Press(IDOK);
+        });
+    };
+
+    choose(austria);
+    EXPECT_STREQ("\xD6sterreich", TvNormName);
+    EXPECT_EQ("\xD6sterreich", Settings().Text(ProjectSettings::kTvNormName, 21));
+    EXPECT_EQ("[TV_Norm]\r\n\xD6sterreich\r\n", dir.Read("NORM_TV.CFG"));
+    // The next start reads the norm file and finds the channel file under its disk name.
+    std::memset(TvNormName, 0, sizeof TvNormName);
+    EXPECT_EQ(1, LoadTvNorm(1));
+    EXPECT_EQ("K 21", Project().channels.rows[0].Name(0));
+
+    // The dialog shows the norm in force.
+    Run([&](Dialog& d) {
+        EXPECT_EQ(austria, d.Ctrl<ComboBox>(IDC_PD_TV_NORM).Text());
+        d.Press(IDOK);
+    });
+    EXPECT_EQ("\xD6sterreich", Settings().Text(ProjectSettings::kTvNormName, 21));
+
+    choose(plan);
+    EXPECT_EQ("Kanalplan \xD6 und \xC4 1", Settings().Text(ProjectSettings::kTvNormName, 21));
 }
 
 TEST_F(ProjektdatenDlgTest, ANormChosenAndCancelledLeavesTheNormInForce) {
