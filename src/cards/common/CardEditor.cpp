@@ -318,6 +318,7 @@ void CardEditor::ReadCard() {
     SetStatusLine(cardtext::kReading);
     SetProgress(plan_.readStart);
     ReplacementGuardStart();
+    BeforeRun(Command::Read);
     bool ok = false;
     if (IdentifyUnit()) {
         if (ReplacementGuardTripped()) return;
@@ -441,6 +442,7 @@ void CardEditor::ProgramCard() {
             if (sheet_) UpdateWindow();
         }
         ReplacementGuardStart();
+        BeforeRun(Command::Program);
         if (!IdentifyUnit()) return false;
         if (ReplacementGuardTripped()) return false;
         SetProgress(plan_.programAfterIdentify);

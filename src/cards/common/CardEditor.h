@@ -78,6 +78,10 @@ protected:
     virtual bool VersionInRecord(const CardRecord& source) const {
         return VersionFromRecord(source.Type());
     }
+    // Read card and Program card, right before their first request (after Program card's
+    // collect when that comes first): stops what the editor's pages send to the card on
+    // timers of their own, which a prompt of the run would let in between its requests.
+    virtual void BeforeRun(Command) {}
     // After the type check (1 go on, 0 stop with the final step): capability and hardware
     // checks, switching the card's online mode on.
     virtual int AfterTypeCheck(Command) { return 1; }

@@ -175,6 +175,8 @@ public:
     uint64_t SiRate() const { return siRate_; }
     // Whether the card type has the measurement (251 and 252).
     static bool MeasurementOffered();
+    // Unticks the box on every tab and stops a running measurement, as unticking does.
+    void StopMeasurement();
 
     // The PIDs each input's counts are asked for: the six SI/PSI PIDs and every component's
     // PID of every service, ascending, each once; a changed list raises the send request.

@@ -123,6 +123,14 @@ void Karte_ServFilter_Online::MeasurementRequests(Karte_Quad_SF_Online_Routing& 
     }
 }
 
+void Karte_ServFilter_Online::StopMeasurement() {
+    Karte_ServFilter_Online_Routing& tab = FilterTab(CurrentOutput());
+    tab.measurement = 0;
+    tab.measurementChanged = true;
+    if (tab.HasHandle()) tab.UpdateData(false);
+    MeasurementRequests(tab, CurrentOutput());
+}
+
 bool Karte_ServFilter_Online::MeasurementTransfer(int timerId) {
     const int unit = CurrentUnit, slot = CurrentCard;
     if (sendRequest_ && State().ReadDone()) {

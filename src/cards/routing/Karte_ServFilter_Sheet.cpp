@@ -190,6 +190,12 @@ void Karte_ServFilter_Sheet::RefreshActivePage() {
     ShowOutputStatus();
 }
 
+void Karte_ServFilter_Sheet::BeforeRun(Command) {
+    // The measurement's timer fires in every prompt of the run: its count reads would go to
+    // the card between the run's requests.
+    if (online_.HasHandle()) online_.StopMeasurement();
+}
+
 int Karte_ServFilter_Sheet::AfterVersion(Command command) {
     if (command == Command::Read) {
         SetProgress(30);

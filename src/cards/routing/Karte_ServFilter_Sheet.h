@@ -54,6 +54,7 @@ protected:
     void ShowRecord() override;
     int CollectRecord() override;
     void ShowStatus() override;
+    void BeforeRun(Command command) override;
     int AfterVersion(Command command) override;
     int ReadExtras() override;
     int SatelliteChannels() const override { return 2; }

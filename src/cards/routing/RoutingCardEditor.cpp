@@ -53,6 +53,12 @@ int RoutingCardEditor::ReadBack() {
     return result;
 }
 
+void RoutingCardEditor::BeforeRun(Command) {
+    // The measurement's timer fires in every prompt of the run: its online switch and count
+    // reads would go to the card between the run's requests.
+    if (Online().HasHandle()) Online().StopMeasurement();
+}
+
 int RoutingCardEditor::BeforeReset() {
     // The measurement's transfers must not run into the restart.
     if (Online().HasHandle()) Online().StopMeasurement();

@@ -3,8 +3,8 @@
 // What the router and the Dive R editors share on the card editor frame: their plan (the
 // settling after Program card, six status-block reads 4000 ms apart that count every input,
 // after a restart wait of 4000 + 6000 ms), the online routing page's extra wait after
-// programming and after a restart, and Reset card through the card's restart table in 17 s
-// with the online page's data-rate measurement stopped first.
+// programming and after a restart, and Reset card through the card's restart table in 17 s.
+// Read card, Program card and Reset card stop the online page's data-rate measurement first.
 
 #include "cards/common/CardEditor.h"
 
@@ -29,6 +29,7 @@ protected:
 
     void ShowStatus() override;
     int ReadBack() override;
+    void BeforeRun(Command) override;
     int BeforeReset() override;
     int DoReset() override;
 };

@@ -88,6 +88,7 @@ public:
         beforeClose = 1, afterWrite = 1, beforeReset = 1;
     bool password = true, tickActs = false, logbookShown = true, pagesChanged = false;
     std::function<void()> onAfterVersion;
+    std::function<void(Command)> onBeforeRun;
     LoggedPage pageA, pageB;
     std::vector<bool> finals;
 
@@ -100,6 +101,9 @@ protected:
     int CollectRecord() override {
         log.push_back("collect");
         return collect;
+    }
+    void BeforeRun(Command command) override {
+        if (onBeforeRun) onBeforeRun(command);
     }
     int AfterTypeCheck(Command) override { return afterTypeCheck; }
     void OnTypeKept(Command) override { log.push_back("kept"); }
@@ -482,6 +486,47 @@ TEST_F(CardEditorFrameTest, FinalStepRunsAfterEveryFailure) {
     guarded.Press(kProgram);
     EXPECT_TRUE(guarded.finals.empty());
     EXPECT_TRUE(headEnd.Received().empty());
+}
+
+// What a page sends on its own timers is stopped before the run's first request: after
+// Program card's collect when that comes first, before the unit is identified otherwise.
+TEST_F(CardEditorFrameTest, BeforeRunPrecedesTheFirstRequestOfReadAndProgram) {
+    Place(96);
+    Rec().Type() = 96;
+    auto position = [](const std::vector<std::string>& log, const std::string& entry) {
+        return std::find(log.begin(), log.end(), entry) - log.begin();
+    };
+    for (bool collectAfter : {false, true}) {
+        SCOPED_TRACE(collectAfter ? "collect after the unit settings" : "collect first");
+        CardEditorPlan plan = FakePlan();
+        plan.collectAfterUnitSettings = collectAfter;
+        FakeEditor editor(plan);
+        Open(editor);
+        std::vector<size_t> sentBefore;
+        editor.onBeforeRun = [&](CardEditor::Command command) {
+            editor.log.push_back(command == CardEditor::Command::Read ? "before read"
+                                                                      : "before program");
+            sentBefore.push_back(headEnd.Received().size());
+        };
+        headEnd.ClearReceived();
+        editor.log.clear();
+        editor.Press(kRead);
+        EXPECT_EQ("before read", editor.log.front());
+        headEnd.ClearReceived();
+        editor.log.clear();
+        editor.Press(kProgram);
+        EXPECT_EQ(collectAfter,
+                  position(editor.log, "before program") < position(editor.log, "collect"));
+        EXPECT_EQ((std::vector<size_t>{0, 0}), sentBefore);
+        EXPECT_EQ(1u, Sent(0x03).size());
+        // A refused collect that comes first ends the run before it.
+        editor.log.clear();
+        editor.collect = 0;
+        editor.Press(kProgram);
+        EXPECT_EQ(collectAfter ? 1 : 0,
+                  std::count(editor.log.begin(), editor.log.end(), "before program"));
+        editor.DestroyWindow();
+    }
 }
 
 TEST_F(CardEditorFrameTest, PendingUnitSettingsGoFirstPerUnitType) {

@@ -9,9 +9,11 @@
 #include "cards/digital/ProjectPassword.h"
 #include "cards/routing/Karte_Quad_R_Sheet.h"
 #include "cards/routing/Karte_Router_Sheet.h"
+#include "cards/routing/OnlineReadFixture.h"
 #include "comm/CardParameters.h"
 #include "project/Globals.h"
 #include "project/RoutingTables.h"
+#include "resources/OnlineRoutingTemplates.h"
 #include "resources/ProgrammingTemplates.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/QuadSheetTemplates.h"
@@ -427,6 +429,63 @@ TEST_F(RoutingEditorsTest, ResetStopsTheMeasurementAndTakesSeventeenSeconds) {
         EXPECT_FALSE(online.Measuring());
         EXPECT_EQ(0, ProgressOf(e));
         EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        e.DestroyWindow();
+    }
+}
+
+// A message box in the middle of Read card or Program card runs the timers: the data-rate
+// measurement of the online page must not read its counts from the card between the run's
+// requests. Both commands stop it first, as Reset card does, and it stays stopped.
+TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
+    struct Case {
+        uint8_t type;
+        int button;
+        uint8_t silent;  // the request the card does not answer three times
+    };
+    for (const Case& c : {Case{248, IDC_QS_READ, 0xE8}, Case{248, IDC_QS_PROGRAM, 0x03},
+                          Case{194, IDC_QS_READ, 0xE8}, Case{194, IDC_QS_PROGRAM, 0x03}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << " button " << c.button);
+        sim::Card& card = Routing(c.type);
+        for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
+        sim::SetInputStatus(card, {});
+        sim::DescribeInput(card, 1, SmallStream(0x11));
+        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
+        auto counter = sim::CountPackets(card);
+        counter->packets[0x0110] = 1000;
+        CardEditor& e = Open(c.type);
+        Karte_Router_Online& online = c.type == 248
+                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
+                                          : diveR_->OnlinePage();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(online));
+        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs);
+        Karte_Router_Online_Routing& tab = online.Tab(online.CurrentOutput());
+        tab.Ctrl<CheckBox>(IDC_ORT_MEASUREMENT).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs + Karte_Router_Online::kMeasurementMs);
+        ASSERT_TRUE(online.RatesAvailable());
+        const std::vector<uint8_t> modes = card.configTables.onlineModes;
+
+        auto countReads = [&] {
+            const auto& requests = card.configTables.requests;
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const Bytes& r) { return r.size() > 4 && r[4] == 68; });
+        };
+        card.configTables.requests.clear();
+        headEnd.Inject(sim::Fault::On(c.silent, kSlot + 1, sim::Fault::NoAnswer(3)));
+        host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+        e.Press(c.button);
+        host.VerifyAllUsed();
+        EXPECT_EQ(0, countReads()) << "no count read between the run's requests";
+        EXPECT_EQ(modes, card.configTables.onlineModes);
+        EXPECT_FALSE(online.Measuring());
+        EXPECT_FALSE(online.RatesAvailable());
+        EXPECT_EQ(0, tab.IsDlgButtonChecked(IDC_ORT_MEASUREMENT));
+        EXPECT_EQ(0, ProgressOf(e));
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        // Stopped, as after Reset card: nothing is counted until the box is ticked again.
+        host.RunFor(3 * Karte_Router_Online::kMeasurementMs);
+        EXPECT_EQ(0, countReads());
+        headEnd.ClearFaults();
         e.DestroyWindow();
     }
 }

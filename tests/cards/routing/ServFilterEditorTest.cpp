@@ -7,10 +7,12 @@
 #include "cards/common/CardEditorRegistry.h"
 #include "cards/common/TestDispatcher.h"
 #include "cards/routing/Karte_ServFilter_Sheet.h"
+#include "cards/routing/OnlineReadFixture.h"
 #include "project/Globals.h"
 #include "project/RoutingTables.h"
 #include "resources/QuadSheetTemplates.h"
 #include "resources/RoutingTemplates.h"
+#include "resources/ServiceRoutingTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
 
@@ -143,6 +145,59 @@ TEST_F(ServFilterEditorTest, ReadProgramAndResetSequences) {
         EXPECT_FALSE(e.OnlinePage().State().Armed());
         EXPECT_EQ(Karte_ServFilter_Sheet::kOnlineExtraWaitMs,
                   static_cast<int>(e.OnlinePage().State().ExtraWait()));
+        e.DestroyWindow();
+    }
+}
+
+// A message box in the middle of Read card or Program card runs the timers: the data-rate
+// measurement of the online page (251, 252) must not read its counts from the card between
+// the run's requests. Both commands stop it first, and it stays stopped.
+TEST_F(ServFilterEditorTest, ReadAndProgramStopTheMeasurementFirst) {
+    struct Case {
+        uint8_t type;
+        int button;
+        uint8_t silent;  // the request the card does not answer three times
+    };
+    for (const Case& c : {Case{251, IDC_QS_READ, 0xE8}, Case{252, IDC_QS_READ, 0xE8},
+                          Case{252, IDC_QS_PROGRAM, 0x03}}) {
+        SCOPED_TRACE(::testing::Message() << int{c.type} << " button " << c.button);
+        sim::Card& card = Filter(c.type);
+        sim::SetInputStatus(card, {});
+        sim::DescribeInput(card, 1, SmallStream(0x11));
+        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
+        auto counter = sim::CountPackets(card);
+        counter->packets[0x0110] = 1000;
+        Karte_ServFilter_Sheet& e = Open();
+        Karte_ServFilter_Online& online = e.OnlinePage();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(online));
+        online.Press(IDC_SO_READ);
+        host.RunFor(Karte_Quad_SF_Online::kTickMs);
+        Karte_ServFilter_Online_Routing& tab = online.FilterTab(online.CurrentOutput());
+        tab.Ctrl<CheckBox>(IDC_SOT_MEASUREMENT).UserClick();
+        host.RunFor(Karte_Quad_SF_Online::kTickMs + Karte_ServFilter_Online::kMeasurementMs);
+        ASSERT_TRUE(online.RatesValid());
+
+        auto countReads = [&] {
+            const auto& requests = card.configTables.requests;
+            return std::count_if(requests.begin(), requests.end(),
+                                 [](const Bytes& r) { return r.size() > 4 && r[4] == 68; });
+        };
+        card.configTables.requests.clear();
+        headEnd.Inject(sim::Fault::On(c.silent, kSlot + 1, sim::Fault::NoAnswer(3)));
+        host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+        e.Press(c.button);
+        host.VerifyAllUsed();
+        EXPECT_EQ(0, countReads()) << "no count read between the run's requests";
+        EXPECT_FALSE(online.Measuring());
+        EXPECT_FALSE(online.RatesValid());
+        for (int o = 0; o < 2; ++o)
+            EXPECT_EQ(0, online.FilterTab(o).IsDlgButtonChecked(IDC_SOT_MEASUREMENT));
+        EXPECT_EQ(0, ProgressOf());
+        EXPECT_EQ("", e.GetDlgItemText(IDC_QS_STATUS_LINE));
+        // Stopped: nothing is counted until the box is ticked again.
+        host.RunFor(3 * Karte_ServFilter_Online::kMeasurementMs);
+        EXPECT_EQ(0, countReads());
+        headEnd.ClearFaults();
         e.DestroyWindow();
     }
 }
