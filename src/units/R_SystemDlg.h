@@ -220,10 +220,14 @@ private:
     // only cards sharing a segment with it count).
     void ScanOccupancyForCheck(int slot);
     bool Used(int row) const;
-    int ChooseFreeEntry(ComboBox& combo, bool nonAdjacent) const;
+    // The first entry whose row is free, and for a non-adjacent card the row below it, and the
+    // `derived` rows above it that the card's derived outputs take.
+    int ChooseFreeEntry(ComboBox& combo, bool nonAdjacent, int derived) const;
+    // Marks the row of the combo's selected channel and the `derived` rows above it as used.
+    void TakeRows(const ComboBox& combo, int derived);
     // Sets the automatic-channel flag and selects the first free entry; false (after the
     // message when every entry is taken) when there is none.
-    bool ChooseAutomatically(ComboBox& combo, bool nonAdjacent);
+    bool ChooseAutomatically(ComboBox& combo, bool nonAdjacent, int derived);
 
     Window* owner_;
     int shownUnit_ = -1;

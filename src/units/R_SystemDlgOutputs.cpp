@@ -59,6 +59,22 @@ bool OutputBInDataArea(int type) {
     return IsOneOf(type, {149, 150, 192, 195, 198, 199, 200, 201, 206});
 }
 
+// How many rows above output A's row the outputs derived from it take: its partner output, for
+// type 151 also its third and fourth output. Output B of its own, a partner code of 0 and a
+// partner the window does not show take none.
+int RowsDerivedFromA(int type) {
+    if (type == 151) return 3;
+    if (!HasPartnerOutput(type) || IndependentOutputB(type) || InRange(type, 202, 205) ||
+        IsOneOf(type, {117, 118, 244, 247}))
+        return 0;
+    return 1;
+}
+
+// The same for the window's output B: the fourth output follows the third.
+int RowsDerivedFromB(int type) {
+    return OutputBInDataArea(type) ? 1 : 0;
+}
+
 bool NamedByFirstNameInCheck(int type) {
     return type < 96 || InRange(type, 104, 108) || InRange(type, 209, 216) ||
            InRange(type, 224, 231);
@@ -86,6 +102,20 @@ std::string FirstNameOfCode(uint16_t code) {
 
 std::string EntryText(const ComboBox& combo, int index) {
     return Utf8ToCp1252(combo.GetLBText(index));
+}
+
+// The row of an entry's channel (by first name); -1 for the closing "free "/"FM " entry.
+int EntryRow(const ComboBox& combo, int index) {
+    if (index < 0) return -1;
+    const std::string entry = EntryText(combo, index);
+    if (entry.find(" / ") == std::string::npos) return -1;
+    return RowOfName(EntryChannel(entry, kChosenChars), kFirst);
+}
+
+// The derived outputs of a channel take the rows above its own; not those of K 4, whose partner
+// lies on no channel (the row after it, S 1, lies far above).
+int DerivedRowsAt(int row, int derived) {
+    return row >= 0 && ChannelRowName(row, kFirst) != "K 4" ? derived : 0;
 }
 
 bool StartsWithF(const std::string& t) {
@@ -224,7 +254,7 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
     }
 }
 
-int R_SystemDlg::ChooseFreeEntry(ComboBox& combo, bool nonAdjacent) const {
+int R_SystemDlg::ChooseFreeEntry(ComboBox& combo, bool nonAdjacent, int derived) const {
     for (int i = 0; i < combo.GetCount(); ++i) {
         const std::string entry = EntryText(combo, i);
         // The closing "free "/"FM " entry names no channel.
@@ -232,15 +262,28 @@ int R_SystemDlg::ChooseFreeEntry(ComboBox& combo, bool nonAdjacent) const {
         const int row = RowOfName(EntryChannel(entry, kChosenChars), kFirst);
         if (Used(row)) continue;
         if (nonAdjacent && Used(row - 1)) continue;
+        // A derived output would go out on a used channel without anyone being asked.
+        bool derivedOnUsed = false;
+        for (int k = 1; k <= DerivedRowsAt(row, derived) && !derivedOnUsed; ++k)
+            derivedOnUsed = Used(row + k);
+        if (derivedOnUsed) continue;
         return i;
     }
     return -1;
 }
 
-bool R_SystemDlg::ChooseAutomatically(ComboBox& combo, bool nonAdjacent) {
+void R_SystemDlg::TakeRows(const ComboBox& combo, int derived) {
+    const int row = EntryRow(combo, combo.GetCurSel());
+    if (row < 0) return;
+    const int rows = ChannelRowCount();
+    for (int k = 0; k <= DerivedRowsAt(row, derived); ++k)
+        if (row + k < rows) occupancy_[row + k] = 1;
+}
+
+bool R_SystemDlg::ChooseAutomatically(ComboBox& combo, bool nonAdjacent, int derived) {
     automaticChannel_ = 1;
     if (combo.GetCount() == 0) return false;
-    const int free = ChooseFreeEntry(combo, nonAdjacent);
+    const int free = ChooseFreeEntry(combo, nonAdjacent, derived);
     if (free < 0) {
         MessageBox(this, "In this frequency range all output channels are in use!", "Information!",
                    MB_OK | MB_ICONINFORMATION);
@@ -318,10 +361,9 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
     // The occupancy is needed only when a channel has to be chosen; it is taken once, before
     // the choice for output A can change the card's label.
     bool scanned = false;
-    auto choose = [&](ComboBox& combo, bool nonAdjacent) {
+    auto scan = [&]() {
         if (!scanned) ScanOccupancyForChoice();
         scanned = true;
-        return ChooseAutomatically(combo, nonAdjacent);
     };
 
     const std::string textA = ChannelListText(CurrentUnit, slot, 0);
@@ -341,7 +383,9 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
         if (found != CB_ERR) {
             comboA.SetCurSel(found);
         } else {
-            if (!choose(comboA, IsNonAdjacentCard(card))) return 0;
+            scan();
+            if (!ChooseAutomatically(comboA, IsNonAdjacentCard(card), RowsDerivedFromA(type)))
+                return 0;
             card.SetLabel(0, "");
         }
     }
@@ -351,7 +395,11 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
         const std::string textB = ChannelListText(CurrentUnit, slot, 1);
         if ((textB.empty() || textB[0] != 'f') &&
             (textB.empty() || comboB.FindStringExact(-1, textB) == CB_ERR)) {
-            if (!choose(comboB, false)) return 0;
+            scan();
+            // Output A's channel and those derived from it are this card's, even where the scan
+            // did not see them (a channel chosen above is not stored yet): not free for B.
+            TakeRows(comboA, RowsDerivedFromA(type));
+            if (!ChooseAutomatically(comboB, false, RowsDerivedFromB(type))) return 0;
             card.SetLabel(1, "");
         }
     }

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <set>
+#include <string>
 #include <vector>
 
+#include "project/ValueSets.h"
 #include "units/OutputChannelFixture.h"
 
 namespace koprana {
@@ -176,6 +181,98 @@ TEST_F(OutputChannelTest, AutomaticChoiceKeepsTheNeighbourOfNonAdjacentCardsFree
     window.SelectOutputChannelA(0, A(0));
     EXPECT_EQ("K 5", card.Label(0));
     EXPECT_EQ(Code("K 5", 0), card.OutputFrequency(0));
+}
+
+namespace {
+
+// The codes a card puts out: output A, the window's output B, and for the four-output cards
+// output A's partner and output B's (the fourth output); a partner on no channel row still
+// goes out on its frequency.
+std::vector<uint16_t> CodesOf(int unit, int slot) {
+    const CardRecord& card = Card(unit, slot);
+    const CardDataArea& data = CardData(unit, slot);
+    std::vector<uint16_t> codes{card.OutputFrequency(0), card.OutputFrequency(1)};
+    if (IsOneOf(card.Type(), {149, 150, 192, 195})) {
+        codes.push_back(data.OutputFrequency(2));
+        codes.push_back(data.OutputFrequency(3));
+    } else if (IsOneOf(card.Type(), {198, 199, 200, 201, 206})) {
+        codes.push_back(data.U16(CardDataArea::PartRecordOffset(2)));
+        codes.push_back(data.U16(CardDataArea::PartRecordOffset(3)));
+    }
+    return codes;
+}
+
+}  // namespace
+
+TEST_F(OutputChannelTest, AutomaticChoiceGivesOutputsAAndBChannelsOfTheirOwn) {
+    // The types whose output B the window chooses apart from output A.
+    for (int type : {149, 150, 192, 195, 198, 199, 200, 201, 202, 203, 204, 205, 206, 228, 229, 249,
+                     250, 251, 252}) {
+        SCOPED_TRACE(type);
+        StartNewProject();
+        const CardRecord& card = Place(0, 0, type);
+        CardData(0, 0).SetOutputFlags(2, 1);
+        CardData(0, 0).SetOutputFlags(3, 1);
+        window.RefillOutputChannels(0, A(0), B(0));
+        EXPECT_NE("", card.Label(0));
+        EXPECT_NE("free", card.Label(0));
+        const std::vector<uint16_t> codes = CodesOf(0, 0);
+        EXPECT_EQ(0, std::count(codes.begin(), codes.end(), 0));
+        EXPECT_EQ(codes.size(), std::set<uint16_t>(codes.begin(), codes.end()).size())
+            << "one frequency twice: " << testing::PrintToString(codes);
+    }
+
+    // Output A kept from before: output B still keeps off the partner derived from it.
+    StartNewProject();
+    CardRecord& card = Place(0, 0, 198);
+    card.SetLabel(0, "K 2");
+    card.SetOutputFrequency(0, Code("K 2", 0));
+    card.SetLabel(1, "K 3");
+    card.SetOutputFrequency(1, Code("K 3", 0));
+    window.RefillOutputChannels(0, A(0), B(0));
+    EXPECT_EQ("K 2", card.Label(0));
+    EXPECT_EQ("K 3", card.Label(1));
+    EXPECT_EQ("K 4", CardData(0, 0).OutputLabel(2));
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
+TEST_F(OutputChannelTest, AutomaticChoiceKeepsDerivedOutputsOffUsedChannels) {
+    struct Case {
+        int type;
+        std::vector<std::string> used;  // by single analog cards elsewhere
+        const char* chosenA;
+        const char* chosenB;  // the window's output B, where it is chosen too
+    };
+    const Case cases[] = {
+        // The twin's output B would land on K 3.
+        {80, {"K 3"}, "K 4", ""},
+        {112, {"K 3"}, "K 4", ""},
+        // The second output of type 88 follows output A.
+        {88, {"K 3"}, "K 4", ""},
+        // Type 151 puts out three more channels above output A.
+        {151, {"K 4"}, "S 1", ""},
+        // Output B's fourth output would land on S 2.
+        {192, {"K 4", "S 2"}, "K 2", "S 3"},
+        // K 4's partner lies on no channel: the row after it does not matter.
+        {112, {"K 2", "K 3", "S 1"}, "K 4", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        StartNewProject();
+        Settings().SetUnitCount(2);
+        for (size_t i = 0; i < c.used.size(); ++i) {
+            CardRecord& other = Place(1, static_cast<int>(i), 76);
+            other.SetLabel(0, c.used[i]);
+            other.SetOutputFrequency(0, Code(c.used[i], 0));
+        }
+        Place(0, 0, c.type);
+        ASSERT_EQ(1, window.FillOutputChannelCombos(0, A(0), B(0)));
+        EXPECT_EQ(c.chosenA, EntryChannel(A(0).GetLBText(A(0).GetCurSel()), 5));
+        if (*c.chosenB != 0) {
+            EXPECT_EQ(c.chosenB, EntryChannel(B(0).GetLBText(B(0).GetCurSel()), 5));
+        }
+        EXPECT_TRUE(host.Prompts().empty());
+    }
 }
 
 TEST_F(OutputChannelTest, EveryEntryTakenIsReported) {
