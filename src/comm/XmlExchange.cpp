@@ -53,6 +53,15 @@ bool AnswerCrcOk(const Block& b) {
     return crc == sent;
 }
 
+// A card that will not hand out a block answers with one status byte in place of the data.
+// Its codes are control characters that no document text holds, which tells the refusal from
+// a last block of one character such as a line end.
+bool IsRefusal(const Block& b) {
+    if (b[0] != 5) return false;
+    const uint8_t status = b[1];
+    return status < 0x20 && status != '\t' && status != '\n' && status != '\r';
+}
+
 bool SameBlock(const Block& a, const Block& b) {
     return std::equal(a.begin(), a.begin() + a[0] + 1, b.begin());
 }
@@ -159,9 +168,11 @@ Step CollectAnswer(Window* window, int unit, int slot, Block& block, std::string
     const uint8_t address = Settings().UnitBusAddress(unit);
     document.clear();
     while (true) {
-        // A block without data would let a faulty card keep the exchange going forever.
+        // A block without data would let a faulty card keep the exchange going forever; a
+        // refused block carries no text, and taking its status byte for some would leave a
+        // document that reads as complete with a changed value in it.
         const size_t m = block[0] > 4 ? block[0] - 4u : 0;
-        if (m == 0 || std::memchr(block.data() + 1, 0, m) != nullptr) {
+        if (m == 0 || std::memchr(block.data() + 1, 0, m) != nullptr || IsRefusal(block)) {
             CommunicationError(window, kInvalidAnswerText);
             return Step::kFailed;
         }

@@ -7,6 +7,7 @@
 
 #include "CommFixture.h"
 #include "project/QuadTcRecords.h"
+#include "project/XmlCardState.h"
 #include "project/XmlReplyParser.h"
 #include "project/XmlRequestWriter.h"
 #include "project/XmlText.h"
@@ -254,6 +255,94 @@ TEST_F(XmlExchangeTest, AnAnswerWithoutItsRootFailsTheRead) {
     ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
     EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
     EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "Old");
+}
+
+// A card that refuses to hand out the next answer block says so with one status byte. That
+// byte is no part of the document: the read fails and the card data stays as it was.
+TEST_F(XmlExchangeTest, ARefusedAnswerBlockFailsTheRead) {
+    const std::string decoder = "<serv_name>Das Erste</serv_name>\n<sid>28106</sid>\n";
+    // Where the first of two answer blocks ends: in the stream information within the element
+    // name "serv_id", in the decoder's answer within the service name.
+    const size_t nameCut =
+        std::string(
+            "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<read>\n"
+            "<decoder num=\"1\">\n<serv_name>Das ")
+            .size();
+    struct Case {
+        const char* name;
+        unsigned char section;
+        size_t blockSize;
+        uint8_t refusal;
+    };
+    const Case cases[] = {
+        {"stream info, card busy", kXmlStreamInfo, 128, 0x02},
+        {"stream info, request damaged", kXmlStreamInfo, 128, 0x01},
+        {"decoder", kXmlDecoder, nameCut, 0x02},
+    };
+    card->xml->sections["streaminfo 1"] = sim::XmlCard::StreamInfo(1, 2, {{28106, "Das Erste"}});
+    card->xml->sections["decoder 1"] = decoder;
+    const Dc d = DecoderRecordOf(CardData(kUnit, kSlot), 0);
+    using L = StreamInfoLayout;
+    std::vector<uint8_t> list(L::kServices + L::kServiceSize);
+    XmlStreamInfoTarget = list;
+    const uint8_t* service = list.data() + L::kServices;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        d.SetText(Dc::kServiceName, Dc::kServiceNameWidth, "Old");
+        d.SetServiceId(7);
+        std::fill(list.begin(), list.end(), 0x5A);
+        card->xml->blockSize = c.blockSize;
+        card->xml->answersBeforeRefusal = 1;
+        card->xml->refuseBlocks = 1;
+        card->xml->refusal = c.refusal;
+        headEnd.ClearReceived();
+        host.Expect("Communication error!", IDOK);
+        ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, c.section, 1), kXmlExchangeFailed);
+        EXPECT_EQ(host.Prompts().back().text, "The received configuration table is invalid?");
+        EXPECT_EQ(SentBlocks().size(), 2u);  // the document, the refused continuation
+        EXPECT_EQ(d.Text(Dc::kServiceName, Dc::kServiceNameWidth), "Old");
+        EXPECT_EQ(d.ServiceId(), 7);
+        EXPECT_EQ(list, std::vector<uint8_t>(list.size(), 0x5A));
+        host.VerifyAllUsed();
+
+        // The next read gets the whole answer.
+        EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, c.section, 1), kXmlExchangeDone);
+        if (c.section == kXmlDecoder) {
+            EXPECT_EQ(d.Text(Dc::kServiceName, Dc::kServiceNameWidth), "Das Erste");
+            EXPECT_EQ(d.ServiceId(), 28106);
+        } else {
+            EXPECT_EQ(GetText(service + L::kName, L::kNameWidth), "Das Erste");
+            EXPECT_EQ(GetU16(service + L::kServiceId), 28106);
+        }
+    }
+    XmlStreamInfoTarget = {};
+}
+
+// One character in a block of its own is document text, also where it ends the answer.
+TEST_F(XmlExchangeTest, OneCharacterAnswerBlocksAreText) {
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n<read>\n"
+        "<input num=\"1\">\n<tp_name>New</tp_name>\n</input>\n</read>";
+    const size_t root = text.find("<read>") + 6;
+    const std::vector<std::vector<std::string>> splits = {
+        {text.substr(0, text.size() - 1), ">"},
+        {text.substr(0, root), "\n", text.substr(root + 1)},
+        {text.substr(0, root), "\n", text.substr(root + 1, text.size() - root - 2), ">"},
+    };
+    for (const auto& blocks : splits) {
+        SCOPED_TRACE(blocks.size());
+        Card(kUnit, kSlot).SetName(0, "Old");
+        for (const std::string& b : blocks) {
+            // The answer's data: the card number, then the sealed block without its length.
+            std::vector<uint8_t> data =
+                sim::XmlCard::Seal(std::vector<uint8_t>(b.begin(), b.end()));
+            data[0] = kSlot + 1;
+            headEnd.Inject(sim::Fault::Raw(sim::HeadEnd::Frame(5, 0x05, 0, data)));
+        }
+        EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeDone);
+        EXPECT_EQ(Card(kUnit, kSlot).NameText(0), "New");
+        headEnd.ClearFaults();
+    }
 }
 
 TEST_F(XmlExchangeTest, WholeCardWrittenAndReadBack) {

@@ -37,11 +37,13 @@ std::vector<uint8_t> XmlCard::Seal(const std::vector<uint8_t>& bytes) {
 
 std::vector<uint8_t> XmlCard::Answer(const std::vector<uint8_t>& block) {
     std::vector<uint8_t> answer;
+    const bool refuse = refuseBlocks > 0 && answersBeforeRefusal == 0;
+    if (refuseBlocks > 0 && answersBeforeRefusal > 0) --answersBeforeRefusal;
     if (!SealOk(block)) {
         answer = Status(0x01);
-    } else if (refuseBlocks > 0) {
+    } else if (refuse) {
         --refuseBlocks;
-        answer = Status(0x02);
+        answer = Status(refusal);
     } else if (answering_ && block[0] == 5 &&
                (block[1] == 1 || (block[1] == 0 && !outgoing_.empty()))) {
         // A continuation request: 0 the next block, 1 the last one again.

@@ -77,7 +77,9 @@ public:
     int corruptAnswers = 0;
     int sparedAnswers = 0;  // answers that pass before the corruption starts
     int refuseBlocks = 0;
-    int emptyContinuations = 0;  // continuation requests answered with a block without data
+    int answersBeforeRefusal = 0;  // answers that pass before the refusals start
+    uint8_t refusal = 0x02;        // the status a refused block is answered with
+    int emptyContinuations = 0;    // continuation requests answered with a block without data
 
     static std::vector<uint8_t> Seal(const std::vector<uint8_t>& bytes);
 
