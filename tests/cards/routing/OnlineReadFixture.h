@@ -4,6 +4,8 @@
 // recorded: what the read asked the page to do, and the stream descriptions the simulated
 // card reports.
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "cards/routing/OnlineStreamInfo.h"
 #include "comm/CardParameters.h"
 #include "sim/StreamCard.h"
+#include "sim/TableCard.h"
 
 namespace koprana {
 
@@ -113,5 +116,22 @@ protected:
     OnlineRoutingState state;
     RecordingPage page;
 };
+
+// Inputs 1 and 2 carry a small stream each, and the first service's video PID is counted:
+// what the online page's data-rate measurement reads.
+inline std::shared_ptr<sim::PidCounter> MeasuredInputs(sim::Card& card) {
+    sim::SetInputStatus(card, {});
+    sim::DescribeInput(card, 1, SmallStream(0x11));
+    sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
+    auto counter = sim::CountPackets(card);
+    counter->packets[0x0110] = 1000;
+    return counter;
+}
+
+// How many data-rate count reads (item 68) the card's table part has received.
+inline long CountReadsOf(const sim::TableCard& tables) {
+    return std::count_if(tables.requests.begin(), tables.requests.end(),
+                         [](const std::vector<uint8_t>& r) { return r.size() > 4 && r[4] == 68; });
+}
 
 }  // namespace koprana

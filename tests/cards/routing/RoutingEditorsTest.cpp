@@ -447,11 +447,7 @@ TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
         SCOPED_TRACE(::testing::Message() << int{c.type} << " button " << c.button);
         sim::Card& card = Routing(c.type);
         for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
-        sim::SetInputStatus(card, {});
-        sim::DescribeInput(card, 1, SmallStream(0x11));
-        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
-        auto counter = sim::CountPackets(card);
-        counter->packets[0x0110] = 1000;
+        const auto counter = MeasuredInputs(card);
         CardEditor& e = Open(c.type);
         Karte_Router_Online& online = c.type == 248
                                           ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
@@ -465,11 +461,7 @@ TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
         ASSERT_TRUE(online.RatesAvailable());
         const std::vector<uint8_t> modes = card.configTables.onlineModes;
 
-        auto countReads = [&] {
-            const auto& requests = card.configTables.requests;
-            return std::count_if(requests.begin(), requests.end(),
-                                 [](const Bytes& r) { return r.size() > 4 && r[4] == 68; });
-        };
+        auto countReads = [&] { return CountReadsOf(card.configTables); };
         card.configTables.requests.clear();
         headEnd.Inject(sim::Fault::On(c.silent, kSlot + 1, sim::Fault::NoAnswer(3)));
         host.ExpectOpenFor("Interface Error!", IDYES, 4000);

@@ -162,11 +162,7 @@ TEST_F(ServFilterEditorTest, ReadAndProgramStopTheMeasurementFirst) {
                           Case{252, IDC_QS_PROGRAM, 0x03}}) {
         SCOPED_TRACE(::testing::Message() << int{c.type} << " button " << c.button);
         sim::Card& card = Filter(c.type);
-        sim::SetInputStatus(card, {});
-        sim::DescribeInput(card, 1, SmallStream(0x11));
-        sim::DescribeInput(card, 2, SmallStream(0x22, 0x200));
-        auto counter = sim::CountPackets(card);
-        counter->packets[0x0110] = 1000;
+        const auto counter = MeasuredInputs(card);
         Karte_ServFilter_Sheet& e = Open();
         Karte_ServFilter_Online& online = e.OnlinePage();
         ASSERT_TRUE(e.Sheet()->SetActivePage(online));
@@ -177,11 +173,7 @@ TEST_F(ServFilterEditorTest, ReadAndProgramStopTheMeasurementFirst) {
         host.RunFor(Karte_Quad_SF_Online::kTickMs + Karte_ServFilter_Online::kMeasurementMs);
         ASSERT_TRUE(online.RatesValid());
 
-        auto countReads = [&] {
-            const auto& requests = card.configTables.requests;
-            return std::count_if(requests.begin(), requests.end(),
-                                 [](const Bytes& r) { return r.size() > 4 && r[4] == 68; });
-        };
+        auto countReads = [&] { return CountReadsOf(card.configTables); };
         card.configTables.requests.clear();
         headEnd.Inject(sim::Fault::On(c.silent, kSlot + 1, sim::Fault::NoAnswer(3)));
         host.ExpectOpenFor("Interface Error!", IDYES, 4000);
