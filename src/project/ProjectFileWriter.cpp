@@ -89,6 +89,10 @@ bool BuildImage(FileImage& out) {
     settings.U8(ProjectSettings::kFormatLetter) = kCurrentFormatLetter;
     out.Raw(settings.bytes, sizeof settings.bytes);
 
+    const auto busController = [&] {
+        out.Text("\r\n[Buscontroller]\r\n");
+        out.Raw(t.busController.bytes, sizeof t.busController.bytes);
+    };
     const int units = ProjectUnitCount();
     for (int unit = 0; unit < units; ++unit) {
         char header[64];
@@ -104,16 +108,12 @@ bool BuildImage(FileImage& out) {
                       unit + 1);
         out.Text(header);
         out.Raw(t.units[unit].multiswitch.bytes, sizeof(MultiswitchData));
-        out.Text("\r\n[Buscontroller]\r\n");
-        out.Raw(t.busController.bytes, sizeof t.busController.bytes);
+        busController();
     }
     // Devices and earlier versions take the bus-controller block from behind each unit; a
     // project without units (only splitters and the bus controller) keeps it once, where the
     // units would end.
-    if (units == 0) {
-        out.Text("\r\n[Buscontroller]\r\n");
-        out.Raw(t.busController.bytes, sizeof t.busController.bytes);
-    }
+    if (units == 0) busController();
 
     out.Text("\r\n[N455]\r\n");
     out.Raw(t.splitters, sizeof t.splitters);

@@ -1,7 +1,5 @@
 #include "cards/common/TonNormConfig.h"
 
-#include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -113,10 +111,11 @@ bool TonNormConfig::OnInitDialog() {
     Dialog::OnInitDialog();
     CardRecord& c = Card(CurrentUnit, CurrentCard);
     const int type = c.Type();
-    beforeDefaults_.reset();
+    defaults_.Forget();
     if (c.U8(kBlockValid) == 0) {
-        beforeDefaults_.emplace(c.Bytes() + kBlock, c.Bytes() + kBlock + kBlockSize);
+        defaults_.Before(c.Bytes() + kBlock, kBlockSize);
         for (size_t k = 0; k < kBlockSize; ++k) c.U8(kBlock + k) = kDefaultBlock[k];
+        defaults_.After(c.Bytes() + kBlock, kBlockSize);
         c.U8(kBlockValid) = 1;
     }
     if (!m_Title.empty()) SetWindowText(m_Title);
@@ -137,11 +136,7 @@ void TonNormConfig::OnCancel() {
     CardRecord& c = Card(CurrentUnit, CurrentCard);
     // A block taken from the card by "Parameter read" that equals the defaults is read again
     // by Program card: nothing is lost by putting the record back then either.
-    if (beforeDefaults_ &&
-        std::equal(kDefaultBlock, kDefaultBlock + kBlockSize, c.Bytes() + kBlock)) {
-        std::copy(beforeDefaults_->begin(), beforeDefaults_->end(), c.Bytes() + kBlock);
-        c.U8(kBlockValid) = 0;
-    }
+    if (defaults_.PutBackIfUntouched(c.Bytes() + kBlock)) c.U8(kBlockValid) = 0;
     Dialog::OnCancel();
 }
 

@@ -1,10 +1,8 @@
 #pragma once
 
-#include <cstdint>
-#include <optional>
 #include <string>
-#include <vector>
 
+#include "cards/common/DefaultsOnOpen.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -48,11 +46,8 @@ private:
     void OnStandardClicked();
     int StoredStandard() const;
 
-    // A card whose sound block was never read gets the default block when the dialog opens,
-    // marked as taken, so that Program card sends it instead of reading the card's own. Left
-    // without a change, the dialog puts the record back: Program card then keeps the card's
-    // sound settings instead of overwriting them with defaults nobody confirmed.
-    std::optional<std::vector<uint8_t>> beforeDefaults_;
+    // The sound block's defaults when the card's own was never read.
+    DefaultsOnOpen defaults_;
 };
 
 }  // namespace koprana

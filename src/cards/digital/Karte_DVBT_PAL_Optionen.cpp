@@ -144,16 +144,16 @@ void Karte_DVBT_PAL_Optionen::EnableEdit(int checkId, int editId) {
 bool Karte_DVBT_PAL_Optionen::OnInitDialog() {
     Dialog::OnInitDialog();
     CardRecord& r = Rec();
-    beforeDefaults_.reset();
+    defaults_.Forget();
     if (r.U8(kValid) == 0) {
-        beforeDefaults_ = CurrentOptionBytes();
+        defaults_.Before(r.Bytes() + kCopyFirst, kCopyWidth);
         std::memcpy(r.Bytes() + kBlock1, kDefaultBlock1, kBlockWidth);
         std::memcpy(r.Bytes() + kBlock1 + kBlockWidth, kDefaultBlock1, kBlockWidth);
         r.U8(kBlock1 + kBlockWidth) = 0x01;
         std::memcpy(r.Bytes() + kBlock2, kDefaultBlock2, kBlockWidth);
         std::memcpy(r.Bytes() + kBlock2 + kBlockWidth, kDefaultBlock2, kBlockWidth);
         r.U8(kValid) = 1;
-        defaults_ = CurrentOptionBytes();
+        defaults_.After(r.Bytes() + kCopyFirst, kCopyWidth);
     }
     if (FmLayout()) {
         SetDlgItemText(IDC_PO_SERVICES_GROUP, "Data services");
@@ -387,18 +387,8 @@ void Karte_DVBT_PAL_Optionen::OnOK() {
 
 void Karte_DVBT_PAL_Optionen::OnCancel() {
     // What was stored at once (the manual selection, blocks stored before a refusal) stays.
-    if (beforeDefaults_ && CurrentOptionBytes() == defaults_) {
-        CardRecord& r = Rec();
-        std::memcpy(r.Bytes() + kCopyFirst, beforeDefaults_->data(), kCopyWidth);
-        r.U8(kValid) = 0;
-    }
+    if (defaults_.PutBackIfUntouched(Rec().Bytes() + kCopyFirst)) Rec().U8(kValid) = 0;
     Dialog::OnCancel();
-}
-
-Karte_DVBT_PAL_Optionen::OptionBytes Karte_DVBT_PAL_Optionen::CurrentOptionBytes() const {
-    OptionBytes bytes;
-    std::memcpy(bytes.data(), Rec().Bytes() + kCopyFirst, kCopyWidth);
-    return bytes;
 }
 
 void Karte_DVBT_PAL_Optionen::CopyToSameTypeCards() {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "cards/common/DefaultsOnOpen.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -68,14 +67,8 @@ private:
     bool CheckTestLine(int editId, std::vector<int>& noted);
     void StoreLine(int editId, uint8_t& code, int defaultLine);
 
-    // A record whose options were never read gets the default blocks when the dialog opens,
-    // marked valid, so that Program card sends them instead of reading the card's own. Left
-    // without a change, the dialog puts the record back: Program card then keeps the card's
-    // options instead of overwriting them with defaults nobody confirmed.
-    using OptionBytes = std::array<uint8_t, kCopyWidth>;
-    std::optional<OptionBytes> beforeDefaults_;
-    OptionBytes defaults_{};
-    OptionBytes CurrentOptionBytes() const;
+    // The option blocks' defaults when the card's own were never read.
+    DefaultsOnOpen defaults_;
 };
 
 }  // namespace koprana
