@@ -135,7 +135,9 @@ int LogbuchDlg::ReadBySubCommand(int cardType, std::vector<LogbookEntry>& entrie
     uint16_t block = 0;
     int empty = 0;
     bool ended = false;
-    while (!ended && entries.size() < kMaxEntries) {
+    // The block number with its top bit set is the card's command to clear the log: a card
+    // that sends fewer entries a reply than its pages hold must not bring a read there.
+    while (!ended && entries.size() < kMaxEntries && block < kClearBlock) {
         subcmd::Begin(kLogbookSubCommand);
         subcmd::PutWord(block);
         if (subcmd::Send(CurrentUnit, CurrentCard, this) != 0) return 1;

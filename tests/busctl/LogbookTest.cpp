@@ -189,6 +189,22 @@ TEST_F(LogbookTest, ALogWithoutAnEndStopsAt1024EntriesOnBothPaths) {
     }
 }
 
+TEST_F(LogbookTest, AReadNeverReachesTheBlockThatClearsTheLog) {
+    // A transmodulator pages by 64; one that sends a single entry a reply, never the end,
+    // would bring the 513th request to block 0x8000, the card's command to clear its log.
+    sim::Card& card = Place(151);
+    card.subCommands.logEntriesPerReply = 1;
+    for (uint32_t i = 0; i < 5000; ++i)
+        card.subCommands.logbook.push_back(Stamped(1600000000 + i, 3));
+    dialog.Press(IDC_LOGBOOK_READ);
+    EXPECT_EQ(card.subCommands.logbookClears, 0);
+    EXPECT_EQ(card.subCommands.logbook.size(), 5000u);
+    const std::vector<int> blocks = Blocks();
+    ASSERT_EQ(blocks.size(), 512u);
+    EXPECT_EQ(blocks.back(), 0x8000 - 64);
+    EXPECT_EQ(dialog.Entries().size(), 512u);
+}
+
 TEST_F(LogbookTest, TableCardsServeTheirLogAsATableAndClearItWithAnEmptyOne) {
     sim::Card& card = Place(248);
     card.configTables.PresetLogbook({Stamped(1700000000, 24), Stamped(1700000100, 97, 3)});

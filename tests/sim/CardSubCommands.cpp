@@ -328,7 +328,8 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
                 return answer(d);
             }
             const bool quad = type >= 149 && type <= 156;
-            const size_t first = quad ? block / 8u : block * 2u, count = quad ? 8 : 2;
+            const size_t first = quad ? block / 8u : block * 2u;
+            const size_t count = logEntriesPerReply != 0 ? logEntriesPerReply : quad ? 8 : 2;
             for (size_t i = first; i < first + count; ++i) {
                 std::array<uint8_t, 8> e{};
                 if (i < logbook.size()) e = logbook[i];

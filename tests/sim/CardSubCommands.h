@@ -83,6 +83,9 @@ public:
     // two. The next `emptyLogReplies` replies carry no entry; block 0x8000 clears the log.
     std::vector<std::array<uint8_t, 8>> logbook;
     int emptyLogReplies = 0;
+    // When not 0, every reply carries this many entries instead (a card whose pages are
+    // not full).
+    size_t logEntriesPerReply = 0;
     int logbookClears = 0;
 
     // The network information a transmodulator reads from its input streams (0x42): per
