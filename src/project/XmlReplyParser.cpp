@@ -1,5 +1,6 @@
 #include "project/XmlReplyParser.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -385,8 +386,11 @@ void ReadInputQuality(const Node& s, int unit, int slot, int type, CardDataArea&
         status.SetValidMark(slot, k, 1);
         SetBit(status.StatusByte(slot, k), 0x02, (*v & 0x02) != 0);
     }
+    // A locked input can report a C/N below 0 dB; kept as a word it would wrap to the
+    // largest value and show as the best reception. Below 0 shows as 0, with no reserve.
     if (const char* v = Value(s, "s_n"))
-        q.signalToNoise = static_cast<uint16_t>(TruncateToInt(ParseXmlFloat(v) * 10.0f));
+        q.signalToNoise =
+            static_cast<uint16_t>(std::clamp(TruncateToInt(ParseXmlFloat(v) * 10.0f), 0, 0xFFFF));
     if (const char* v = Value(s, "ber")) q.bitErrorRatio = ParseXmlDouble(v);
     if (const char* v = Value(s, "temperature")) q.temperature = ParseXmlFloat(v);
     if (const char* v = Value(s, "up_time"))

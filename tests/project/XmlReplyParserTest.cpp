@@ -210,9 +210,15 @@ TEST_F(XmlReplyParserTest, NumbersBeyondTheFieldsAreHeldAtTheirLimits) {
     Parse(kXmlInput, 0, "<input num=\"1\"><card_in_sel>-2147483648</card_in_sel></input>");
     EXPECT_EQ(A().InputFlags(0) >> 8, 0xFF);
 
-    SignalQualityValues = {};
-    Parse(kXmlInputQuality, 0, "<input_quality num=\"1\"><s_n>1e30</s_n></input_quality>");
-    EXPECT_EQ(SignalQualityValues.signalToNoise, 0xFFFF);
+    // C/N in tenths of dB: out of range on either side ends at the word's ends, never wraps
+    // (a negative C/N kept as a word would show as the best reception).
+    for (auto [text, tenths] : {std::pair{"1e30", 0xFFFF}, std::pair{"7000", 0xFFFF},
+                                std::pair{"-1.5", 0}, std::pair{"-1e30", 0}}) {
+        SignalQualityValues = {};
+        Parse(kXmlInputQuality, 0,
+              std::string("<input_quality num=\"1\"><s_n>") + text + "</s_n></input_quality>");
+        EXPECT_EQ(SignalQualityValues.signalToNoise, tenths) << text;
+    }
 }
 
 TEST_F(XmlReplyParserTest, StreamInfoGoesOnlyIntoTheDesignatedArea) {
