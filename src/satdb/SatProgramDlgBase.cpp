@@ -29,11 +29,13 @@ bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return CompareNamesIgnoringCase(a, b) == 0;
 }
 
-// A character that would break the file's lines or fields, or a path.
+// A character that would break the file's lines or fields, or a path. A satellite is
+// listed by its file's name up to the first '.', so a name holding one could not be found
+// again.
 std::optional<char> RefusedCharacter(const std::string& name, bool satellite) {
     for (char c : name) {
         if (c == '#' || c == '\r' || c == '\n') return c;
-        if (satellite && (c == '/' || c == '\\')) return c;
+        if (satellite && (c == '/' || c == '\\' || c == '.')) return c;
     }
     return std::nullopt;
 }
@@ -203,10 +205,6 @@ std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::s
             continue;
         }
         if (name.empty()) return name;
-        if (satellite && (name == "." || name == "..")) {
-            MessageBox(this, "Length invalid!", "Error!", MB_OK | MB_ICONEXCLAMATION);
-            continue;
-        }
         bool taken = false;
         for (int i = 0; unique && i < ItemCount() && !taken; ++i)
             taken = EqualIgnoringCase(ItemName(i), name);

@@ -60,6 +60,31 @@ TEST_F(SatEditorTest, ANewSatelliteIsWrittenAtOnceAndHoldsItsFirstProgramAfterTh
     });
 }
 
+TEST_F(SatEditorTest, ASatelliteNameWithAPointIsRefusedForNewAndRename) {
+    // The lists take a satellite's name from its file up to the first '.': "Astra 19.2E"
+    // would be listed as "Astra 19" and never open again.
+    WriteDb("Astra", DbText(AnalogLine("RTL", 'h', "11000"), "", ""));
+    RunAnalog([&](Dlg& d) {
+        AnswerPrompt("Astra 19.2E");
+        host.Expect("The character '.' is not allowed!", IDOK);
+        AnswerPrompt("Hotbird 13E");
+        d.Press(IDC_SPA_SAT_NEW);
+        AnswerPrompt("Hotbird 13.0E");
+        host.Expect("The character '.' is not allowed!", IDOK);
+        AnswerPrompt("Hotbird 13,0E");
+        d.Press(IDC_SPA_SAT_RENAME);
+        EXPECT_EQ(Items(d, IDC_SPA_SATELLITES),
+                  (std::vector<std::string>{"Astra", "Hotbird 13,0E"}));
+    });
+    host.VerifyAllUsed();
+    EXPECT_FALSE(DbExists("Astra 19.2E"));
+    EXPECT_FALSE(DbExists("Hotbird 13.0E"));
+    RunAnalog([&](Dlg& d) {
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
+        EXPECT_EQ(d.CurrentSatellite(), "Hotbird 13,0E");
+    });
+}
+
 TEST_F(SatEditorTest, SoundCarriersAreCompletedOrRefusedAndARefusalKeepsTheDialogOpen) {
     const std::string text = DbText(AnalogLine("RTL", 'h', "11000"), "", "");
     WriteDb("Astra", text);
