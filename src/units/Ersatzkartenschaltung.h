@@ -78,6 +78,9 @@ private:
     uint8_t savedFm_[10] = {};
     uint8_t savedFlags_[2] = {};
     uint16_t savedOutputs_[2] = {};
+    // The installer answered yes to switching the spare card on although the failed card's
+    // output was already off.
+    bool switchOnAnyway_ = false;
 };
 
 }  // namespace koprana

@@ -105,6 +105,7 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
                    "Information!", MB_OK | MB_ICONINFORMATION);
         return End();
     }
+    switchOnAnyway_ = false;
     if (CheckFailedCardUnit() == 0) return End();
     SetProgress(10);
     if (!KeepProjectData && !ReadFailedCard()) return End();
@@ -143,13 +144,14 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
         std::memcpy(CardData(SpareUnit, SpareSlot).Bytes(),
                     CardData(FailedUnit, FailedSlot).Bytes(), CardDataArea::kSize);
     projectChanged_ = true;
-    // The spare card's outputs are on where the failed card's were.
+    // The spare card's outputs are on where the failed card's were, and output A also where
+    // the installer chose to switch it on although the failed card had it off.
     if (spare::IsFmCard(type)) {
         for (int i = 0; i < kFmOffBytes; ++i)
             if (!(savedFm_[i] & kFmOff)) spare.U8(FmOffByte(i)) &= static_cast<uint8_t>(~kFmOff);
     } else {
         for (int ch = 0; ch < 2; ++ch)
-            if (!(savedFlags_[ch] & kChannelOff))
+            if (!(savedFlags_[ch] & kChannelOff) || (ch == 0 && switchOnAnyway_))
                 spare.Flags(ch) &= static_cast<uint8_t>(~kChannelOff);
         if (spare::IsFourOutputCard(type)) {
             CardDataArea& area = CardData(SpareUnit, SpareSlot);
@@ -195,12 +197,14 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         return false;
     }
     if (answer != result::kOk) return false;
-    if ((card.Flags(0) & kChannelOff) &&
-        MessageBox(this,
-                   "The RF-Modulator of the failed\nplug-in card is already deactivated!\n\nDoes "
-                   "the spare card switch on anyway?",
-                   "Indication", MB_YESNO | MB_ICONQUESTION) != IDYES)
-        return false;
+    if (card.Flags(0) & kChannelOff) {
+        if (MessageBox(this,
+                       "The RF-Modulator of the failed\nplug-in card is already deactivated!\n\n"
+                       "Does the spare card switch on anyway?",
+                       "Indication", MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return false;
+        switchOnAnyway_ = true;
+    }
     const int type = card.Type();
     if (type == 81 &&
         (!IdentifyCard(unit, slot) || !Item(unit, slot, 0xB0) || !Item(unit, slot, 0xB1)))

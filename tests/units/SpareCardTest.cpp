@@ -328,6 +328,58 @@ TEST_F(SpareCardTest, AFailedSwitchOffLeavesTheFailedCardsOutputsOnForTheNextAtt
     }
 }
 
+TEST_F(SpareCardTest, AFailedCardAlreadySwitchedOffAsksWhetherToSwitchTheSpareOn) {
+    // The failed card reports channel A off (+29 bit 4; with channel B, +835 bit 4 too). Yes
+    // switches the spare's channel A on; channel B stays as the failed card had it. No ends
+    // before either card is written.
+    const struct {
+        const char* what;
+        uint8_t type;
+        bool channelBOff;
+        int answer;
+    } cases[] = {{"a single-channel card, yes", 97, false, IDYES},
+                 {"a twin card, yes", 211, true, IDYES},
+                 {"a single-channel card, no", 97, false, IDNO}};
+    constexpr size_t kConfigA = 29 - 26, kConfigB = 835 - 833 + 14;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
+        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+        Card(0, kFailedSlot).Clear();
+        Card(1, kSpareSlot).Clear();
+        Place(c.type);
+        sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+        failedSim.config[kConfigA] = 0x10;
+        if (c.channelBOff) failedSim.config[kConfigB] = 0x10;
+        if (!dialog.HasHandle()) Open();
+        const bool changedBefore = dialog.ProjectChanged();
+        const CardRecord spareBefore = Card(1, kSpareSlot);
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        host.Expect("already deactivated", c.answer);
+        if (c.answer == IDYES) host.Expect(kSuccess, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+        const CardRecord& spare = Card(1, kSpareSlot);
+        const sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+        if (c.answer == IDNO) {
+            EXPECT_FALSE(Wrote(kFailedAddress, kFailedSlot));
+            EXPECT_FALSE(Wrote(kSpareAddress, kSpareSlot));
+            EXPECT_EQ(dialog.ProjectChanged(), changedBefore);
+            EXPECT_EQ(std::memcmp(spare.bytes, spareBefore.bytes, sizeof spare.bytes), 0);
+            continue;
+        }
+        EXPECT_EQ(spare.Flags(0) & CardRecord::kFlagOutputOff, 0);
+        EXPECT_EQ(spareSim.config[kConfigA] & 0x10, 0);
+        if (c.channelBOff) {
+            EXPECT_EQ(spare.Flags(1) & CardRecord::kFlagOutputOff, CardRecord::kFlagOutputOff);
+            EXPECT_EQ(spareSim.config[kConfigB] & 0x10, 0x10);
+        }
+        // The failed card itself went out switched off.
+        EXPECT_EQ(failedSim.config[kConfigA] & 0x10, 0x10);
+    }
+}
+
 TEST_F(SpareCardTest, APidTwinCardIsNotLeftOnlineByASwitchThatBreaksOff) {
     // A sub-command after a card's online switch gets no answer and the installer gives up,
     // on the failed card's read and on the spare card's programming: that card goes offline.
