@@ -70,6 +70,10 @@ private:
     bool Item(int unit, int slot, int item, uint8_t argument = 0);
     bool IdentifyCard(int unit, int slot);
     bool SendNitEntries();
+    // Whether the failed or the spare card takes part in a replacement made through the bus
+    // controller's web interface (by its marks), and the refusal that ends the procedure.
+    bool InWebReplacement();
+    void RefuseWebReplacement();
     void End();
 
     int nitEntriesSent_ = 0;

@@ -14,6 +14,7 @@
 #include "comm/UnitServices.h"
 #include "comm/XmlExchange.h"
 #include "project/CardHelpers.h"
+#include "project/Globals.h"
 #include "project/PidFilterCheck.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
@@ -66,6 +67,21 @@ bool Ersatzkartenschaltung::IdentifyCard(int unit, int slot) {
                          Settings().UnitBusAddress(unit)) == result::kOk;
 }
 
+bool Ersatzkartenschaltung::InWebReplacement() {
+    CardStatusArea& failedMarks = Project().cardStatus[FailedUnit];
+    CardStatusArea& spareMarks = Project().cardStatus[SpareUnit];
+    return failedMarks.ReplacedBySpare(FailedSlot) || failedMarks.ActiveSpare(FailedSlot) ||
+           spareMarks.ReplacedBySpare(SpareSlot) || spareMarks.ActiveSpare(SpareSlot);
+}
+
+void Ersatzkartenschaltung::RefuseWebReplacement() {
+    MessageBox(this,
+               "Replacement not possible because one of the selected card is\nalready part "
+               "of a replacement activated by the WEB-Interface!",
+               "Information!", MB_OK | MB_ICONINFORMATION);
+    End();
+}
+
 void Ersatzkartenschaltung::OnActivateSpareCard() {
     UpdateData(true);
     const int failedChoice = Ctrl<ComboBox>(IDC_SPARE_FAILED_CARD).GetCurSel();
@@ -95,18 +111,17 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
     }
     SetStatus("The failed card is deactivated...");
     SetProgress(5);
-    CardStatusArea& failedMarks = Project().cardStatus[FailedUnit];
-    CardStatusArea& spareMarks = Project().cardStatus[SpareUnit];
-    if (failedMarks.ReplacedBySpare(FailedSlot) || failedMarks.ActiveSpare(FailedSlot) ||
-        spareMarks.ReplacedBySpare(SpareSlot) || spareMarks.ActiveSpare(SpareSlot)) {
-        MessageBox(this,
-                   "Replacement not possible because one of the selected card is\nalready part "
-                   "of a replacement activated by the WEB-Interface!",
-                   "Information!", MB_OK | MB_ICONINFORMATION);
-        return End();
-    }
+    if (InWebReplacement()) return RefuseWebReplacement();
     switchOnAnyway_ = false;
+    const int32_t replacementModeAtStart = ReplacementMode;
     if (CheckFailedCardUnit() == 0) return End();
+    // The unit's request may have logged in to the bus controller and found replacements
+    // made through its web interface. The frame applies their marks at its next tick, in the
+    // login's message box or later, in the middle of this procedure: the cards are checked
+    // against the marks once they are there, and refused while they are still to come.
+    if (replacementModeAtStart == 0 && ReplacementMode != 0 &&
+        (!ReplacementMarksApplied || InWebReplacement()))
+        return RefuseWebReplacement();
     SetProgress(10);
     if (!KeepProjectData && !ReadFailedCard()) return End();
 

@@ -1,37 +1,12 @@
+#include "app/BcFrameFixture.h"
 #include "busctl/BusControllerSeam.h"
-#include "app/MainFrame.h"
-#include "app/MainFrameFixture.h"
-#include "comm/BcFixture.h"
 #include "resources/CommandIds.h"
 
 namespace koprana {
 
 namespace {
 
-// The main frame in front of the simulated bus controller, with the real link.
-class BcLoginCommandTest : public BcTest {
-protected:
-    BcLoginCommandTest() {
-        SetUsbProbe(&usb);
-        std::filesystem::create_directories(ProgramDir);
-        frame = std::make_unique<CMainFrame>(StartupEnvironment{ProgramDir, ProgramDir, {}});
-        frame->Create();
-        // The frame starts with an empty project: give it the bus controller again.
-        Settings().SetI32(ProjectSettings::kBusController, 1);
-        Settings().SetI32(ProjectSettings::kTcpControl, 1);
-        Settings().SetText(ProjectSettings::kBcIpAddress, 16, "127.0.0.1");
-        Settings().SetText(ProjectSettings::kBcUserName, 16, "admin");
-        Settings().SetText(ProjectSettings::kBcPassword, 16, "tq7");
-        Project().busController.Generation() = 3;
-        frame->UpdateCommandUI();
-    }
-    ~BcLoginCommandTest() override {
-        frame.reset();
-        SetUsbProbe(nullptr);
-    }
-    FakeUsb usb;
-    std::unique_ptr<CMainFrame> frame;
-};
+class BcLoginCommandTest : public BcFrameTest {};
 
 }  // namespace
 

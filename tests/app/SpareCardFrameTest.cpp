@@ -1,10 +1,15 @@
 // The frame's spare-equipment command: after a replacement the project counts as modified,
-// even though showing the unit again clears the mark.
+// even though showing the unit again clears the mark. The replacements made through the bus
+// controller's web interface, found by a login in the middle of the procedure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "app/BcFrameFixture.h"
 #include "app/MainFrameFixture.h"
 #include "comm/Transports.h"
 #include "project/ProjectTables.h"
@@ -62,6 +67,71 @@ TEST_F(MainFrameTest, SpareCardReplacementLeavesTheProjectModified) {
     host.Pump();
     EXPECT_EQ(ProjectModified, 0);
     SetSerialLineOpener(nullptr);
+}
+
+// The spare dialog's first request logs in to the bus controller, which reports
+// replacements made through its web interface; the frame applies their marks at its next
+// tick, inside the login's message box when the installer reads it for a while, or later.
+TEST_F(BcFrameTest, SpareCardsOfAReplacementFoundByTheLoginAreRefused) {
+    constexpr uint8_t kFailedAddress = 5, kSpareAddress = 6;
+    constexpr int kFailedSlot = 1, kSpareSlot = 3;
+    const struct {
+        const char* what;
+        const char* list;
+        uint32_t boxOpenMs;
+        bool refused;
+    } cases[] = {
+        {"the pair, marks applied while the box is open", "Card,5,2,6,4\r\n", 3000, true},
+        {"the pair, marks still to come", "Card,5,2,6,4\r\n", 0, true},
+        {"other cards", "Card,5,1,6,1\r\n", 3000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BcCloseLink();
+        ResetLink();
+        ReplacementMarksApplied = 0;
+        headEnd = sim::HeadEnd();
+        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
+        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+        for (int unit : {0, 1}) {
+            std::memset(Project().cardStatus[unit].bytes, 0,
+                        sizeof Project().cardStatus[unit].bytes);
+            for (int slot = 0; slot < 8; ++slot) Card(unit, slot).Clear();
+        }
+        PlaceCard(0, kFailedSlot, 97);
+        PlaceCard(1, kSpareSlot, 97);
+        const std::string list = c.list;
+        bc.files["replace_status.txt"].assign(list.begin(), list.end());
+
+        Ersatzkartenschaltung dialog;
+        dialog.Create(nullptr);
+        host.Pump();
+        dialog.Ctrl<ComboBox>(IDC_SPARE_FAILED_UNIT).UserSelect(0);
+        dialog.Ctrl<ComboBox>(IDC_SPARE_SPARE_UNIT).UserSelect(1);
+        dialog.Ctrl<ComboBox>(IDC_SPARE_FAILED_CARD).UserSelect(kFailedSlot + 1);
+        dialog.Ctrl<ComboBox>(IDC_SPARE_SPARE_CARD).UserSelect(kSpareSlot + 1);
+        ConfirmLoginDialog();
+        host.ExpectOpenFor("following active replacements", IDOK, c.boxOpenMs);
+        host.Expect(c.refused ? "already part of a replacement" : "successful activated", IDOK);
+        headEnd.ClearReceived();
+        dialog.Press(IDC_SPARE_ACTIVATE);
+        host.RunFor(2000);  // the frame's ticks after the procedure
+        host.VerifyAllUsed();
+        EXPECT_EQ(ReplacementMode, 1);
+        EXPECT_EQ(ReplacementMarksApplied, 1);
+        if (c.refused) {
+            // Nothing but the unit's device type went to the head-end.
+            std::vector<int> requests;
+            for (const std::vector<uint8_t>& t : headEnd.Received()) requests.push_back(t[4]);
+            EXPECT_EQ(requests, std::vector<int>({0x40}));
+            EXPECT_FALSE(dialog.ProjectChanged());
+            EXPECT_EQ(dialog.GetDlgItemText(IDC_SPARE_STATUS), "");
+        }
+        EXPECT_EQ(Card(0, kFailedSlot).Label(0) == "free", !c.refused);
+        dialog.DestroyWindow();
+        host.ClearPrompts();
+    }
+    BcCloseLink();
 }
 
 }  // namespace koprana
