@@ -14,6 +14,7 @@
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
 #include "project/XmlCardDocument.h"
+#include "project/XmlDocument.h"
 #include "project/XmlReplyParser.h"
 #include "project/XmlRequestWriter.h"
 #include "project/XmlText.h"
@@ -247,7 +248,12 @@ int XmlExchange(Window* window, int unit, int slot, unsigned char write, unsigne
         if (CollectAnswer(window, unit, slot, block, answer) != Step::kDone)
             return kXmlExchangeFailed;
         // An answer without its root carries nothing: the callers take "done" for values read.
-        if (XmlReplyParser(unit, slot, 0, section, part - 1, answer.c_str()) != 0) {
+        // Nor does one whose text stops parsing part-way or leaves an element without its end
+        // tag: the elements the parse never reached, or that ended up inside the open one,
+        // would read as absent and their fields be stored as zeros over what the card holds.
+        XmlParseResult parsed;
+        const XmlElementHandle top = ParseXmlText(answer.c_str(), nullptr, &parsed);
+        if (parsed.error != kXmlOk || XmlReplyParser(unit, slot, 0, section, part - 1, top) != 0) {
             CommunicationError(window, kInvalidAnswerText);
             return kXmlExchangeFailed;
         }

@@ -15,8 +15,9 @@ inline constexpr int kXmlExchangeDone = 0, kXmlExchangeFailed = 1, kXmlExchangeC
 inline constexpr int kXmlBlockSize = 128;
 
 // One document for (section, part) with part 1-based; section 32 sends a test file chosen by
-// the user. write 0 reads the section back and stores the answer in the project. Returns 0
-// done, 1 failed or abandoned (the message has been shown), 255 the file choice cancelled.
+// the user. write 0 reads the section back and stores the answer in the project; an answer
+// that does not parse cleanly stores nothing and fails. Returns 0 done, 1 failed or abandoned
+// (the message has been shown), 255 the file choice cancelled.
 int XmlExchange(Window* window, int unit, int slot, unsigned char write, unsigned char section,
                 unsigned char part);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -316,6 +317,48 @@ TEST_F(XmlExchangeTest, ARefusedAnswerBlockFailsTheRead) {
         }
     }
     XmlStreamInfoTarget = {};
+}
+
+// A complete answer whose text stops parsing part-way holds only the elements before the
+// stop, and one with an element left open holds the rest inside that element; either way the
+// rest would read as absent and be stored as zeros. The read fails before any of it reaches
+// the card's records.
+TEST_F(XmlExchangeTest, AnAnswerThatDoesNotParseCleanlyFailsTheRead) {
+    struct Case {
+        const char* name;
+        const char* tpName;  // the line of the transponder name
+    };
+    const Case cases[] = {
+        {"character reference above 255", "<tp_name>M&#x2013;TV</tp_name>"},
+        {"bare ampersand", "<tp_name>A & B</tp_name>"},
+        {"end tag missing", "<tp_name>MTV"},
+    };
+    CardRecord& r = Card(kUnit, kSlot);
+    CardDataArea& area = CardData(kUnit, kSlot);
+    r.SetName(0, "Old");
+    r.SetInputFrequency(0, 0x1234);
+    r.SetTransportStreamId(0, 77);
+    const std::vector<uint8_t> record(r.bytes, r.bytes + CardRecord::kSize);
+    const std::vector<uint8_t> data(area.bytes, area.bytes + CardDataArea::kSize);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::copy(record.begin(), record.end(), r.bytes);
+        std::copy(data.begin(), data.end(), area.bytes);
+        host.ClearPrompts();
+        card->xml->sections["input 1"] = std::string("<in_on>on</in_on>\n") + c.tpName +
+                                         "\n<freq>1174</freq>\n<symrate>27500</symrate>\n"
+                                         "<ts_id>1001</ts_id>\n";
+        host.Expect("Communication error!", IDOK);
+        EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 0, kXmlInput, 1), kXmlExchangeFailed);
+        EXPECT_EQ(host.PromptTexts(),
+                  std::vector<std::string>{"The received configuration table is invalid?"});
+        EXPECT_EQ(r.NameText(0), "Old");
+        EXPECT_EQ(r.InputFrequency(0), 0x1234);
+        EXPECT_EQ(r.TransportStreamId(0), 77);
+        EXPECT_EQ(std::vector<uint8_t>(r.bytes, r.bytes + CardRecord::kSize), record);
+        EXPECT_EQ(std::vector<uint8_t>(area.bytes, area.bytes + CardDataArea::kSize), data);
+        host.VerifyAllUsed();
+    }
 }
 
 // One character in a block of its own is document text, also where it ends the answer.
