@@ -90,6 +90,9 @@ bool Connect(const std::string& address) {
     TQ7_Socket& socket = BcSocket();
     socket.Create();
     socket.connected = 0;
+    // A close asked for an earlier link (a refused login closes its socket at once, so the
+    // frame never clears the mark) must not close this one in the middle of its login.
+    socket.closed = 0;
     if (!socket.Connect(address, BcTcpPort)) return false;
     for (int poll = 0; poll < kConnectPolls; ++poll) {
         switch (socket.Link()->PollConnect()) {

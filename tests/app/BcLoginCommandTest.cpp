@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "app/BcFrameFixture.h"
 #include "busctl/BusControllerSeam.h"
 #include "resources/CommandIds.h"
@@ -31,6 +33,44 @@ TEST_F(BcLoginCommandTest, WrongPasswordShowsOnlyTheLinksMessage) {
     EXPECT_EQ(1u, host.Prompts().size());
     EXPECT_FALSE(BcSocket().IsOpen());
     EXPECT_TRUE(frame->GetMenu().Find(ID_BC_LOGIN)->enabled);
+}
+
+TEST_F(BcLoginCommandTest, ALoginAfterARefusedOneIsNotClosedUnderItsQuestion) {
+    // A planned time-shared RF channel makes every login ask first. The question stays open
+    // for seconds, and the frame's tick runs in it: a close mark left by the refused login
+    // would close the new connection before the person answers.
+    bc.statusFlags = 0x02;
+    struct Refusal {
+        const char* what;
+        std::function<void()> prepare;
+    };
+    const Refusal refusals[] = {
+        {"declined", [&] { host.Expect("Do TQ 7 Login?", IDNO); }},
+        {"wrong password",
+         [&] {
+             bc.password = "other";
+             host.Expect("Do TQ 7 Login?", IDYES);
+             host.Expect("User name or password invalid!", IDOK);
+         }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        r.prepare();
+        ConfirmLoginDialog();
+        EXPECT_NE(BcEnsureLogin(), 0);
+        EXPECT_FALSE(BcSocket().IsOpen());
+        host.RunFor(5000);
+        bc.password = "tq7";
+        const int loginsBefore = bc.logins;
+        ConfirmLoginDialog();
+        host.ExpectOpenFor("Do TQ 7 Login?", IDYES, 3000);
+        EXPECT_EQ(BcEnsureLogin(), 0);
+        EXPECT_TRUE(BcSocket().IsOpen());
+        EXPECT_EQ(bc.logins, loginsBefore + 1);
+        host.VerifyAllUsed();
+        BcSocket().Close();
+        BcSocket().loggedIn = false;
+    }
 }
 
 }  // namespace koprana
