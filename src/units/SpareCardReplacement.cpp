@@ -295,8 +295,15 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         }
     }
     if (ReadRfLevelAdjust(this, unit, slot) != 0) return false;
-    if (IsTableConfiguredCard(type)) ReadAllConfigTables(this, &Progress(), 40, unit, slot);
-    if (spare::IsXmlCard(type)) ReadXmlCardConfig(&Progress(), slot, unit, this, 40);
+    // The data area read here is what the spare card gets. A table the card does not have
+    // comes back empty and reads as done; a read that fails has stopped part-way (the person
+    // gave up a retry, the card stopped answering or its blocks stayed bad), leaving the area
+    // part the card's and part the project's older data: the switch ends with both cards as
+    // they are.
+    if (IsTableConfiguredCard(type) && ReadAllConfigTables(this, &Progress(), 40, unit, slot) != 0)
+        return false;
+    if (spare::IsXmlCard(type) && ReadXmlCardConfig(&Progress(), slot, unit, this, 40) != 0)
+        return false;
     return true;
 }
 

@@ -413,6 +413,80 @@ TEST_F(SpareCardTest, APidTwinCardIsNotLeftOnlineByASwitchThatBreaksOff) {
     }
 }
 
+TEST_F(SpareCardTest, AFailedCardWhoseTablesOrXmlCannotBeReadIsNotSwitched) {
+    // The configuration read of the failed card breaks off: the data area holds only part of
+    // the card's tables, so neither card is written and nothing is reported as activated. A
+    // read that goes through (the card serves its tables, none holding anything) switches.
+    struct Case {
+        const char* name;
+        uint8_t type;
+        std::vector<sim::Fault> faults;
+        bool corruptBlocks;  // every answer block of the failed card's tables is bad
+        std::vector<std::pair<const char*, int>> prompts;
+        bool switched;
+    };
+    using sim::Fault;
+    const uint8_t card = kFailedSlot + 1;
+    const Case cases[] = {
+        {"no answer to a table block, not retried",
+         150,
+         {Fault::On(0x04, card, Fault::NoAnswer(1000))},
+         false,
+         {{"Interface Error!", IDNO}},
+         false},
+        {"a card status to a table block, not retried",
+         150,
+         {Fault::On(0x04, card, Fault::Status(0x05))},
+         false,
+         {{"Communication error! (0x05)", IDNO}},
+         false},
+        {"a table given up after its bad blocks", 150, {}, true, {}, false},
+        {"no answer to an XML block, not retried",
+         198,
+         {Fault::On(0x05, card, Fault::NoAnswer(1000))},
+         false,
+         {{"Interface Error!", IDNO}},
+         false},
+        {"the tables read", 150, {}, false, {{kSuccess, IDOK}}, true},
+        {"the XML sections read", 198, {}, false, {{kSuccess, IDOK}}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
+        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+        Card(0, kFailedSlot).Clear();
+        Card(1, kSpareSlot).Clear();
+        Place(c.type);
+        if (c.corruptBlocks) {
+            SimCard(kFailedAddress, kFailedSlot).configTables.corruptBlock = 0;
+            SimCard(kFailedAddress, kFailedSlot).configTables.corruptTimes = 1000;
+        }
+        if (!dialog.HasHandle()) Open();
+        const bool changedBefore = dialog.ProjectChanged();
+        const CardRecord spareBefore = Card(1, kSpareSlot);
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        for (const Fault& f : c.faults) headEnd.Inject(f);
+        for (const auto& [prompt, answer] : c.prompts) host.Expect(prompt, answer);
+        Activate();
+        host.VerifyAllUsed();
+        const std::vector<int> failed = Requests(kFailedAddress, kFailedSlot);
+        EXPECT_EQ(std::count(failed.begin(), failed.end(), 0x03) > 0, c.switched);
+        EXPECT_EQ(Wrote(kSpareAddress, kSpareSlot), c.switched);
+        EXPECT_EQ(Card(0, kFailedSlot).Label(0) == "free", c.switched);
+        if (!c.switched) {
+            EXPECT_TRUE(Requests(kSpareAddress, kSpareSlot).empty());
+            EXPECT_TRUE(SimCard(kFailedAddress, kFailedSlot).configTables.written.empty());
+            EXPECT_EQ(dialog.ProjectChanged(), changedBefore);
+            EXPECT_EQ(
+                std::memcmp(Card(1, kSpareSlot).bytes, spareBefore.bytes, sizeof spareBefore.bytes),
+                0);
+            EXPECT_EQ(Status(), "");
+        }
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(SpareCardTest, ReplacingAnFmCard) {
     Place(128);
     sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
