@@ -6,11 +6,13 @@
 // layouts, timer), R_SystemDlgSlots.cpp (card types, programs, lamps),
 // R_SystemDlgOutputs.cpp (output channels) and R_SystemDlgDispatch.cpp (card editors).
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "comm/CardParameters.h"
 #include "project/TableRecords.h"
 #include "project/UnitRecords.h"
 #include "toolkit/Dialog.h"
@@ -211,8 +213,11 @@ private:
     // Polls one card for the identifiers of its inputs; false when the person ended the run.
     bool PollNetworkInformation(int unit, int slot, bool& specialSoftware);
     bool ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf);
-    bool ReadNetworkInformation(int excluded, const int* slotsOf);
-    void ReadStatusAfterRestart(int unit, int slots, int& waits);
+    // The cards a head-end run switched online, by unit and slot: each is switched off again
+    // however the run ends.
+    using OnlineCards = std::map<std::pair<int, int>, CardOnlineForRun>;
+    bool ReadNetworkInformation(int excluded, const int* slotsOf, OnlineCards& online);
+    void ReadStatusAfterRestart(int unit, int slots, int& waits, OnlineCards& online);
 
     // Rebuilds the occupancy of the channel rows for the automatic choice.
     void ScanOccupancyForChoice();

@@ -250,7 +250,7 @@ bool R_SystemDlg::ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf) 
     return true;
 }
 
-bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf) {
+bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf, OnlineCards& online) {
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     const int count = std::clamp<int>(Settings().UnitCount(), 0, kUnitCount);
     const uint16_t networkId = static_cast<uint16_t>(Settings().I32(ProjectSettings::kNetworkId));
@@ -276,7 +276,8 @@ bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf) {
             const uint8_t address = Settings().UnitBusAddress(unit);
             if (DeviceRequest(unit, subBuffer_, this, 0xE7, slot, address) != result::kOk)
                 return false;
-            if (IsOnlineModeCard(type) && SetCardOnlineMode(1, this, unit, slot, 0) != 1)
+            if (IsOnlineModeCard(type) &&
+                !online.try_emplace({unit, slot}, this, unit, slot).first->second.SwitchOn())
                 return false;
             if ((type == 110 || InRanges(type, {{149, 156}, {192, 195}, {248, 250}})) &&
                 TransferCardConfig(this, &progress, (slot + 1) * ProgressSlotFactor * 10, unit,
@@ -319,7 +320,7 @@ bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf) {
                       "Special software mode recognized!", MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-void R_SystemDlg::ReadStatusAfterRestart(int unit, int slots, int& waits) {
+void R_SystemDlg::ReadStatusAfterRestart(int unit, int slots, int& waits, OnlineCards& online) {
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     const uint8_t address = Settings().UnitBusAddress(unit);
     for (int slot = 0; slot < slots; ++slot) {
@@ -338,7 +339,13 @@ void R_SystemDlg::ReadStatusAfterRestart(int unit, int slots, int& waits) {
         if (IsTableConfiguredCard(type) &&
             TransferConfigTable(unit, this, slot, 0, 2, 2, 0, 0, {}, 0) != 0)
             continue;
-        if (IsOnlineModeCard(type)) SetCardOnlineMode(0, this, unit, slot, 0);
+        if (!IsOnlineModeCard(type)) continue;
+        // Through the guard of a card this run switched online, which then has nothing left
+        // to do at the end of the run; a card whose steps above stopped early goes off there.
+        if (const auto it = online.find({unit, slot}); it != online.end())
+            it->second.SwitchOff();
+        else
+            SetCardOnlineMode(0, this, unit, slot, 0);
     }
 }
 
@@ -354,6 +361,8 @@ int R_SystemDlg::ProgramSystem(int excluded) {
         return result;
     };
     const int count = std::clamp<int>(Settings().UnitCount(), 0, kUnitCount);
+    // Declared before the run's first step: every way out switches these cards off again.
+    OnlineCards online;
     ClearProgramMarks();
     bool digital = false;
     for (int unit = 0; unit < count; ++unit) {
@@ -370,7 +379,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     }
     int slotsOf[kUnitCount] = {};
     if (!ProgramSystemChecks(excluded, nitOnly != 0, slotsOf)) return done(0);
-    if (NitGenerationOn() && !ReadNetworkInformation(excluded, slotsOf)) return done(0);
+    if (NitGenerationOn() && !ReadNetworkInformation(excluded, slotsOf, online)) return done(0);
 
     // The writing changes the records it reaches (parameter blocks read, marks set).
     bool written = false;
@@ -407,7 +416,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
         SetStatusText(Format("Reading the status information of the %d. Base-unit...", unit + 1));
         progress.SetPos(2);
         if (IdentifyConnectedUnit(unit) == 0) return done(0);
-        ReadStatusAfterRestart(unit, slotsOf[unit], waits);
+        ReadStatusAfterRestart(unit, slotsOf[unit], waits, online);
     }
     progress.SetPos(0);
     SetStatusText("");

@@ -529,6 +529,62 @@ TEST_F(UnitProgramTest, AHeadEndRunThatStopsKeepsWhatItChangedMarked) {
     }
 }
 
+TEST_F(UnitProgramTest, AHeadEndRunSwitchesOffThePidTwinItPutOnline) {
+    // The twin in slot 1 goes online to read its identifiers. However the run ends, it goes
+    // offline once: a stop before the status read switches it off there. A run that did not
+    // switch it online sends it nothing until that status read.
+    enum class Stop { kNone, kPollQuestion, kNextCardsWrite, kOwnWrite };
+    struct Case {
+        const char* name;
+        bool nit;
+        Stop stop;
+        Bytes modes;
+    };
+    const Case cases[] = {
+        {"the whole run", true, Stop::kNone, {1, 0}},
+        {"No at the next card's polling", true, Stop::kPollQuestion, {1, 0}},
+        {"the next card's record write fails", true, Stop::kNextCardsWrite, {1, 0}},
+        {"the twin's own record write fails", true, Stop::kOwnWrite, {1, 0}},
+        {"no network information, the next card's write fails", false, Stop::kNextCardsWrite, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        AddUnit(0, 5, 2);
+        sim::Card& pid = Plan(0, 0, 118);
+        pid.subCommands.networkInfo.tsId = {0x1234, 0, 0, 0};
+        pid.subCommands.networkInfo.onId = {0x0085, 0, 0, 0};
+        pid.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+        Card(0, 0).SetName(0, "Bouquet");
+        if (c.stop == Stop::kPollQuestion) {
+            sim::Card& silent = Plan(0, 1, 120);
+            silent.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+            silent.subCommands.networkInfo.noSignalPolls = 100;
+            Card(0, 1).SetName(0, "C");
+            Card(0, 1).SetName(1, "D");
+            host.Expect("1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", IDNO);
+        } else {
+            Plan(0, 1, 64);
+        }
+        if (c.stop == Stop::kNextCardsWrite)
+            headEnd.Inject(sim::Fault::On(0x03, 2, sim::Fault::Status(0x90)));
+        // The preparation's write goes through, the programming's fails.
+        if (c.stop == Stop::kOwnWrite)
+            headEnd.Inject(sim::Fault::On(0x03, 1, sim::Fault::After(1, sim::Fault::Status(0x90))));
+        CableNit(c.nit);
+        CardOnlineModeState = {};
+        if (window.HasHandle()) window.DestroyWindow();
+        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
+        Open();
+        EXPECT_EQ(window.ProgramSystem(255), c.stop == Stop::kNone ? 1 : 0);
+        host.VerifyAllUsed();
+        EXPECT_EQ(pid.subCommands.onlineModes, c.modes);
+        EXPECT_EQ(CardOnlineModeState.mode, 0);
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitProgramTest, BusyInputsAreWaitedFor) {
     sim::Card& quad = Plan(0, 0, 192);
     CardData(0, 0).SetU16(78, 1);  // input 1 on
