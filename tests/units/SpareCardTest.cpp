@@ -31,9 +31,20 @@ class SpareCardTest : public CommTest {
 protected:
     using Bytes = std::vector<uint8_t>;
 
-    SpareCardTest() {
+    SpareCardTest() { AddUnits(); }
+    // The two units on a fresh simulated head-end: a table test starts each case here.
+    void AddUnits() {
         AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
         AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+    }
+    // A fresh head-end and project slots for the next case of a table, with both cards of
+    // `type`.
+    void StartCase(uint8_t type) {
+        headEnd = sim::HeadEnd();
+        AddUnits();
+        Card(0, kFailedSlot).Clear();
+        Card(1, kSpareSlot).Clear();
+        Place(type);
     }
     ~SpareCardTest() override {
         if (dialog.HasHandle()) dialog.DestroyWindow();
@@ -343,12 +354,7 @@ TEST_F(SpareCardTest, AFailedCardAlreadySwitchedOffAsksWhetherToSwitchTheSpareOn
     constexpr size_t kConfigA = 29 - 26, kConfigB = 835 - 833 + 14;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        headEnd = sim::HeadEnd();
-        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
-        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
-        Card(0, kFailedSlot).Clear();
-        Card(1, kSpareSlot).Clear();
-        Place(c.type);
+        StartCase(c.type);
         sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
         failedSim.config[kConfigA] = 0x10;
         if (c.channelBOff) failedSim.config[kConfigB] = 0x10;
@@ -396,8 +402,7 @@ TEST_F(SpareCardTest, APidTwinCardIsNotLeftOnlineByASwitchThatBreaksOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.address} << " after " << c.k);
         headEnd = sim::HeadEnd();
-        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
-        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
+        AddUnits();
         Place(118);
         CardOnlineModeState = {};
         if (!dialog.HasHandle()) Open();
@@ -452,12 +457,7 @@ TEST_F(SpareCardTest, AFailedCardWhoseTablesOrXmlCannotBeReadIsNotSwitched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        headEnd = sim::HeadEnd();
-        AddUnit(0, kFailedAddress, 2).deviceType = 0x6004;
-        AddUnit(1, kSpareAddress, 2).deviceType = 0x6005;
-        Card(0, kFailedSlot).Clear();
-        Card(1, kSpareSlot).Clear();
-        Place(c.type);
+        StartCase(c.type);
         if (c.corruptBlocks) {
             SimCard(kFailedAddress, kFailedSlot).configTables.corruptBlock = 0;
             SimCard(kFailedAddress, kFailedSlot).configTables.corruptTimes = 1000;

@@ -50,6 +50,22 @@ protected:
     bool labelless_[kUnitCount][kSlotCount] = {};
     // Sets the NIT generation of the project on or off.
     static void CableNit(bool on) { Settings().NitFlags() = on ? 0x01 : 0x00; }
+    // A receiver in `slot` of unit 0 whose inputs never get a signal: the head-end run asks
+    // about it, and the person answers No, which stops the run.
+    void PlanSilentReceiverThatStopsTheRun(int slot) {
+        sim::Card& silent = Plan(0, slot, 120);
+        silent.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+        silent.subCommands.networkInfo.noSignalPolls = 100;
+        Card(0, slot).SetName(0, "C");
+        Card(0, slot).SetName(1, "D");
+        host.Expect("1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", IDNO);
+    }
+    // The window opened afresh, with "Program head-end" chosen when the run asks.
+    void OpenForHeadEndRun() {
+        if (window.HasHandle()) window.DestroyWindow();
+        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
+        Open();
+    }
     size_t Writes(int slot, uint8_t address = 5) {
         const std::vector<int> r = Requests(slot, address);
         return static_cast<size_t>(std::count(r.begin(), r.end(), 0x03));
@@ -506,17 +522,10 @@ TEST_F(UnitProgramTest, AHeadEndRunThatStopsKeepsWhatItChangedMarked) {
             Plan(0, 1, 64);
             headEnd.Inject(sim::Fault::On(0x03, 2, sim::Fault::Status(0x90)));
         } else {
-            sim::Card& silent = Plan(0, 1, 120);
-            silent.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
-            silent.subCommands.networkInfo.noSignalPolls = 100;
-            Card(0, 1).SetName(0, "C");
-            Card(0, 1).SetName(1, "D");
-            host.Expect("1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", IDNO);
+            PlanSilentReceiverThatStopsTheRun(1);
         }
         CableNit(true);
-        if (window.HasHandle()) window.DestroyWindow();
-        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
-        Open();
+        OpenForHeadEndRun();
         owner.count.clear();
         EXPECT_EQ(window.ProgramSystem(255), 0);
         host.Pump();
@@ -558,12 +567,7 @@ TEST_F(UnitProgramTest, AHeadEndRunSwitchesOffThePidTwinItPutOnline) {
         pid.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
         Card(0, 0).SetName(0, "Bouquet");
         if (c.stop == Stop::kPollQuestion) {
-            sim::Card& silent = Plan(0, 1, 120);
-            silent.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
-            silent.subCommands.networkInfo.noSignalPolls = 100;
-            Card(0, 1).SetName(0, "C");
-            Card(0, 1).SetName(1, "D");
-            host.Expect("1. Base-unit / 2. Plug-in card / Chan. A / Chan. B", IDNO);
+            PlanSilentReceiverThatStopsTheRun(1);
         } else {
             Plan(0, 1, 64);
         }
@@ -574,9 +578,7 @@ TEST_F(UnitProgramTest, AHeadEndRunSwitchesOffThePidTwinItPutOnline) {
             headEnd.Inject(sim::Fault::On(0x03, 1, sim::Fault::After(1, sim::Fault::Status(0x90))));
         CableNit(c.nit);
         CardOnlineModeState = {};
-        if (window.HasHandle()) window.DestroyWindow();
-        host.ExpectDialog(IDD_PROGRAM_SYSTEM, [](Dialog& d) { d.Press(IDC_PS_PROGRAM_HEAD_END); });
-        Open();
+        OpenForHeadEndRun();
         EXPECT_EQ(window.ProgramSystem(255), c.stop == Stop::kNone ? 1 : 0);
         host.VerifyAllUsed();
         EXPECT_EQ(pid.subCommands.onlineModes, c.modes);
