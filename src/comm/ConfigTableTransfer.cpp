@@ -103,6 +103,9 @@ int ReadTable(int unit, Window* window, int slot, XmlTableBuffer& table, uint8_t
             received += k;
             failures = 0;
         } else if (++failures > kRepeats) {
+            // The card kept answering with blocks that do not check: what came in so far
+            // cannot be trusted, and the callers take a failure as already reported.
+            ShowFault(window, "The received configuration table is invalid?");
             return 1;
         }
         if (received >= total && received > 0) break;

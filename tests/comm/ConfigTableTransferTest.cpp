@@ -93,7 +93,11 @@ TEST_F(ConfigTableTransferTest, ABadBlockIsAskedForAgainAndTheSixthFailureEndsTh
 
     headEnd.ClearReceived();
     card->configTables.corruptTimes = 6;
+    host.Expect("The received configuration table is invalid?", IDOK);
     EXPECT_EQ(Read(75, 0, 1), 1);
+    host.VerifyAllUsed();
+    ASSERT_EQ(host.Prompts().size(), 1u);
+    EXPECT_EQ(host.Prompts()[0].caption, "Communication Error!");
     blocks = Blocks();
     int repeats = 0;
     for (const Bytes& b : blocks) repeats += b[0] == 0x04;

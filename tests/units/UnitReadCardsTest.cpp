@@ -293,6 +293,35 @@ TEST_F(UnitReadCardsTest, AFailingCallPassesOverTheRestOfItsSlotOnly) {
     EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
 }
 
+TEST_F(UnitReadCardsTest, ATableReadGivenUpOnBadBlocksIsReportedOnce) {
+    // Every answer to the first table block carries a wrong CRC: the table read gives up
+    // after its repeats and says so once; the rest of the card's tables are not asked for,
+    // and the read goes on with the next card as after any failing call.
+    for (uint8_t type : {uint8_t{110}, uint8_t{150}, uint8_t{196}}) {
+        SCOPED_TRACE(int(type));
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        sim::Card& table = PlaceCard(0, 0, type);
+        table.configTables.corruptBlock = 0;
+        table.configTables.corruptTimes = 1000;
+        PlaceCard(0, 1, 64);
+        Card(0, 1).Type() = 64;
+        if (!window.HasHandle()) Open();
+        owner.count.clear();
+        host.Expect("The received configuration table is invalid?", IDOK);
+        window.ReadBaseUnit();
+        host.VerifyAllUsed();
+        ASSERT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(host.Prompts()[0].caption, "Communication Error!");
+        EXPECT_EQ(table.configTables.requests.size(), 1u);
+        EXPECT_FALSE(Requests(1).empty());
+        EXPECT_EQ(Card(0, 0).Type(), type);
+        EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadCardsTest, APidTwinReadBrokenOffIsNotLeftOnline) {
     // One of the sub-commands after the online switch (the lists, the network name, the
     // identifiers) gets no answer and the installer gives up: the card goes offline again.

@@ -372,6 +372,24 @@ TEST_F(KarteAvQamTest, ReadCardTakesTablesRecordAndStatus) {
     EXPECT_FALSE(Shown(IDC_AV_ERROR_INFO));
 }
 
+TEST_F(KarteAvQamTest, ReadCardWhoseTableReadGivesUpOnBadBlocksSaysSoOnce) {
+    // Every answer to the first table block carries a wrong CRC: the read stops at the
+    // tables with one message, asks the card for nothing more and shows the fields again.
+    sim::Card& card = Encoder(110);
+    card.configTables.corruptBlock = 0;
+    card.configTables.corruptTimes = 1000;
+    Karte_AV_QAM_Dlg& d = Open();
+    headEnd.ClearReceived();
+    host.Expect("The received configuration table is invalid?", IDOK);
+    d.Press(IDC_AV_READ);
+    host.VerifyAllUsed();
+    ASSERT_EQ(host.Prompts().size(), 1u);
+    EXPECT_EQ("Communication Error!", host.Prompts()[0].caption);
+    EXPECT_EQ((std::vector<int>{0x42, 0x40, 0xE6, 0x04}), Commands());
+    EXPECT_EQ("Hotel Info", Text(IDC_AV_SERVICE_NAME));
+    EXPECT_EQ(0, d.Ctrl<ProgressBar>(IDC_AV_PROGRESS).GetPos());
+}
+
 TEST_F(KarteAvQamTest, ProgramCardWritesTablesRecordAndReadsTheStatusBack) {
     for (uint8_t type : {uint8_t{110}, uint8_t{111}}) {
         SCOPED_TRACE(int(type));
