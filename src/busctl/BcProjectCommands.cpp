@@ -79,10 +79,16 @@ void LoginToBc(BcFramePort& frame) {
 void ImportUnknownProjectFromBc(BcFramePort& frame) {
     if (!frame.StartNewProject()) return;
     if (frame.ImportProject() != 0) return;
+    const int wasAvailable = ImportedDatabaseAvailable, wasActive = ImportedDatabaseActive;
     ImportedDatabaseAvailable = 1;
     ImportedDatabaseActive = 1;
     const std::string path = BcImportDir() + "/" + Cp1252ToUtf8(TheBcFileIndex().ProjectName());
-    frame.OpenProject(path);
+    // A fetched project that does not open leaves the project it was to replace, which keeps
+    // its own databases.
+    if (!frame.OpenProject(path)) {
+        ImportedDatabaseAvailable = wasAvailable;
+        ImportedDatabaseActive = wasActive;
+    }
     ReplacementMarksApplied = 0;
 }
 

@@ -356,6 +356,25 @@ TEST_F(ProjectExchangeTest, AnImportThatBreaksOffSaysSoOnce) {
     }
 }
 
+TEST_F(ProjectExchangeTest, AFetchedProjectThatDoesNotOpenLeavesTheLocalDatabasesActive) {
+    TwoUnitsSharingSatellites();
+    ASSERT_EQ(WriteProjectFile(), 1);
+    ConfirmLoginDialog();
+    ASSERT_EQ(ExportProjectToBc(nullptr), 0);
+    BcSocket().Close();
+    bc.files["Site.m24"] = Bytes(40, 'x');
+
+    TempDir other;
+    ProgramDir = other.Path();
+    ConfirmLoginDialog();
+    host.Expect("does not support", IDOK);
+    ImportUnknownProjectFromBc(frame);
+    host.VerifyAllUsed();
+    EXPECT_EQ(frame.opened, other.Path() + "/BC_Import/Site.m24");
+    EXPECT_EQ(ImportedDatabaseActive, 0);
+    EXPECT_EQ(ImportedDatabaseAvailable, 0);
+}
+
 TEST_F(ProjectExchangeTest, CancellingTheCloseRoutineImportsNothing) {
     frame.cancelClose = true;
     ImportUnknownProjectFromBc(frame);
