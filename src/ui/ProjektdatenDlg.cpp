@@ -286,6 +286,14 @@ void ProjektdatenDlg::OnCancel() {
 
 void ProjektdatenDlg::OnOK() {
     if (!UpdateData(true)) return;
+    // A lower count chosen with the arrow keys or the wheel never opened the list, so its
+    // question was not asked yet: asked here, and No keeps the dialog open with the count
+    // put back.
+    const int confirmedUnits = unitCount_;
+    if (Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).GetCurSel() < confirmedUnits) {
+        OnUnitCountCloseUp();
+        if (unitCount_ == confirmedUnits) return;
+    }
     ProjectSettings& s = Settings();
     BusControllerSettings& bc = Project().busController;
     const size_t w = ProjectSettings::kSiteTextWidth;

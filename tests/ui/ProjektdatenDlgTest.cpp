@@ -51,6 +51,8 @@ protected:
         return dialog.DoModal();
     }
     static void ChooseUnits(Dialog& d, int n) { d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(n); }
+    // The count stepped to with the arrow keys (or the wheel): the list never opens.
+    static void StepUnits(Dialog& d, int n) { d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserStep(n); }
 
     TempDir dir;
 };
@@ -61,19 +63,26 @@ TEST_F(ProjektdatenDlgTest, FewerUnitsAreNamedAndClearedOnlyOnOk) {
     struct Case {
         int to;
         const char* question;
+        bool byKeys;
     };
     const Case cases[] = {
-        {3, "The configuration data of the Base-units 4 and 5 will be deleted!\n\nDo continue?"},
-        {4, "The configuration data of the Base-unit 5 will be deleted!\n\nDo continue?"},
-        {1, "The configuration data of the Base-units 2, 3, 4 and 5 will be deleted!"},
+        {3, "The configuration data of the Base-units 4 and 5 will be deleted!\n\nDo continue?",
+         false},
+        {4, "The configuration data of the Base-unit 5 will be deleted!\n\nDo continue?", false},
+        {1, "The configuration data of the Base-units 2, 3, 4 and 5 will be deleted!", false},
+        {3, "The configuration data of the Base-units 4 and 5 will be deleted!", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
+        SCOPED_TRACE(c.byKeys ? "keys" : "list");
         StartNewProject();
         FiveUnits();
         host.Expect("Possible loss of data!", IDYES);
         EXPECT_EQ(IDOK, Run([&](Dialog& d) {
-                      ChooseUnits(d, c.to);
+                      if (c.byKeys)
+                          StepUnits(d, c.to);
+                      else
+                          ChooseUnits(d, c.to);
                       // Nothing is gone before the dialog is confirmed.
                       EXPECT_EQ("Unit 5", Unit(4).Name());
                       d.Press(IDOK);
@@ -102,6 +111,17 @@ TEST_F(ProjektdatenDlgTest, DeclinedOrEscapedRemovalKeepsTheUnits) {
                   ChooseUnits(d, 3);
                   EXPECT_EQ(5, d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).GetCurSel());
                   d.Press(IDOK);
+              }));
+    EXPECT_EQ(5, Settings().UnitCount());
+
+    // Stepped down with the keys, the question comes with OK; No keeps the dialog open.
+    host.Expect("Possible loss of data!", IDNO);
+    EXPECT_EQ(IDCANCEL, Run([](Dialog& d) {
+                  StepUnits(d, 3);
+                  d.Press(IDOK);
+                  EXPECT_TRUE(d.HasHandle());
+                  EXPECT_EQ(5, d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).GetCurSel());
+                  d.UserEscape();
               }));
     EXPECT_EQ(5, Settings().UnitCount());
 
