@@ -100,6 +100,12 @@ void R_KanalProgTabDlg::OnCancel() {
     owner_->PostMessage(WM_CHANNEL_OVERVIEW_CLOSED, 1, 0);
 }
 
+// The window has no default button: Enter closes it as Escape does, through the owner, which
+// keeps count of the window being shown.
+void R_KanalProgTabDlg::OnOK() {
+    OnCancel();
+}
+
 void R_KanalProgTabDlg::UpdateTitle() {
     SetWindowText(frequencyView_ ? "Frequency Overview" : "Channel Overview");
 }

@@ -41,6 +41,7 @@ public:
     bool OnInitDialog() override;
     // Escape or the close box: asks the owner to destroy the window.
     void OnCancel() override;
+    void OnOK() override;
     void OnTimer(int id) override;
     void PaintChannelOverview(Canvas& canvas);
     void OnVScroll(int code, int thumbPos);

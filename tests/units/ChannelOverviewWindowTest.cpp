@@ -408,6 +408,11 @@ TEST_F(OverviewWindowTest, CloseAsksTheOwnerAndLeavesTheWindow) {
     window.UserCloseBox();
     host.Pump();
     EXPECT_EQ(owner.count[WM_CHANNEL_OVERVIEW_CLOSED], 2);
+    // Enter too: the window has no default button to press.
+    window.UserEnter();
+    host.Pump();
+    EXPECT_TRUE(window.HasHandle());
+    EXPECT_EQ(owner.count[WM_CHANNEL_OVERVIEW_CLOSED], 3);
 
     R_KanalProgTabDlg orphan(nullptr);
     orphan.Create(nullptr);
