@@ -1,4 +1,5 @@
 #include "cards/digital/Karte_D_Twin4_SI.h"
+#include "cards/digital/ProjectPassword.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -738,6 +739,9 @@ void Karte_D_Twin4_SI::ReadFilters() {
 
 void Karte_D_Twin4_SI::SetFilters() {
     if (!Online()) return;
+    // The filters this writes are the ones the editor's own filter buttons write, behind the
+    // project's write password.
+    if (AskProjectPassword(this) == 0) return;
     GetDlgItem(IDC_T4I_NOTICE)->ShowWindow(SW_HIDE);
     ApplyStreamSelection();
     // The services as the filter check reads them: ticked ones are exempt.

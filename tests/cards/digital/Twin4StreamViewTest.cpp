@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "cards/common/CardDialogFixture.h"
 #include "cards/common/CardEditorServices.h"
 #include "cards/digital/Karte_D_Twin4_SI.h"
+#include "cards/digital/ProjectPassword.h"
 #include "comm/CardParameters.h"
+#include "resources/ProgrammingTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/Twin4Templates.h"
 #include "toolkit/Controls.h"
@@ -601,6 +604,35 @@ TEST_F(StreamViewTest, SetAndReadFiltersAndTheLogbook) {
     SetCardLogbookOpener([](Window*) { ++opened; });
     v.Press(IDC_T4I_LOGBOOK);
     EXPECT_EQ(1, opened);
+}
+
+TEST_F(StreamViewTest, SetFiltersAsksTheWritePasswordFirst) {
+    Card4();
+    Settings().bytes[ProjectSettings::kPasswordSet] = 1;
+    StorePassword("abc");
+    ProjectPasswordGiven = 0;
+    Karte_D_Twin4_SI& v = Open();
+    v.Press(IDC_T4I_READ);
+    v.services[1].ticked = 1;
+    const CardRecord before = Rec();
+    headEnd.ClearReceived();
+    host.ExpectDialog(IDD_PASSWORD_PROMPT);  // cancelled
+    v.Press(IDC_T4I_SET);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(Sent(0xE7).empty());
+    EXPECT_EQ(0, std::memcmp(before.bytes, Rec().bytes, sizeof before.bytes));
+
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) {
+        p.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("abc");
+        p.Press(IDOK);
+    });
+    host.Expect("Service-/PID-Filters successfully programmed!", IDOK);
+    v.Press(IDC_T4I_SET);
+    host.VerifyAllUsed();
+    EXPECT_FALSE(Sent(0xE7).empty());
+    EXPECT_EQ(0x0070, Rec().U16(622));
+    ProjectPasswordGiven = 0;
+    Settings().bytes[ProjectSettings::kPasswordSet] = 0;
 }
 
 TEST_F(StreamViewTest, ReadFiltersTicksEveryListAsTheCardHasIt) {
