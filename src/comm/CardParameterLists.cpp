@@ -89,7 +89,11 @@ int ReadList(Window* window, int unit, int slot, int channel, const ListField& l
              ++taken, ++read)
             r.SetU16(list.Entries(channel) + 2 * read, Word(2 + 2 * taken));
         if (read >= wanted) break;
-        if (taken == 0) return keepWhatCame();  // the card owes entries but sends none
+        if (taken == 0) {
+            // The card owes entries but sends none: the list is cut short, and said so.
+            ShowInvalidAnswer(window);
+            return keepWhatCame();
+        }
     }
     if (clearMarks)
         for (int i = 0; i < wanted; ++i) {

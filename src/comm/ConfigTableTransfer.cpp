@@ -105,7 +105,7 @@ int ReadTable(int unit, Window* window, int slot, XmlTableBuffer& table, uint8_t
         } else if (++failures > kRepeats) {
             // The card kept answering with blocks that do not check: what came in so far
             // cannot be trusted, and the callers take a failure as already reported.
-            ShowFault(window, "The received configuration table is invalid?");
+            ShowInvalidAnswer(window);
             return 1;
         }
         if (received >= total && received > 0) break;
@@ -125,6 +125,10 @@ int ReadTable(int unit, Window* window, int slot, XmlTableBuffer& table, uint8_t
 }
 
 }  // namespace
+
+void ShowInvalidAnswer(Window* window) {
+    ShowFault(window, "The received configuration table is invalid?");
+}
 
 XmlTableBuffer& TableBufferOf(Window* window) {
     static std::map<Window*, std::unique_ptr<XmlTableBuffer>> buffers;

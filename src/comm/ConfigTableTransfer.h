@@ -26,6 +26,10 @@ XmlTableBuffer& TableBufferOf(Window* window);
 int TransferConfigTable(int unit, Window* window, int slot, int mode, int kind, int tableId,
                         int index, int subIndex, std::span<uint8_t> outRecord, int flag);
 
+// The message for a card's answer that cannot be taken as it came (garbled blocks, a list
+// that stops short of the count it gives).
+void ShowInvalidAnswer(Window* window);
+
 // Reads every table of a card by its type and input kinds. Returns 0, or 255 on failure.
 int ReadAllConfigTables(Window* window, ProgressBar* progress, int progressLimit, int unit,
                         int slot);

@@ -117,10 +117,12 @@ TEST_F(CardParameterListTest, CountsAreBoundedByTheirLists) {
     EXPECT_EQ(Rec().U16(556 + 2 * 31), 0x200 + 31);
     EXPECT_EQ(Rec().U16(620), 0x4321);
 
-    // A card that owes entries but sends none ends the read with what came.
+    // A card that owes entries but sends none ends the read with what came, and says so.
     list.count = 12;
     list.words.resize(8);
+    host.Expect("The received configuration table is invalid?", IDOK);
     ASSERT_EQ(ReadPidFilterList(nullptr, 0, 0, 0), 0);
+    host.VerifyAllUsed();
     EXPECT_EQ(Rec().U16(554), 8);
 }
 
