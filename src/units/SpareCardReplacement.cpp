@@ -336,11 +336,18 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
             }
         }
     }
-    if (IsTableConfiguredCard(type))
-        TransferCardConfig(this, &Progress(), 44, unit, slot, 1, nullptr);
-    if (spare::IsXmlCard(type)) WriteXmlCardConfig(this, &Progress(), 44, unit, slot, 1);
-    SetProgress(45);
-    if (RequestRecord(unit, slot, 0x03)) return true;
+    // The tables or XML sections switch a four-output card's outputs C and D off, the record
+    // outputs A and B. A card that did not take them (the person gave up a retry, the card
+    // stopped answering) runs on with every output: its record is not sent either, and the
+    // procedure ends as after a record write that fails.
+    const bool configWritten =
+        (!IsTableConfiguredCard(type) ||
+         TransferCardConfig(this, &Progress(), 44, unit, slot, 1, nullptr) == 0) &&
+        (!spare::IsXmlCard(type) || WriteXmlCardConfig(this, &Progress(), 44, unit, slot, 1) == 0);
+    if (configWritten) {
+        SetProgress(45);
+        if (RequestRecord(unit, slot, 0x03)) return true;
+    }
     // The procedure ends with the failed card still running: its record keeps the outputs it
     // has, or the next attempt would take them over switched off into the spare card.
     if (spare::IsFmCard(type)) {
@@ -455,8 +462,14 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
         card.Flags(0) |= kActiveSpareMark;
         card.Flags(1) |= kActiveSpareMark;
     }
-    if (IsTableConfiguredCard(type)) TransferCardConfig(this, bar, 85, unit, slot, 1, nullptr);
-    if (spare::IsXmlCard(type)) WriteXmlCardConfig(this, bar, 44, unit, slot, 1);
+    // A spare card that did not take its configuration runs its former one: the procedure
+    // ends here as after any other step of its programming, its record not sent and the
+    // failed card's slot kept.
+    if (IsTableConfiguredCard(type) &&
+        TransferCardConfig(this, bar, 85, unit, slot, 1, nullptr) != 0)
+        return false;
+    if (spare::IsXmlCard(type) && WriteXmlCardConfig(this, bar, 44, unit, slot, 1) != 0)
+        return false;
     const int answer = DeviceRequest(unit, card.bytes + CardRecord::kType, this, 0x03, slot,
                                      Settings().UnitBusAddress(unit));
     if (answer == result::kCardNotPresent) {

@@ -492,6 +492,91 @@ TEST_F(SpareCardTest, AFailedCardWhoseTablesOrXmlCannotBeReadIsNotSwitched) {
     }
 }
 
+TEST_F(SpareCardTest, AConfigurationWriteThatIsLostEndsTheSwitch) {
+    // The tables or XML sections sent to a card get lost and the installer gives up the
+    // retry. Lost on the way to the failed card, it still runs with every output: its
+    // record keeps them on, as after a lost record write, and neither card is written
+    // further. Lost on the way to the spare card, that card runs its former configuration:
+    // the switch ends as after its other programming steps, the failed card off and its
+    // slot kept, and nothing is reported as activated.
+    enum class Lost { nothing, failedCard, spareCard };
+    struct Case {
+        const char* name;
+        uint8_t type;
+        Lost lost;
+        sim::Fault fault;
+    };
+    using sim::Fault;
+    const uint8_t failedCard = kFailedSlot + 1, spareCard = kSpareSlot + 1;
+    const Case cases[] = {
+        {"the spare card's tables", 150, Lost::spareCard,
+         Fault::On(0x04, spareCard, Fault::Unheard(1000))},
+        {"the spare card's XML sections", 198, Lost::spareCard,
+         Fault::On(0x05, spareCard, Fault::Unheard(1000))},
+        {"the failed card's tables", 150, Lost::failedCard,
+         Fault::On(0x04, failedCard, Fault::NoAnswer(1000))},
+        {"the failed card's XML sections", 198, Lost::failedCard,
+         Fault::On(0x05, failedCard, Fault::Unheard(1000))},
+        {"nothing, tables", 150, Lost::nothing, {}},
+        {"nothing, XML sections", 198, Lost::nothing, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StartCase(c.type);
+        CardRecord& failed = Card(0, kFailedSlot);
+        failed.SetName(0, "Astra");
+        std::memset(CardData(0, kFailedSlot).Bytes(), 0, CardDataArea::kSize);
+        CardData(0, kFailedSlot).SetOutputFlags(2, 1);
+        CardData(0, kFailedSlot).SetOutputFlags(3, 1);
+        CardRecord before = failed;
+        if (!dialog.HasHandle()) Open();
+        const bool changedBefore = dialog.ProjectChanged();
+        dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        if (c.lost != Lost::nothing) {
+            headEnd.Inject(c.fault);
+            host.Expect("Interface Error!", IDNO);
+        } else {
+            host.Expect(kSuccess, IDOK);
+        }
+        Activate();
+        host.VerifyAllUsed();
+        const std::vector<int> failedRequests = Requests(kFailedAddress, kFailedSlot);
+        const std::vector<int> spareRequests = Requests(kSpareAddress, kSpareSlot);
+        const auto records = [](const std::vector<int>& r) {
+            return std::count(r.begin(), r.end(), 0x03);
+        };
+        const bool freed = failed.Label(0) == "free";
+        EXPECT_EQ(freed, c.lost == Lost::nothing);
+        if (c.lost == Lost::nothing) {
+            EXPECT_EQ(records(spareRequests), 1);
+            EXPECT_EQ(Card(1, kSpareSlot).NameText(0), "Astra");
+            continue;
+        }
+        EXPECT_EQ(records(spareRequests), 0);
+        if (c.lost == Lost::failedCard) {
+            // Still running: not a byte of its record changed but the RF level's valid mark.
+            EXPECT_EQ(records(failedRequests), 0);
+            before.U8(CardRecord::kReadMark) = failed.U8(CardRecord::kReadMark);
+            EXPECT_EQ(std::memcmp(failed.bytes, before.bytes, sizeof before.bytes), 0);
+            EXPECT_EQ(CardData(0, kFailedSlot).OutputFlags(2) & 1, 1);
+            EXPECT_EQ(CardData(0, kFailedSlot).OutputFlags(3) & 1, 1);
+            EXPECT_FALSE(Wrote(kSpareAddress, kSpareSlot));
+            EXPECT_EQ(dialog.ProjectChanged(), changedBefore);
+        } else {
+            // Switched off and still in its slot; the spare card's record holds the copy it
+            // was being programmed with.
+            EXPECT_EQ(records(failedRequests), 1);
+            EXPECT_EQ(failed.NameText(0), "Astra");
+            EXPECT_EQ(failed.Flags(0) & CardRecord::kFlagOutputOff, CardRecord::kFlagOutputOff);
+            EXPECT_EQ(failed.Flags(1) & CardRecord::kFlagOutputOff, CardRecord::kFlagOutputOff);
+            EXPECT_EQ(Card(1, kSpareSlot).NameText(0), "Astra");
+            EXPECT_TRUE(dialog.ProjectChanged());
+        }
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(SpareCardTest, ReplacingAnFmCard) {
     Place(128);
     sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
