@@ -68,6 +68,8 @@ void ResetProjectData() {
         t.settings.UnitBusAddress(unit) = kUnaddressedBusAddress;
 
     ReplacementMode = 0;
+    // The marks live in the card status tables cleared below.
+    ReplacementMarksApplied = 0;
     BcProjectIdCheckPending = 1;
     BusControllerJustEnabled = 0;
     MissingNamesNoticeSuppressed = 1;

@@ -34,6 +34,7 @@ TEST_F(ProjectTablesTest, NewProjectClearsTheProjectAndSetsItsDefaults) {
     QuietDeviceStatus = 1, ProjectPasswordGiven = 1, ReplacementMode = 1;
     BcProjectIdCheckPending = 0, BusControllerJustEnabled = 1, MissingNamesNoticeSuppressed = 0;
     ImportedDatabaseAvailable = 1, ImportedDatabaseActive = 1, UnitSettingsPending = 1;
+    ReplacementMarksApplied = 1;
     TraceMode = 1;
 
     ResetProjectData();
@@ -64,7 +65,8 @@ TEST_F(ProjectTablesTest, NewProjectClearsTheProjectAndSetsItsDefaults) {
     EXPECT_EQ(1, ProjectUntitled);
     EXPECT_EQ(0, ProjectModified + DebugInfoMode + ProbeMode + QuietDeviceStatus +
                      ProjectPasswordGiven + ReplacementMode + BusControllerJustEnabled +
-                     ImportedDatabaseAvailable + ImportedDatabaseActive + UnitSettingsPending);
+                     ImportedDatabaseAvailable + ImportedDatabaseActive + UnitSettingsPending +
+                     ReplacementMarksApplied);
     EXPECT_EQ(1, BcProjectIdCheckPending);
     EXPECT_EQ(1, MissingNamesNoticeSuppressed);
 
