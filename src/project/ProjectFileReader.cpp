@@ -633,8 +633,10 @@ int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome) {
     RenameOldTexts(*parsed);
 
     const int refused = Commit(data, *parsed, path, result);
-    // The write password was given for the project that was open: the new one asks again.
+    // The write password was given for the project that was open: the new one asks again,
+    // and the bus controller's project is compared with it at the next login.
     ProjectPasswordGiven = 0;
+    BcProjectIdCheckPending = 1;
     if (refused > 0) {
         char text[200];
         std::snprintf(text, sizeof text, kCardSectionsRefusedText, refused);

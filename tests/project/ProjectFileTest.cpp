@@ -279,8 +279,12 @@ TEST_F(ProjectFileTest, ReplacementMarksStayOutOfTheFileAndComeBackAfterTheSave)
     UndoReplacementMarks();
     EXPECT_EQ(0, std::memcmp(before.bytes, original.bytes, sizeof before.bytes));
 
+    // The opened project is compared with the bus controller's at the next login, as a new
+    // one is, even when the project before had that done.
+    BcProjectIdCheckPending = 0;
     ASSERT_EQ(1, ReadProjectFile(dir.File("marks.m24")));
     EXPECT_EQ(0, ReplacementMarksApplied);
+    EXPECT_EQ(1, BcProjectIdCheckPending);
     ExpectSameBytes(first, Save("marks2.m24"));
 }
 
