@@ -188,6 +188,11 @@ private:
     // Shows what changed databases mean for the cards in the open windows.
     void RefreshAfterDatabaseChange();
     void ReshowUnit();
+    // Opens `path` after the project open before was closed; when it does not open, the
+    // project still open is shown again.
+    void OpenAfterClose(const std::string& path);
+    // The archive import after the close: false when no project was loaded.
+    bool ImportChosenArchive();
 
     // The timer tick's steps.
     void Tick();

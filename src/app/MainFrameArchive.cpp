@@ -121,16 +121,22 @@ void CMainFrame::ArchiveProject() {
 
 void CMainFrame::ImportProjectArchive() {
     if (!CloseProject()) return;
+    // Closing emptied the lists the unit's window picks programs from: when no project
+    // comes, the one still open shows its unit again, which fills them.
+    if (!ImportChosenArchive()) ReshowUnit();
+}
+
+bool CMainFrame::ImportChosenArchive() {
     FileDialogSpec spec;
     spec.title = "Projektarchiv importieren";
     spec.filter = kImportFilter;
     spec.defaultExt = "*.zip";
     const std::optional<std::string> chosen = Host().ChooseFile(this, spec);
-    if (!chosen) return;
+    if (!chosen) return false;
     std::unique_ptr<ZipHandle> zip = OpenZip(*chosen);
     if (!zip) {
         MessageBox(this, "The project archive could not be opened!", "Information!", MB_OK);
-        return;
+        return false;
     }
     const std::string satFolder = SatFolder(true);
     const std::string importFolder = fs::path(satFolder).parent_path().string();
@@ -174,7 +180,7 @@ void CMainFrame::ImportProjectArchive() {
     if (project.empty()) {
         MessageBox(this, "The project archive holds no project file!", "Information!",
                    MB_OK | MB_ICONEXCLAMATION);
-        return;
+        return false;
     }
     const int wasActive = ImportedDatabaseActive;
     const int wasAvailable = ImportedDatabaseAvailable;
@@ -182,10 +188,11 @@ void CMainFrame::ImportProjectArchive() {
     ImportedDatabaseAvailable = 1;
     if (ReadProjectFile(project)) {
         RebuildRecentFileMenu();
-    } else {
-        ImportedDatabaseActive = wasActive;
-        ImportedDatabaseAvailable = wasAvailable;
+        return true;
     }
+    ImportedDatabaseActive = wasActive;
+    ImportedDatabaseAvailable = wasAvailable;
+    return false;
 }
 
 }  // namespace koprana

@@ -188,10 +188,19 @@ void CMainFrame::OnOpen() {
     spec.initialName = ProjectPath.empty() ? SearchPattern() : ProjectPath;
     if (!CloseProject()) return;
     std::optional<std::string> chosen = Host().ChooseFile(this, spec);
-    if (!chosen) return;
+    if (!chosen) return ReshowUnit();
     ProjectDir = FolderOf(*chosen);
     WriteKartenCfg();
-    if (ReadProjectFile(*chosen)) RebuildRecentFileMenu();
+    OpenAfterClose(*chosen);
+}
+
+// Closing emptied the lists the unit's window picks programs from: when no other project
+// comes, the one still open shows its unit again, which fills them.
+void CMainFrame::OpenAfterClose(const std::string& path) {
+    if (ReadProjectFile(path))
+        RebuildRecentFileMenu();
+    else
+        ReshowUnit();
 }
 
 void CMainFrame::OnSave() {
@@ -249,7 +258,7 @@ void CMainFrame::OpenRecentProject(int index) {
     const std::string path = RecentProjects[index];
     if (path.empty()) return;
     if (!CloseProject()) return;
-    if (ReadProjectFile(path)) RebuildRecentFileMenu();
+    OpenAfterClose(path);
 }
 
 namespace {

@@ -72,7 +72,7 @@ void CMainFrame::TickReadChosenProject() {
     if (!chosen) return;
     // The project open now is closed (and saved when wanted) first; Cancel keeps it.
     if (!CloseProject()) return;
-    if (ReadProjectFile(*chosen)) RebuildRecentFileMenu();
+    OpenAfterClose(*chosen);
 }
 
 void CMainFrame::TickUsbPane() {

@@ -295,4 +295,34 @@ TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpened
     SetSerialLineOpener(nullptr);
 }
 
+// Opening another project closes the one open first, which empties the program lists of its
+// unit; when no other project comes (the file choice cancelled, a damaged file), the project
+// still open shows its unit again with its lists, so that a program chosen there is stored.
+TEST_F(UnitWindowFrameTest, AnOpenThatLoadsNothingLeavesTheUnitItsProgramLists) {
+    ShowUnitWindow(1, [&] {
+        dir.Write(
+            "data/Satelliten/Astra.sat",
+            "SAT-Datei TIRVO\r\n***Analoge Programme***\r\nA#RTL#h#10950#7,020#7,200#S#2#5\r\n"
+            "***Digitale Programme***\r\n***DVB-S2 Transponder***\r\n");
+        for (auto& in : Unit(0).satInputs) in.SetText(SatInputEntry::kName, 16, "open");
+        Unit(0).satInputs[0].SetText(SatInputEntry::kName, 16, "Astra");
+        Unit(0).satInputs[0].bytes[SatInputEntry::kBandLetter] = 'h';
+    });
+    ASSERT_EQ(Project().transponders[0].count, 1);
+    ProjectModified = 0;
+
+    host.ExpectFile(std::nullopt);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.VerifyAllUsed();
+    EXPECT_EQ(Settings().UnitCount(), 1);
+    EXPECT_EQ(Project().transponders[0].count, 1);
+
+    dir.Write("data/Damaged.m24", "not a project");
+    host.ExpectFile(dir.File("data/Damaged.m24"));
+    host.Expect("does not support", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.VerifyAllUsed();
+    EXPECT_EQ(Project().transponders[0].count, 1);
+}
+
 }  // namespace koprana
