@@ -114,4 +114,11 @@ size_t TvNormOffset(int type, int channel) {
     return channel == 0 ? 45 : 847;
 }
 
+void CopyEncoderIdentifiersToRecord(int unit, int slot) {
+    const CardDataArea& d = CardData(unit, slot);
+    CardRecord& r = Card(unit, slot);
+    r.SetTransportStreamId(0, d.U16(kEncoderTsId));
+    r.SetOriginalNetworkId(0, d.U16(kEncoderOnId));
+}
+
 }  // namespace koprana

@@ -42,6 +42,12 @@ void SelectChannelRow(ComboBox& combo, int row);
 // The table row of the selected entry; -1 for the last entry or no selection.
 int SelectedChannelRow(const ComboBox& combo);
 
+// The A/V encoders (110, 111) keep their stream's TS-ID and ON-ID in the data area, where the
+// card's tables carry them; the record's channel-A copies, which the assigned-program list
+// (NIT rows, spare-card switch) reads, follow them.
+constexpr size_t kEncoderTsId = 40, kEncoderOnId = 42;
+void CopyEncoderIdentifiersToRecord(int unit, int slot);
+
 // Steps the bar once when its position is below the limit; a missing bar is left alone.
 void StepProgressIfBelow(ProgressBar* bar, int limit);
 

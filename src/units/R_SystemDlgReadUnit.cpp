@@ -257,6 +257,8 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     if (type == 248 && !online.SwitchOn()) return false;
     if (IsTableCard(type) && ReadAllConfigTables(this, progress, limit, unit, slot) != 0)
         return false;
+    // The record read above has no identifiers of an encoder's stream; its tables do.
+    if (type == 110 || type == 111) CopyEncoderIdentifiersToRecord(unit, slot);
     if (InRange(type, 198, 206)) {
         if (ReadXmlCardConfig(progress, slot, unit, this, limit) != 0) return false;
         if (CheckAc3Capability(this, unit, slot, 0) != 0) return false;

@@ -12,6 +12,7 @@
 #include "project/Windows1252.h"
 #include "project/XmlCardState.h"
 #include "resources/BaseUnitTemplate.h"
+#include "sim/AvEncoderCard.h"
 #include "sim/XmlCard.h"
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
@@ -455,6 +456,39 @@ TEST_F(UnitReadCardsTest, ReadSystemLeavesTheHiddenSlotsOfTheShownUnitAlone) {
         EXPECT_EQ(Card(0, 5).NameText(0), "");
         EXPECT_EQ(Card(0, 5).Label(0), "");
         window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
+TEST_F(UnitReadCardsTest, AnEncodersIdentifiersReadFromItsTablesReachTheRecordsCopies) {
+    // The record read has no TS-ID or ON-ID of an encoder's stream; its tables have them, and
+    // the assigned-program list (NIT rows, spare-card switch) reads the record's copies.
+    for (uint8_t type : {uint8_t{110}, uint8_t{111}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2);
+        auto rec = std::make_unique<CardRecord>();
+        auto area = std::make_unique<CardDataArea>();
+        rec->Clear();
+        area->Clear();
+        rec->Type() = type;
+        area->SetU16(kEncoderTsId, 0x0042);
+        area->SetU16(kEncoderOnId, 0x0043);
+        sim::PlaceEncoderCard(*headEnd.UnitAt(5), 0, *rec, *area, 0, 0);
+        Card(0, 0).Clear();
+        Card(0, 0).Type() = type;
+        Card(0, 0).SetName(0, "Hotel Info");
+        Card(0, 0).SetTransportStreamId(0, 0x0011);
+        Card(0, 0).SetOriginalNetworkId(0, 0x0012);
+        CardData(0, 0).SetU16(kEncoderTsId, 0x0011);
+        CardData(0, 0).SetU16(kEncoderOnId, 0x0012);
+        if (window.HasHandle()) window.DestroyWindow();
+        Open();
+        window.ReadBaseUnit();
+        host.Pump();
+        EXPECT_EQ(CardData(0, 0).U16(kEncoderTsId), 0x0042);
+        EXPECT_EQ(Card(0, 0).TransportStreamId(0), 0x0042);
+        EXPECT_EQ(Card(0, 0).OriginalNetworkId(0), 0x0043);
         host.ClearPrompts();
     }
 }

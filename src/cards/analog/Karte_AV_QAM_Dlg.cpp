@@ -13,6 +13,7 @@
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
 #include "project/BcdText.h"
+#include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/Windows1252.h"
@@ -27,7 +28,7 @@ namespace koprana {
 namespace {
 
 // The encoder's part of the card's data area.
-constexpr size_t kTsId = 40, kOnId = 42, kAsiFlags = 200, kAsiRate = 204;
+constexpr size_t kTsId = kEncoderTsId, kOnId = kEncoderOnId, kAsiFlags = 200, kAsiRate = 204;
 constexpr size_t kServiceName = 478016, kProviderName = 478049, kInput = 478082, kAudioHub = 478083,
                  kAudioFlags = 478084, kSystemRate = 478086, kAudioRate = 478088, kPmtPid = 478090,
                  kVideoPid = 478092, kAudioPid = 478094, kPcrPid = 478096, kServiceId = 478098;
@@ -187,8 +188,7 @@ void Karte_AV_QAM_Dlg::ShowLabels() {
 void Karte_AV_QAM_Dlg::ShowIdentifiers() {
     CardDataArea& d = Data();
     for (const Identifier& i : kIdentifiers) SetDlgItemText(i.id, IdentifierText(d.U16(i.offset)));
-    Record().SetU16(244, d.U16(kTsId));
-    Record().SetU16(246, d.U16(kOnId));
+    CopyEncoderIdentifiersToRecord(CurrentUnit, CurrentCard);
 }
 
 void Karte_AV_QAM_Dlg::ShowRecord() {
@@ -298,10 +298,8 @@ int Karte_AV_QAM_Dlg::CollectIdentifiers() {
     }
     for (size_t i = 0; i < std::size(kIdentifiers); ++i)
         Data().SetU16(kIdentifiers[i].offset, values[i]);
-    // The record keeps its own copies of TS-ID and ON-ID; the assigned-program list (NIT,
-    // spare-card switch) reads them there, so they follow what was typed.
-    Record().SetU16(244, Data().U16(kTsId));
-    Record().SetU16(246, Data().U16(kOnId));
+    // The record's copies follow what was typed.
+    CopyEncoderIdentifiersToRecord(CurrentUnit, CurrentCard);
     return 1;
 }
 
