@@ -5,7 +5,9 @@
 // so it tolerates gaps, and it reads and converts the older formats. Spare-card replacement
 // marks are taken off the card records around every save.
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace koprana {
 
@@ -41,8 +43,16 @@ struct ProjectReadOutcome {
 // the result is 1.
 int ReadProjectFile(const std::string& path, ProjectReadOutcome* outcome = nullptr);
 
-// Applies the spare-card replacement marks from the bus controller's replacement list
-// (BC_Import/tmp/replace_status.txt in ProgramDir); nothing happens without the list.
+// One line of the bus controller's replacement list (BC_Import/tmp/replace_status.txt in
+// ProgramDir): the original card and the spare that replaced it, as project unit and slot.
+struct ReplacementPair {
+    int originalUnit, originalSlot, spareUnit, spareSlot;
+};
+// The list's lines that name cards of this project; nothing when there is no list.
+std::optional<std::vector<ReplacementPair>> ReadReplacementList();
+
+// Applies the spare-card replacement marks from the bus controller's replacement list;
+// nothing happens without the list.
 void ReadReplaceStatus();
 
 // Takes the applied replacement marks off the card records again.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <optional>
@@ -109,13 +110,11 @@ void ApplyReplacement(int u, int s, int v, int t) {
 
 }  // namespace
 
-void ReadReplaceStatus() {
+std::optional<std::vector<ReplacementPair>> ReadReplacementList() {
     const std::optional<std::string> path = FindPathIgnoringCase(ProgramDir, kReplaceList);
     std::vector<uint8_t> bytes;
-    if (!path || ReadWholeFile(*path, bytes, kMaxSettingsFileSize) != kReadOk) return;
-    // Applying twice would save the marked flags as the originals.
-    if (ReplacementMarksApplied) UndoReplacementMarks();
-
+    if (!path || ReadWholeFile(*path, bytes, kMaxSettingsFileSize) != kReadOk) return std::nullopt;
+    std::vector<ReplacementPair> pairs;
     const std::string text(bytes.begin(), bytes.end());
     size_t start = 0;
     while (start < text.size()) {
@@ -139,8 +138,18 @@ void ReadReplaceStatus() {
             t >= SlotsOfferedByUnitType(Unit(v).UnitType()))
             continue;
         if (u == v && s == t) continue;
-        ApplyReplacement(u, s, v, t);
+        pairs.push_back({u, s, v, t});
     }
+    return pairs;
+}
+
+void ReadReplaceStatus() {
+    const std::optional<std::vector<ReplacementPair>> pairs = ReadReplacementList();
+    if (!pairs) return;
+    // Applying twice would save the marked flags as the originals.
+    if (ReplacementMarksApplied) UndoReplacementMarks();
+    for (const ReplacementPair& p : *pairs)
+        ApplyReplacement(p.originalUnit, p.originalSlot, p.spareUnit, p.spareSlot);
     ReplacementMarksApplied = 1;
 }
 

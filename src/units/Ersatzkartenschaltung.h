@@ -73,6 +73,8 @@ private:
     // Whether the failed or the spare card takes part in a replacement made through the bus
     // controller's web interface (by its marks), and the refusal that ends the procedure.
     bool InWebReplacement();
+    // The same, by the bus controller's list, before the frame has applied its marks.
+    bool ListedForWebReplacement();
     void RefuseWebReplacement();
     void End();
 

@@ -3,6 +3,7 @@
 // the failed slot. A step that fails ends the procedure where it stands: what was done on
 // the devices and in the records stays (nothing can be rolled back on the devices), except
 // the off marks of a failed card whose switch-off write failed.
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/PidFilterCheck.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
 #include "resources/SpareCardTemplate.h"
@@ -74,6 +76,19 @@ bool Ersatzkartenschaltung::InWebReplacement() {
            spareMarks.ReplacedBySpare(SpareSlot) || spareMarks.ActiveSpare(SpareSlot);
 }
 
+bool Ersatzkartenschaltung::ListedForWebReplacement() {
+    const std::optional<std::vector<ReplacementPair>> pairs = ReadReplacementList();
+    // Replacements that cannot be read cannot be ruled out.
+    if (!pairs) return true;
+    auto named = [](const ReplacementPair& p, int unit, int slot) {
+        return (p.originalUnit == unit && p.originalSlot == slot) ||
+               (p.spareUnit == unit && p.spareSlot == slot);
+    };
+    return std::any_of(pairs->begin(), pairs->end(), [&](const ReplacementPair& p) {
+        return named(p, FailedUnit, FailedSlot) || named(p, SpareUnit, SpareSlot);
+    });
+}
+
 void Ersatzkartenschaltung::RefuseWebReplacement() {
     MessageBox(this,
                "Replacement not possible because one of the selected card is\nalready part "
@@ -118,9 +133,10 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
     // The unit's request may have logged in to the bus controller and found replacements
     // made through its web interface. The frame applies their marks at its next tick, in the
     // login's message box or later, in the middle of this procedure: the cards are checked
-    // against the marks once they are there, and refused while they are still to come.
+    // against the marks once they are there, and against the list the marks come from while
+    // they are still to come.
     if (replacementModeAtStart == 0 && ReplacementMode != 0 &&
-        (!ReplacementMarksApplied || InWebReplacement()))
+        (ReplacementMarksApplied ? InWebReplacement() : ListedForWebReplacement()))
         return RefuseWebReplacement();
     SetProgress(10);
     if (!KeepProjectData && !ReadFailedCard()) return End();

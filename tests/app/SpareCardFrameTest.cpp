@@ -84,6 +84,8 @@ TEST_F(BcFrameTest, SpareCardsOfAReplacementFoundByTheLoginAreRefused) {
         {"the pair, marks applied while the box is open", "Card,5,2,6,4\r\n", 3000, true},
         {"the pair, marks still to come", "Card,5,2,6,4\r\n", 0, true},
         {"other cards", "Card,5,1,6,1\r\n", 3000, false},
+        {"other cards, marks still to come", "Card,5,1,6,1\r\n", 0, false},
+        {"the spare as another card's spare, marks still to come", "Card,5,1,6,4\r\n", 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
