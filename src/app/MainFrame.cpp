@@ -349,6 +349,8 @@ void CMainFrame::RunUpdateInstaller() {
                    "The installation program was not found!\n\nThe update process is "
                    "interrupted!",
                    "Information!", MB_OK);
+        // The project stays open; the close emptied its unit's program lists.
+        ReshowUnit();
         return;
     }
     DestroyWindow();

@@ -21,6 +21,7 @@
 #include "sim/HeadEnd.h"
 #include "sim/SimLine.h"
 #include "toolkit/Controls.h"
+#include "ui/FrameMessages.h"
 #include "units/BaseUnitWindow.h"
 
 namespace koprana {
@@ -295,10 +296,11 @@ TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpened
     SetSerialLineOpener(nullptr);
 }
 
-// Opening another project closes the one open first, which empties the program lists of its
-// unit; when no other project comes (the file choice cancelled, a damaged file), the project
-// still open shows its unit again with its lists, so that a program chosen there is stored.
-TEST_F(UnitWindowFrameTest, AnOpenThatLoadsNothingLeavesTheUnitItsProgramLists) {
+// Opening another project (or starting an update) closes the one open first, which empties
+// the program lists of its unit; when no other project comes (the file choice cancelled, a
+// damaged file, an installer that cannot start), the project still open shows its unit again
+// with its lists, so that a program chosen there is stored.
+TEST_F(UnitWindowFrameTest, AProjectClosedForNothingKeepsItsUnitsProgramLists) {
     ShowUnitWindow(1, [&] {
         dir.Write(
             "data/Satelliten/Astra.sat",
@@ -322,6 +324,15 @@ TEST_F(UnitWindowFrameTest, AnOpenThatLoadsNothingLeavesTheUnitItsProgramLists) 
     host.Expect("does not support", IDOK);
     EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
     host.VerifyAllUsed();
+    EXPECT_EQ(Project().transponders[0].count, 1);
+
+    frame->SetInstallerPath(DataDir() + "/setup");
+    shellWorks = false;
+    host.Expect("was not found", IDOK);
+    frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_TRUE(frame->HasHandle());
     EXPECT_EQ(Project().transponders[0].count, 1);
 }
 
