@@ -422,6 +422,19 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     SetStatusText("");
     done(1);
     RefreshAllSlots();
+    // A unit that answers with fewer slots than its plan (an R-3 Serie or N8 where an R-6 is
+    // planned) had its further cards left out: the run did not program the whole head-end.
+    for (int unit = 0; unit < count; ++unit) {
+        if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
+        const int planned = CardSlotsOfUnitKind(Unit(unit).UnitType());
+        for (int slot = std::max(slotsOf[unit], 0); slot < planned && slot < kSlotCount; ++slot) {
+            const int type = Card(unit, slot).Type();
+            if (type == 0 || type == 1 || type == 103 ||
+                (nitOnly != 0 && !ReadsNetworkInformation(type)))
+                continue;
+            return 0;
+        }
+    }
     return 1;
 }
 

@@ -587,6 +587,35 @@ TEST_F(UnitProgramTest, AHeadEndRunSwitchesOffThePidTwinItPutOnline) {
     }
 }
 
+TEST_F(UnitProgramTest, AHeadEndRunOnAUnitWithFewerSlotsThanPlannedSaysItWasNotComplete) {
+    // Unit 2 is planned as an R-6; the device at its address is an R-3 Serie with five slots.
+    // A card planned in slot 7 cannot be programmed there, and the run must not pass for
+    // complete.
+    for (bool cardBeyond : {true, false}) {
+        SCOPED_TRACE(cardBeyond ? "a card planned in slot 7" : "nothing beyond slot 5");
+        headEnd = sim::HeadEnd();
+        for (int unit = 0; unit < 2; ++unit)
+            for (int slot = 0; slot < kSlotCount; ++slot) Card(unit, slot).Clear();
+        AddUnit(0, 5, 2);
+        Plan(0, 0, 64);
+        Settings().SetUnitCount(2);
+        Settings().UnitBusAddress(1) = 6;
+        Unit(1).UnitType() = 2;
+        headEnd.AddBaseUnit(6, 0);
+        PlaceCard(1, 0, 65);
+        if (cardBeyond) Card(1, 6).Type() = 64;
+        if (window.HasHandle()) window.DestroyWindow();
+        Open();
+        for (int unit = 0; unit < 2; ++unit)
+            for (int slot = 0; slot < kSlotCount; ++slot)
+                if (Card(unit, slot).Type() >= 2) Card(unit, slot).SetLabel(0, "K05");
+        EXPECT_EQ(window.ProgramSystem(255), cardBeyond ? 0 : 1);
+        EXPECT_EQ(Writes(0, 5), 1u);
+        EXPECT_EQ(Writes(0, 6), 1u);
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitProgramTest, BusyInputsAreWaitedFor) {
     sim::Card& quad = Plan(0, 0, 192);
     CardData(0, 0).SetU16(78, 1);  // input 1 on
