@@ -31,6 +31,16 @@ int EntryOfUnitType(int unitType) {
     return 0;
 }
 
+std::vector<int> RowControls(int slot) {
+    std::vector<int> ids = {BaseUnitRowLabelId(slot), BaseUnitCardTypeId(slot),
+                            BaseUnitProgramAId(slot), BaseUnitProgramBId(slot),
+                            BaseUnitOutputAId(slot),  BaseUnitOutputBId(slot),
+                            BaseUnitDetailsId(slot)};
+    return ids;
+}
+
+}  // namespace
+
 // The slot count of the layout a unit type gets.
 int SlotsOfUnitType(int unitType) {
     switch (unitType) {
@@ -42,16 +52,6 @@ int SlotsOfUnitType(int unitType) {
         default: return 5;
     }
 }
-
-std::vector<int> RowControls(int slot) {
-    std::vector<int> ids = {BaseUnitRowLabelId(slot), BaseUnitCardTypeId(slot),
-                            BaseUnitProgramAId(slot), BaseUnitProgramBId(slot),
-                            BaseUnitOutputAId(slot),  BaseUnitOutputBId(slot),
-                            BaseUnitDetailsId(slot)};
-    return ids;
-}
-
-}  // namespace
 
 R_SystemDlg::R_SystemDlg(Window* owner) : Dialog(kBaseUnitTemplate), owner_(owner) {
     for (int slot = 0; slot < kSlotCount; ++slot) {

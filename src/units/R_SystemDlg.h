@@ -34,6 +34,9 @@ public:
     int m_NitOnly = 0;
 };
 
+// The slot count of the layout a unit type gets in the base-unit window.
+int SlotsOfUnitType(int unitType);
+
 class R_SystemDlg : public Dialog, public ProgramAssignmentOwner {
 public:
     static constexpr int kTimerId = 110;

@@ -616,6 +616,28 @@ TEST_F(UnitProgramTest, AHeadEndRunOnAUnitWithFewerSlotsThanPlannedSaysItWasNotC
     }
 }
 
+TEST_F(UnitProgramTest, ProgramUnitAfterAnIncompatibleDeviceProgramsTheRightOne) {
+    // Another device at the unit's address first (wrong cable); then the planned R-6.
+    Plan(0, 0, 64);
+    Plan(0, 1, 64);
+    Open();
+    sim::BaseUnit& unit = *headEnd.UnitAt(5);
+    unit.deviceType = 0x6002;
+    host.Expect("The connected device is incompatible!", IDOK);
+    window.ProgramBaseUnit();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Writes(0), 0u);
+
+    unit.deviceType = 0x6005;
+    headEnd.ClearReceived();
+    host.ClearPrompts();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(Writes(0), 1u);
+    EXPECT_EQ(Writes(1), 1u);
+}
+
 TEST_F(UnitProgramTest, BusyInputsAreWaitedFor) {
     sim::Card& quad = Plan(0, 0, 192);
     CardData(0, 0).SetU16(78, 1);  // input 1 on
