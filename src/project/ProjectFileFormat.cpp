@@ -40,16 +40,3 @@ int ProjectUnitCount() {
 }
 
 }  // namespace koprana
-
-namespace koprana {
-
-int SlotsOfferedByUnitType(int unitType) {
-    switch (unitType) {
-        case 3: return 1;
-        case 4: return 2;
-        case 0: return 5;
-        default: return kSlotCount;
-    }
-}
-
-}  // namespace koprana

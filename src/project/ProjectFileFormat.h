@@ -25,10 +25,3 @@ std::string CardSectionHeader(int unit, int card, const char* suffix, bool leadi
 int ProjectUnitCount();
 
 }  // namespace koprana
-
-namespace koprana {
-
-// The card slots a unit type offers: type 3 one, type 4 two, type 0 five, others eight.
-int SlotsOfferedByUnitType(int unitType);
-
-}  // namespace koprana

@@ -446,7 +446,7 @@ bool DeviceParametersIncomplete() {
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         const BaseUnitRecord& record = Unit(unit);
         if (record.UnitType() == 16) continue;
-        const int slots = SlotsOfferedByUnitType(record.UnitType());
+        const int slots = CardSlotsOfUnitKind(record.UnitType());
         for (int slot = 0; slot < slots; ++slot) {
             const CardRecord& card = record.cards[slot];
             if (NeedsDeviceParameters(card.Type()) && card.U8(kReadMark) != 1) return true;

@@ -134,8 +134,8 @@ std::optional<std::vector<ReplacementPair>> ReadReplacementList() {
         // offer (nothing would ever undo its marks), or one card as its own spare are left
         // out.
         if (u < 0 || v < 0 || s < 0 || t < 0) continue;
-        if (s >= SlotsOfferedByUnitType(Unit(u).UnitType()) ||
-            t >= SlotsOfferedByUnitType(Unit(v).UnitType()))
+        if (s >= CardSlotsOfUnitKind(Unit(u).UnitType()) ||
+            t >= CardSlotsOfUnitKind(Unit(v).UnitType()))
             continue;
         if (u == v && s == t) continue;
         pairs.push_back({u, s, v, t});
@@ -156,7 +156,7 @@ void ReadReplaceStatus() {
 void UndoReplacementMarks() {
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         CardStatusArea& marks = Project().cardStatus[unit];
-        const int slots = SlotsOfferedByUnitType(Unit(unit).UnitType());
+        const int slots = CardSlotsOfUnitKind(Unit(unit).UnitType());
         for (int slot = 0; slot < slots; ++slot) {
             CardRecord& card = Card(unit, slot);
             const bool fm = card.Type() == kMultiProgramFmType;
