@@ -75,6 +75,9 @@ private:
     bool InWebReplacement();
     // The same, by the bus controller's list, before the frame has applied its marks.
     bool ListedForWebReplacement();
+    // Programs a card's tables (progress up to `tableLimit`) or XML sections, as its type
+    // has them; false when the card did not take them.
+    bool WriteCardConfig(int unit, int slot, int type, int tableLimit);
     void RefuseWebReplacement();
     void End();
 

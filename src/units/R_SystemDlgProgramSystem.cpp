@@ -37,6 +37,12 @@ bool ReadsNetworkInformation(int type) {
            InRanges(type, {{120, 123}, {144, 156}, {192, 195}, {244, 250}});
 }
 
+// Whether the head-end run programs a card of this type: not an empty or unknown slot, and in
+// the NIT-only run only the cards that read network information.
+bool TakenByHeadEndRun(int type, bool nitOnly) {
+    return type != 0 && type != 1 && type != 103 && (!nitOnly || ReadsNetworkInformation(type));
+}
+
 // Cards above 96 that have no network information to read and need none.
 bool WithoutNetworkInformation(int type) {
     return IsOneOf(type, {102, 162, 196, 251, 252}) ||
@@ -211,8 +217,7 @@ bool R_SystemDlg::ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf) 
         for (int slot = 0; slot < slotsOf[unit]; ++slot) {
             int& mark = programMarks_[unit][slot];
             const int type = Card(unit, slot).Type();
-            if (type == 0 || type == 1 || type == 103 ||
-                (nitOnly && !ReadsNetworkInformation(type))) {
+            if (!TakenByHeadEndRun(type, nitOnly)) {
                 mark = 0;
                 continue;
             }
@@ -427,13 +432,8 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     for (int unit = 0; unit < count; ++unit) {
         if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
         const int planned = CardSlotsOfUnitKind(Unit(unit).UnitType());
-        for (int slot = std::max(slotsOf[unit], 0); slot < planned && slot < kSlotCount; ++slot) {
-            const int type = Card(unit, slot).Type();
-            if (type == 0 || type == 1 || type == 103 ||
-                (nitOnly != 0 && !ReadsNetworkInformation(type)))
-                continue;
-            return 0;
-        }
+        for (int slot = std::max(slotsOf[unit], 0); slot < planned && slot < kSlotCount; ++slot)
+            if (TakenByHeadEndRun(Card(unit, slot).Type(), nitOnly != 0)) return 0;
     }
     return 1;
 }

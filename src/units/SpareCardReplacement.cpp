@@ -89,6 +89,13 @@ bool Ersatzkartenschaltung::ListedForWebReplacement() {
     });
 }
 
+bool Ersatzkartenschaltung::WriteCardConfig(int unit, int slot, int type, int tableLimit) {
+    return (!IsTableConfiguredCard(type) ||
+            TransferCardConfig(this, &Progress(), tableLimit, unit, slot, 1, nullptr) == 0) &&
+           (!spare::IsXmlCard(type) ||
+            WriteXmlCardConfig(this, &Progress(), 44, unit, slot, 1) == 0);
+}
+
 void Ersatzkartenschaltung::RefuseWebReplacement() {
     MessageBox(this,
                "Replacement not possible because one of the selected card is\nalready part "
@@ -356,11 +363,7 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
     // outputs A and B. A card that did not take them (the person gave up a retry, the card
     // stopped answering) runs on with every output: its record is not sent either, and the
     // procedure ends as after a record write that fails.
-    const bool configWritten =
-        (!IsTableConfiguredCard(type) ||
-         TransferCardConfig(this, &Progress(), 44, unit, slot, 1, nullptr) == 0) &&
-        (!spare::IsXmlCard(type) || WriteXmlCardConfig(this, &Progress(), 44, unit, slot, 1) == 0);
-    if (configWritten) {
+    if (WriteCardConfig(unit, slot, type, 44)) {
         SetProgress(45);
         if (RequestRecord(unit, slot, 0x03)) return true;
     }
@@ -481,11 +484,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     // A spare card that did not take its configuration runs its former one: the procedure
     // ends here as after any other step of its programming, its record not sent and the
     // failed card's slot kept.
-    if (IsTableConfiguredCard(type) &&
-        TransferCardConfig(this, bar, 85, unit, slot, 1, nullptr) != 0)
-        return false;
-    if (spare::IsXmlCard(type) && WriteXmlCardConfig(this, bar, 44, unit, slot, 1) != 0)
-        return false;
+    if (!WriteCardConfig(unit, slot, type, 85)) return false;
     const int answer = DeviceRequest(unit, card.bytes + CardRecord::kType, this, 0x03, slot,
                                      Settings().UnitBusAddress(unit));
     if (answer == result::kCardNotPresent) {
