@@ -520,10 +520,11 @@ int Karte_Router_MTP_Config_Page::Store(int o, bool afterProcessingChange) {
         if (!readPid(TSR_NIT)) return 0;
         const uint16_t nitPid = si.Word(SI::kNitPid);
         toFollowers([nitPid](const SiConfiguration& other) { other.SetWord(SI::kNitPid, nitPid); });
-        if (!readPid(TSR_EIT_ACTUAL_PF)) return 0;
-        si.SetWord(SI::kEitSchedulePid, si.Word(SI::kEitActualPid));
-        if (!readPid(TSR_EIT_OTHER_PF)) return 0;
     }
+    // Every output keeps EIT PIDs of its own, and its tab lets them be typed.
+    if (!readPid(TSR_EIT_ACTUAL_PF)) return 0;
+    si.SetWord(SI::kEitSchedulePid, si.Word(SI::kEitActualPid));
+    if (!readPid(TSR_EIT_OTHER_PF)) return 0;
 
     // 10: the output identification.
     const size_t id = RoutingLayout::OutputId(o);

@@ -401,6 +401,33 @@ TEST_F(TsrConfigTest, RefusedFieldsKeepThePage) {
     EXPECT_EQ(a.GetDlgItemText(Rate(TSR_PMT)), "200");
 }
 
+// The EIT PID field is open on every tab while the EIT comes from an input: what is typed there
+// belongs to that output, as the NIT PID typed on output A belongs to all of them.
+TEST_F(TsrConfigTest, EveryTabKeepsTheEitPidTypedOnIt) {
+    for (int o = 0; o < 4; ++o) {
+        Si(o).SetWord(SI::kFlags, 0x0020);  // EIT buffered, taken from an input
+        Si(o).SetWord(SI::kEitActualSource, static_cast<uint16_t>(1 + o));
+        Si(o).SetWord(SI::kEitActualPid, 0x0012);
+    }
+    Karte_Router_MTP_Config_Sheet sheet;
+    ShownPage shown(sheet);
+    for (int o = 0; o < 4; ++o) {
+        SCOPED_TRACE(o);
+        auto& tab = sheet.Tab(o);
+        ASSERT_TRUE(tab.GetDlgItem(Pid(TSR_EIT_ACTUAL_PF))->IsWindowEnabled());
+        tab.Ctrl<Edit>(Pid(TSR_EIT_ACTUAL_PF)).UserType(("030" + std::to_string(o)).c_str());
+    }
+    ASSERT_TRUE(sheet.OnKillActive());
+    sheet.OnSetActive();
+    for (int o = 0; o < 4; ++o) {
+        SCOPED_TRACE(o);
+        const auto pid = static_cast<uint16_t>(0x0300 + o);
+        EXPECT_EQ(Si(o).Word(SI::kEitActualPid), pid);
+        EXPECT_EQ(Si(o).Word(SI::kEitSchedulePid), pid);
+        EXPECT_EQ(sheet.Tab(o).GetDlgItemText(Pid(TSR_EIT_ACTUAL_PF)), "030" + std::to_string(o));
+    }
+}
+
 TEST_F(TsrConfigTest, TheBaseToggleShowsTheIdsInTheOtherBase) {
     Si(0).SetWord(SI::kFlags, 0x0040);
     Si(0).SetWord(SI::kNitPid, 0x0010);
