@@ -212,6 +212,11 @@ void CheckDialog(const DialogTemplate& t, Window* owner, const QString& folder) 
     FillLists(dialog);
     QWidget* window = QtHost::WidgetOf(&dialog);
     std::string name = "template " + std::to_string(t.id) + " \"" + t.caption + "\"";
+    // The code finds a control by its id: of two controls with one id it reaches only one.
+    std::map<int, int> uses;
+    for (const auto& c : t.controls)
+        if (c.id != 0 && ++uses[c.id] == 2)
+            Fail(name + ": control id " + std::to_string(c.id) + " is used twice");
     if (!window) {
         Fail(name + ": no window");
         return;
