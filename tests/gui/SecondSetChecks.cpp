@@ -603,6 +603,64 @@ void CheckPrintingToAFullDisk(PrintDialog& dlg) {
     }
 }
 
+// The pages a PDF file of Qt's holds: one page object each, beside the one page tree.
+int PdfPageCount(const QByteArray& pdf) {
+    return static_cast<int>(pdf.count("/Type /Page") - pdf.count("/Type /Pages"));
+}
+
+// A document without a page prints nothing, as the classic print job does: the file chosen
+// for it keeps its bytes or is not made, and the job ends without an error, since the report
+// has told the person itself that it had nothing to print. A page still replaces the file.
+void CheckPrintingNoPages(PrintDialog& dlg) {
+    QTemporaryDir temp;
+    const QString pdf = temp.path() + "/empty.pdf";
+    const QByteArray old = "the file that was there before the job\n";
+    struct Case {
+        const char* what;
+        bool fileBefore;
+        int pages;
+    };
+    const Case cases[] = {
+        {"a document without a page over a file", true, 0},
+        {"a document without a page to a new file", false, 0},
+        {"a document with one page over a file", true, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string what = std::string("printing: ") + c.what;
+        QFile::remove(pdf);
+        if (c.fileBefore) {
+            QFile before(pdf);
+            GUI_EXPECT(before.open(QIODevice::WriteOnly) && before.write(old) == old.size(),
+                       what + ": the old file is written");
+        }
+        dlg.Settings().outputFile = pdf.toStdString();
+        auto dc = dlg.CreatePrinterDC();
+        const bool started = dc && dc->StartDoc("No pages") > 0;
+        GUI_EXPECT(started, what + ": the document starts");
+        if (!started) continue;
+        for (int p = 0; p < c.pages; ++p) {
+            dc->StartPage();
+            DrawSamplePage(dc->Page());
+            GUI_EXPECT(dc->EndPage() > 0, what + ": the page is printed");
+        }
+        GUI_EXPECT(dc->EndDoc() > 0, what + ": the job ends as a success");
+        QFile after(pdf);
+        const bool exists = after.open(QIODevice::ReadOnly);
+        const QByteArray bytes = exists ? after.readAll() : QByteArray();
+        if (c.pages == 0) {
+            GUI_EXPECT(exists == c.fileBefore && bytes == (c.fileBefore ? old : QByteArray()),
+                       what + ": leaves the file as it was");
+        } else {
+            GUI_EXPECT(bytes.startsWith("%PDF") && bytes.endsWith("%%EOF\n") &&
+                           PdfPageCount(bytes) == c.pages,
+                       what + ": writes the pages");
+        }
+        const QStringList left =
+            c.fileBefore || c.pages > 0 ? QStringList{"empty.pdf"} : QStringList{};
+        GUI_EXPECT(FilesNamedAfter(pdf) == left, what + ": leaves no temporary file");
+    }
+}
+
 void CheckPrinting(const QString& folder) {
     PrintDialog dlg;
     // The printer dialog opens and can be cancelled, leaving the choice as it was.
@@ -646,6 +704,7 @@ void CheckPrinting(const QString& folder) {
     }
     GUI_EXPECT(FilesNamedAfter(aborted).isEmpty(), "printing: an aborted job leaves no file");
     CheckPrintingToAFullDisk(dlg);
+    CheckPrintingNoPages(dlg);
 
     // A file that cannot be written fails at the start of the document.
     dlg.Settings().outputFile = (folder + "/no such folder/x.pdf").toStdString();

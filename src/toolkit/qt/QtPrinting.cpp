@@ -71,6 +71,9 @@ private:
 
 // Pages go to the printer one by one. A PDF file is written under a temporary name and
 // put in place durably when the document ends, so a failed or aborted job leaves no half file.
+// A document without a page prints nothing, as a classic print job does: Qt would turn it
+// into one blank sheet or a blank PDF over the chosen file. The reports tell the person
+// themselves when they have nothing to print, so such a document ends as a success.
 class QtPrintTarget final : public PrintTarget {
 public:
     explicit QtPrintTarget(const PrintSettings& s) : printer_(QPrinter::HighResolution) {
@@ -83,17 +86,22 @@ public:
         printer_.setPageSize(QPageSize(QPageSize::A4));
     }
     ~QtPrintTarget() override {
-        if (painter_.isActive()) QtPrintTarget::Abort();
+        if (open_) QtPrintTarget::Abort();
     }
     bool Usable() const { return !file_.empty() || printer_.isValid(); }
     const QPrinter& Printer() const { return printer_; }
 
     int BeginDocument(const std::string& name) override {
-        if (painter_.isActive()) return -1;
+        if (open_) return -1;
         pages_ = 0;
         if (file_.empty()) {
+            // A printer job cannot be taken back once painting began (ending it prints
+            // whatever it holds), so it begins with the first page. Without any printer Qt
+            // falls back to PDF output with no file, which no page could be printed on.
+            if (printer_.outputFormat() != QPrinter::NativeFormat) return -1;
             printer_.setDocName(ToQ(name));
-            return painter_.begin(&printer_) ? 1 : -1;
+            open_ = true;
+            return 1;
         }
         pdfFile_ = std::make_unique<PdfFileDevice>();
         if (!pdfFile_->Open(file_)) {
@@ -106,12 +114,16 @@ public:
         pdf_->setPdfVersion(printer_.pdfVersion());
         pdf_->setCreator(printer_.creator());
         pdf_->setTitle(ToQ(name));
-        if (painter_.begin(pdf_.get()) && !pdfFile_->Failed()) return 1;
+        if (painter_.begin(pdf_.get()) && !pdfFile_->Failed()) {
+            open_ = true;
+            return 1;
+        }
         EndPainting();
         return -1;
     }
     int PrintPage(const Canvas& page) override {
-        if (!painter_.isActive()) return -1;
+        if (!open_) return -1;
+        if (!pdf_ && !painter_.isActive() && !painter_.begin(&printer_)) return -1;
         QPagedPaintDevice& device = pdf_ ? static_cast<QPagedPaintDevice&>(*pdf_) : printer_;
         if (pages_ > 0 && !device.newPage()) return -1;
         PaintCanvas(painter_, PageToDevice(page, printer_.resolution()));
@@ -120,7 +132,13 @@ public:
         return pdfFile_ && pdfFile_->Failed() ? -1 : 1;
     }
     int EndDocument() override {
-        if (!painter_.isActive()) return -1;
+        if (!open_) return -1;
+        open_ = false;
+        if (pages_ == 0) {
+            // The printer never started; the PDF file's temporary file goes, the target stays.
+            EndPainting();
+            return 1;
+        }
         const bool ended = painter_.end();
         if (!pdfFile_) return ended ? 1 : -1;
         pdf_.reset();
@@ -129,7 +147,8 @@ public:
         return committed ? 1 : -1;
     }
     void Abort() override {
-        if (file_.empty()) printer_.abort();
+        open_ = false;
+        if (file_.empty() && painter_.isActive()) printer_.abort();
         EndPainting();
     }
 
@@ -147,6 +166,7 @@ private:
     std::unique_ptr<PdfFileDevice> pdfFile_;  // removes its temporary file unless committed
     std::unique_ptr<QPdfWriter> pdf_;
     QPainter painter_;
+    bool open_ = false;  // between BeginDocument and EndDocument or Abort
     int pages_ = 0;
 };
 
