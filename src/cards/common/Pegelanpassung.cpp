@@ -346,6 +346,22 @@ int Pegelanpassung::Store() {
     CardRecord& c = Card(CurrentUnit, CurrentCard);
     auto count = [this](int k) { return Ctrl<ComboBox>(kLists[k]).GetCount(); };
 
+    // Both offsets are checked before anything is stored: a refused one leaves the records as
+    // they were, and so does Escape after it.
+    int a = 0, b = 0;
+    if (group == Group::Calibration) {
+        for (auto [text, value] : {std::pair{&m_OffsetA, &a}, std::pair{&m_OffsetB, &b}}) {
+            if (!ParseOffset(*text, *value) || *value < -kOffsetLimit || *value > kOffsetLimit) {
+                MessageBox(this, kOffsetInvalid, "Information", MB_OK);
+                return 0;
+            }
+        }
+        if (b - a > kOffsetLimit) {
+            MessageBox(this, kOffsetRangeInvalid, "Information", MB_OK);
+            return 0;
+        }
+    }
+
     // A list without a selection shows no value of the byte: the byte stays as it was.
     for (int k = 0; k < kLevelLists; ++k) {
         const int index = m_Selection[k];
@@ -364,18 +380,6 @@ int Pegelanpassung::Store() {
         }
     }
     if (group != Group::Calibration) return 1;
-
-    int a = 0, b = 0;
-    for (auto [text, value] : {std::pair{&m_OffsetA, &a}, std::pair{&m_OffsetB, &b}}) {
-        if (!ParseOffset(*text, *value) || *value < -kOffsetLimit || *value > kOffsetLimit) {
-            MessageBox(this, kOffsetInvalid, "Information", MB_OK);
-            return 0;
-        }
-    }
-    if (b - a > kOffsetLimit) {
-        MessageBox(this, kOffsetRangeInvalid, "Information", MB_OK);
-        return 0;
-    }
     for (auto [at, value] : {std::pair{kOffsetA, a}, std::pair{kOffsetB, b}}) {
         c.U8(at) = static_cast<uint8_t>((value >> 8) & 0xFF);
         c.U8(at + 1) = static_cast<uint8_t>(value & 0xFF);

@@ -342,6 +342,31 @@ TEST_F(PegelanpassungTest, RefusedOffsetsKeepTheDialogOpenAndTheRecord) {
     });
 }
 
+// A refused offset stores nothing of what the dialog shows, neither with Close nor with
+// "Parameter write"; Escape after it leaves the records as they were.
+TEST_F(PegelanpassungTest, RefusedOffsetStoresNoLevelEither) {
+    Place(228);
+    Rec().U8(396) = 10;
+    Rec().U8(401) = 3;
+    const Bytes before = RecordBytes(0, 1616);
+    Run([&](Dialog& d) {
+        List(d, IDC_LEVEL_A).UserSelect(0);
+        List(d, IDC_LEVEL_B).UserSelect(20);
+        d.Ctrl<Edit>(IDC_LEVEL_OFFSET_B).UserType("5,00");
+        d.Ctrl<Edit>(IDC_LEVEL_OFFSET_A).UserType("130,00");
+        for (int button : {int{IDOK}, int{IDC_LEVEL_WRITE}}) {
+            SCOPED_TRACE(button);
+            host.Expect("Information", IDOK);
+            d.Press(button);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(RecordBytes(0, 1616), before);
+        }
+        d.UserEscape();
+    });
+    EXPECT_EQ(RecordBytes(0, 1616), before);
+    EXPECT_TRUE(headEnd.Received().empty());
+}
+
 TEST_F(PegelanpassungTest, LevelCardReadsAndWritesItsLevelBlock) {
     Place(77);
     SimCard().subReplies[0xA4] = {0xA4, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0};
