@@ -11,6 +11,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace koprana {
 
@@ -63,6 +65,20 @@ int WriteRdsTimeSource(Window* window, ProgressBar* progress, int unit, int slot
 int ReadCardVersion(Window* window, int unit, int slot);
 int ReadRfLevelAdjust(Window* window, int unit, int slot);
 int WriteRfLevelAdjust(Window* window, int unit, int slot);
+
+// The level bytes a level dialog shows, as they were when it opened or last read them from the
+// card or wrote them to it. Levels kept with "&Close" that differ from those are the person's
+// choice: MarkIfChanged sets the valid mark, so that the editor's next Program card sends them
+// instead of reading the card's own over them.
+class ShownRfLevels {
+public:
+    // Remembers the values the given bytes of the project hold now.
+    void Remember(const std::vector<uint8_t*>& bytes);
+    void MarkIfChanged(int unit, int slot) const;
+
+private:
+    std::vector<std::pair<uint8_t*, uint8_t>> shown_;
+};
 
 // The last online-mode switch: the mode, read by the editors to know whether a card is still
 // online, and the card it went to.

@@ -133,4 +133,17 @@ int WriteRfLevelAdjust(Window* window, int unit, int slot) {
     return 0;
 }
 
+void ShownRfLevels::Remember(const std::vector<uint8_t*>& bytes) {
+    shown_.clear();
+    for (uint8_t* byte : bytes) shown_.emplace_back(byte, *byte);
+}
+
+void ShownRfLevels::MarkIfChanged(int unit, int slot) const {
+    for (auto [byte, value] : shown_)
+        if (*byte != value) {
+            Card(unit, slot).U8(CardRecord::kReadMark) = 1;
+            return;
+        }
+}
+
 }  // namespace koprana

@@ -1,5 +1,7 @@
 #include "cards/common/PegelVelio.h"
 
+#include <vector>
+
 #include "cards/common/LevelSteps.h"
 #include "comm/CardParameterFields.h"
 #include "comm/CardParameters.h"
@@ -58,7 +60,9 @@ bool PegelVelio::OnInitDialog() {
 }
 
 void PegelVelio::RememberLevels() {
-    for (int p = 0; p < 8; ++p) shown_[p] = LevelByte(p);
+    std::vector<uint8_t*> bytes;
+    for (int p = 0; p < 8; ++p) bytes.push_back(&LevelByte(p));
+    shown_.Remember(bytes);
 }
 
 void PegelVelio::Load() {
@@ -96,8 +100,7 @@ void PegelVelio::OnParameterWrite() {
 // editor's next Program card sends them instead of reading the card's over them.
 void PegelVelio::OnOK() {
     Store();
-    for (int p = 0; p < 8; ++p)
-        if (LevelByte(p) != shown_[p]) Card(CurrentUnit, CurrentCard).U8(CardRecord::kReadMark) = 1;
+    shown_.MarkIfChanged(CurrentUnit, CurrentCard);
     EndDialog(IDOK);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
 
+#include "comm/CardParameters.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -31,7 +31,7 @@ private:
     void Store();
     void RememberLevels();
 
-    std::array<uint8_t, 8> shown_{};  // the levels as last loaded from or written to the card
+    ShownRfLevels shown_;
 };
 
 }  // namespace koprana

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/LevelSteps.h"
@@ -184,6 +185,7 @@ bool Pegelanpassung::OnInitDialog() {
     FillLevelLists();
     Layout();
     Load();
+    RememberLevels();
     return true;
 }
 
@@ -339,6 +341,22 @@ void Pegelanpassung::Load() {
     UpdateData(false);
 }
 
+// The bytes that Load shows: the filled level lists, the shown sound-carrier or IF lists, and
+// on the calibration cards the RF offsets in the carriers' bytes. The lists that are hidden or
+// empty are not the person's choice, even where Store writes them.
+void Pegelanpassung::RememberLevels() {
+    const Group group = GroupOf(Type());
+    CardRecord& c = Card(CurrentUnit, CurrentCard);
+    std::vector<uint8_t*> bytes;
+    for (int k = 0; k < kLevelLists; ++k)
+        if (Ctrl<ComboBox>(kLists[k]).GetCount() > 0) bytes.push_back(&LevelByte(k));
+    for (int k = 0; k < 4; ++k)
+        if (group == Group::SoundCarriers || group == Group::Calibration ||
+            (group == Group::If && k % 2 == 0))
+            bytes.push_back(&c.U8(kSoundBytes[k]));
+    shown_.Remember(bytes);
+}
+
 int Pegelanpassung::Store() {
     UpdateData(true);
     const int type = Type();
@@ -432,6 +450,7 @@ void Pegelanpassung::OnParameterRead() {
         if (ReadRfLevelAdjust(this, unit, slot) != 0) return;
     }
     Load();
+    RememberLevels();
     for (int id : {IDC_LEVEL_WRITE, IDC_LEVEL_A, IDC_LEVEL_OFFSET_A, IDC_LEVEL_OFFSET_B})
         GetDlgItem(id)->EnableWindow(true);
 }
@@ -440,7 +459,7 @@ void Pegelanpassung::OnParameterWrite() {
     if (!Store()) return;
     const int type = Type();
     if ((LevelTable69(type) || LevelTable77(type)) && guard_.Defer()) return;
-    SendLevels();
+    if (SendLevels()) RememberLevels();
 }
 
 bool Pegelanpassung::SendLevels() {
@@ -488,8 +507,11 @@ void Pegelanpassung::FinishPendingWrite() {
     if (guard_.FlushBeforeClose()) SendLevels();
 }
 
+// Levels or offsets chosen here and not yet on the card are marked as the card's own, so that
+// the editor's next Program card sends them instead of reading the card's over them.
 void Pegelanpassung::OnOK() {
     if (!Store()) return;
+    shown_.MarkIfChanged(CurrentUnit, CurrentCard);
     FinishPendingWrite();
     EndDialog(IDOK);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cards/common/LevelWriteGuard.h"
+#include "comm/CardParameters.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -60,10 +61,12 @@ private:
     // Sends the levels the records hold; false after a failure (its message shown).
     bool SendLevels();
     void FinishPendingWrite();
+    void RememberLevels();
 
     // Selections of the lists, in the order of kLists.
     std::array<int, 8> m_Selection{};
     LevelWriteGuard guard_{*this};
+    ShownRfLevels shown_;
 };
 
 // The Level buttons of the card editors: runs the adjustment of the current card modally.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -731,6 +732,32 @@ TEST_F(KarteATwinTest, LevelButtonOnAPage) {
     });
     Page(1).Press(IDC_KATP_LEVEL);
     EXPECT_TRUE(opened);
+}
+
+// In a project whose levels were never read, a level chosen in the level dialog and kept with
+// Close is what the next Program card sends: the card's own are not read over it.
+TEST_F(KarteATwinTest, LevelChosenInTheDialogIsWhatProgramCardSends) {
+    sim::Card& card = Twin(87);
+    Rec().U8(395) = 0;
+    Rec().U8(396) = 0;
+    card.status = {0x00, 0x01, 0, 0};
+    Karte_A_TWIN_Sheet& d = Open();
+    host.ExpectDialog(IDD_LEVEL_ADJUST, [&](Dialog& level) {
+        level.Ctrl<ComboBox>(IDC_LEVEL_A).UserSelect(10);  // -5.0 dB
+        level.Press(IDOK);
+    });
+    Page(1).Press(IDC_KATP_LEVEL);
+    headEnd.ClearReceived();
+    d.Press(IDC_KAT_PROGRAM);
+    std::vector<int> levelsSent;
+    for (const Bytes& t : headEnd.Received())
+        if (t[4] == 0xE7 && t[8] == 0xA5) levelsSent.push_back(t[9]);
+    EXPECT_EQ(std::vector<int>{10}, levelsSent);
+    const std::vector<int> commands = Commands();
+    EXPECT_EQ(commands.end(), std::find(commands.begin(), commands.end(), 0xE7A4));
+    EXPECT_EQ(10, Rec().U8(396));
+    EXPECT_TRUE(host.Prompts().empty());
+    d.DestroyWindow();
 }
 
 TEST_F(KarteATwinTest, ProgramCardThroughAPseudoTerminal) {

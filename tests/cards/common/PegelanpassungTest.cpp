@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -365,6 +366,67 @@ TEST_F(PegelanpassungTest, RefusedOffsetStoresNoLevelEither) {
     });
     EXPECT_EQ(RecordBytes(0, 1616), before);
     EXPECT_TRUE(headEnd.Received().empty());
+}
+
+// Levels and offsets kept with Close that differ from what the dialog opened with are marked
+// as the card's, so that the editor's next Program card sends them instead of reading the
+// card's over them. Nothing chosen, or Escape, leaves the mark alone.
+TEST_F(PegelanpassungTest, ClosingWithAChoiceMarksTheLevelsAsTheCards) {
+    struct Case {
+        const char* what;
+        uint8_t type;
+        std::function<void(Dialog&)> drive;  // must end the dialog
+        uint8_t mark;
+    };
+    const Case cases[] = {
+        {"level", 87,
+         [](Dialog& d) {
+             List(d, IDC_LEVEL_A).UserSelect(10);
+             d.Press(IDOK);
+         },
+         1},
+        {"sound carrier", 87,
+         [](Dialog& d) {
+             List(d, IDC_LEVEL_T2_B).UserSelect(70);
+             d.Press(IDOK);
+         },
+         1},
+        {"RF offset", 91,
+         [](Dialog& d) {
+             d.Ctrl<Edit>(IDC_LEVEL_OFFSET_B).UserType("-12,50");
+             d.Press(IDOK);
+         },
+         1},
+        {"IF level", 120,
+         [](Dialog& d) {
+             List(d, IDC_LEVEL_T1_B).UserSelect(4);
+             d.Press(IDOK);
+         },
+         1},
+        {"fourth output", 151,
+         [](Dialog& d) {
+             List(d, IDC_LEVEL_2B).UserSelect(30);
+             d.Press(IDOK);
+         },
+         1},
+        // The empty T2 lists store 0xFF: the dialog's own, not the person's choice.
+        {"nothing chosen", 120, [](Dialog& d) { d.Press(IDOK); }, 0},
+        {"Escape", 87,
+         [](Dialog& d) {
+             List(d, IDC_LEVEL_A).UserSelect(10);
+             d.UserEscape();
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(c.type);
+        Rec().U8(398) = Rec().U8(403) = 9;
+        Run(c.drive);
+        EXPECT_EQ(Rec().U8(395), c.mark);
+        Rec().Clear();
+        Data().U8(305383) = 0;
+    }
 }
 
 TEST_F(PegelanpassungTest, LevelCardReadsAndWritesItsLevelBlock) {
