@@ -1,5 +1,7 @@
 #include "cards/common/Pegel_Tilt.h"
 
+#include <vector>
+
 #include "cards/common/LevelSteps.h"
 #include "comm/ConfigTableTransfer.h"
 #include "comm/UnitServices.h"
@@ -110,7 +112,18 @@ bool Pegel_Tilt::OnInitDialog() {
         GetDlgItem(kLevelLists[k])->ShowWindow(SW_HIDE);
     }
     Load();
+    RememberLevels();
     return true;
+}
+
+// The level and tilt bytes of the outputs the dialog shows.
+void Pegel_Tilt::RememberLevels() {
+    std::vector<uint8_t*> bytes;
+    for (int k = 0; k < Outputs(Type()); ++k) {
+        bytes.push_back(&LevelByte(k));
+        bytes.push_back(&Card(CurrentUnit, CurrentCard).U8(kTiltBytes[k]));
+    }
+    shown_.Remember(bytes);
 }
 
 void Pegel_Tilt::Load() {
@@ -159,6 +172,7 @@ void Pegel_Tilt::OnParameterRead() {
             return;
     guard_.Release();
     Load();
+    RememberLevels();
     GetDlgItem(IDC_LEVEL_WRITE)->EnableWindow(true);
     GetDlgItem(IDC_LEVEL_A)->EnableWindow(true);
 }
@@ -176,6 +190,7 @@ bool Pegel_Tilt::SendLevels() {
                                 0, {}, 0) != 0)
             return false;
     guard_.Started();
+    RememberLevels();
     return true;
 }
 
@@ -184,8 +199,11 @@ void Pegel_Tilt::OnTimer(int id) {
     if (guard_.Expired()) OnParameterWrite();
 }
 
+// Levels or tilts chosen here and not yet on the card are marked as the card's own, so that
+// the editor's next Program card sends them instead of reading the card's over them.
 void Pegel_Tilt::OnOK() {
     Store();
+    shown_.MarkIfChanged(CurrentUnit, CurrentCard);
     if (guard_.FlushBeforeClose()) SendLevels();
     EndDialog(IDOK);
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cards/common/LevelWriteGuard.h"
+#include "comm/CardParameters.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -33,8 +34,10 @@ private:
     void Load();
     void Store();
     bool SendLevels();
+    void RememberLevels();
 
     LevelWriteGuard guard_{*this};
+    ShownRfLevels shown_;
 };
 
 }  // namespace koprana

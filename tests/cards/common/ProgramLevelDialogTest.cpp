@@ -5,6 +5,7 @@
 #include "cards/common/CardDialogFixture.h"
 #include "cards/common/PegelVelio.h"
 #include "cards/common/Pegel_Tilt.h"
+#include "comm/ConfigTableTransfer.h"
 #include "resources/LevelTemplates.h"
 #include "toolkit/WinTypes.h"
 
@@ -300,6 +301,66 @@ TEST_F(ProgramLevelDialogTest, TiltDialogMovesTable69PerType) {
         EXPECT_EQ(List(d, IDC_TILT_B).GetCurSel(), 12);
         d.Press(IDOK);
     });
+}
+
+// A card whose levels were never read gets them read before it is programmed; a level or tilt
+// chosen and kept with Close is the person's and goes to the card instead.
+TEST_F(ProgramLevelDialogTest, TiltDialogChoiceIsWhatProgrammingSends) {
+    struct Case {
+        const char* what;
+        std::function<void(Pegel_Tilt&)> drive;
+        bool marked;  // the project's levels count as the card's
+        int levelB;   // sent in item 69 of output B
+    };
+    const Case cases[] = {
+        {"a level kept with Close",
+         [](Pegel_Tilt& d) {
+             List(d, IDC_LEVEL_B).UserSelect(42);
+             d.Press(IDOK);
+         },
+         true, 42},
+        {"a tilt kept with Close",
+         [](Pegel_Tilt& d) {
+             d.Ctrl<StaticText>(IDC_LEVEL_A_LABEL).UserClick();
+             List(d, IDC_TILT_A).UserSelect(15);
+             d.Press(IDOK);
+         },
+         true, 9},
+        {"Close without a choice", [](Pegel_Tilt& d) { d.Press(IDOK); }, false, 6},
+        {"a choice left with Escape",
+         [](Pegel_Tilt& d) {
+             List(d, IDC_LEVEL_B).UserSelect(42);
+             d.UserEscape();
+         },
+         false, 6},
+        // The card holds the level now, and so does the project.
+        {"a choice written to the card",
+         [](Pegel_Tilt& d) {
+             List(d, IDC_LEVEL_B).UserSelect(42);
+             d.Press(IDC_LEVEL_WRITE);
+             d.Press(IDOK);
+         },
+         true, 42},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Card& card = Place(152);
+        card.configTables.PresetLevelTables({5, 6});
+        Rec().U8(CardRecord::kReadMark) = 0;
+        Rec().U8(397) = 9;
+        RunTilt(c.drive);
+        EXPECT_EQ(Rec().U8(CardRecord::kReadMark), c.marked ? 1 : 0);
+        host.RunFor(LevelWriteGuard::kPeriodMs);
+        card.configTables.requests.clear();
+        card.configTables.written.clear();
+        ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, kSlot, 1, nullptr), 0);
+        EXPECT_EQ(card.configTables.requests.empty(), c.marked) << "the card's levels read first";
+        int levelB = -1;
+        for (const Bytes& table : card.configTables.written)
+            if (table.size() > 4 && table[4] == 69 && Items(table)[0].index == 2)
+                levelB = Items(table)[0].level;
+        EXPECT_EQ(levelB, c.levelB);
+    }
 }
 
 TEST_F(ProgramLevelDialogTest, TiltDialogSendsASecondWriteAfterTheGuard) {
