@@ -37,15 +37,23 @@ public:
         : w_(w), bar_(bar), limit_(limit), unit_(unit), slot_(slot) {}
 
     // A transfer of one table (kind 3) with `mode`; false after a failure.
-    bool Table(int mode, int id, int index, int sub, int kind = kConfigKind) {
+    bool Table(int mode, int id, int index, int sub, int kind = kConfigKind, int decode = 0) {
         if (failed_) return false;
         StepProgressIfBelow(bar_, limit_);
-        failed_ = TransferConfigTable(unit_, w_, slot_, mode, kind, id, index, sub, {}, 0) != 0;
+        failed_ =
+            TransferConfigTable(unit_, w_, slot_, mode, kind, id, index, sub, {}, decode) != 0;
         return !failed_;
     }
     bool Read(int id, int index, int sub) { return Table(0, id, index, sub); }
     bool ReadEach(int id, std::initializer_list<int> indices, bool sub = false) {
         for (int k : indices) Read(id, sub ? 0 : k, sub ? k : 0);
+        return !failed_;
+    }
+    // Before the first programming of a card whose levels the project never had: the card's
+    // own levels and tilts are kept, so the write sends them back unchanged, while the
+    // outputs' tuning stays what the person chose.
+    bool ReadLevels(std::initializer_list<int> outputs) {
+        for (int k : outputs) Table(0, 69, k, 0, kConfigKind, kDecodeLevelAndTilt);
         return !failed_;
     }
     bool Status() { return Table(0, kStatusTable, 0, 0, kStatusKind); }
@@ -205,7 +213,7 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
             SendNitTransportEntries(window, unit, slot) == 255)
             return 255;
         if (program && neverRead)
-            s.ReadEach(69, type <= 111 ? std::initializer_list<int>{1} : four ? kAll : kAB);
+            s.ReadLevels(type <= 111 ? std::initializer_list<int>{1} : four ? kAll : kAB);
         s.EachAlone(program);
         s.Put(4, 0, 0);
         if (type <= 111) {
@@ -239,7 +247,7 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
 
     if (InRange(type, 192, 196) || InRange(type, 248, 252)) {
         const bool quad = InRange(type, 192, 195);
-        if (program && neverRead) s.ReadEach(69, (type == 192 || type == 195) ? kAll : kAB);
+        if (program && neverRead) s.ReadLevels((type == 192 || type == 195) ? kAll : kAB);
         s.Put(4, 0, 0);
         if ((type == 196 || type >= 249) && (d.HardwareFlags() & 0x80)) {
             s.Put(135, 1, 1);

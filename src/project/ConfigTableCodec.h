@@ -20,11 +20,16 @@ inline constexpr size_t kConfigTableHeader = 4;
 // buffer. Nothing of the project was changed.
 inline constexpr int kConfigTableRefused = -1;
 
+// The decode that takes a card's level values of items 69 and 77 and leaves the output's
+// tuning (frequency, symbol rate, modulation, switches) as the project has it.
+inline constexpr int kDecodeLevelAndTilt = 2;
+
 // Modes: 0 request form (encode) or decode; 1 and 3 append behind the previous call's
 // position; 2 and 4 start behind the header. With `encode` the item named by `tableId` is
 // written (the request form in mode 0), without it the whole table is decoded. Returns the
 // new length of the table, or kConfigTableRefused. `outRecord` receives item 3; `decodeFlag`
-// 1 makes items 69 and 77 keep only their last byte.
+// 1 makes items 69 and 77 keep only their last byte (the output's level), and
+// kDecodeLevelAndTilt keeps the level and, on the cards that have one, the tilt.
 int ConfigTableCodec(int mode, XmlTableBuffer& buffer, int unit, int slot, int encode, int tableId,
                      int index, int subIndex, std::span<uint8_t> outRecord, int decodeFlag);
 

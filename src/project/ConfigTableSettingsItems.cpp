@@ -468,7 +468,9 @@ bool DecodeOutputTuning(CodecCard& c, ByteReader r, bool commit) {
     if (!commit) return true;
     const OutputTuning t = TuningOf(c, n);
     *t.level = level;
-    if (c.decodeFlag == 1) return true;
+    // The per-input byte carries the output's tilt.
+    if (c.decodeFlag == kDecodeLevelAndTilt && PerInputByte(c.type)) c.cr.U8(399 + n) = perInput;
+    if (c.decodeFlag != 0) return true;
     c.cda.SetU16(32 + 8 * n, a);
     c.cda.SetU16(34 + 8 * n, b);
     if (PerInputByte(c.type)) c.cr.U8(399 + n) = perInput;
@@ -572,7 +574,7 @@ bool DecodeTwinTuning(CodecCard& c, ByteReader r, bool commit) {
     if (!commit) return true;
     const OutputTuning t = TuningOf(c, n);
     *t.level = level;
-    if (c.decodeFlag == 1) return true;
+    if (c.decodeFlag != 0) return true;
     c.cda.SetU16(32 + 8 * n, a);
     c.cda.SetU16(34 + 8 * n, b);
     const int bits = ((flags & 1) ? 0 : 0x10) | ((flags & 4) ? 0 : 0x40);

@@ -208,6 +208,70 @@ TEST_F(ConfigTableTransferTest, ProgrammingWritesTheWholeTableOnce) {
     EXPECT_EQ(table.back(), 3);  // the CardNumber of slot 2
 }
 
+// The item `tag` for output `index` among the tables written to a card (empty when none).
+Bytes WrittenItem(const std::vector<Bytes>& tables, uint8_t tag, uint8_t index) {
+    for (const Bytes& t : tables) {
+        ByteReader r(t.data(), t.size());
+        r.Skip(4);
+        while (r.Ok() && !r.AtEnd()) {
+            const size_t at = r.Position();
+            const uint8_t item = r.U8();
+            ByteReader body = r.Sub(r.BerLength());
+            if (item == tag && body.U8() == index)
+                return Bytes(t.begin() + at, t.begin() + r.Position());
+        }
+    }
+    return {};
+}
+
+// A card new to the project has its levels read before its first programming, so that they
+// go back to it unchanged; the output's tuning the person chose goes to the card as it is.
+TEST_F(ConfigTableTransferTest, FirstProgrammingKeepsTheCardsLevelsAndSendsTheChosenTuning) {
+    for (uint8_t type : {110, 152, 248}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        sim::Card& planned = PlaceCard(0, 5, type);
+        CardRecord& r = Card(0, 5);
+        r.SetOutputFrequency(0, 0x4740);  // 474,0 MHz
+        const bool tilt = type == 152;
+        // What programming sends once the project holds the card's level (7) and tilt (-0.8 dB).
+        r.U8(CardRecord::kReadMark) = 1;
+        r.U8(396) = 7;
+        if (tilt) r.U8(400) = 0xF8;
+        ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 0);
+        const Bytes expected = WrittenItem(planned.configTables.written, 69, 1);
+        ASSERT_FALSE(expected.empty());
+
+        // The card itself sends 306,0 MHz, 6900 kS/s and another modulation beside them.
+        sim::Card& card = PlaceCard(0, 5, type);
+        const uint32_t f = 306000;
+        card.configTables.indexedItems[{69, 1}] = {69,
+                                                   15,
+                                                   1,
+                                                   0x11,
+                                                   0x11,
+                                                   0x22,
+                                                   0x22,
+                                                   static_cast<uint8_t>(tilt ? 0xF8 : 0),
+                                                   0,
+                                                   static_cast<uint8_t>(f >> 24),
+                                                   static_cast<uint8_t>(f >> 16),
+                                                   static_cast<uint8_t>(f >> 8),
+                                                   static_cast<uint8_t>(f),
+                                                   0x1A,
+                                                   0xF4,
+                                                   0x30,
+                                                   7};
+        r.U8(CardRecord::kReadMark) = 0;
+        r.U8(396) = 0;
+        r.U8(400) = 0;
+        ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 0);
+        EXPECT_FALSE(card.configTables.requests.empty()) << "the levels are read first";
+        EXPECT_EQ(WrittenItem(card.configTables.written, 69, 1), expected);
+        EXPECT_EQ(r.OutputFrequency(0), 0x4740);
+        EXPECT_EQ(r.U8(396), 7);
+    }
+}
+
 TEST_F(ConfigTableTransferTest, AFailingNitTableEndsProgrammingWithOne) {
     for (uint8_t type : {110, 111}) {
         SCOPED_TRACE(type);
