@@ -38,15 +38,20 @@ bool TsrConfigSheet::OnSetActive() {
     return PropertyPage::OnSetActive();
 }
 
-bool TsrConfigSheet::OnKillActive() {
+bool TsrConfigSheet::StoreTabs(int except) {
     for (int o = 0; o < 4; ++o) {
-        if (!HasOutputTab(o) || !Tab(o).HasHandle()) continue;
+        if (o == except || !HasOutputTab(o) || !Tab(o).HasHandle()) continue;
         if (!Tab(o).Store(o, false)) {
             // The refused tab comes to the front, with its field.
             Inner().SetActivePage(Tab(o));
             return false;
         }
     }
+    return true;
+}
+
+bool TsrConfigSheet::OnKillActive() {
+    if (!StoreTabs(-1)) return false;
     if (router_) SelectedOutputTab = ActiveOutput();
     return PropertyPage::OnKillActive();
 }
@@ -54,14 +59,15 @@ bool TsrConfigSheet::OnKillActive() {
 void TsrConfigSheet::OnOutputTick(int o) {
     Karte_Router_MTP_Config_Page& tab = Tab(o);
     auto& r = tab.requests;
+    // Whatever shows tabs again from the card stores them first: what was typed on them would
+    // be thrown away. A tab that refuses a field stops it.
     if (o == 0 && r.nitChanged) {
         r.nitChanged = false;
         tab.Store(0, false);
-        for (int other = 1; other < 4; ++other)
-            if (HasOutputTab(other) && Tab(other).HasHandle()) Tab(other).Show(other);
+        if (StoreTabs(0))
+            for (int other = 1; other < 4; ++other)
+                if (HasOutputTab(other) && Tab(other).HasHandle()) Tab(other).Show(other);
     }
-    // These store the tabs first; a tab that refuses a field stops them, as showing the tabs
-    // again from the card would throw away what was typed there and on the tabs after it.
     if (r.baseToggle) {
         r.baseToggle = false;
         if (OnKillActive()) {
@@ -75,7 +81,7 @@ void TsrConfigSheet::OnOutputTick(int o) {
     }
     if (r.processingChanged) {
         r.processingChanged = false;
-        if (tab.Store(o, true)) OnSetActive();
+        if (StoreTabs(o) && tab.Store(o, true)) OnSetActive();
     }
     if (r.catDialog) {
         r.catDialog = false;
@@ -141,6 +147,7 @@ void TsrConfigSheet::SaveConfiguration(int output) {
 }
 
 void TsrConfigSheet::LoadConfiguration(int output) {
+    if (!OnKillActive()) return;
     const std::optional<std::string> path = ChooseTsrFile(this, false);
     if (!path) return;
     std::vector<uint8_t> bytes;

@@ -36,6 +36,9 @@ private:
     // Every tab that exists, in output order.
     template <class F>
     void ForEachTab(F&& f);
+    // Stores every tab but `except` (-1: all of them), in output order; a tab that refuses a
+    // field comes to the front and stops it (false).
+    bool StoreTabs(int except);
 
     std::array<Karte_Router_MTP_Config_Page, 4> tabs_;
     bool router_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -315,6 +316,9 @@ TEST_F(TsrFileTest, TheTabButtonsSaveAndLoadWithTheirMessages) {
     sheet.Tab(1).Press(IDC_TSR_LOAD);
     host.RunFor(TsrConfigSheet::kTimerMs);
     EXPECT_EQ(OutputTables(Data(), 1, {1, 0, 2, 3}), tables);
+    // A load stores the tabs first, as leaving the page does; a refused file changes no more.
+    ASSERT_TRUE(sheet.OnKillActive());
+    const std::vector<uint8_t> stored = OutputTables(Data(), 1, {1, 0, 2, 3});
     ASSERT_TRUE(WriteFileAtomically(PathOf("other.tsr"), std::vector<uint8_t>{'x'}));
     host.ExpectFile(PathOf("other.tsr"));
     host.Expect("No valid TSR-Configuration file!", IDOK);
@@ -325,7 +329,51 @@ TEST_F(TsrFileTest, TheTabButtonsSaveAndLoadWithTheirMessages) {
     host.Expect("File Error!", IDOK);
     sheet.Tab(1).Press(IDC_TSR_LOAD);
     host.RunFor(TsrConfigSheet::kTimerMs);
-    EXPECT_EQ(OutputTables(Data(), 1, {1, 0, 2, 3}), tables);
+    EXPECT_EQ(OutputTables(Data(), 1, {1, 0, 2, 3}), stored);
+}
+
+// Loading a file into a tab, switching a processing box and typing output A's NIT PID show the
+// tabs again from the card: what was typed on the other tabs is stored first, not lost.
+TEST_F(TsrFileTest, WhatShowsTheTabsAgainKeepsWhatWasTypedOnTheOthers) {
+    HexIdDisplay = 1;
+    const std::string file = PathOf("a.tsr");
+    ASSERT_TRUE(WriteFileAtomically(file, BuildTsrFile(Data(), 0)));
+    const int eitPid = TsrRowControlId(TSR_EIT_ACTUAL_PF, TSR_PID);
+    struct Case {
+        const char* what;
+        std::function<void(Karte_Router_MTP_Config_Sheet&)> onTabA;
+    } const cases[] = {
+        {"Load",
+         [&](Karte_Router_MTP_Config_Sheet& sheet) {
+             host.ExpectFile(file);
+             host.Expect("TSR-Configuration loaded successful!", IDOK);
+             sheet.Tab(0).Press(IDC_TSR_LOAD);
+         }},
+        {"EIT processing",
+         [](Karte_Router_MTP_Config_Sheet& sheet) { sheet.Tab(0).Press(IDC_TSR_PROCESS_EIT); }},
+        {"NIT PID",
+         [](Karte_Router_MTP_Config_Sheet& sheet) {
+             sheet.Tab(0).Ctrl<Edit>(TsrRowControlId(TSR_NIT, TSR_PID)).UserType("0020");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int o = 0; o < 4; ++o) {
+            Si(o).SetWord(SI::kFlags, 0x0020);  // EIT buffered, taken from an input
+            Si(o).SetWord(SI::kEitActualSource, static_cast<uint16_t>(1 + o));
+            Si(o).SetWord(SI::kEitActualPid, 0x0012);
+        }
+        Karte_Router_MTP_Config_Sheet sheet;
+        ShownPage shown(sheet);
+        sheet.Inner().UserSelectTab(1);
+        sheet.Tab(1).Ctrl<Edit>(eitPid).UserType("0301");
+        sheet.Inner().UserSelectTab(0);
+        c.onTabA(sheet);
+        host.RunFor(2 * TsrConfigSheet::kTimerMs);
+        EXPECT_EQ(sheet.Tab(1).GetDlgItemText(eitPid), "0301");
+        ASSERT_TRUE(sheet.OnKillActive());
+        EXPECT_EQ(Si(1).Word(SI::kEitActualPid), 0x0301);
+    }
 }
 
 }  // namespace
