@@ -6,6 +6,7 @@
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "support/UiTest.h"
 #include "toolkit/PropertySheet.h"
 
@@ -39,6 +40,16 @@ protected:
     CardRecord& Rec() { return Card(0, 2); }
     CardDataArea& Data() { return CardData(0, 2); }
     void SetType(int type) { Rec().Type() = static_cast<uint8_t>(type); }
+    // Every output buffers its EIT and takes it from an input (its own), with the PID 0x0012:
+    // the EIT PID field is then open on every output's TSR tab.
+    void EitFromInputsOnEveryOutput() {
+        for (int o = 0; o < 4; ++o) {
+            const SiConfiguration si = SiConfigurationOf(Data(), o);
+            si.SetWord(SiConfiguration::kFlags, 0x0020);
+            si.SetWord(SiConfiguration::kEitActualSource, static_cast<uint16_t>(1 + o));
+            si.SetWord(SiConfiguration::kEitActualPid, 0x0012);
+        }
+    }
 
     // Shows `page` in a new sheet (its OnInitDialog and OnSetActive run).
     void Open(PropertyPage& page) {

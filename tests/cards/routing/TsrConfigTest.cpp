@@ -404,11 +404,7 @@ TEST_F(TsrConfigTest, RefusedFieldsKeepThePage) {
 // The EIT PID field is open on every tab while the EIT comes from an input: what is typed there
 // belongs to that output, as the NIT PID typed on output A belongs to all of them.
 TEST_F(TsrConfigTest, EveryTabKeepsTheEitPidTypedOnIt) {
-    for (int o = 0; o < 4; ++o) {
-        Si(o).SetWord(SI::kFlags, 0x0020);  // EIT buffered, taken from an input
-        Si(o).SetWord(SI::kEitActualSource, static_cast<uint16_t>(1 + o));
-        Si(o).SetWord(SI::kEitActualPid, 0x0012);
-    }
+    EitFromInputsOnEveryOutput();
     Karte_Router_MTP_Config_Sheet sheet;
     ShownPage shown(sheet);
     for (int o = 0; o < 4; ++o) {

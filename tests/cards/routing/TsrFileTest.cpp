@@ -358,11 +358,7 @@ TEST_F(TsrFileTest, WhatShowsTheTabsAgainKeepsWhatWasTypedOnTheOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (int o = 0; o < 4; ++o) {
-            Si(o).SetWord(SI::kFlags, 0x0020);  // EIT buffered, taken from an input
-            Si(o).SetWord(SI::kEitActualSource, static_cast<uint16_t>(1 + o));
-            Si(o).SetWord(SI::kEitActualPid, 0x0012);
-        }
+        EitFromInputsOnEveryOutput();
         Karte_Router_MTP_Config_Sheet sheet;
         ShownPage shown(sheet);
         sheet.Inner().UserSelectTab(1);
