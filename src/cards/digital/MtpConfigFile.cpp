@@ -137,7 +137,11 @@ bool LoadMtpConfiguration(Window* owner) {
         if (const std::optional<std::string> found = FindPathIgnoringCase(dir, name))
             read = ReadWholeFile(*found, bytes, kMaxFileSize);
     }
-    if (read == kReadCannotOpen || read == kReadFailed) return false;
+    if (read == kReadCannotOpen || read == kReadFailed) {
+        MessageBox(owner, "The file\n" + *chosen + "\ncould not be read!", "File Error!",
+                   MB_OK | MB_ICONSTOP);
+        return false;
+    }
     if (read != kReadOk ||
         !ApplyMtpFile(bytes, Card(CurrentUnit, CurrentCard), (CardSetupFlags & 0x01) != 0)) {
         MessageBox(owner, "No valid MTP-configuration file!", "Information", MB_OK | MB_ICONERROR);

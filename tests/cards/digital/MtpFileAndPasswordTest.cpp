@@ -198,6 +198,15 @@ TEST_F(MtpPageFileTest, SaveAndLoadThroughThePageButtons) {
     page.Press(IDC_T4M_LOAD);
     host.VerifyAllUsed();
     EXPECT_EQ(64, Rec().U16(620));
+
+    // A file that is gone by the time it is read says so, and changes nothing either.
+    host.ExpectFile(dir.File("gone.mtp"));
+    host.Expect("File Error!", IDOK);
+    page.Press(IDC_T4M_LOAD);
+    host.VerifyAllUsed();
+    EXPECT_EQ("The file\n" + dir.File("gone.mtp") + "\ncould not be read!",
+              host.Prompts().back().text);
+    EXPECT_EQ(64, Rec().U16(620));
 }
 
 // ---- the write password -----------------------------------------------------------------
