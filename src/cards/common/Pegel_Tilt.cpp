@@ -5,6 +5,7 @@
 #include "cards/common/LevelSteps.h"
 #include "comm/ConfigTableTransfer.h"
 #include "comm/UnitServices.h"
+#include "project/ConfigTableCodec.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
@@ -165,10 +166,11 @@ void Pegel_Tilt::OnParameterRead() {
     if (!IdentifyBaseUnit(this)) return;
     const int type = Type();
     const int indexes = Outputs(type);
+    // The levels and tilts of the items, not the outputs' tuning beside them: that stays what
+    // the project plans.
     for (int index = 1; index <= indexes; ++index)
-        // The whole item: its per-output byte carries the tilt.
         if (TransferConfigTable(CurrentUnit, this, CurrentCard, 0, kReadKind, kLevelTable, index, 0,
-                                {}, 0) != 0)
+                                {}, kDecodeLevelAndTilt) != 0)
             return;
     guard_.Release();
     Load();

@@ -268,8 +268,10 @@ TEST_F(ProgramLevelDialogTest, TiltDialogMovesTable69PerType) {
         SCOPED_TRACE(static_cast<int>(c.type));
         sim::Card& card = Place(c.type);
         card.configTables.PresetLevelTables({5, 6, 7, 8});
+        Rec().SetOutputFrequency(0, 0x4740);
         RunTilt([&](Pegel_Tilt& d) {
             d.Press(IDC_LEVEL_READ);
+            EXPECT_EQ(Rec().OutputFrequency(0), 0x4740) << "the planned tuning stays";
             ASSERT_EQ(card.configTables.requests.size(), c.indexes.size());
             for (size_t k = 0; k < c.indexes.size(); ++k)
                 EXPECT_EQ(card.configTables.requests[k],
