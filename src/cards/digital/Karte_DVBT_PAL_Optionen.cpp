@@ -66,8 +66,12 @@ Karte_DVBT_PAL_Optionen::Karte_DVBT_PAL_Optionen() : Dialog(kPalOptionsTemplate)
                                {IDC_PO_CNI_FIXED, IDC_PO_CNI}})
         OnCommand(check, [this, check, edit] { EnableEdit(check, edit); });
     OnCommand(IDC_PO_MANUAL, [this] {
-        StoreOptions();
-        ShowOptions();
+        if (StoreOptions()) {
+            ShowOptions();
+            return;
+        }
+        // A refused test line keeps every field as typed; only the box's own fields follow it.
+        EnableManualPids(Checked(IDC_PO_MANUAL));
     });
     OnCommand(ID_COPY_OPTIONS, [this] { CopyToSameTypeCards(); });
 }
@@ -211,6 +215,12 @@ void Karte_DVBT_PAL_Optionen::ShowPid(int editId, const uint8_t* at) {
     SetDlgItemText(editId, FormatHex4(static_cast<uint16_t>(at[0] << 8 | at[1])));
 }
 
+void Karte_DVBT_PAL_Optionen::EnableManualPids(bool active) {
+    if (!FmLayout())
+        for (int id : {IDC_PO_VIDEO_PID, IDC_PO_TELETEXT_PID}) Enable(id, active);
+    for (int id : {IDC_PO_AUDIO_PID, IDC_PO_AUDIO2_PID, IDC_PO_PCR_PID}) Enable(id, active);
+}
+
 void Karte_DVBT_PAL_Optionen::ShowOptions() {
     const uint8_t* b1 = Block1();
     const bool active = (b1[0] & 0x04) != 0;
@@ -231,8 +241,6 @@ void Karte_DVBT_PAL_Optionen::ShowOptions() {
         EnableEdit(IDC_PO_CCIR17, IDC_PO_CCIR17_LINE);
         EnableEdit(IDC_PO_CCIR18, IDC_PO_CCIR18_LINE);
         EnableEdit(IDC_PO_SINXX, IDC_PO_SINXX_LINE);
-        Enable(IDC_PO_VIDEO_PID, active);
-        Enable(IDC_PO_TELETEXT_PID, active);
         ShowPid(IDC_PO_VIDEO_PID, b1 + 1);
         ShowPid(IDC_PO_AUDIO_PID, b1 + 3);
         ShowPid(IDC_PO_PCR_PID, b1 + 5);
@@ -247,7 +255,7 @@ void Karte_DVBT_PAL_Optionen::ShowOptions() {
     }
     Enable(IDC_PO_WRITE);
     Enable(IDC_PO_MANUAL);
-    for (int id : {IDC_PO_AUDIO_PID, IDC_PO_AUDIO2_PID, IDC_PO_PCR_PID}) Enable(id, active);
+    EnableManualPids(active);
     if (Block2Shown()) {
         const uint8_t* b2 = Block2();
         Enable(IDC_PO_CNI_FIXED);

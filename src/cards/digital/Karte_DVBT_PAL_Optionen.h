@@ -61,6 +61,8 @@ private:
     bool Checked(int id) const;
     void ShowLine(int editId, uint8_t code, int defaultLine);
     void ShowPid(int editId, const uint8_t* at);
+    // The PID fields that "manual" opens.
+    void EnableManualPids(bool active);
     void StorePid(int editId, uint8_t* at);
     // A checked test line must lie in a permitted line: refused with the message (false);
     // accepted lines are noted for the duplicate check.

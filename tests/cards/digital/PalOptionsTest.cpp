@@ -315,6 +315,26 @@ TEST_F(PalOptionsTest, TheManualSelectionBoxStoresAndShowsAtOnce) {
         EXPECT_TRUE(Enabled(d, IDC_PO_CNI));
         d.UserEscape();
     });
+    // A test line the box's store refuses: the message, and everything stays as typed.
+    Place(211);
+    Run(
+        [&](Opt& d) {
+            d.Ctrl<CheckBox>(IDC_PO_MANUAL).UserClick();
+            d.Ctrl<Edit>(IDC_PO_AUDIO_PID).UserType("0123");
+            d.Ctrl<ComboBox>(IDC_PO_TEST_PICTURE).UserSelect(2);
+            d.Ctrl<ComboBox>(IDC_PO_WSS).UserSelect(3);
+            d.Ctrl<CheckBox>(IDC_PO_CCIR17).UserClick();
+            d.Ctrl<Edit>(IDC_PO_CCIR17_LINE).UserType("20");
+            host.Expect("The test lines could only be inserted", IDOK);
+            d.Ctrl<CheckBox>(IDC_PO_MANUAL).UserClick();
+            EXPECT_EQ(d.GetDlgItemText(IDC_PO_CCIR17_LINE), "20");
+            EXPECT_EQ(d.GetDlgItemText(IDC_PO_AUDIO_PID), "0123");
+            EXPECT_EQ(d.Ctrl<ComboBox>(IDC_PO_TEST_PICTURE).GetCurSel(), 2);
+            EXPECT_EQ(d.Ctrl<ComboBox>(IDC_PO_WSS).GetCurSel(), 3);
+            EXPECT_FALSE(Enabled(d, IDC_PO_VIDEO_PID) || Enabled(d, IDC_PO_AUDIO_PID));
+            d.UserEscape();
+        },
+        1);
 }
 
 TEST_F(PalOptionsTest, ADialogLeftUntouchedOnAFreshRecordPutsTheRecordBack) {
