@@ -432,6 +432,10 @@ void Karte_Quad_TC_ProgSelect::OnOptions(int n) {
 void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
     const int unit = CurrentUnit, slot = CurrentCard;
     CardDataArea& d = Data();
+    // Whatever the read brings, the lists are shown again from the decoders: what is chosen
+    // on the page goes into them first, as leaving the page does.
+    if (!ListsEmpty())
+        for (int n = 0; n < Outputs(); ++n) StoreOutput(n);
     const int inputs = Inputs();
     std::array<bool, 4> done{}, active{};
     SetStatusLine("Reading of service information...");

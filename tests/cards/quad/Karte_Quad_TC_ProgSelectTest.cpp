@@ -296,6 +296,28 @@ TEST_F(TcProgSelect, ChosenServiceStoresItsAudiosAndSubtitle) {
     EXPECT_EQ(3u, (dec.Flags() & D::kInputMask) >> D::kInputShift);
 }
 
+// A Read shows the lists again from the decoders, whether it reads anything or stops at its
+// first question: a service chosen on the page before it is kept.
+TEST_F(TcProgSelect, AReadAgainKeepsTheServicesChosenBeforeIt) {
+    for (bool inputActive : {true, false}) {
+        SCOPED_TRACE(inputActive ? "read again" : "stopped at \"No Input active!\"");
+        sim::XmlCard& xml = Dive(203, {0});
+        xml.sections["streaminfo 1"] = Info(kInputA);
+        Karte_Quad_TC_ProgSelect& p = Open<Karte_Quad_TC_ProgSelect>();
+        p.ReadStreamInfo();
+        C(p, IDC_TP_SERVICE, 1).UserSelect(1);
+        ASSERT_EQ("[A]# Pay One", Shown(p, IDC_TP_SERVICE, 1));
+        if (!inputActive) {
+            Data().SetInputFlags(0, 0);
+            host.Expect("No Input active!", IDOK);
+        }
+        p.ReadStreamInfo();
+        EXPECT_EQ("[A]# Pay One", Shown(p, IDC_TP_SERVICE, 1));
+        p.OnKillActive();
+        EXPECT_EQ(0x6D67, DecoderRecordOf(Data(), 1).ServiceId());
+    }
+}
+
 // The card sends UTF-8 and the records keep Windows-1252; the lists show UTF-8 again, and a
 // choice stores the record bytes.
 TEST_F(TcProgSelect, RecordTextsShowInUtf8AndAreStoredAsRecordBytes) {
