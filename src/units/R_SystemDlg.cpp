@@ -207,7 +207,19 @@ void R_SystemDlg::ShowBaseUnit() {
         // System) must not list every channel twice.
         OutputACombo(slot).ResetContent();
         OutputBCombo(slot).ResetContent();
+        // Showing the unit changes no card: a channel the lists do not offer (a channel file
+        // of another norm, a channel outside the card's rows) keeps its name beside its
+        // frequency, which the card goes on sending, until a channel is chosen in the list.
+        CardRecord& card = Card(CurrentUnit, slot);
+        const std::string labelA = card.Label(0), labelB = card.Label(1);
+        const int automaticBefore = automaticChannel_;
+        automaticChannel_ = 0;
         FillOutputChannelCombos(slot, OutputACombo(slot), OutputBCombo(slot));
+        if (automaticChannel_) {
+            card.SetLabel(0, labelA);
+            card.SetLabel(1, labelB);
+        }
+        automaticChannel_ = automaticBefore || automaticChannel_;
     }
     SelectAllOutputTexts();
     // Sent, not posted: a posted mark would be taken after a change that is still queued

@@ -503,11 +503,11 @@ void R_SystemDlg::StoreSlotTexts() {
         };
         store(ProgramACombo(slot), 0);
         store(ProgramBCombo(slot), 1);
-        const ComboBox& output = OutputACombo(slot);
-        const int sel = output.GetCurSel();
-        if (sel < 0) continue;
-        const std::string label = EntryChannel(Utf8ToCp1252(output.GetLBText(sel)), 4);
-        if (label != "free" && label != "frei") card.SetLabel(0, label);
+        // The output channel is stored, with its frequency, when it is chosen. An entry the
+        // list only shows is nobody's choice: the first one for a card without a channel, or
+        // one standing in for a channel the list does not offer (a channel file of another
+        // norm). Its name alone would leave the card with another channel's name on its own
+        // frequency, or with a channel another card uses.
     }
 }
 

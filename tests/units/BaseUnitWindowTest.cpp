@@ -16,6 +16,7 @@
 #include "toolkit/WinTypes.h"
 #include "ui/FrameMessages.h"
 #include "units/BaseUnitWindow.h"
+#include "units/OutputChannels.h"
 #include "units/R_SystemDlg.h"
 #include "units/WindowOwner.h"
 
@@ -203,7 +204,7 @@ TEST_F(BaseUnitWindowTest, RebuildNeverChangesATypeTheSlotDoesNotOffer) {
 
 TEST_F(BaseUnitWindowTest, ARebuildListsEachChoiceOnce) {
     // Read System shows the unit again without the frame emptying the lists first.
-    Place(0, 64);
+    Place(0, 64, ChannelRowName(10, 0).c_str());  // the first channel its list offers
     Place(1, 118, "");
     Open(1);
     auto texts = [](const ComboBox& combo) {
@@ -550,6 +551,32 @@ TEST_F(BaseUnitWindowTest, SegmentDefaultWhenSegmentsAreOn) {
     CardSetupFlags = 0;
     window.ShowBaseUnit();
     EXPECT_FALSE(Shown(IDC_BU_OUTPUT_SEGMENTS));
+}
+
+// Showing the unit and closing its window change no card's channel: neither one the lists do
+// not offer (no row of the channel table, or a row outside the card's own) nor a card's
+// without a channel, for which the lists show an entry all the same.
+TEST_F(BaseUnitWindowTest, CloseKeepsTheChannelsTheListsOnlyShow) {
+    Place(0, 76, "R 99").SetOutputFrequency(0, 0x8550);  // no row of the channel table
+    Place(1, 76, ChannelRowName(0, 0).c_str())
+        .SetOutputFrequency(0, Project().channels.rows[0].Frequency(0));
+    Place(2, 76, "");
+    Place(3, 64, "K 21").SetOutputFrequency(0, 0x4740);  // a row outside the card's own
+    auto records = [] {
+        std::vector<uint8_t> bytes;
+        for (int slot = 0; slot < 4; ++slot) {
+            const CardRecord& c = Card(CurrentUnit, slot);
+            bytes.insert(bytes.end(), c.bytes, c.bytes + sizeof c.bytes);
+        }
+        return bytes;
+    };
+    const std::vector<uint8_t> before = records();
+    Open(2);
+    EXPECT_GE(window.OutputACombo(0).GetCurSel(), 0);
+    EXPECT_GE(window.OutputACombo(2).GetCurSel(), 0);
+    window.Press(IDC_BU_CLOSE);
+    host.Pump();
+    EXPECT_EQ(records(), before);
 }
 
 TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
