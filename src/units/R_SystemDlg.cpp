@@ -205,26 +205,33 @@ void R_SystemDlg::ShowBaseUnit() {
     for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot) {
         // The lists are built anew: a rebuild without the frame's emptying before it (Read
         // System) must not list every channel twice.
-        OutputACombo(slot).ResetContent();
-        OutputBCombo(slot).ResetContent();
-        // Showing the unit changes no card: a channel the lists do not offer (a channel file
-        // of another norm, a channel outside the card's rows) keeps its name beside its
-        // frequency, which the card goes on sending, until a channel is chosen in the list.
-        CardRecord& card = Card(CurrentUnit, slot);
-        const std::string labelA = card.Label(0), labelB = card.Label(1);
-        const int automaticBefore = automaticChannel_;
-        automaticChannel_ = 0;
-        FillOutputChannelCombos(slot, OutputACombo(slot), OutputBCombo(slot));
-        if (automaticChannel_) {
-            card.SetLabel(0, labelA);
-            card.SetLabel(1, labelB);
-        }
-        automaticChannel_ = automaticBefore || automaticChannel_;
+        ShowOutputChannels(slot);
     }
     SelectAllOutputTexts();
     // Sent, not posted: a posted mark would be taken after a change that is still queued
     // or that comes right after the rebuild, and clear the mark that change set.
     if (!wasModified && owner_) owner_->SendMessage(WM_PROJECT_UNMODIFIED, 1);
+}
+
+// Showing a slot changes no card: a channel the lists do not offer (a channel file of another
+// norm, a channel outside the card's rows) keeps its name beside its frequency, which the card
+// goes on sending, until a channel is chosen in the list. The lists' own choice is not taken
+// either when the combo is left.
+void R_SystemDlg::ShowOutputChannels(int slot) {
+    ComboBox& comboA = OutputACombo(slot);
+    ComboBox& comboB = OutputBCombo(slot);
+    comboA.ResetContent();
+    comboB.ResetContent();
+    CardRecord& card = Card(CurrentUnit, slot);
+    const std::string labelA = card.Label(0), labelB = card.Label(1);
+    const int automaticBefore = automaticChannel_;
+    automaticChannel_ = 0;
+    FillOutputChannelCombos(slot, comboA, comboB);
+    if (automaticChannel_) {
+        card.SetLabel(0, labelA);
+        card.SetLabel(1, labelB);
+    }
+    automaticChannel_ = automaticBefore;
 }
 
 void R_SystemDlg::ResetSlotLists() {

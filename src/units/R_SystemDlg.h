@@ -135,6 +135,8 @@ public:
     void SelectOutputTexts(int slot, ComboBox& comboA, ComboBox& comboB);
     void SelectAllOutputTexts();
     void RefillOutputChannels(int slot, ComboBox& comboA, ComboBox& comboB);
+    // Fills a slot's output lists for showing it, without choosing a channel for its card.
+    void ShowOutputChannels(int slot);
     // Asks for an output channel when the card has none.
     void PromptOutputChannel(int slot, ComboBox& comboA);
     // Checks a newly selected channel against the project and stores it: 1 accepted, 0

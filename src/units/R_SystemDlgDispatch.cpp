@@ -104,8 +104,14 @@ void R_SystemDlg::DispatchCardEditor(int n) {
     TakeProgramNamesFromDatabase(CurrentCard);
     UpdateAllLamps();
     SelectAllCardTypeEntries();
-    for (int s = 0; s < ShownSlotCount && s < kSlotCount; ++s)
-        RefillOutputChannels(s, OutputACombo(s), OutputBCombo(s));
+    // The edited card may offer other channels now (its type or naming changed) and gets one
+    // of them; the others are only shown again.
+    for (int s = 0; s < ShownSlotCount && s < kSlotCount; ++s) {
+        if (s == slot)
+            RefillOutputChannels(s, OutputACombo(s), OutputBCombo(s));
+        else
+            ShowOutputChannels(s);
+    }
     SelectAllOutputTexts();
     ApplyAllSlots();
     PostToOwner(WM_PROJECT_MODIFIED);

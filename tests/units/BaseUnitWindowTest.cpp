@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -553,15 +554,23 @@ TEST_F(BaseUnitWindowTest, SegmentDefaultWhenSegmentsAreOn) {
     EXPECT_FALSE(Shown(IDC_BU_OUTPUT_SEGMENTS));
 }
 
-// Showing the unit and closing its window change no card's channel: neither one the lists do
-// not offer (no row of the channel table, or a row outside the card's own) nor a card's
+// Showing the unit changes no card's channel, and neither does what follows: leaving a slot's
+// channel list, the Details of another slot, closing the window. Neither a channel the lists
+// do not offer (no row of the channel table, or a row outside the card's own) nor a card's
 // without a channel, for which the lists show an entry all the same.
-TEST_F(BaseUnitWindowTest, CloseKeepsTheChannelsTheListsOnlyShow) {
-    Place(0, 76, "R 99").SetOutputFrequency(0, 0x8550);  // no row of the channel table
-    Place(1, 76, ChannelRowName(0, 0).c_str())
-        .SetOutputFrequency(0, Project().channels.rows[0].Frequency(0));
-    Place(2, 76, "");
-    Place(3, 64, "K 21").SetOutputFrequency(0, 0x4740);  // a row outside the card's own
+TEST_F(BaseUnitWindowTest, ChannelsTheListsOnlyShowStayAsTheyAre) {
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+    } const cases[] = {
+        {"showing", [] {}},
+        {"leaving the lists",
+         [this] {
+             for (int slot : {0, 2, 3, 0}) window.OutputACombo(slot).UserFocus();
+         }},
+        {"Details of another slot", [this] { window.DispatchCardEditor(6); }},
+        {"Close", [this] { window.Press(IDC_BU_CLOSE); }},
+    };
     auto records = [] {
         std::vector<uint8_t> bytes;
         for (int slot = 0; slot < 4; ++slot) {
@@ -570,13 +579,21 @@ TEST_F(BaseUnitWindowTest, CloseKeepsTheChannelsTheListsOnlyShow) {
         }
         return bytes;
     };
-    const std::vector<uint8_t> before = records();
-    Open(2);
-    EXPECT_GE(window.OutputACombo(0).GetCurSel(), 0);
-    EXPECT_GE(window.OutputACombo(2).GetCurSel(), 0);
-    window.Press(IDC_BU_CLOSE);
-    host.Pump();
-    EXPECT_EQ(records(), before);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Place(0, 76, "R 99").SetOutputFrequency(0, 0x8550);  // no row of the channel table
+        Place(1, 76, ChannelRowName(0, 0).c_str())
+            .SetOutputFrequency(0, Project().channels.rows[0].Frequency(0));
+        Place(2, 76, "");
+        Place(3, 64, "K 21").SetOutputFrequency(0, 0x4740);  // a row outside the card's own
+        Place(5, 119, "K 30");                               // a type without an editor
+        const std::vector<uint8_t> before = records();
+        Open(2);
+        c.act();
+        host.Pump();
+        EXPECT_EQ(records(), before);
+        if (window.HasHandle()) window.DestroyWindow();
+    }
 }
 
 TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
