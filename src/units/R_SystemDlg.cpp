@@ -176,6 +176,7 @@ void R_SystemDlg::SelectBaseUnit(int unit) {
     CurrentUnit = std::clamp(unit, 0, kUnitCount - 1);
     busy_ = 0;
     automaticChannel_ = 0;
+    automaticSlot_ = -1;
 }
 
 void R_SystemDlg::ShowBaseUnit() {
@@ -217,21 +218,24 @@ void R_SystemDlg::ShowBaseUnit() {
 // norm, a channel outside the card's rows) keeps its name beside its frequency, which the card
 // goes on sending, until a channel is chosen in the list. The lists' own choice is not taken
 // either when the combo is left.
-void R_SystemDlg::ShowOutputChannels(int slot) {
+bool R_SystemDlg::ShowOutputChannels(int slot) {
     ComboBox& comboA = OutputACombo(slot);
     ComboBox& comboB = OutputBCombo(slot);
     comboA.ResetContent();
     comboB.ResetContent();
     CardRecord& card = Card(CurrentUnit, slot);
     const std::string labelA = card.Label(0), labelB = card.Label(1);
-    const int automaticBefore = automaticChannel_;
+    const int automaticBefore = automaticChannel_, automaticSlotBefore = automaticSlot_;
     automaticChannel_ = 0;
-    FillOutputChannelCombos(slot, comboA, comboB);
-    if (automaticChannel_) {
+    const int filled = FillOutputChannelCombos(slot, comboA, comboB);
+    const bool chosen = automaticChannel_ != 0;
+    if (chosen) {
         card.SetLabel(0, labelA);
         card.SetLabel(1, labelB);
     }
     automaticChannel_ = automaticBefore;
+    automaticSlot_ = automaticSlotBefore;
+    return filled == 1 && !chosen;
 }
 
 void R_SystemDlg::ResetSlotLists() {

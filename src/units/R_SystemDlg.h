@@ -134,9 +134,13 @@ public:
     // Select the entries of the stored channels.
     void SelectOutputTexts(int slot, ComboBox& comboA, ComboBox& comboB);
     void SelectAllOutputTexts();
-    void RefillOutputChannels(int slot, ComboBox& comboA, ComboBox& comboB);
-    // Fills a slot's output lists for showing it, without choosing a channel for its card.
-    void ShowOutputChannels(int slot);
+    // With `chooseChannel` clear a card whose channel the lists do not offer keeps it, and the
+    // lists only show it (ShowOutputChannels).
+    void RefillOutputChannels(int slot, ComboBox& comboA, ComboBox& comboB,
+                              bool chooseChannel = true);
+    // Fills a slot's output lists for showing it, without choosing a channel for its card;
+    // true when they show the card's own channels (nothing had to be chosen).
+    bool ShowOutputChannels(int slot);
     // Asks for an output channel when the card has none.
     void PromptOutputChannel(int slot, ComboBox& comboA);
     // Checks a newly selected channel against the project and stores it: 1 accepted, 0
@@ -174,8 +178,9 @@ private:
     void SelectStoredName(ComboBox& combo, const std::string& name);
     bool OnDeviceTypeLoss(int firstSlot, const char* question);
     // The slot rows after a read: card types, output lists and texts of every shown slot,
-    // or of the slots whose bits are set in `slots` only.
-    void RebuildSlotRows(unsigned slots = ~0u);
+    // or of the slots whose bits are set in `slots` only. The slots set in `newTypes` got
+    // another card type and a channel of its lists; the others keep theirs.
+    void RebuildSlotRows(unsigned slots = ~0u, unsigned newTypes = 0);
     // How one slot of a unit read ended: go on with the next slot, stop the loop (the rows
     // are still rebuilt), or end the whole read at once.
     // kRead: the slot holds what the device answered (or is empty now), the loop goes on.
@@ -244,6 +249,7 @@ private:
     int compact_ = 0;
     int missingNames_ = 0;
     int automaticChannel_ = 0;
+    int automaticSlot_ = -1;  // the slot whose channel the lists chose (automaticChannel_)
     int busy_ = 0;
     int fullHeight_ = 0;
     // One mark per channel-table row.

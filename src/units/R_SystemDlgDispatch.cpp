@@ -105,13 +105,9 @@ void R_SystemDlg::DispatchCardEditor(int n) {
     UpdateAllLamps();
     SelectAllCardTypeEntries();
     // The edited card may offer other channels now (its type or naming changed) and gets one
-    // of them; the others are only shown again.
-    for (int s = 0; s < ShownSlotCount && s < kSlotCount; ++s) {
-        if (s == slot)
-            RefillOutputChannels(s, OutputACombo(s), OutputBCombo(s));
-        else
-            ShowOutputChannels(s);
-    }
+    // of them; the others keep theirs.
+    for (int s = 0; s < ShownSlotCount && s < kSlotCount; ++s)
+        RefillOutputChannels(s, OutputACombo(s), OutputBCombo(s), s == slot);
     SelectAllOutputTexts();
     ApplyAllSlots();
     PostToOwner(WM_PROJECT_MODIFIED);

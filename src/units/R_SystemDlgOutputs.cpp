@@ -282,6 +282,7 @@ void R_SystemDlg::TakeRows(const ComboBox& combo, int derived) {
 
 bool R_SystemDlg::ChooseAutomatically(ComboBox& combo, bool nonAdjacent, int derived) {
     automaticChannel_ = 1;
+    automaticSlot_ = CurrentCard;  // the slot FillOutputChannelCombos fills
     if (combo.GetCount() == 0) return false;
     const int free = ChooseFreeEntry(combo, nonAdjacent, derived);
     if (free < 0) {
@@ -579,7 +580,16 @@ void R_SystemDlg::SelectAllOutputTexts() {
         SelectOutputTexts(slot, OutputACombo(slot), OutputBCombo(slot));
 }
 
-void R_SystemDlg::RefillOutputChannels(int slot, ComboBox& comboA, ComboBox& comboB) {
+void R_SystemDlg::RefillOutputChannels(int slot, ComboBox& comboA, ComboBox& comboB,
+                                       bool chooseChannel) {
+    if (!chooseChannel) {
+        if (ShowOutputChannels(slot)) {
+            SelectOutputChannelA(slot, comboA);
+            SelectOutputChannelB(slot, comboB);
+        }
+        SelectAllOutputTexts();
+        return;
+    }
     comboA.ResetContent();
     comboB.ResetContent();
     if (FillOutputChannelCombos(slot, comboA, comboB) != 1) return;
@@ -605,7 +615,9 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
     CardDataArea& data = CardData(CurrentUnit, slot);
     const int type = card.Type();
     if (IsUncheckedCardType(type)) return 1;
-    if (!onSelection && !automaticChannel_) return 1;
+    // Leaving a list takes the lists' own choice of that slot only: another slot's list shows
+    // an entry that nobody chose.
+    if (!onSelection && !(automaticChannel_ && automaticSlot_ == slot)) return 1;
     const int sel = combo.GetCurSel();
     if (sel < 0) return 1;
 
@@ -634,6 +646,7 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
     ScanOccupancyForCheck(slot);
     const int index = RowOfName(chosen, NamedByFirstNameInCheck(type) ? kFirst : kSecond);
     automaticChannel_ = 0;
+    automaticSlot_ = -1;
 
     // A channel that names no row is checked against nothing.
     if (index >= 0) {

@@ -139,7 +139,8 @@ void R_SystemDlg::ReadCardTypes() {
     progress.SetPos(2);
     bool changed = false;
     bool refresh = false;
-    unsigned taken = 0;  // slots whose type was read
+    unsigned taken = 0;     // slots whose type was read
+    unsigned newTypes = 0;  // slots whose type the read changed
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         refresh = true;
         progress.SetStep(2 * ProgressSlotFactor);
@@ -164,7 +165,10 @@ void R_SystemDlg::ReadCardTypes() {
                 refresh = false;
                 break;
             }
-            if (card.Type() != read.Type() || card.SubCode() != read.SubCode()) changed = true;
+            if (card.Type() != read.Type() || card.SubCode() != read.SubCode()) {
+                changed = true;
+                newTypes |= 1u << slot;
+            }
             card.Type() = read.Type();
             card.SubCode() = read.SubCode();
             taken |= 1u << slot;
@@ -179,7 +183,7 @@ void R_SystemDlg::ReadCardTypes() {
     }
     // A read that broke off shows the types it took: a row left on the old type would put it
     // back into the record at the next rebuild of the rows.
-    if (refresh || taken != 0) RebuildSlotRows(refresh ? ~0u : taken);
+    if (refresh || taken != 0) RebuildSlotRows(refresh ? ~0u : taken, newTypes);
     // The types read are project data: the change must be saved.
     if (changed && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     busy_ = 0;

@@ -391,12 +391,15 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
     return SlotRead::kRead;
 }
 
-void R_SystemDlg::RebuildSlotRows(unsigned slots) {
+void R_SystemDlg::RebuildSlotRows(unsigned slots, unsigned newTypes) {
     SelectAllCardTypeEntries();
     for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
         if ((slots & (1u << slot)) == 0) continue;
         ApplySlotCardType(slot);
-        RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot));
+        // A card read keeps the channel it runs on, and a planned card of the type read keeps
+        // its channel too: only a slot that got another type chooses one its lists offer.
+        RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot),
+                             (newTypes & (1u << slot)) != 0);
     }
     SelectAllOutputTexts();
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -594,6 +595,25 @@ TEST_F(BaseUnitWindowTest, ChannelsTheListsOnlyShowStayAsTheyAre) {
         EXPECT_EQ(records(), before);
         if (window.HasHandle()) window.DestroyWindow();
     }
+}
+
+// A channel the lists chose for one slot (a new card type) is that slot's: leaving another
+// slot's list takes nothing for the card there.
+TEST_F(BaseUnitWindowTest, AChannelChosenForOneSlotIsNotTakenForAnother) {
+    Place(0, 76, "R 99").SetOutputFrequency(0, 0x8550);
+    Place(1, 76, "");
+    Place(2, 76, "");
+    Open(2);
+    ChooseType(2, 64);
+    ASSERT_FALSE(Card(CurrentUnit, 2).Label(0).empty()) << "a channel for the new type";
+    const CardRecord slot0 = Card(CurrentUnit, 0), slot1 = Card(CurrentUnit, 1);
+    for (int slot : {0, 1, 0}) window.OutputACombo(slot).UserFocus();
+    window.CardTypeCombo(0).UserFocus();
+    host.Pump();
+    EXPECT_TRUE(
+        std::equal(std::begin(slot0.bytes), std::end(slot0.bytes), Card(CurrentUnit, 0).bytes));
+    EXPECT_TRUE(
+        std::equal(std::begin(slot1.bytes), std::end(slot1.bytes), Card(CurrentUnit, 1).bytes));
 }
 
 TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {

@@ -550,6 +550,22 @@ TEST_F(UnitReadCardsTest, Ac3Capability) {
     }
 }
 
+// A card read keeps the channel it runs on, also one its list does not offer.
+TEST_F(UnitReadCardsTest, AReadCardKeepsAChannelItsListDoesNotOffer) {
+    const int row = 45;  // outside type 64's rows 10-37
+    const uint16_t code = Project().channels.rows[row].Frequency(0);
+    sim::Card& c = PlaceCard(0, 0, 64);
+    c.config[10] = static_cast<uint8_t>(code);  // record +36
+    c.config[11] = static_cast<uint8_t>(code >> 8);
+    Card(0, 0).SetLabel(0, ChannelRowName(row, 0));
+    Card(0, 0).SetOutputFrequency(0, code);
+    Open();
+    window.ReadBaseUnit();
+    host.Pump();
+    EXPECT_EQ(Card(0, 0).Label(0), ChannelRowName(row, 0));
+    EXPECT_EQ(Card(0, 0).OutputFrequency(0), code);
+}
+
 }  // namespace
 
 }  // namespace koprana

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include "comm/CommFixture.h"
 #include "resources/BaseUnitTemplate.h"
@@ -162,6 +163,27 @@ TEST_F(UnitReadTest, CardsDeletedForAnR3StayDeletedAfterClose) {
     EXPECT_EQ(std::memcmp(Card(0, 5).bytes, cleared.bytes, sizeof cleared.bytes), 0);
     EXPECT_EQ(Card(0, 5).NameText(0), "");
     EXPECT_EQ(Card(0, 5).Label(0), "");
+}
+
+// Reading the card types keeps the channels of the cards whose type the read confirms, also a
+// channel their lists do not offer (a row outside the card's own, no row at all).
+TEST_F(UnitReadTest, ReadingTheTypesKeepsTheChannelsOfTheCardsRead) {
+    AddUnit(0, 5, 1);
+    PlaceCard(0, 0, 64);
+    Card(0, 0).SetLabel(0, "K 21");
+    Card(0, 0).SetOutputFrequency(0, 0x4740);
+    PlaceCard(0, 1, 76);
+    Card(0, 1).SetLabel(0, "R 99");
+    Card(0, 1).SetOutputFrequency(0, 0x8550);
+    Open();
+    host.Expect("3. Plug-in card", IDNO);  // slots 3-8 are empty
+    window.ReadCardTypes();
+    host.Pump();
+    for (auto [slot, label, code] : {std::tuple{0, "K 21", 0x4740}, {1, "R 99", 0x8550}}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Card(0, slot).Label(0), label);
+        EXPECT_EQ(Card(0, slot).OutputFrequency(0), code);
+    }
 }
 
 }  // namespace
