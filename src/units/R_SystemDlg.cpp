@@ -233,8 +233,11 @@ bool R_SystemDlg::ShowOutputChannels(int slot) {
         card.SetLabel(0, labelA);
         card.SetLabel(1, labelB);
     }
-    automaticChannel_ = automaticBefore;
-    automaticSlot_ = automaticSlotBefore;
+    // A choice the lists made for this slot before ends with its showing: the entry shown
+    // now may be another one, which leaving the list must not take.
+    const bool sameSlot = automaticSlotBefore == slot;
+    automaticChannel_ = sameSlot ? 0 : automaticBefore;
+    automaticSlot_ = sameSlot ? -1 : automaticSlotBefore;
     return filled == 1 && !chosen;
 }
 

@@ -614,6 +614,21 @@ TEST_F(BaseUnitWindowTest, AChannelChosenForOneSlotIsNotTakenForAnother) {
         std::equal(std::begin(slot0.bytes), std::end(slot0.bytes), Card(CurrentUnit, 0).bytes));
     EXPECT_TRUE(
         std::equal(std::begin(slot1.bytes), std::end(slot1.bytes), Card(CurrentUnit, 1).bytes));
+
+    // Nor for its own slot once the unit was shown again: a channel file of another norm
+    // leaves the list showing its first entry, which nobody chose.
+    const CardRecord slot2 = Card(CurrentUnit, 2);
+    ChannelTable& table = Project().channels;
+    for (int row = 0; row < table.rowCount; ++row)
+        table.rows[row].SetText(ChannelRow::kName1, ChannelRow::kTextWidth,
+                                "X" + std::to_string(row));
+    window.ResetSlotLists();
+    window.ShowBaseUnit();
+    window.OutputACombo(2).UserFocus();
+    window.CardTypeCombo(0).UserFocus();
+    host.Pump();
+    EXPECT_TRUE(
+        std::equal(std::begin(slot2.bytes), std::end(slot2.bytes), Card(CurrentUnit, 2).bytes));
 }
 
 TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
