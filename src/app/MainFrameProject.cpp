@@ -135,6 +135,11 @@ int CMainFrame::NewProject(int withDialog, int dialogFlag) {
     ProjectUntitled = 1;
     ResetProjectData();
     if (withDialog) EditProjectData(dialogFlag);
+    // A project without units shows no unit window: what was edited in one no save would keep.
+    if (Settings().UnitCount() == 0) {
+        DisplayBaseUnit(0);
+        return 1;
+    }
     OpenOverviewWithNextUnit();
     if (baseUnitWindow_->Exists()) {
         baseUnitWindow_->ResetSlotLists();

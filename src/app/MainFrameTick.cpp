@@ -106,6 +106,9 @@ void CMainFrame::TickDeviceParameters() {
         return;
     const int remembered = CurrentUnit;
     for (int unit = 0; unit < Settings().UnitCount() && unit < kUnitCount; ++unit) {
+        // An external unit has no device on the bus to read (another device could answer at
+        // its address).
+        if (Unit(unit).External()) continue;
         baseUnitWindow_->Destroy();
         baseUnitWindow_->SelectBaseUnit(unit);
         baseUnitWindow_->Create();

@@ -207,6 +207,9 @@ struct BaseUnitRecord {
 
     uint8_t& UnitType() { return head[0]; }
     uint8_t UnitType() const { return head[0]; }
+    // An external unit stands for equipment of another make: it is planned, not on the bus.
+    static constexpr uint8_t kExternalType = 16;
+    bool External() const { return UnitType() == kExternalType; }
     uint8_t& PowerByte() { return head[1]; }
     uint8_t& SwitchByte() { return settings[0]; }
     std::string Name() const { return GetText(Bytes() + kName, kNameWidth); }

@@ -296,6 +296,52 @@ TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpened
     SetSerialLineOpener(nullptr);
 }
 
+// File > New whose project data are cancelled leaves a project without units: no unit window
+// stays open to take edits that no save keeps.
+TEST_F(UnitWindowFrameTest, ANewProjectWithoutUnitsShowsNoUnitWindow) {
+    BaseUnitWindow& unitWindow = ShowUnitWindow(1);
+    ProjectModified = 0;
+    host.ExpectDialog(IDD_PROJECT_DATA);  // cancelled
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.Pump();
+    EXPECT_EQ(Settings().UnitCount(), 0);
+    EXPECT_FALSE(unitWindow.Exists());
+}
+
+// The reading of all device parameters leaves an external unit alone: it has no device on
+// the bus, and another device could answer at its address.
+TEST_F(UnitWindowFrameTest, DeviceParametersAreNotReadFromAnExternalUnit) {
+    sim::HeadEnd headEnd;
+    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    });
+    const std::string path = dir.Path() + "/site.m24";
+    StartNewProject();
+    Settings().SetUnitCount(2);
+    Settings().UnitBusAddress(0) = 5;
+    Settings().UnitBusAddress(1) = 6;
+    Unit(0).UnitType() = 2;
+    Card(0, 0).Type() = 120;  // a card whose device parameters were never read
+    Unit(1).UnitType() = 16;
+    ProjectPath = path;
+    ASSERT_EQ(1, WriteProjectFile());
+    sim::BaseUnit& device = headEnd.AddBaseUnit(5, 2);
+    device.deviceType = 0x6005;
+    device.Insert(0, 120);
+    ShowUnitWindow(1);
+    host.ClearPrompts();
+    host.AnswerUnexpectedCautiously(true);
+    host.ExpectFile(path)
+        .Expect("Important information!", IDYES)
+        .Expect("TQ-7 Synchronication!", IDNO);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.Pump();
+    host.RunFor(10000);
+    for (const auto& prompt : host.Prompts()) EXPECT_NE(prompt.caption, "Interface Error!");
+    for (const auto& telegram : headEnd.Received()) EXPECT_NE(telegram[1], 6) << "address 6";
+    SetSerialLineOpener(nullptr);
+}
+
 // Opening another project (or starting an update) closes the one open first, which empties
 // the program lists of its unit; when no other project comes (the file choice cancelled, a
 // damaged file, an installer that cannot start), the project still open shows its unit again
