@@ -282,8 +282,7 @@ int BuildRequest(int unit, const uint8_t* d, Window* window, BusRequest request,
             len = 24;
             int32_t units = Settings().UnitCount();
             for (int i = 0; i < kUnitCount; ++i)
-                p[i] =
-                    (i >= units || Unit(i).UnitType() == 16) ? 255 : Settings().UnitBusAddress(i);
+                p[i] = (i >= units || Unit(i).External()) ? 255 : Settings().UnitBusAddress(i);
             break;
         }
         case 0xE3:

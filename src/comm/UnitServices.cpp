@@ -16,7 +16,6 @@ namespace koprana {
 
 namespace {
 
-constexpr uint8_t kExternalUnit = 16;
 constexpr uint8_t kOldTwinFirmware = 53;  // cards below this version may need the update
 
 // Cards whose status answer fills all four status bytes of the slot.
@@ -48,7 +47,7 @@ int IdentifyBaseUnit(Window* window) {
     if (unit < 0 || unit >= kUnitCount) return 0;
     UnitInfoBlock& info = Project().unitInfo[unit];
     if (info.info[0] > 32) ShortReplyWaitOnce = 1;
-    if (Unit(unit).UnitType() == kExternalUnit) return 1;
+    if (Unit(unit).External()) return 1;
 
     const uint8_t address = Settings().UnitBusAddress(unit);
     uint8_t data[160] = {};

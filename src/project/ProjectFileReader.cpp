@@ -445,7 +445,7 @@ bool DeviceParametersIncomplete() {
     constexpr size_t kReadMark = CardRecord::kReadMark;
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         const BaseUnitRecord& record = Unit(unit);
-        if (record.UnitType() == 16) continue;
+        if (record.External()) continue;
         const int slots = CardSlotsOfUnitKind(record.UnitType());
         for (int slot = 0; slot < slots; ++slot) {
             const CardRecord& card = record.cards[slot];

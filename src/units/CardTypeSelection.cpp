@@ -16,8 +16,6 @@ namespace koprana {
 
 namespace {
 
-constexpr int kExternalUnit = 16;
-
 int ProjectUnitCount() {
     return std::clamp<int>(Settings().UnitCount(), 0, kUnitCount);
 }
@@ -56,7 +54,7 @@ bool UnlockedInType0(int type) {
 }
 
 bool OfferedIn(int unitType, int type) {
-    if (unitType == kExternalUnit && type != 0 && type != 103) return false;
+    if (unitType == BaseUnitRecord::kExternalType && type != 0 && type != 103) return false;
     if (!PlacementUnlock && IsOneOf(unitType, {0, 2, 4}) && UnlockedInNewerUnits(type) &&
         !(unitType == 2 && R6MarkerPresent && OfferedByR6Marker(type)))
         return false;

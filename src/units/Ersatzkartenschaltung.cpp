@@ -46,7 +46,6 @@ bool IsFourOutputCard(int type) {
 
 namespace {
 
-constexpr uint8_t kExternalUnit = 16;
 constexpr uint8_t kUnitR3 = 0, kUnitN8 = 3, kUnitR1Twin = 4;
 
 bool IsTwoChannelCard(int type) {
@@ -149,7 +148,7 @@ void Ersatzkartenschaltung::AddCardEntry(int unit, int slot, ComboBox& combo) {
 }
 
 int Ersatzkartenschaltung::CheckFailedCardUnit() {
-    if (Unit(FailedUnit).UnitType() == kExternalUnit) {
+    if (Unit(FailedUnit).External()) {
         MessageBox(this, "The connected device is incompatible!", "Info", MB_OK | MB_ICONSTOP);
         return 0;
     }

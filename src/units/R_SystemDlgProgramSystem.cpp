@@ -29,8 +29,6 @@ namespace koprana {
 
 namespace {
 
-constexpr uint8_t kExternalUnit = 16;
-
 // Cards that can read the network information of their inputs.
 bool ReadsNetworkInformation(int type) {
     return IsOneOf(type, {98, 110, 112, 114, 115, 118, 208, 242}) ||
@@ -211,7 +209,7 @@ bool R_SystemDlg::ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf) 
         progress.SetStep(1);
         SetStatusText(Format("Checking the installed plug-in cards of the %d. Unit...", unit + 1));
         if (IdentifyConnectedUnit(unit) == 0) return false;
-        if (Unit(unit).UnitType() == kExternalUnit) continue;
+        if (Unit(unit).External()) continue;
         if (PowerSupplyConfig(this, unit, 0x51, 1) == 0) return false;
         slotsOf[unit] = std::min(ShownSlotCount, kSlotCount);
         for (int slot = 0; slot < slotsOf[unit]; ++slot) {
@@ -260,7 +258,7 @@ bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf, Onlin
     const int count = std::clamp<int>(Settings().UnitCount(), 0, kUnitCount);
     const uint16_t networkId = static_cast<uint16_t>(Settings().I32(ProjectSettings::kNetworkId));
     for (int unit = 0; unit < count; ++unit) {
-        if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
+        if (unit == excluded || Unit(unit).External()) continue;
         Invalidate();
         UpdateWindow();
         progress.SetPos(2);
@@ -299,7 +297,7 @@ bool R_SystemDlg::ReadNetworkInformation(int excluded, const int* slotsOf, Onlin
     }
     bool special = false;
     for (int unit = 0; unit < count; ++unit) {
-        if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
+        if (unit == excluded || Unit(unit).External()) continue;
         Invalidate();
         UpdateWindow();
         progress.SetPos(2);
@@ -371,7 +369,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     ClearProgramMarks();
     bool digital = false;
     for (int unit = 0; unit < count; ++unit) {
-        if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
+        if (unit == excluded || Unit(unit).External()) continue;
         const int slots = CardSlotsOfUnitKind(Unit(unit).UnitType());
         for (int slot = 0; slot < slots; ++slot) programMarks_[unit][slot] = 1;
         if (!PrecheckCards(unit, slots, &digital)) return done(0);
@@ -393,7 +391,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
         return done(0);
     };
     for (int unit = 0; unit < count; ++unit) {
-        if (Unit(unit).UnitType() == kExternalUnit) continue;
+        if (Unit(unit).External()) continue;
         Invalidate();
         UpdateWindow();
         SetStatusText(Format("Programming all plug-in cards of the %d. Base-unit...", unit + 1));
@@ -415,7 +413,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     }
     int waits = 0;
     for (int unit = 0; unit < count; ++unit) {
-        if (Unit(unit).UnitType() == kExternalUnit) continue;
+        if (Unit(unit).External()) continue;
         Invalidate();
         UpdateWindow();
         SetStatusText(Format("Reading the status information of the %d. Base-unit...", unit + 1));
@@ -430,7 +428,7 @@ int R_SystemDlg::ProgramSystem(int excluded) {
     // A unit that answers with fewer slots than its plan (an R-3 Serie or N8 where an R-6 is
     // planned) had its further cards left out: the run did not program the whole head-end.
     for (int unit = 0; unit < count; ++unit) {
-        if (unit == excluded || Unit(unit).UnitType() == kExternalUnit) continue;
+        if (unit == excluded || Unit(unit).External()) continue;
         const int planned = CardSlotsOfUnitKind(Unit(unit).UnitType());
         for (int slot = std::max(slotsOf[unit], 0); slot < planned && slot < kSlotCount; ++slot)
             if (TakenByHeadEndRun(Card(unit, slot).Type(), nitOnly != 0)) return 0;

@@ -24,7 +24,6 @@ int32_t ProgressSlotFactor = 1;
 namespace {
 
 constexpr int kAdapt = 255;
-constexpr uint8_t kExternalUnit = 16;
 const char* const kInformation = "Information";
 
 bool Ask(Window* w, const char* text) {
@@ -55,7 +54,7 @@ int R_SystemDlg::IdentifyUnit(int argument) {
     const bool adapt = argument == kAdapt;
     const int unit = adapt ? CurrentUnit : argument;
     if (unit < 0 || unit >= kUnitCount) return 0;
-    if (Unit(unit).UnitType() == kExternalUnit) return 1;
+    if (Unit(unit).External()) return 1;
     UnitInfoBlock& info = Project().unitInfo[unit];
     if (Project().unitInfo[CurrentUnit].info[0] > 0x20) ShortReplyWaitOnce = 1;
     const uint8_t address = Settings().UnitBusAddress(unit);

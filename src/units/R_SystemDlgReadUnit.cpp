@@ -33,7 +33,6 @@ namespace koprana {
 namespace {
 
 constexpr int kAdapt = 255;
-constexpr uint8_t kExternalUnit = 16;
 
 // The cards whose channel names are the installer's, not the card's: kept over a read.
 bool KeepsChannelNames(int type, const CardDataArea& data) {
@@ -454,7 +453,7 @@ void R_SystemDlg::ReadAllBaseUnits() {
     const int count = std::clamp<int>(Settings().UnitCount(), 0, kUnitCount);
     for (int unit = 0; unit < count; ++unit) {
         CurrentUnit = unit;
-        if (Unit(unit).UnitType() == kExternalUnit) continue;
+        if (Unit(unit).External()) continue;
         ShowBaseUnit();
         Invalidate();
         UpdateWindow();

@@ -127,7 +127,7 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
                    MB_OK | MB_ICONINFORMATION);
         return;
     }
-    if (Unit(SpareUnit).UnitType() == 16) {
+    if (Unit(SpareUnit).External()) {
         MessageBox(this, "The connected device is incompatible!", "Info", MB_OK | MB_ICONSTOP);
         return;
     }
