@@ -469,11 +469,10 @@ bool DecodeOutputTuning(CodecCard& c, ByteReader r, bool commit) {
     const OutputTuning t = TuningOf(c, n);
     *t.level = level;
     // The per-input byte carries the output's tilt.
-    if (c.decodeFlag == kDecodeLevelAndTilt && PerInputByte(c.type)) c.cr.U8(399 + n) = perInput;
+    if (c.decodeFlag != 1 && PerInputByte(c.type)) c.cr.U8(399 + n) = perInput;
     if (c.decodeFlag != 0) return true;
     c.cda.SetU16(32 + 8 * n, a);
     c.cda.SetU16(34 + 8 * n, b);
-    if (PerInputByte(c.type)) c.cr.U8(399 + n) = perInput;
     StoreTuningFlags(c, n, flags);
     StoreBcd(t.frequency, frequency / 100, true);
     StoreBcd(t.symbolRate, rate, true);

@@ -175,7 +175,6 @@ void R_SystemDlg::PlaceWindow() {
 void R_SystemDlg::SelectBaseUnit(int unit) {
     CurrentUnit = std::clamp(unit, 0, kUnitCount - 1);
     busy_ = 0;
-    automaticChannel_ = 0;
     automaticSlot_ = -1;
 }
 
@@ -225,19 +224,17 @@ bool R_SystemDlg::ShowOutputChannels(int slot) {
     comboB.ResetContent();
     CardRecord& card = Card(CurrentUnit, slot);
     const std::string labelA = card.Label(0), labelB = card.Label(1);
-    const int automaticBefore = automaticChannel_, automaticSlotBefore = automaticSlot_;
-    automaticChannel_ = 0;
+    const int automaticBefore = automaticSlot_;
+    automaticSlot_ = -1;
     const int filled = FillOutputChannelCombos(slot, comboA, comboB);
-    const bool chosen = automaticChannel_ != 0;
+    const bool chosen = automaticSlot_ >= 0;
     if (chosen) {
         card.SetLabel(0, labelA);
         card.SetLabel(1, labelB);
     }
     // A choice the lists made for this slot before ends with its showing: the entry shown
     // now may be another one, which leaving the list must not take.
-    const bool sameSlot = automaticSlotBefore == slot;
-    automaticChannel_ = sameSlot ? 0 : automaticBefore;
-    automaticSlot_ = sameSlot ? -1 : automaticSlotBefore;
+    automaticSlot_ = automaticBefore == slot ? -1 : automaticBefore;
     return filled == 1 && !chosen;
 }
 

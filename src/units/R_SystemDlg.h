@@ -147,8 +147,7 @@ public:
     // rejected (the combo shows the old channel again and its list is open).
     int AssignOutputChannel(int slot, int output, ComboBox& combo, int onSelection);
 
-    int AutomaticChannelFlag() const { return automaticChannel_; }
-    void SetAutomaticChannelFlag(int on) { automaticChannel_ = on; }
+    int AutomaticChannelFlag() const { return automaticSlot_ >= 0 ? 1 : 0; }
     // The window's status text (static 1103).
     void SetStatusText(const std::string& text);
 
@@ -248,8 +247,7 @@ private:
     int shownUnit_ = -1;
     int compact_ = 0;
     int missingNames_ = 0;
-    int automaticChannel_ = 0;
-    int automaticSlot_ = -1;  // the slot whose channel the lists chose (automaticChannel_)
+    int automaticSlot_ = -1;  // the slot whose channel the lists chose, -1 for none
     int busy_ = 0;
     int fullHeight_ = 0;
     // One mark per channel-table row.

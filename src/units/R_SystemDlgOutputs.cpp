@@ -281,7 +281,6 @@ void R_SystemDlg::TakeRows(const ComboBox& combo, int derived) {
 }
 
 bool R_SystemDlg::ChooseAutomatically(ComboBox& combo, bool nonAdjacent, int derived) {
-    automaticChannel_ = 1;
     automaticSlot_ = CurrentCard;  // the slot FillOutputChannelCombos fills
     if (combo.GetCount() == 0) return false;
     const int free = ChooseFreeEntry(combo, nonAdjacent, derived);
@@ -617,7 +616,7 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
     if (IsUncheckedCardType(type)) return 1;
     // Leaving a list takes the lists' own choice of that slot only: another slot's list shows
     // an entry that nobody chose.
-    if (!onSelection && !(automaticChannel_ && automaticSlot_ == slot)) return 1;
+    if (!onSelection && automaticSlot_ != slot) return 1;
     const int sel = combo.GetCurSel();
     if (sel < 0) return 1;
 
@@ -645,7 +644,6 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
 
     ScanOccupancyForCheck(slot);
     const int index = RowOfName(chosen, NamedByFirstNameInCheck(type) ? kFirst : kSecond);
-    automaticChannel_ = 0;
     automaticSlot_ = -1;
 
     // A channel that names no row is checked against nothing.

@@ -43,6 +43,26 @@ protected:
         EXPECT_TRUE(unitWindow.Exists());
         return unitWindow;
     }
+    // Leads the bus to `headEnd` and saves a project whose first unit (an R-6 at bus address
+    // 5) holds a card whose device parameters were never read; `plan` adds to it before the
+    // save. Returns the file's path; the test puts the bus back with
+    // SetSerialLineOpener(nullptr).
+    std::string SaveProjectWithUnreadCard(sim::HeadEnd& headEnd,
+                                          const std::function<void()>& plan = {}) {
+        SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+        });
+        const std::string path = dir.Path() + "/site.m24";
+        StartNewProject();
+        Settings().SetUnitCount(1);
+        Settings().UnitBusAddress(0) = 5;
+        Unit(0).UnitType() = 2;
+        Card(0, 0).Type() = 120;
+        if (plan) plan();
+        ProjectPath = path;
+        EXPECT_EQ(1, WriteProjectFile());
+        return path;
+    }
 };
 
 // An edit in the base-unit window marks the project; a command that shows the unit again
@@ -247,18 +267,7 @@ TEST_F(UnitWindowFrameTest, AnOpenCardEditorKeepsItsCardWhenTheTickShowsTheUnitA
 // the unit again, reads it and leaves the project marked for saving.
 TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpenedUnitIsShown) {
     sim::HeadEnd headEnd;
-    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
-    });
-    const std::string path = dir.Path() + "/site.m24";
-    StartNewProject();
-    Settings().SetUnitCount(1);
-    Settings().UnitBusAddress(0) = 5;
-    Unit(0).UnitType() = 2;
-    Card(0, 0).Type() = 120;  // a card whose device parameters were never read
-    NameMissingDatabase();
-    ProjectPath = path;
-    ASSERT_EQ(1, WriteProjectFile());
+    const std::string path = SaveProjectWithUnreadCard(headEnd, [] { NameMissingDatabase(); });
     sim::BaseUnit& device = headEnd.AddBaseUnit(5, 2);
     device.deviceType = 0x6005;
     device.Insert(0, 121);  // not the card the project plans
@@ -312,19 +321,11 @@ TEST_F(UnitWindowFrameTest, ANewProjectWithoutUnitsShowsNoUnitWindow) {
 // the bus, and another device could answer at its address.
 TEST_F(UnitWindowFrameTest, DeviceParametersAreNotReadFromAnExternalUnit) {
     sim::HeadEnd headEnd;
-    SetSerialLineOpener([&headEnd](const std::string&) -> std::unique_ptr<SerialLine> {
-        return std::make_unique<sim::SimSerialLine>(headEnd, 0);
+    const std::string path = SaveProjectWithUnreadCard(headEnd, [] {
+        Settings().SetUnitCount(2);
+        Settings().UnitBusAddress(1) = 6;
+        Unit(1).UnitType() = 16;
     });
-    const std::string path = dir.Path() + "/site.m24";
-    StartNewProject();
-    Settings().SetUnitCount(2);
-    Settings().UnitBusAddress(0) = 5;
-    Settings().UnitBusAddress(1) = 6;
-    Unit(0).UnitType() = 2;
-    Card(0, 0).Type() = 120;  // a card whose device parameters were never read
-    Unit(1).UnitType() = 16;
-    ProjectPath = path;
-    ASSERT_EQ(1, WriteProjectFile());
     sim::BaseUnit& device = headEnd.AddBaseUnit(5, 2);
     device.deviceType = 0x6005;
     device.Insert(0, 120);

@@ -1,5 +1,4 @@
 #include "cards/digital/Karte_D_Twin4_SI.h"
-#include "cards/digital/ProjectPassword.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "cards/common/ModCodTable.h"
 #include "cards/digital/Karte_D_Twin4_Page_Tree.h"
 #include "cards/digital/PalReceiver.h"
+#include "cards/digital/ProjectPassword.h"
 #include "cards/digital/Twin4FilterEntry.h"
 #include "comm/CardParameterFields.h"
 #include "comm/CardParameters.h"
