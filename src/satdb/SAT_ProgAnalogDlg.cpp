@@ -87,7 +87,9 @@ void SAT_ProgAnalogDlg::RemoveItem(int i) {
 
 bool SAT_ProgAnalogDlg::StoreShown() {
     UpdateData(true);
-    if (index_ < 0) return true;
+    // A database that is only viewed is never written, and its fields cannot be changed:
+    // checking what they show would only keep the person in the dialog.
+    if (index_ < 0 || !Editable()) return true;
     AnalogSatProgram& p = analog_->records[index_];
     const std::string name = Utf8ToCp1252(m_Name);
     if (!CheckStoredName(name)) return false;

@@ -113,7 +113,9 @@ void SAT_ProgDigitalDlg::ShowIds(const SatProgramPacket& p) {
 
 bool SAT_ProgDigitalDlg::StoreShown() {
     UpdateData(true);
-    if (index_ < 0) return true;
+    // A database that is only viewed is never written, and its fields cannot be changed:
+    // checking what they show would only keep the person in the dialog.
+    if (index_ < 0 || !Editable()) return true;
     SatProgramPacket& p = packets_->records[index_];
     const std::string name = Utf8ToCp1252(m_Name);
     if (!CheckStoredName(name)) return false;

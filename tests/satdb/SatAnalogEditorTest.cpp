@@ -286,7 +286,9 @@ TEST_F(SatEditorTest, UnreadableAndOverFullDatabasesAreNeverWritten) {
 TEST_F(SatEditorTest, AProgramWithoutANameMakesItsDatabaseReadOnly) {
     const std::string text =
         "SAT-Datei TIRVO\r\n***Analoge Programme***\r\n"
-        "A#RTL#h#11000#7,020#7,200#S#2#5\r\n"
+        // A carrier that the editor's check refuses must not keep the person in the
+        // dialog: nothing shown can be changed, and nothing is written.
+        "A#RTL#h#11000#4,500#7,200#S#2#5\r\n"
         "A##h#11100#7,020#7,200#S#2#5\r\n"
         "A#SAT1#h#11200#7,020#7,200#S#2#5\r\n"
         "***Digitale Programme***\r\n***DVB-S2 Transponder***\r\n";
@@ -299,6 +301,9 @@ TEST_F(SatEditorTest, AProgramWithoutANameMakesItsDatabaseReadOnly) {
         EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS), (std::vector<std::string>{"RTL", "SAT1"}));
         EXPECT_FALSE(d.GetDlgItem(IDC_SPA_NAME)->IsWindowEnabled());
         EXPECT_FALSE(d.GetDlgItem(IDC_SPA_PROG_NEW)->IsWindowEnabled());
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(1);
+        EXPECT_EQ(d.CurrentIndex(), 1);
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(0);
         // Leaving it for another satellite and closing write nothing.
         d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
         EXPECT_EQ(d.CurrentSatellite(), "Thor");
