@@ -456,7 +456,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             copyData(7, 16);
             return kStored;
         case 0xE2: {
-            if (a[6] >= kPhoneNumbers) return kInvalid;
+            // Only the number asked for: the read cleared it, and another one would be lost.
+            if (a[6] >= kPhoneNumbers || a[6] != slot) return kInvalid;
             uint8_t* number = Project().busController.Bytes() +
                               BusControllerSettings::kPhoneNumbers +
                               BusControllerSettings::kPhoneNumberStep * a[6];

@@ -537,26 +537,41 @@ TEST_F(ModemConfigTest, IdentificationCodeIsWindows1252InTheRecord) {
     EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "M\xDCNSTER1");
 }
 
-// A switching answer lands only in the switching asked for, never beyond the ten.
-TEST_F(ModemConfigTest, ASwitchingAnswerForAnotherIndexIsRefused) {
+// An answer lands only in the switching or call number asked for, never in another one and
+// never beyond the ten switchings or the three numbers.
+TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
     host.AnswerUnexpectedCautiously(true);
-    const BusControllerSettings before = Bc();
-    for (uint8_t answered : {uint8_t{12}, uint8_t{3}}) {
-        SCOPED_TRACE(int{answered});
-        Bytes data{answered};
-        for (int i = 0; i < 24; ++i) data.push_back(0x5A);
-        headEnd.ClearFaults();
-        headEnd.Inject(sim::Fault{.times = 10, .raw = sim::HeadEnd::Frame(0xF2, 0xE6, 0, data)});
-        uint8_t d[150] = {};
-        EXPECT_NE(DeviceRequest(0, d, nullptr, 0x98, 2, 0xF2), 0);
-        EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+    struct Case {
+        uint8_t request, answer;
+        Bytes payload;
+        std::vector<uint8_t> wrongIndexes;
+    } const cases[] = {
+        {0x98, 0xE6, Bytes(24, 0x5A), {12, 3}},
+        {0xE2, 0xE2, Bytes{'+', '7', '7', '7'}, {5, 1}},
+    };
+    for (const Case& c : cases) {
+        const BusControllerSettings before = Bc();
+        for (uint8_t answered : c.wrongIndexes) {
+            SCOPED_TRACE(testing::Message() << std::hex << int{c.request} << " " << int{answered});
+            Bytes data{answered};
+            data.insert(data.end(), c.payload.begin(), c.payload.end());
+            headEnd.ClearFaults();
+            headEnd.Inject(
+                sim::Fault{.times = 10, .raw = sim::HeadEnd::Frame(0xF2, c.answer, 0, data)});
+            uint8_t d[150] = {};
+            EXPECT_NE(DeviceRequest(0, d, nullptr, c.request, 2, 0xF2), 0);
+            EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+        }
     }
     headEnd.ClearFaults();
     sim::BusControllerDevice& bc = headEnd.AddBusController();
     bc.switchings[2].fill(0x11);
+    bc.smsNumbers[2] = {'+', '4', '9'};
     uint8_t d[150] = {};
     EXPECT_EQ(DeviceRequest(0, d, nullptr, 0x98, 2, 0xF2), 0);
     EXPECT_EQ(Bc().U8(BCS::SwitchingOffset(2)), 0x11);
+    EXPECT_EQ(DeviceRequest(0, d, nullptr, 0xE2, 2, 0xF2), 0);
+    EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers + 2 * BCS::kPhoneNumberStep, 21), "+49");
 }
 
 // A TQ 7 reached over TCP keeps its settings in the project stored on it: Read fetches the
