@@ -18,9 +18,15 @@ namespace {
 // The frame as the bus-controller commands see it.
 class FramePort : public BcFramePort {
 public:
-    explicit FramePort(CMainFrame& frame) : frame_(frame) {}
+    // `saved`, when given, watches what a command changes: a save made here is its new start.
+    explicit FramePort(CMainFrame& frame, BytesWatch* saved = nullptr)
+        : frame_(frame), saved_(saved) {}
     Window* Owner() override { return &frame_; }
-    int SaveProject() override { return frame_.SaveOrSaveAs(); }
+    int SaveProject() override {
+        const int result = frame_.SaveOrSaveAs();
+        if (result == 1 && saved_ != nullptr) saved_->Take();
+        return result;
+    }
     int StartNewProject() override { return frame_.NewProject(0, 0); }
     int OpenProject(const std::string& path) override { return frame_.ReadProjectFile(path); }
     int ExportProject() override { return BusController().ExportProjectToBc(nullptr); }
@@ -31,6 +37,7 @@ public:
 
 private:
     CMainFrame& frame_;
+    BytesWatch* saved_;
 };
 
 constexpr int kCommands[] = {ID_BC_TRANSMIT_PROJECT, ID_BC_IMPORT_PROJECT, ID_BC_LOGIN,
@@ -49,10 +56,11 @@ void CMainFrame::RegisterBusControllerCommands() {
     c.Add(ID_BC_CONFIGURATION, [this] {
         // The dialog stores into the project's settings as it goes (OK, its sub-dialogs, a
         // read of the bus controller, the firmware version it reads back): whatever it
-        // changed is saved with the project.
-        const BytesWatch kept{BytesOf(Project().busController), BytesOf(Settings()),
-                              BytesOf(Project().unitInfo[0])};
-        FramePort port(*this);
+        // changed is saved with the project. Its transmission to a TQ 7 saves the project
+        // first, giving it a new identity; only what changed after that save is marked.
+        BytesWatch kept{BytesOf(Project().busController), BytesOf(Settings()),
+                        BytesOf(Project().unitInfo[0])};
+        FramePort port(*this, &kept);
         ModemConfigDlg dialog(this, &port);
         dialog.DoModal();
         if (kept.Changed()) PostMessage(WM_PROJECT_MODIFIED, 1);

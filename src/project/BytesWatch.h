@@ -21,7 +21,11 @@ std::span<const uint8_t> BytesOf(const T& table) {
 
 class BytesWatch {
 public:
-    BytesWatch(std::initializer_list<std::span<const uint8_t>> areas) : areas_(areas) {
+    BytesWatch(std::initializer_list<std::span<const uint8_t>> areas) : areas_(areas) { Take(); }
+    // What the tables hold now becomes what a later change is measured against (after a
+    // save inside the command, for instance).
+    void Take() {
+        before_.clear();
         for (std::span<const uint8_t> a : areas_) before_.insert(before_.end(), a.begin(), a.end());
     }
     bool Changed() const {

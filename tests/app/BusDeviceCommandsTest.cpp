@@ -6,6 +6,7 @@
 #include "app/MainFrameFixture.h"
 #include "comm/Transports.h"
 #include "project/ProjectTables.h"
+#include "resources/BcLoginTemplate.h"
 #include "resources/BusAddressTemplates.h"
 #include "resources/BusControllerTemplates.h"
 #include "resources/CommandIds.h"
@@ -183,6 +184,36 @@ TEST_F(MainFrameTest, TheHeadEndStatusPollMarksWhatItRefreshed) {
         EXPECT_EQ(ProjectModified, flags != 0 ? 1 : 0);
     }
     SetSerialLineOpener(nullptr);
+}
+
+}  // namespace koprana
+
+namespace koprana {
+
+// "Transmit project on TQ 7" in the configuration dialog saves the project first: the dialog's
+// close marks only what changed after that save (each save gives the project a new identity),
+// whether the transmission then works or not.
+TEST_F(MainFrameTest, TheConfigurationsTransmitLeavesItsSavedProjectUnmarked) {
+    Start();
+    Settings().SetUnitCount(1);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Settings().SetI32(ProjectSettings::kTcpControl, 1);
+    Project().busController.Generation() = 3;
+    ProjectPath = dir.File("site.m24");
+    ProjectUntitled = 0;
+    frame->UpdateCommandUI();
+    ProjectModified = 0;
+    host.AnswerUnexpectedCautiously(true);
+    host.ExpectDialog(IDD_BC_CONFIGURATION, [this](Dialog& d) {
+        host.Expect("Save current data and transmit project on TQ 7?", IDYES);
+        host.ExpectDialog(IDD_BC_LOGIN, [](Dialog& login) { login.Press(IDCANCEL); });
+        d.Press(IDC_BCC_TRANSMIT);
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_BC_CONFIGURATION));
+    host.Pump();
+    EXPECT_TRUE(std::filesystem::exists(ProjectPath));
+    EXPECT_EQ(ProjectModified, 0);
 }
 
 }  // namespace koprana
