@@ -378,7 +378,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             return kStored;
         case 0x50: {
             if (a[7] == 0xFF) return kStored;
-            uint8_t* entry = SatInputEntryAt(unit, a[6], d[0] == 1);
+            // Only the input asked for: another one's entry would be replaced unasked.
+            uint8_t* entry = a[6] == slot ? SatInputEntryAt(unit, a[6], d[0] == 1) : nullptr;
             if (!entry || len < 26) return kInvalid;
             // Answer byte 22 is the band letter, not a 16th name character.
             std::memcpy(entry, a + 7, 15);
@@ -418,6 +419,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
         }
         case 0x9A:
         case 0x9E: {
+            // Another index's text would be taken for the one asked for.
+            if (a[6] != slot) return kInvalid;
             size_t n = TakeWhile(a, 7, request == 0x9A ? 36 : 38, d, [](uint8_t c) { return c; });
             d[n] = 0;
             return kStored;

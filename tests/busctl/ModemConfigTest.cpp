@@ -537,8 +537,8 @@ TEST_F(ModemConfigTest, IdentificationCodeIsWindows1252InTheRecord) {
     EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "M\xDCNSTER1");
 }
 
-// An answer lands only in the switching or call number asked for, never in another one and
-// never beyond the ten switchings or the three numbers.
+// An answer lands only in the switching, call number or text asked for, never in another one
+// and never beyond the ten switchings or the three numbers.
 TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
     host.AnswerUnexpectedCautiously(true);
     struct Case {
@@ -548,6 +548,8 @@ TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
     } const cases[] = {
         {0x98, 0xE6, Bytes(24, 0x5A), {12, 3}},
         {0xE2, 0xE2, Bytes{'+', '7', '7', '7'}, {5, 1}},
+        {0x9A, 0xEA, Bytes{'T', 'e', 'x', 't'}, {1}},
+        {0x9E, 0xEE, Bytes{'a', '@', 'b'}, {1}},
     };
     for (const Case& c : cases) {
         const BusControllerSettings before = Bc();

@@ -218,6 +218,8 @@ TEST_F(DeviceRequestTest, AnswerIndexesAndLengthsAreBounded) {
     };
     Bytes satInput(22, 'x');
     satInput[0] = 16;  // input index 16 does not exist
+    Bytes otherInput = satInput;
+    otherInput[0] = 1;  // input 0 is asked for
     Bytes nit(10, 0);
     nit[1] = 113;  // more NIT rows than the project holds
     struct Case {
@@ -226,6 +228,7 @@ TEST_F(DeviceRequestTest, AnswerIndexesAndLengthsAreBounded) {
     };
     const Case cases[] = {
         {0x50, frame(0x50, satInput)},
+        {0x50, frame(0x50, otherInput)},
         {0xD0, frame(0xD0, nit)},
         {0xE7, frame(0xE7, {1, 40, 0x46, 1, 2})},  // block longer than the answer
         {0x04, frame(0x04, {})},                   // no room for its length byte
@@ -441,16 +444,19 @@ TEST_F(DeviceRequestTest, SettingsAnswersFillTheCallersBuffer) {
         Bytes answer;  // from byte 6
         Bytes data;    // the caller's buffer afterwards
     };
-    Bytes text = counting;
+    // The texts' answers name the index asked for (0) in their first byte.
+    Bytes indexed = counting;
+    indexed[0] = 0;
+    Bytes text = indexed;
     text[12] = 0;
     const Case cases[] = {
         {0x90, 0x00, counting, range(0, 20)},
         {0xB1, 0x00, counting, range(0, 14)},
         {0x93, 0x00, counting, range(2, 7)},
-        {0x9A, 0xEA, counting, with0(range(1, 30))},
-        {0x9E, 0xEE, counting, with0(range(1, 32))},
+        {0x9A, 0xEA, indexed, with0(range(1, 30))},
+        {0x9E, 0xEE, indexed, with0(range(1, 32))},
         {0x9A, 0xEA, text, with0(range(1, 11))},
-        {0x9A, 0xEA, {3, 0, 'x'}, {0}},
+        {0x9A, 0xEA, {0, 0, 'x'}, {0}},
         {0xD4, 0xD4, counting, range(1, 16)},
         {0xE8, 0xE8, counting, range(1, 4)},
         {0xF0, 0xF0, {7, 9}, {7, 9}},
