@@ -355,6 +355,9 @@ int R_SystemDlg::ReadUnitCardStatus(int unit) {
     for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
         const int type = Card(unit, slot).Type();
         if (type < 2 || type == 103) continue;
+        // A card the run did not program (another type installed, a card not present) keeps
+        // its planned record: taking the installed type over it would clear its settings.
+        if (programMarks_[unit][slot] != 1) continue;
         progress.SetPos((slot + 1) * ProgressSlotFactor * 10);
         const int r = ReadInstalledCard(unit, slot);
         if (r == result::kCardNotPresent) {

@@ -193,13 +193,15 @@ TEST_F(UnitProgramTest, InstalledCardRefusals) {
         Card(0, 0).SetLabel(0, "K05");
         headEnd.ClearReceived();
         host.Expect(c.caption, c.answer);
-        // The status read after the restart asks again about a missing card.
-        if (c.installed == 0) host.Expect(c.caption, IDYES);
         window.ProgramBaseUnit();
         host.VerifyAllUsed();
         ASSERT_FALSE(host.Prompts().empty());
         EXPECT_NE(host.Prompts().front().text.find(c.text), std::string::npos);
         EXPECT_EQ(Writes(0), 0u);
+        // The status read after the restart leaves the card that was not programmed alone:
+        // the installed card of another type does not replace the planned one.
+        EXPECT_EQ(host.Prompts().size(), 1u);
+        EXPECT_EQ(Card(0, 0).Type(), c.planned);
         // Going on still restarts and reads the status of the unit.
         EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
         host.ClearPrompts();
