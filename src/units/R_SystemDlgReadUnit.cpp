@@ -414,7 +414,12 @@ void R_SystemDlg::ReadBaseUnit() {
     unsigned slotsRead = 0;
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         progress.SetPos(5);
-        if (PowerSupplyConfig(this, unit, 0x50, 1) != 0) {
+        // The unit's settings are read into its record one request at a time: a read that
+        // breaks off among them leaves the planned settings, not half the device's.
+        const BaseUnitRecord planned = Unit(unit);
+        if (PowerSupplyConfig(this, unit, 0x50, 1) == 0) {
+            Unit(unit) = planned;
+        } else {
             ReadSatFileForCards(unit, this);
             refresh = true;
             for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {

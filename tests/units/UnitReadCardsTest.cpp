@@ -233,6 +233,30 @@ TEST_F(UnitReadCardsTest, ASlotWhoseReadFailsKeepsItsPlannedCard) {
     EXPECT_FALSE(window.Busy());
 }
 
+// The unit's SAT inputs are read one by one before the cards: a read that breaks off among
+// them leaves the planned inputs as they were, not half the device's.
+TEST_F(UnitReadCardsTest, AUnitReadThatBreaksOffInTheSatInputsKeepsThePlannedOnes) {
+    Unit(0).satInputs[0].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "Astra");
+    Unit(0).satInputs[1].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "Hotbird");
+    sim::BaseUnit& device = *headEnd.UnitAt(5);
+    for (auto& input : device.satInputs) input.fill(0);
+    std::memcpy(device.satInputs[0].data(), "Eutelsat", 8);
+    std::memcpy(device.satInputs[1].data(), "Thor", 4);
+    host.AnswerUnexpectedCautiously(true);  // the planned satellites' files are not here
+    Open();
+    host.Pump();
+    const BaseUnitRecord planned = Unit(0);
+    owner.count.clear();
+    headEnd.Inject(sim::Fault::On(0x50, 3, sim::Fault::Status(0x01, 50)));
+    window.ReadBaseUnit();
+    host.Pump();
+    EXPECT_FALSE(host.Prompts().empty());
+    EXPECT_EQ(std::memcmp(Unit(0).Bytes(), planned.Bytes(), sizeof planned), 0);
+    EXPECT_EQ(Unit(0).satInputs[0].Text(SatInputEntry::kName, SatInputEntry::kNameWidth), "Astra");
+    EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 0);
+    EXPECT_FALSE(window.Busy());
+}
+
 TEST_F(UnitReadCardsTest, ReadTypesThatBreaksOffShowsTheTypesItTook) {
     PlaceCard(0, 0, 97);
     Card(0, 0).Type() = 96;  // planned as another type
