@@ -432,7 +432,8 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             copyData(6, 14);
             return kStored;
         case 0xCE: {
-            if (slot < 0 || slot >= kLcnBlocks || len < 85) return kInvalid;
+            // Only the block asked for: another block's rows would replace these.
+            if (slot < 0 || slot >= kLcnBlocks || a[6] != slot || len < 85) return kInvalid;
             for (int k = 0; k < 10; ++k)
                 std::memcpy(Project().lcn.entries[slot * 10 + k].Bytes() + 2, a + 7 + 8 * k, 8);
             return kStored;
@@ -449,13 +450,13 @@ AnswerOutcome StoreAnswer(int unit, uint8_t* d, BusRequest request, int slot, co
             if (len > 13) Project().lcn.mode = a[15];
             return kStored;
         case 0xD2:
-            if (slot < 0 || slot >= kNitRowBlocks || len < 21) return kInvalid;
+            if (slot < 0 || slot >= kNitRowBlocks || a[6] != slot || len < 21) return kInvalid;
             for (int j = 0; j < 8; ++j)
                 Settings().SetNitRowCode(slot * 8 + j, a[7 + 2 * j] * 256 + a[8 + 2 * j]);
             return kStored;
         case 0xD4:
-            // A part of the network name is 16 bytes from byte 7.
-            if (len < 21) return kInvalid;
+            // A part of the network name is 16 bytes from byte 7, for the part asked for.
+            if (a[6] != slot || len < 21) return kInvalid;
             copyData(7, 16);
             return kStored;
         case 0xE2: {

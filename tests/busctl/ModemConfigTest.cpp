@@ -11,6 +11,7 @@
 #include "comm/BcFixture.h"
 #include "comm/BcLink.h"
 #include "comm/CommFixture.h"
+#include "project/BytesWatch.h"
 #include "resources/BusControllerTemplates.h"
 #include "sim/BcDevice.h"
 #include "toolkit/Controls.h"
@@ -537,8 +538,8 @@ TEST_F(ModemConfigTest, IdentificationCodeIsWindows1252InTheRecord) {
     EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "M\xDCNSTER1");
 }
 
-// An answer lands only in the switching, call number or text asked for, never in another one
-// and never beyond the ten switchings or the three numbers.
+// An answer lands only in the switching, call number, text, NIT or LCN block asked for, never
+// in another one and never beyond the ten switchings or the three numbers.
 TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
     host.AnswerUnexpectedCautiously(true);
     struct Case {
@@ -550,9 +551,12 @@ TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
         {0xE2, 0xE2, Bytes{'+', '7', '7', '7'}, {5, 1}},
         {0x9A, 0xEA, Bytes{'T', 'e', 'x', 't'}, {1}},
         {0x9E, 0xEE, Bytes{'a', '@', 'b'}, {1}},
+        {0xCE, 0xCE, Bytes(80, 0x21), {1}},
+        {0xD2, 0xD2, Bytes(16, 0x01), {1}},
+        {0xD4, 0xD4, Bytes(16, 'N'), {0}},
     };
     for (const Case& c : cases) {
-        const BusControllerSettings before = Bc();
+        const BytesWatch kept{BytesOf(Bc()), BytesOf(Settings()), BytesOf(Project().lcn)};
         for (uint8_t answered : c.wrongIndexes) {
             SCOPED_TRACE(testing::Message() << std::hex << int{c.request} << " " << int{answered});
             Bytes data{answered};
@@ -562,7 +566,8 @@ TEST_F(ModemConfigTest, AnAnswerForAnotherIndexIsRefused) {
                 sim::Fault{.times = 10, .raw = sim::HeadEnd::Frame(0xF2, c.answer, 0, data)});
             uint8_t d[150] = {};
             EXPECT_NE(DeviceRequest(0, d, nullptr, c.request, 2, 0xF2), 0);
-            EXPECT_EQ(0, std::memcmp(before.bytes, Bc().bytes, sizeof before.bytes));
+            EXPECT_FALSE(kept.Changed());
+            EXPECT_EQ(d[0], 0);
         }
     }
     headEnd.ClearFaults();

@@ -457,7 +457,7 @@ TEST_F(DeviceRequestTest, SettingsAnswersFillTheCallersBuffer) {
         {0x9E, 0xEE, indexed, with0(range(1, 32))},
         {0x9A, 0xEA, text, with0(range(1, 11))},
         {0x9A, 0xEA, {0, 0, 'x'}, {0}},
-        {0xD4, 0xD4, counting, range(1, 16)},
+        {0xD4, 0xD4, indexed, range(1, 16)},
         {0xE8, 0xE8, counting, range(1, 4)},
         {0xF0, 0xF0, {7, 9}, {7, 9}},
         {0xF0, 0xF0, {7, 9, 1}, {7, 0}},
