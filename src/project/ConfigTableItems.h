@@ -45,12 +45,14 @@ void PutItem(ByteWriter& w, int tag, Body&& body) {
 }
 
 // Items of the card's inputs, outputs and settings (2-81) and the list items (65, 66, 68,
-// 129-138). Encoders write the data form of the item; decoders return false for an item
-// that doesn't hold together, and `known` tells whether the tag is one of theirs.
+// 129-138). Encoders write the data form of the item; decoders read the item from `r` (taken
+// by reference: a reader copied into each call is read back before its parts are stored,
+// which stalls every item), return false for an item that doesn't hold together, and `known`
+// tells whether the tag is one of theirs; a decoder that doesn't know the tag reads nothing.
 void EncodeSettingsItem(CodecCard& c, ByteWriter& w, int id, int index, int sub);
 void EncodeListItem(CodecCard& c, ByteWriter& w, int id, int index, int sub);
-bool DecodeSettingsItem(CodecCard& c, int tag, ByteReader r, bool commit, bool& known);
-bool DecodeListItem(CodecCard& c, int tag, ByteReader r, bool commit, bool& known);
+bool DecodeSettingsItem(CodecCard& c, int tag, ByteReader& r, bool commit, bool& known);
+bool DecodeListItem(CodecCard& c, int tag, ByteReader& r, bool commit, bool& known);
 
 // An index byte 1-4 of an input, output or entry.
 inline bool ValidIndex(int n) {

@@ -95,7 +95,7 @@ void ReadService(ByteReader& r, uint8_t flags, uint8_t* record) {
     PutI32(record + ServiceInfoFields::kRecordCount, count);
 }
 
-bool DecodeStreamInfo(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeStreamInfo(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint8_t flags = r.U8();
     if (!r.Ok() || !ValidIndex(n)) return false;
@@ -147,7 +147,7 @@ bool DecodeStreamInfo(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodePidList(ByteReader r, bool commit) {
+bool DecodePidList(ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint8_t flags = r.U8();
     if (!r.Ok() || !ValidIndex(n)) return false;
@@ -172,7 +172,7 @@ bool DecodePidList(ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodePidCounts(ByteReader r, bool commit) {
+bool DecodePidCounts(ByteReader& r, bool commit) {
     const int n = r.U8();
     if (!r.Ok() || !ValidIndex(n) || r.Remaining() > 2 * kPidPassMax) return false;
     if (!commit) return true;
@@ -383,7 +383,7 @@ bool ReadList(int tag, ByteReader& r, uint8_t* b) {
     return ReadWordList<kStore>(r, b, WordShapeOf(tag));
 }
 
-bool DecodeList(CodecCard& c, int tag, ByteReader r, bool commit) {
+bool DecodeList(CodecCard& c, int tag, ByteReader& r, bool commit) {
     const int n = r.U8();
     const int s = tag == 137 ? 1 : r.U8();
     if (!r.Ok() || !ValidIndex(n) || !ValidIndex(s)) return false;
@@ -421,6 +421,17 @@ void EncodeListItem(CodecCard& c, ByteWriter& w, int id, int index, int sub) {
     if (!InRange(id, 129, 135) && id != 137) return;
     if (!ValidIndex(index)) return w.Fail();
     if (id == 129) PrepareServiceFilters(c, index);
+    // The four blocks of an output lie far apart in a data area that a save reads long after
+    // it was last touched: asking for the start of each (its count and first words) before
+    // the first is encoded lets their loads overlap instead of waiting for one after the other.
+    if (id != 135 && id != 137) {
+        constexpr size_t kAheadBytes = 192, kLine = 64;
+        for (int s = 1; s <= 4; ++s) {
+            const ListBlock block = BlockOf(c, id, index, s);
+            for (size_t at = 0; at < std::min(block.size, kAheadBytes); at += kLine)
+                __builtin_prefetch(block.at + at);
+        }
+    }
     for (int s = 1; s <= 4; ++s) {
         if (id == 135 && s != sub) continue;
         if (id == 137 && s > 1) break;
@@ -445,7 +456,7 @@ void EncodeListItem(CodecCard& c, ByteWriter& w, int id, int index, int sub) {
     }
 }
 
-bool DecodeListItem(CodecCard& c, int tag, ByteReader r, bool commit, bool& known) {
+bool DecodeListItem(CodecCard& c, int tag, ByteReader& r, bool commit, bool& known) {
     known = true;
     switch (tag) {
         case 65: return DecodeStreamInfo(c, r, commit);

@@ -374,7 +374,7 @@ void EncodeSettingsItem(CodecCard& c, ByteWriter& w, int id, int index, int sub)
 
 namespace {
 
-bool DecodeStatusBlock(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeStatusBlock(CodecCard& c, ByteReader& r, bool commit) {
     uint8_t v[16] = {};
     r.Bytes(v, 12);
     const bool extended = r.Remaining() >= 4;
@@ -401,7 +401,7 @@ bool DecodeStatusBlock(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeOutRecord(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeOutRecord(CodecCard& c, ByteReader& r, bool commit) {
     const size_t groups = r.Remaining() / 8;
     if (2 + 8 * groups > c.out.size()) return false;
     if (!commit) return true;
@@ -416,7 +416,7 @@ bool DecodeOutRecord(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeNitItem(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeNitItem(CodecCard& c, ByteReader& r, bool commit) {
     const uint8_t mode = r.U8();
     const uint16_t networkId = r.U16Be();
     uint8_t name[51];
@@ -433,7 +433,7 @@ bool DecodeNitItem(CodecCard& c, ByteReader r, bool commit) {
 // Items 67 and 81: input n, the level, the input's status byte, then for 67 the C/N and the
 // error word, for 81 the packet errors, the symbol rate and the tuning byte. The values go
 // to the signal-quality windows; the status byte's bit 1 (no signal) to the card's status.
-bool DecodeInputStatus(CodecCard& c, int tag, ByteReader r, bool commit) {
+bool DecodeInputStatus(CodecCard& c, int tag, ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint8_t level = r.U8();
     const uint8_t status = r.U8();
@@ -456,7 +456,7 @@ bool DecodeInputStatus(CodecCard& c, int tag, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeOutputTuning(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeOutputTuning(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint16_t a = r.U16Be(), b = r.U16Be();
     const uint8_t perInput = r.U8(), flags = r.U8();
@@ -481,7 +481,7 @@ bool DecodeOutputTuning(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeOutputExtras(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeOutputExtras(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint16_t a = r.U16Be(), b = r.U16Be();
     const uint8_t high = r.U8(), flags = r.U8();
@@ -499,7 +499,7 @@ bool DecodeOutputExtras(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeRates(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeRates(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     uint16_t v[12];
     for (uint16_t& x : v) x = r.U16Be();
@@ -509,7 +509,7 @@ bool DecodeRates(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeInputTuning(CodecCard& c, int id, ByteReader r, bool commit) {
+bool DecodeInputTuning(CodecCard& c, int id, ByteReader& r, bool commit) {
     const int m = r.U8();
     if (id == 75) {
         const uint16_t e = r.U16Be(), f = r.U16Be(), g = r.U16Be();
@@ -549,7 +549,7 @@ bool DecodeInputTuning(CodecCard& c, int id, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeSiSettings(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeSiSettings(CodecCard& c, ByteReader& r, bool commit) {
     const int k = r.U8();
     uint16_t v[22];
     for (uint16_t& x : v) x = r.U16Be();
@@ -561,7 +561,7 @@ bool DecodeSiSettings(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeTwinTuning(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeTwinTuning(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     const uint16_t a = r.U16Be(), b = r.U16Be();
     r.U8();
@@ -589,7 +589,7 @@ bool DecodeTwinTuning(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeOutputNames(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeOutputNames(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     if (!ValidIndex(n)) return false;
     uint8_t block[194];
@@ -604,7 +604,7 @@ bool DecodeOutputNames(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeDecoderOutput(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeDecoderOutput(CodecCard& c, ByteReader& r, bool commit) {
     const int n = r.U8();
     r.U8();
     const uint8_t flags = r.U8();
@@ -621,7 +621,7 @@ bool DecodeDecoderOutput(CodecCard& c, ByteReader r, bool commit) {
     return true;
 }
 
-bool DecodeModulatorSettings(CodecCard& c, ByteReader r, bool commit) {
+bool DecodeModulatorSettings(CodecCard& c, ByteReader& r, bool commit) {
     uint8_t area[84] = {};  // from kModulatorSettings
     r.U8();
     for (size_t off : {478085, 478084, 478082, 478083}) area[off - kModulatorSettings] = r.U8();
@@ -634,7 +634,7 @@ bool DecodeModulatorSettings(CodecCard& c, ByteReader r, bool commit) {
 
 }  // namespace
 
-bool DecodeSettingsItem(CodecCard& c, int tag, ByteReader r, bool commit, bool& known) {
+bool DecodeSettingsItem(CodecCard& c, int tag, ByteReader& r, bool commit, bool& known) {
     known = true;
     // Only the index: the card has no data for it.
     if (r.Remaining() == 1 && (InRange(tag, 69, 77) || tag == 79 || tag == 80)) return true;
