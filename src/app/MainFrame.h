@@ -202,6 +202,9 @@ private:
     void TickDeviceParameters();
     bool TickBusControllerLink();
     void TickCloseLink();
+    // Closes the bus controller's link and ends what its login brought: the replacement mode,
+    // and the marks of its list, which are undone. Returns whether marks were undone.
+    bool EndLinkSession();
     void TickOnlinePane();
     bool SaveAndTransmitToBc();
 

@@ -117,10 +117,9 @@ int CMainFrame::CloseProject() {
             if (ProjectModified && !BusController().LinkOpen()) return 0;
         }
     }
-    if (BusController().LinkOpen()) {
-        OnlinePaneRefresh = 1;
-        BusController().CloseLink();
-    }
+    // The replacement list of the login belongs to this project's head-end: applied to the
+    // next project by bus address, it would copy one of its cards over another.
+    if (BusController().LinkOpen() || ReplacementMode) EndLinkSession();
     for (TransponderList& list : Project().transponders) list.Clear();
     BusBaudRate = 19200;
     CloseSerialPort();

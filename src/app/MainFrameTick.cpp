@@ -163,21 +163,24 @@ bool CMainFrame::TickBusControllerLink() {
 void CMainFrame::TickCloseLink() {
     BusControllerServices& bc = BusController();
     if (!(linkCloseMark_ || bc.LinkCloseRequested()) || !bc.LinkOpen()) return;
-    ReplacementMode = 0;
-    if (ReplacementMarksApplied) {
-        UndoReplacementMarks();
-        if (baseUnitWindow_->Exists()) {
-            baseUnitWindow_->SelectBaseUnit(CurrentUnit);
-            baseUnitWindow_->Create();
-        }
+    if (EndLinkSession() && baseUnitWindow_->Exists()) {
+        baseUnitWindow_->SelectBaseUnit(CurrentUnit);
+        baseUnitWindow_->Create();
     }
+}
+
+bool CMainFrame::EndLinkSession() {
+    ReplacementMode = 0;
+    const bool marksUndone = ReplacementMarksApplied != 0;
+    if (marksUndone) UndoReplacementMarks();
     OnlinePaneRefresh = 1;
-    bc.CloseLink();
+    if (BusController().LinkOpen()) BusController().CloseLink();
     BcLinkOpen = 0;
     linkCloseMark_ = 0;
     timeSharedRfText_.clear();
     replacementText_.clear();
     Invalidate();
+    return marksUndone;
 }
 
 void CMainFrame::TickOnlinePane() {

@@ -1,3 +1,5 @@
+#include <filesystem>
+
 #include "app/MainFrameFixture.h"
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
@@ -249,6 +251,60 @@ TEST_F(MainFrameTest, UserMessagesMarkTheProject) {
     frame->PostMessage(WM_PROJECT_UNMODIFIED, 1);
     host.Pump();
     EXPECT_EQ(0, ProjectModified);
+}
+
+}  // namespace koprana
+
+namespace koprana {
+
+// A login's replacement list describes the head-end of the project it was made for: opening
+// another project ends it, so that its marks never reach the other project's cards by bus
+// address (they would copy one card's record over another's, which the next save keeps).
+TEST_F(MainFrameTest, OpeningAnotherProjectEndsTheLoginsReplacements) {
+    Start();
+    // Project B on disk: one unit at bus address 1 with two cards.
+    const std::string pathB = DataDir() + "/b.m24";
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 1;
+    Unit(0).UnitType() = 2;
+    Card(0, 0).Type() = 76;
+    Card(0, 0).SetName(0, "Lobby");
+    Card(0, 1).Type() = 120;
+    Card(0, 1).SetName(0, "News");
+    ProjectPath = pathB;
+    ASSERT_EQ(1, WriteProjectFile());
+
+    // Project A, logged in, whose bus controller replaced card 1 of unit 1 by its card 2.
+    StartNewProject();
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 1;
+    Unit(0).UnitType() = 2;
+    Card(0, 0).Type() = 96;
+    ProjectPath = DataDir() + "/a.m24";
+    ProjectUntitled = 0;
+    std::filesystem::create_directories(DataDir() + "/BC_Import/tmp");
+    dir.Write("data/BC_Import/tmp/replace_status.txt", "Card,1,1,1,2\r\n");
+    bc.open = true;
+    ReplacementMode = 1;
+    ReadReplaceStatus();
+    ASSERT_EQ(1, ReplacementMarksApplied);
+    ProjectModified = 0;
+
+    host.ExpectFile(pathB);
+    ASSERT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.Pump();
+    host.RunFor(1500);  // the frame's ticks
+    EXPECT_FALSE(bc.open);
+    EXPECT_EQ(ReplacementMode, 0);
+    EXPECT_EQ(ReplacementMarksApplied, 0);
+    EXPECT_EQ(Card(0, 1).Type(), 120);
+    EXPECT_EQ(Card(0, 1).NameText(0), "News");
+    ProjectModified = 1;
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
+    ASSERT_EQ(1, ReadProjectFile(pathB));
+    EXPECT_EQ(Card(0, 1).Type(), 120);
+    EXPECT_EQ(Card(0, 1).NameText(0), "News");
+    EXPECT_EQ(Card(0, 0).Flags(0) & CardRecord::kFlagOutputOff, 0);
 }
 
 }  // namespace koprana
