@@ -173,10 +173,10 @@ void CMainFrame::OnDisplayUnitCommand(int index) {
 }
 
 void CMainFrame::OnBaseUnitCommand(int id) {
-    if (id != ID_READ_CARD_TYPES && Settings().UnitCount() == 0) {
+    if (Settings().UnitCount() == 0) {
         EditProjectData(1);
         // Without a unit there is nothing to read or program (the dialog was cancelled or
-        // left the count at 0).
+        // left the count at 0): what a read took into unit 1, no save would keep.
         if (Settings().UnitCount() == 0) return;
     }
     if (!baseUnitWindow_->Exists()) {

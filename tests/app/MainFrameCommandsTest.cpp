@@ -252,11 +252,13 @@ TEST_F(CommandsTest, UnitOneOnAnEmptyProjectAsksForTheProjectDataFirst) {
 
 TEST_F(CommandsTest, ReadAndProgramNeedAUnitAndCreateTheWindowWhenMissing) {
     StartWithWindows();
-    // The project data dialog is cancelled: no unit to read or to program at address 241.
-    host.ExpectDialog(IDD_PROJECT_DATA);
-    EXPECT_TRUE(frame->UserCommand(ID_READ_UNIT));
-    host.ExpectDialog(IDD_PROJECT_DATA);
-    EXPECT_TRUE(frame->UserCommand(ID_PROGRAM_UNIT));
+    // The project data dialog is cancelled: no unit to read or to program at address 241
+    // (what a read took into a unit the project does not have, no save would keep).
+    for (int id : {ID_READ_UNIT, ID_PROGRAM_UNIT, ID_READ_CARD_TYPES}) {
+        host.ExpectDialog(IDD_PROJECT_DATA);
+        EXPECT_TRUE(frame->UserCommand(id));
+        host.VerifyAllUsed();
+    }
     EXPECT_TRUE(log.empty());
 
     host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
