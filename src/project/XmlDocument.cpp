@@ -81,11 +81,18 @@ char Lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualsNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
+bool EqualsNoCaseSameSize(std::string_view a, std::string_view b) {
     for (size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i] && Lower(a[i]) != Lower(b[i])) return false;
     return true;
+}
+
+// Lookups by name compare every child's name with the one asked for, and nearly all of them
+// differ in length or in the first letter: those tests stay in the caller's loop, without a
+// call.
+inline bool EqualsNoCase(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && (a.empty() || Lower(a[0]) == Lower(b[0])) &&
+           EqualsNoCaseSameSize(a, b);
 }
 
 // The ASCII characters that may end a plain word: white space, "<", ">", "=", and "/" or

@@ -287,14 +287,13 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k, bool
     }
     if (auto v = Int(s, "audio1_modulation")) p.SoundStandard() = static_cast<uint8_t>(*v);
     for (int i = 0; i < 2; ++i) {
-        const std::string a = "audio" + std::to_string(i + 1);
+        const XmlSoundCarrierWords& a = kXmlSoundCarriers[i];
         // Read with the field's own precision so that a stored frequency survives the trip.
-        if (const char* v = Value(s, (a + "_carrier_frequency").c_str()))
-            p.SetCarrierFrequency(i, ParseXmlDouble(v));
+        if (const char* v = Value(s, a.frequency)) p.SetCarrierFrequency(i, ParseXmlDouble(v));
         // Levels are written with one decimal; rounding keeps them from drifting.
-        if (const char* v = Value(s, (a + "_carrier_level").c_str()))
+        if (const char* v = Value(s, a.level))
             p.SetCarrierLevel(i, TruncateToInt(std::round(ParseXmlFloat(v) * 10.0f)));
-        if (auto v = Int(s, (a + "_deviation").c_str()))
+        if (auto v = Int(s, a.deviation))
             p.Deviation(i) = static_cast<uint8_t>(static_cast<unsigned>(*v) + 20u);
     }
     if (auto v = Flag(s, "audio_dual_mode", "switched")) DualSwitchedMark[k] = *v;

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
@@ -17,28 +18,34 @@ namespace {
 constexpr const char* kDeclaration =
     "<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"yes\"?>\n";
 
+// Writes one part of a document into a buffer of fixed size. The parts are made of many
+// pieces of a few bytes, so a piece is only copied: no growing, no terminating zero. A piece
+// that does not fit marks the document as too long, and nothing more is written.
 class Document {
 public:
-    explicit Document(std::string& out) : out_(out) {}
+    explicit Document(std::span<char> room) : at_(room.data()), end_(room.data() + room.size()) {}
 
-    void Raw(std::string_view text) { out_ += text; }
+    bool TooLong() const { return tooLong_; }
+    const char* End() const { return at_; }
+
+    void Raw(std::string_view text) { Put(text); }
     // <tag> or </tag> on a line of its own.
     void Open(std::string_view tag) { Line("<", tag, ">\n"); }
     void Close(std::string_view tag) { Line("</", tag, ">\n"); }
     // <tag attribute="number"> on a line of its own.
     void OpenNumbered(std::string_view tag, std::string_view attribute, long number) {
-        out_ += '<';
-        out_ += tag;
-        out_ += ' ';
-        out_ += attribute;
-        out_ += "=\"";
-        AppendDecimal(out_, number);
-        out_ += "\">\n";
+        Put("<");
+        Put(tag);
+        Put(" ");
+        Put(attribute);
+        Put("=\"");
+        Decimal(number);
+        Put("\">\n");
     }
     // <tag>value</tag> with a value that is already document text.
     void Element(std::string_view tag, std::string_view value) {
         StartElement(tag);
-        out_ += value;
+        Put(value);
         EndElement(tag);
     }
     // <tag>text</tag> with a record text (Windows-1252), escaped.
@@ -47,38 +54,56 @@ public:
     }
     void Int(std::string_view tag, long value) {
         StartElement(tag);
-        AppendDecimal(out_, value);
+        Decimal(value);
         EndElement(tag);
     }
     void OnOff(std::string_view tag, bool on) { Element(tag, on ? "on" : "off"); }
     // <tag>first, separator, second (two digits each)</tag>; a third number in full.
     void Numbers(std::string_view tag, char separator, int first, int second, int third = -1) {
         StartElement(tag);
-        AppendDecimal(out_, first, 2);
-        out_ += separator;
-        AppendDecimal(out_, second, 2);
+        Decimal(first, 2);
+        Put(std::string_view(&separator, 1));
+        Decimal(second, 2);
         if (third >= 0) {
-            out_ += separator;
-            AppendDecimal(out_, third);
+            Put(std::string_view(&separator, 1));
+            Decimal(third);
         }
         EndElement(tag);
     }
 
 private:
+    void Put(std::string_view piece) {
+        if (tooLong_ || piece.size() > static_cast<size_t>(end_ - at_)) {
+            tooLong_ = true;
+            return;
+        }
+        std::memcpy(at_, piece.data(), piece.size());
+        at_ += piece.size();
+    }
+    void Decimal(long value, int width = 0) {
+        std::string digits;
+        AppendDecimal(digits, value, width);
+        Put(digits);
+    }
     void Line(std::string_view open, std::string_view tag, std::string_view close) {
-        out_ += open;
-        out_ += tag;
-        out_ += close;
+        Put(open);
+        Put(tag);
+        Put(close);
     }
-    void StartElement(std::string_view tag) {
-        out_ += '<';
-        out_ += tag;
-        out_ += '>';
-    }
+    void StartElement(std::string_view tag) { Line("<", tag, ">"); }
     void EndElement(std::string_view tag) { Line("</", tag, ">\n"); }
 
-    std::string& out_;
+    char* at_;
+    char* const end_;
+    bool tooLong_ = false;
 };
+
+// Where a part is built before it joins the document; kept, so that building the documents
+// of a whole project asks for memory once.
+std::vector<char>& PartScratch() {
+    thread_local std::vector<char> scratch;
+    return scratch;
+}
 
 const char* AudioModeText(int mode) {
     return mode >= 0 && mode < 7 ? kXmlAudioModes[mode] : "";
@@ -248,11 +273,11 @@ void WriteModulator(Document& doc, const CardRecord& r, CardDataArea& area, int 
         rfOn = (area.OutputFlags(k) & 1) != 0;
     doc.OnOff("rf_on", rfOn);
     for (int i = 0; i < 2; ++i) {
-        const std::string a = "audio" + std::to_string(i + 1);
-        doc.Int(a + "_modulation", p.SoundStandard());
-        doc.Element(a + "_carrier_frequency", FormatFixed(p.CarrierFrequency(i), 7));
-        doc.Element(a + "_carrier_level", FormatFixed(p.CarrierLevel(i) * 0.1, 1));
-        doc.Element(a + "_deviation", std::to_string(p.Deviation(i) - 20) + ".0");
+        const XmlSoundCarrierWords& a = kXmlSoundCarriers[i];
+        doc.Int(a.modulation, p.SoundStandard());
+        doc.Element(a.frequency, FormatFixed(p.CarrierFrequency(i), 7));
+        doc.Element(a.level, FormatFixed(p.CarrierLevel(i) * 0.1, 1));
+        doc.Element(a.deviation, std::to_string(p.Deviation(i) - 20) + ".0");
     }
     doc.Element("audio_dual_mode",
                 p.AudioMode() == QuadTcOutputRecord::kDualSwitched ? "switched" : "normal");
@@ -318,10 +343,12 @@ const char* XmlSectionName(int section) {
 int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsigned char section,
                      unsigned char part, std::span<char> buffer, int close) {
     if (length < 0 || static_cast<size_t>(length) >= buffer.size()) return -1;
-    // Only the new part is built here; the document so far stays where it is.
-    std::string text;
-    text.reserve(4096);  // one part of a card's document; it grows past that only rarely
-    Document doc(text);
+    // Only the new part is built, behind the document so far and short of the place its
+    // terminating zero needs; the buffer keeps its former content when the part does not fit.
+    const size_t room = buffer.size() - static_cast<size_t>(length) - 1;
+    std::vector<char>& scratch = PartScratch();
+    if (scratch.size() < room) scratch.resize(room);
+    Document doc(std::span<char>(scratch.data(), room));
     const char* root = write != 0 ? "write" : "read";
     if (length == 0) {
         doc.Raw(kDeclaration);
@@ -343,9 +370,10 @@ int XmlRequestWriter(int length, int unit, int slot, unsigned char write, unsign
         doc.Close(name);
     }
     if (close != 0) doc.Close(root);
-    const size_t end = static_cast<size_t>(length) + text.size();
-    if (end + 1 > buffer.size()) return -1;
-    std::memcpy(buffer.data() + length, text.data(), text.size());
+    if (doc.TooLong()) return -1;
+    const size_t size = static_cast<size_t>(doc.End() - scratch.data());
+    const size_t end = static_cast<size_t>(length) + size;
+    std::memcpy(buffer.data() + length, scratch.data(), size);
     buffer[end] = '\0';
     return static_cast<int>(end);
 }

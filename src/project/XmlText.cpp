@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace koprana {
 
@@ -131,18 +132,20 @@ void AppendDecimal(std::string& out, long value, int width) {
     // so the magnitude is taken as unsigned.
     unsigned long magnitude =
         value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+    // Filled from its end and appended in one piece.
     char digits[24];
-    int n = 0;
+    char* first = std::end(digits);
     do {
-        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        *--first = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
     } while (magnitude != 0);
+    const auto n = static_cast<int>(std::end(digits) - first);
     if (value < 0) {
         out += '-';
         --width;
     }
     if (width > n) out.append(static_cast<size_t>(width - n), '0');
-    while (n > 0) out += digits[--n];
+    out.append(first, std::end(digits));
 }
 
 void AppendHex(std::string& out, unsigned long value, int width) {

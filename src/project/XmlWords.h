@@ -15,6 +15,17 @@ inline constexpr const char* kXmlWssModes[5] = {"auto", "decoder", "4_3", "16_9"
 // Test lines in the order of the decoder flags from bit 5.
 inline constexpr const char* kXmlTestLines[6] = {"ccir17",  "ccir18", "ccir330",
                                                  "ccir331", "ramp",   "sinxx"};
+// The elements of a modulator's sound carriers 1 and 2.
+struct XmlSoundCarrierWords {
+    const char* modulation;
+    const char* frequency;
+    const char* level;
+    const char* deviation;
+};
+inline constexpr XmlSoundCarrierWords kXmlSoundCarriers[2] = {
+    {"audio1_modulation", "audio1_carrier_frequency", "audio1_carrier_level", "audio1_deviation"},
+    {"audio2_modulation", "audio2_carrier_frequency", "audio2_carrier_level", "audio2_deviation"},
+};
 // Search modes of cable/terrestrial and of satellite front ends.
 inline constexpr const char* kXmlTerrestrialSearch[3] = {"dvbc", "dvbt", "dvbt2"};
 inline constexpr const char* kXmlSatelliteSearch[3] = {"auto", "dvbs", "dvbs2"};

@@ -160,6 +160,46 @@ TEST_F(XmlReplyParserTest, OsdColoursPositionsAndModulatorValues) {
     EXPECT_EQ(P(2).Frequency(), 0x1756);
 }
 
+// A date or a time is read number by number, as far as its text gives them; the fields
+// behind the last number read keep their bytes.
+TEST_F(XmlReplyParserTest, OsdDatesAndTimesAreReadAsFarAsTheirNumbersGo) {
+    R().Type() = 201;
+    constexpr int kKept = -1;
+    struct Case {
+        const char* date;
+        int day, month, year;
+        const char* time;
+        int hour, minute;
+    };
+    const Case cases[] = {
+        {"3.4.2026", 3, 4, 2026, "12:30", 12, 30},
+        {" 7. 9.\t2024", 7, 9, 2024, " 8: 05", 8, 5},
+        {"+5.-1.-2", 5, 255, 65534, "-1:+7", 255, 7},
+        {"31.12.", 31, 12, kKept, "23:", 23, kKept},
+        {"12/4/2026", 12, kKept, kKept, "7.30", 7, kKept},
+        {"12..2026", 12, kKept, kKept, "9", 9, kKept},
+        {"4 .5.2026", 4, kKept, kKept, "6 :30", 6, kKept},
+        {"x.4.2026", kKept, kKept, kKept, ":30", kKept, kKept},
+        {"- 3.4.2026", kKept, kKept, kKept, "", kKept, kKept},
+        {"300.256.70000", 300 & 0xFF, 256 & 0xFF, 70000 & 0xFFFF, "1:2:3", 1, 2},
+    };
+    for (const Case& c : cases) {
+        for (size_t at : {Dc::kStart + Dc::kDay, Dc::kStart + Dc::kMonth, Dc::kStart + Dc::kHour,
+                          Dc::kStart + Dc::kMinute})
+            D(0).U8(at) = 0xEE;
+        D(0).SetU16(Dc::kStart + Dc::kYear, 0xEEEE);
+        Parse(kXmlDecoder, 0,
+              std::string("<decoder num=\"1\"><osd><date_on>") + c.date + "</date_on><time_on>" +
+                  c.time + "</time_on></osd></decoder>");
+        const auto expect = [](int value, int kept) { return value == kKept ? kept : value; };
+        EXPECT_EQ(D(0).U8(Dc::kStart + Dc::kDay), expect(c.day, 0xEE)) << c.date;
+        EXPECT_EQ(D(0).U8(Dc::kStart + Dc::kMonth), expect(c.month, 0xEE)) << c.date;
+        EXPECT_EQ(D(0).U16(Dc::kStart + Dc::kYear), expect(c.year, 0xEEEE)) << c.date;
+        EXPECT_EQ(D(0).U8(Dc::kStart + Dc::kHour), expect(c.hour, 0xEE)) << c.time;
+        EXPECT_EQ(D(0).U8(Dc::kStart + Dc::kMinute), expect(c.minute, 0xEE)) << c.time;
+    }
+}
+
 TEST_F(XmlReplyParserTest, WriterToParserRoundTripKeepsAFullCard) {
     FillFullCard(200);
     const std::vector<uint8_t> record(R().bytes, R().bytes + CardRecord::kSize);

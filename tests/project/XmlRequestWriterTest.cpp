@@ -160,6 +160,33 @@ TEST_F(XmlCardTest, DocumentThatDoesNotFitIsRefusedWhole) {
     EXPECT_EQ(small[static_cast<size_t>(n)], '\0');  // the document so far is intact
 }
 
+// A part that fills the buffer up to its terminating zero is taken; with one byte less room
+// it is refused, and every byte of the buffer stays as it was.
+TEST_F(XmlCardTest, PartThatFitsToTheLastByteIsTaken) {
+    FillFullCard(200);
+    std::vector<char> roomy(kXmlTransferBufferSize, 'x');
+    const int first = XmlRequestWriter(0, kUnit, kSlot, 1, kXmlInput, 0, roomy, 0);
+    ASSERT_GT(first, 0);
+    const int whole = XmlRequestWriter(first, kUnit, kSlot, 1, kXmlDecoder, 0, roomy, 1);
+    ASSERT_GT(whole, first);
+    const std::string expected(roomy.data(), static_cast<size_t>(whole));
+    for (size_t size : {static_cast<size_t>(whole) + 1, static_cast<size_t>(whole)}) {
+        const bool fits = size > static_cast<size_t>(whole);
+        std::vector<char> buffer(size, 'y');
+        ASSERT_EQ(XmlRequestWriter(0, kUnit, kSlot, 1, kXmlInput, 0, buffer, 0), first);
+        const std::vector<char> before = buffer;
+        EXPECT_EQ(XmlRequestWriter(first, kUnit, kSlot, 1, kXmlDecoder, 0, buffer, 1),
+                  fits ? whole : -1)
+            << size;
+        if (fits) {
+            EXPECT_EQ(std::string(buffer.data(), static_cast<size_t>(whole)), expected);
+            EXPECT_EQ(buffer.back(), '\0');
+        } else {
+            EXPECT_EQ(buffer, before);
+        }
+    }
+}
+
 TEST(XmlBcdTest, PairToNumber) {
     EXPECT_EQ(BcdPairToNumber(0x12, 0x34), 1234);
 }
