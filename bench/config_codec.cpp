@@ -4,11 +4,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 #include <vector>
 
+#include "CpuTime.h"
 #include "comm/ConfigTableTransfer.h"
 #include "project/ConfigTableCodec.h"
 #include "project/ProjectTables.h"
@@ -16,12 +15,6 @@
 
 namespace koprana {
 namespace {
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
-}
 
 // A service-filter card whose four outputs route 24 services with components from each
 // input, with PID lists, remaps and CA selections.

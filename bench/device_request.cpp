@@ -4,12 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "CpuTime.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Transports.h"
 #include "project/Globals.h"
@@ -56,12 +55,6 @@ std::vector<uint8_t> Frame(uint8_t address, uint8_t command, const std::vector<u
     for (size_t i = 0; i < data.size(); ++i) sum += f[6 + i] = data[i];
     f.back() = static_cast<uint8_t>(-sum);
     return f;
-}
-
-double CpuSeconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + ts.tv_nsec * 1e-9;
 }
 
 void RunRequest(benchmark::State& state, uint8_t request, std::vector<uint8_t> answer,
