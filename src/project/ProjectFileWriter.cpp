@@ -147,6 +147,12 @@ bool BuildImage(FileImage& out) {
 }  // namespace
 
 int WriteProjectFile() {
+    // The identity, format letter and segment count the image stamps belong to the file it
+    // goes into: a save that fails leaves those of the file on disk.
+    ProjectTables& t = Project();
+    const int32_t identity = t.settings.I32(ProjectSettings::kProjectIdentity);
+    const uint8_t letter = t.settings.U8(ProjectSettings::kFormatLetter);
+    const int32_t segments = t.segmentNames.I32(SegmentNameTable::kCount);
     if (ReplacementMode) UndoReplacementMarks();
     // Room for a file as large as the last one, so that the image is not copied as it grows.
     static size_t lastSize = 1 << 20;
@@ -155,6 +161,11 @@ int WriteProjectFile() {
     const bool built = BuildImage(image);
     if (built) lastSize = std::max<size_t>(lastSize, image.Bytes().size());
     const bool written = built && WriteFileAtomically(ProjectPath, image.Bytes());
+    if (!written) {
+        t.settings.SetI32(ProjectSettings::kProjectIdentity, identity);
+        t.settings.U8(ProjectSettings::kFormatLetter) = letter;
+        t.segmentNames.SetI32(SegmentNameTable::kCount, segments);
+    }
     if (ReplacementMode) ReadReplaceStatus();
     return written ? 1 : 0;
 }

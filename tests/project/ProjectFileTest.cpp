@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "project/ProjectFileFixture.h"
 #include "project/ProjectFileFormat.h"
@@ -323,13 +324,26 @@ TEST_F(ProjectFileTest, ReplacementLinesNamingACardTwiceOrASlotNotOfferedUndoCle
         std::equal(before.begin(), before.begin() + sizeof(BaseUnitRecord), Unit(0).Bytes()));
 }
 
-TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFile) {
+TEST_F(ProjectFileTest, AnInterruptedSaveLeavesTheOldFileAndTheProject) {
+    VirtualClock clock;
+    ScopedClock installed(clock);
     FillFullProject();
+    CardSetupFlags |= kOutputSegmentsFlag;
     const std::string old = Save("p.m24");
     Card(3, 3).SetName(0, "changed");
+    // The identity, format letter and segment count a save stamps belong to the file it
+    // writes: a save that fails leaves the ones of the file on disk, with which the bus
+    // controller's project is compared at the next login.
+    Settings().U8(ProjectSettings::kFormatLetter) = 'T';
+    Project().segmentNames.SetI32(SegmentNameTable::kCount, 3);
+    const ProjectSettings settings = Settings();
+    const SegmentNameTable segments = Project().segmentNames;
+    clock.Advance(5000);
     FailNextAtomicWriteAfter(5000);
     EXPECT_EQ(0, WriteProjectFile());
     EXPECT_EQ(old, dir.Read("p.m24"));
+    EXPECT_EQ(0, std::memcmp(settings.bytes, Settings().bytes, sizeof settings.bytes));
+    EXPECT_EQ(0, std::memcmp(segments.bytes, Project().segmentNames.bytes, sizeof segments.bytes));
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
         (void)entry;
