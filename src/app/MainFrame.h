@@ -205,6 +205,8 @@ private:
     // Closes the bus controller's link and ends what its login brought: the replacement mode,
     // and the marks of its list, which are undone. Returns whether marks were undone.
     bool EndLinkSession();
+    // Builds the unit's window again when it is open (after its records changed under it).
+    void ShowUnitAgain();
     void TickOnlinePane();
     bool SaveAndTransmitToBc();
 

@@ -86,10 +86,7 @@ void CMainFrame::TickUsbPane() {
 void CMainFrame::TickReplacementMarks() {
     if (!ReplacementMode || ReplacementMarksApplied) return;
     ReadReplaceStatus();
-    if (baseUnitWindow_->Exists()) {
-        baseUnitWindow_->SelectBaseUnit(CurrentUnit);
-        baseUnitWindow_->Create();
-    }
+    ShowUnitAgain();
 }
 
 void CMainFrame::TickDeviceParameters() {
@@ -139,6 +136,9 @@ bool CMainFrame::SaveAndTransmitToBc() {
 bool CMainFrame::TickBusControllerLink() {
     BusControllerServices& bc = BusController();
     if (!bc.LinkOpen()) {
+        // A link that dropped (the bus controller restarted, a cable) ends its login as a
+        // close does: its replacement marks would otherwise stay, and be saved.
+        if ((ReplacementMode || ReplacementMarksApplied) && EndLinkSession()) ShowUnitAgain();
         BcLinkOpen = 0;
         timeSharedRfText_.clear();
         replacementText_.clear();
@@ -163,10 +163,13 @@ bool CMainFrame::TickBusControllerLink() {
 void CMainFrame::TickCloseLink() {
     BusControllerServices& bc = BusController();
     if (!(linkCloseMark_ || bc.LinkCloseRequested()) || !bc.LinkOpen()) return;
-    if (EndLinkSession() && baseUnitWindow_->Exists()) {
-        baseUnitWindow_->SelectBaseUnit(CurrentUnit);
-        baseUnitWindow_->Create();
-    }
+    if (EndLinkSession()) ShowUnitAgain();
+}
+
+void CMainFrame::ShowUnitAgain() {
+    if (!baseUnitWindow_->Exists()) return;
+    baseUnitWindow_->SelectBaseUnit(CurrentUnit);
+    baseUnitWindow_->Create();
 }
 
 bool CMainFrame::EndLinkSession() {

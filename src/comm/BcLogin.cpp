@@ -7,6 +7,7 @@
 #include "comm/DeviceRequest.h"
 #include "platform/Clock.h"
 #include "project/Globals.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "project/VersionText.h"
 #include "project/Windows1252.h"
@@ -241,6 +242,8 @@ int BcEnsureLogin() {
     socket.loggedIn = true;
     BcProjectIdCheckPending = 0;
     ReplacementText.clear();
+    // Marks of an earlier login whose link dropped describe a list this login reads anew.
+    if (ReplacementMarksApplied) UndoReplacementMarks();
     ReplacementMode = 0;
     if (FetchReplaceStatus() == 0) {
         ReplacementMode = 1;

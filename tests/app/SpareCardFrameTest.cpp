@@ -137,3 +137,67 @@ TEST_F(BcFrameTest, SpareCardsOfAReplacementFoundByTheLoginAreRefused) {
 }
 
 }  // namespace koprana
+
+namespace koprana {
+
+// A login's replacement marks end with the link, also when the bus controller drops it
+// (reboot, cable): the next login applies its own list, and a save never keeps the marks
+// (a card switched off by them would stay dark).
+TEST_F(BcFrameTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
+    AddUnit(0, 5, 2);
+    AddUnit(1, 6, 2);
+    PlaceCard(0, 1, 97);
+    PlaceCard(0, 2, 97);
+    PlaceCard(1, 3, 97);
+    struct Case {
+        const char* what;
+        bool ticksBetween;     // the frame ticks before the next login
+        const char* nextList;  // the bus controller's list at the next login
+    } const cases[] = {
+        {"ticks, then a login without replacements", true, nullptr},
+        {"a login right away, without replacements", false, nullptr},
+        {"a login right away, another replacement", false, "Card,5,3,6,4\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string list = "Card,5,2,6,4\r\n";
+        bc.files["replace_status.txt"].assign(list.begin(), list.end());
+        ConfirmLoginDialog();
+        host.Expect("following active replacements", IDOK);
+        host.Expect("Login successfully!", IDOK);
+        ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
+        host.RunFor(2000);
+        ASSERT_EQ(ReplacementMarksApplied, 1);
+        ASSERT_TRUE(Card(0, 1).OutputOff(0));
+
+        bc.Drop();
+        host.RunFor(50);
+        uint8_t data[400] = {};
+        host.Expect("No connection to", IDNO);
+        EXPECT_NE(DeviceRequest(0, data, nullptr, 0xE6, 1, 5), 0);
+        if (c.ticksBetween) {
+            host.RunFor(3000);
+            EXPECT_EQ(ReplacementMode, 0);
+            EXPECT_EQ(ReplacementMarksApplied, 0);
+        }
+
+        if (c.nextList)
+            bc.files["replace_status.txt"].assign(c.nextList, c.nextList + std::strlen(c.nextList));
+        else
+            bc.files.erase("replace_status.txt");
+        ConfirmLoginDialog();
+        if (c.nextList) host.Expect("following active replacements", IDOK);
+        host.Expect("Login successfully!", IDOK);
+        ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
+        host.RunFor(2000);
+        host.VerifyAllUsed();
+        EXPECT_FALSE(Card(0, 1).OutputOff(0));
+        EXPECT_EQ(Project().cardStatus[0].ReplacedBySpare(2), c.nextList ? 1 : 0);
+        BcCloseLink();
+        host.RunFor(2000);
+        EXPECT_EQ(ReplacementMarksApplied, 0);
+        host.ClearPrompts();
+    }
+}
+
+}  // namespace koprana
