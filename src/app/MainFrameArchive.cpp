@@ -4,6 +4,8 @@
 
 #include <cctype>
 #include <filesystem>
+#include <optional>
+#include <vector>
 
 #include "app/MainFrame.h"
 #include "app/ProjectArchive.h"
@@ -29,6 +31,42 @@ namespace fs = std::filesystem;
 constexpr const char* kArchiveFilter = "Projektarchive (*.zip)|*.zip||";
 constexpr const char* kImportFilter = "Projektarchive (*.zip)|*.zip|";
 constexpr const char* kLcnDatabaseFile = "lcn_database.dat";
+
+// The files an import replaced or added in the import folders, to put back when no project
+// comes of it: the project still open may be an earlier import that uses them.
+class ImportUndo {
+public:
+    // Keeps what `path` holds before it is replaced; false when that cannot be read.
+    bool Keep(const std::string& path) {
+        Kept kept{path, std::nullopt};
+        std::error_code ec;
+        if (fs::exists(path, ec)) {
+            std::vector<uint8_t> bytes;
+            if (ReadWholeFile(path, bytes, kMaxKeptFile) != kReadOk) return false;
+            kept.before = std::move(bytes);
+        }
+        kept_.push_back(std::move(kept));
+        return true;
+    }
+    void PutBack() {
+        for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
+            std::error_code ec;
+            if (it->before)
+                WriteFileAtomically(it->path, *it->before);
+            else
+                fs::remove(it->path, ec);
+        }
+        kept_.clear();
+    }
+
+private:
+    static constexpr size_t kMaxKeptFile = 256u << 20;
+    struct Kept {
+        std::string path;
+        std::optional<std::vector<uint8_t>> before;
+    };
+    std::vector<Kept> kept_;
+};
 
 // An existing file at `path`, found ignoring case in its folder.
 std::optional<std::string> Existing(const std::string& path) {
@@ -147,6 +185,7 @@ bool CMainFrame::ImportChosenArchive() {
     GetZipItem(zip.get(), -1, count);
     std::string project;
     std::vector<std::string> failures;
+    ImportUndo undo;
     for (int i = 0; i < count.index; ++i) {
         ZipEntry e;
         if (GetZipItem(zip.get(), i, e) != kZipOk) {
@@ -165,7 +204,7 @@ bool CMainFrame::ImportChosenArchive() {
         const std::string& folder = satellite ? satFolder : importFolder;
         const std::string target =
             FindPathIgnoringCase(folder, base).value_or(JoinPath(folder, base));
-        if (UnzipItem(zip.get(), i, target) != kZipOk) {
+        if (!undo.Keep(target) || UnzipItem(zip.get(), i, target) != kZipOk) {
             failures.push_back(e.name);
             continue;
         }
@@ -178,6 +217,7 @@ bool CMainFrame::ImportChosenArchive() {
                        Lines(failures),
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
     if (project.empty()) {
+        undo.PutBack();
         MessageBox(this, "The project archive holds no project file!", "Information!",
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -192,6 +232,7 @@ bool CMainFrame::ImportChosenArchive() {
     }
     ImportedDatabaseActive = wasActive;
     ImportedDatabaseAvailable = wasAvailable;
+    undo.PutBack();
     return false;
 }
 

@@ -225,13 +225,38 @@ TEST_F(MainFrameArchiveTest, HostileArchivesWriteNothingOutsideTheImportFolder) 
 TEST_F(MainFrameArchiveTest, AnArchiveWithoutProjectLeavesTheProjectAndTheFlags) {
     Start();
     MakeProject();
-    dir.Write("in.zip", BuildZip({{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"}}));
-    host.ExpectFile(dir.File("in.zip")).Expect("The project archive holds no project file!", IDOK);
-    ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
-    EXPECT_EQ(DataDir() + "/site.m24", ProjectPath);
-    EXPECT_EQ(0, ImportedDatabaseActive);
-    EXPECT_EQ(0, ImportedDatabaseAvailable);
-    EXPECT_EQ(2, Settings().UnitCount());
+    // An earlier import's files, which a project imported before may still use.
+    dir.Write("data/BC_Import/Satelliten/Astra.sat", "old");
+    dir.Write("data/BC_Import/Site.m24", "old project");
+    struct Case {
+        const char* what;
+        std::vector<ZipBuilderEntry> items;
+        const char* message;
+    } const cases[] = {
+        {"no project",
+         {{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"}},
+         "The project archive holds no project file!"},
+        {"a damaged project",
+         {{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"},
+          {.name = "C:/Data/Satelliten/Hotbird.sat", .data = "y"},
+          {.name = "C:/Data/Site.m24", .data = "not a project"}},
+         "File Error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("in.zip", BuildZip(c.items));
+        host.ExpectFile(dir.File("in.zip")).Expect(c.message, IDOK);
+        ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
+        host.VerifyAllUsed();
+        EXPECT_EQ(DataDir() + "/site.m24", ProjectPath);
+        EXPECT_EQ(0, ImportedDatabaseActive);
+        EXPECT_EQ(0, ImportedDatabaseAvailable);
+        EXPECT_EQ(2, Settings().UnitCount());
+        // No project came of it: the import folders hold what they held.
+        EXPECT_EQ("old", dir.Read("data/BC_Import/Satelliten/Astra.sat"));
+        EXPECT_EQ("old project", dir.Read("data/BC_Import/Site.m24"));
+        EXPECT_FALSE(std::filesystem::exists(DataDir() + "/BC_Import/Satelliten/Hotbird.sat"));
+    }
 
     // Cancelling the file dialog ends without a message; a broken file says so.
     host.ExpectFile(std::nullopt);
