@@ -114,6 +114,8 @@ public:
     void ProgramBaseUnit();
     // The status of every card of `unit` after programming: 1 done, 0 stopped.
     int ReadUnitCardStatus(int unit);
+    // PowerSupplyConfig's write of the unit's settings; marks what it changed in the record.
+    int WriteUnitSettings(int unit);
     // "Program System": the whole head-end, with the message when it stopped.
     void OnProgramSystem();
     // Programs every unit but `excluded`: 1 the whole run, 0 stopped.

@@ -15,6 +15,7 @@
 #include "comm/DeviceRequest.h"
 #include "comm/UnitServices.h"
 #include "comm/XmlExchange.h"
+#include "project/BytesWatch.h"
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/PidFilterCheck.h"
@@ -342,6 +343,16 @@ bool R_SystemDlg::TakeInstalledCard(int unit, int slot) {
     return true;
 }
 
+int R_SystemDlg::WriteUnitSettings(int unit) {
+    // A unit that cannot power its LNC inputs has the powering taken out of the record as
+    // its settings are written: that is the project's, to be saved, whether the run goes on
+    // or stops.
+    const BytesWatch kept{BytesOf(Unit(unit))};
+    const int written = PowerSupplyConfig(this, unit, 0x51, 1);
+    if (kept.Changed() && owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
+    return written;
+}
+
 int R_SystemDlg::ReadUnitCardStatus(int unit) {
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     busy_ = 1;
@@ -420,7 +431,7 @@ void R_SystemDlg::ProgramBaseUnit() {
     progress.SetPos(2);
     progress.SetStep(1);
     if (IdentifyConnectedUnit(kAdapt) == 0) return finish();
-    if (PowerSupplyConfig(this, unit, 0x51, 1) == 0) return finish();
+    if (WriteUnitSettings(unit) == 0) return finish();
     progress.SetStep(ProgressSlotFactor);
     progress.SetPos(5);
     // A card that stops the run with no word of its own (a card status above 128 comes back

@@ -210,7 +210,7 @@ bool R_SystemDlg::ProgramSystemChecks(int excluded, bool nitOnly, int* slotsOf) 
         SetStatusText(Format("Checking the installed plug-in cards of the %d. Unit...", unit + 1));
         if (IdentifyConnectedUnit(unit) == 0) return false;
         if (Unit(unit).External()) continue;
-        if (PowerSupplyConfig(this, unit, 0x51, 1) == 0) return false;
+        if (WriteUnitSettings(unit) == 0) return false;
         slotsOf[unit] = std::min(ShownSlotCount, kSlotCount);
         for (int slot = 0; slot < slotsOf[unit]; ++slot) {
             int& mark = programMarks_[unit][slot];

@@ -410,7 +410,7 @@ void R_SystemDlg::ReadBaseUnit() {
     progress.SetPos(2);
     progress.SetStep(1);
     const int unit = CurrentUnit;
-    bool refresh = false;
+    bool refresh = false, settingsChanged = false;
     unsigned slotsRead = 0;
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         progress.SetPos(5);
@@ -420,6 +420,8 @@ void R_SystemDlg::ReadBaseUnit() {
         if (PowerSupplyConfig(this, unit, 0x50, 1) == 0) {
             Unit(unit) = planned;
         } else {
+            // Read whole, they are kept as the cards read before a failure are, and saved.
+            settingsChanged = std::memcmp(planned.Bytes(), Unit(unit).Bytes(), sizeof planned) != 0;
             ReadSatFileForCards(unit, this);
             refresh = true;
             for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
@@ -441,6 +443,8 @@ void R_SystemDlg::ReadBaseUnit() {
         // Sent, not posted: the next rebuild of the rows must see the project modified.
         if (owner_) owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
         UpdateAllLamps();
+    } else if (settingsChanged && owner_) {
+        owner_->SendMessage(WM_PROJECT_MODIFIED, 1);
     }
     busy_ = 0;
     progress.SetPos(0);

@@ -208,6 +208,23 @@ TEST_F(UnitProgramTest, InstalledCardRefusals) {
     }
 }
 
+// A unit whose firmware cannot power the LNC inputs has the powering taken out of its
+// settings as they are written (with a message); a run that then stops at a card keeps that
+// change marked for saving.
+TEST_F(UnitProgramTest, PoweringTakenOutByARunThatStopsIsMarked) {
+    Plan(0, 0, 65);
+    Card(0, 0).Type() = 64;  // another type is installed: the person stops the run
+    Unit(0).PowerByte() = 0x10;
+    host.AnswerUnexpectedCautiously(true);
+    Open();
+    host.Pump();
+    owner.count.clear();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_EQ(Unit(0).PowerByte(), 0x00);
+    EXPECT_GE(owner.count[WM_PROJECT_MODIFIED], 1);
+}
+
 TEST_F(UnitProgramTest, OutputChannelAndCableNitQuestionsComeFirst) {
     Plan(0, 0, 118);
     Plan(0, 1, 64);

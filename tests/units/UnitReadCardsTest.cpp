@@ -257,6 +257,27 @@ TEST_F(UnitReadCardsTest, AUnitReadThatBreaksOffInTheSatInputsKeepsThePlannedOne
     EXPECT_FALSE(window.Busy());
 }
 
+// The unit's settings read whole are kept when the first card's read fails after them, as
+// the cards read before a failure are: they are marked for saving.
+TEST_F(UnitReadCardsTest, UnitSettingsReadBeforeAFailedCardAreMarked) {
+    Unit(0).satInputs[0].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "Astra");
+    PlaceCard(0, 0, 64);
+    Card(0, 0).SetLabel(0, "K21");
+    sim::BaseUnit& device = *headEnd.UnitAt(5);
+    for (auto& input : device.satInputs) input.fill(0);
+    std::memcpy(device.satInputs[0].data(), "Eutelsat", 8);
+    host.AnswerUnexpectedCautiously(true);
+    Open();
+    host.Pump();
+    owner.count.clear();
+    headEnd.Inject(sim::Fault::On(0x00, 1, sim::Fault::NoAnswer(1000)));
+    window.ReadBaseUnit();
+    host.Pump();
+    EXPECT_EQ(Unit(0).satInputs[0].Text(SatInputEntry::kName, SatInputEntry::kNameWidth),
+              "Eutelsat");
+    EXPECT_GE(owner.count[WM_PROJECT_MODIFIED], 1);
+}
+
 TEST_F(UnitReadCardsTest, ReadTypesThatBreaksOffShowsTheTypesItTook) {
     PlaceCard(0, 0, 97);
     Card(0, 0).Type() = 96;  // planned as another type
