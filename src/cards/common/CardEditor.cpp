@@ -119,6 +119,13 @@ bool CardEditor::ReadCardIdent() {
     return r == 0;
 }
 
+int CardEditor::ReadCardRecord() {
+    const int r = DeviceRequest(CurrentUnit, Record().Bytes() + CardRecord::kType, this, 0x00,
+                                CurrentCard, CurrentBusAddress());
+    if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
+    return r;
+}
+
 void CardEditor::StartTimer() {
     if (plan_.timerMs > 0)
         SetTimer(kTimerId, plan_.timerMs);
@@ -390,10 +397,7 @@ int CardEditor::ReadBack() {
     const int unit = CurrentUnit, slot = CurrentCard;
     if (plan_.readBack == ReadBackKind::None) return 1;
     if (plan_.readBack == ReadBackKind::Record) {
-        const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                                    CurrentBusAddress());
-        if (r == result::kCardNotPresent) ShowCardNotAddressable(this);
-        if (r != 0) return 0;
+        if (ReadCardRecord() != 0) return 0;
         OnRecordRead(Record().Type());
         return 1;
     }

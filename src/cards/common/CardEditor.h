@@ -146,6 +146,9 @@ protected:
     // Reads the card's identification (0xE6) into the slot's entry; a card that does not
     // answer is reported as not addressable. False after a failed read.
     bool ReadCardIdent();
+    // Reads the card's record (request 0x00) into the project's; a card that does not answer
+    // is reported as not addressable. Returns the request's result.
+    int ReadCardRecord();
     // Runs an editor's own command (a channel search, a selection) as the frame runs Read
     // and Program card: not while another command runs, and with the timer's work held off.
     // False when it did not run.

@@ -190,9 +190,7 @@ int Karte_Quad_SF_Sheet::ReadExtras() {
     SetProgress(30);
     if (ReadAllConfigTables(this, Progress(), 70, unit, slot) != 0) return 0;
     SetProgress(70);
-    const int r = DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                                Settings().UnitBusAddress(unit));
-    if (r != 0) return 0;
+    if (ReadCardRecord() != 0) return 0;
     SetProgress(90);
     return 1;
 }

@@ -161,9 +161,7 @@ int Karte_Quad_TC_Sheet::ReadExtras() {
     const int unit = CurrentUnit, slot = CurrentCard;
     if (ReadXmlCardConfig(Progress(), slot, unit, this, 80) != 0) return 0;
     if (CheckAc3Capability(this, unit, slot, 0) != 0) return 0;
-    if (DeviceRequest(unit, Record().Bytes() + CardRecord::kType, this, 0x00, slot,
-                      Settings().UnitBusAddress(unit)) != 0)
-        return 0;
+    if (ReadCardRecord() != 0) return 0;
     SetProgress(80);
     return ReadCardStatus(unit, this, slot, false) == 0 ? 1 : 0;
 }

@@ -168,6 +168,20 @@ TEST_F(QuadSfSheetTest, ReadCardOnAnEmptySlot) {
     EXPECT_TRUE(e.HasHandle());
 }
 
+// A card pulled while Read card runs says so at the record read that ends it, as at every
+// other step, instead of ending without a word.
+TEST_F(QuadSfSheetTest, ACardGoneAtTheEndOfReadCardIsReported) {
+    Dive(192);
+    Karte_Quad_SF_Sheet& e = Open();
+    headEnd.UnitAt(3)->slots[kSlot].absentReads = 1;
+    headEnd.ClearReceived();
+    host.Expect("The card is not addressable!", IDOK);
+    e.Press(IDC_QS_READ);
+    host.VerifyAllUsed();
+    EXPECT_EQ(0x00, Commands().back());
+    EXPECT_TRUE(e.HasHandle());
+}
+
 TEST_F(QuadSfSheetTest, AnotherInstalledType) {
     Dive(192);
     headEnd.UnitAt(3)->Insert(kSlot, 195);
