@@ -7,6 +7,7 @@
 #include "app/ProjectArchive.h"
 #include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
+#include "comm/BcLogin.h"
 #include "comm/ModemCommand.h"
 #include "comm/Transports.h"
 #include "platform/Files.h"
@@ -101,6 +102,7 @@ int CMainFrame::CloseProject() {
                 const int update =
                     MessageBox(this, "Update project on TQ 7?", "TQ 7", MB_YESNOCANCEL);
                 if (update == IDCANCEL) return 0;
+                const BcAddressWatch address;
                 if (update == IDYES) {
                     if (BusController().ExportProjectToBc(nullptr) != 0) {
                         MessageBox(this, "The project was not transferred to the TQ7!", "Error!",
@@ -111,6 +113,9 @@ int CMainFrame::CloseProject() {
                                "Information!", MB_OK);
                 }
                 if (BusController().LinkOpen()) ProjectModified = 0;
+                // The address a login took over came after the save: it is saved too, as the
+                // login said it would be.
+                if (address.Changed() && !SaveProject()) return 0;
             }
             // A save while the link is open keeps the modified mark by design; the write
             // itself succeeded, so that mark alone does not hold the close.

@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "busctl/BusControllerSeam.h"
 #include "comm/BcLink.h"
+#include "comm/BcLogin.h"
 #include "comm/CardParameters.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Trace.h"
@@ -122,10 +123,11 @@ void CMainFrame::TickDeviceParameters() {
 bool CMainFrame::SaveAndTransmitToBc() {
     // An untitled project goes through Save as; a failed write has said so and stops here.
     if (!SaveOrSaveAs()) return false;
+    const BcAddressWatch address;
     if (BusController().ExportProjectToBc(nullptr) == 0) {
         MessageBox(this, "The project on the TQ 7 was updated successfully !", "Information!",
                    MB_OK);
-        ProjectModified = 0;
+        ProjectModified = address.Changed() ? 1 : 0;
     } else {
         MessageBox(this, "The project was not transferred to the TQ7!", "Error!", MB_OK);
     }

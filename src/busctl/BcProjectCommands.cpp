@@ -3,6 +3,7 @@
 #include "busctl/ProjectExchange.h"
 #include "comm/BcFileTransfer.h"
 #include "comm/BcLink.h"
+#include "comm/BcLogin.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/Windows1252.h"
@@ -49,12 +50,12 @@ void TransmitProjectToBc(BcFramePort& frame) {
         return;
     // The bus controller gets the project as it stands on disk, so it is written first.
     if (!frame.SaveProject()) return;
-    const std::string address = Settings().Text(ProjectSettings::kBcIpAddress, 16);
+    const BcAddressWatch address;
     if (ExportWithRetry(frame) && MessageBox(owner, std::string(kUpdated) + "\n\nLogout now?",
                                              "Information!", MB_YESNO | MB_ICONQUESTION) == IDYES)
         BcSocket().closed = 1;
     // An address the login took over came after the save: it still has to be saved.
-    ProjectModified = Settings().Text(ProjectSettings::kBcIpAddress, 16) != address ? 1 : 0;
+    ProjectModified = address.Changed() ? 1 : 0;
 }
 
 void LogoutFromBc(BcFramePort& frame) {
@@ -64,9 +65,10 @@ void LogoutFromBc(BcFramePort& frame) {
                    MB_YESNO | MB_ICONQUESTION) == IDYES) {
         // A project that could not be written keeps the link: nothing is given up.
         if (!frame.SaveProject()) return;
+        const BcAddressWatch address;
         if (ExportWithRetry(frame))
             MessageBox(owner, kUpdated, "Information!", MB_OK | MB_ICONINFORMATION);
-        ProjectModified = 0;
+        ProjectModified = address.Changed() ? 1 : 0;
     }
     BcSocket().closed = 1;
 }

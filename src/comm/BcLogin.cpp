@@ -159,6 +159,12 @@ void BC_Login::OnOK() {
     EndDialog(IDOK);
 }
 
+BcAddressWatch::BcAddressWatch() : address_(Settings().Text(ProjectSettings::kBcIpAddress, 16)) {}
+
+bool BcAddressWatch::Changed() const {
+    return Settings().Text(ProjectSettings::kBcIpAddress, 16) != address_;
+}
+
 void BcCloseLink() {
     BcSocket().Close();
     OnlinePaneRefresh = 1;

@@ -34,6 +34,18 @@ BC_Login& BcLoginDialog();
 // closed.
 int BcEnsureLogin();
 
+// The bus controller's address as the project holds it, taken before an export of a project
+// just saved: a login inside the export may take over another address, which the save did not
+// carry, so the project must then stay marked (or be saved again).
+class BcAddressWatch {
+public:
+    BcAddressWatch();
+    bool Changed() const;
+
+private:
+    std::string address_;
+};
+
 // The text prepared when the bus controller asks for a newer program version.
 extern std::string VersionRequiredText;
 

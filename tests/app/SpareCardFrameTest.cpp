@@ -12,7 +12,9 @@
 #include "app/BcFrameFixture.h"
 #include "app/MainFrameFixture.h"
 #include "comm/Transports.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
+#include "resources/BcLoginTemplate.h"
 #include "resources/CommandIds.h"
 #include "resources/SpareCardTemplate.h"
 #include "sim/HeadEnd.h"
@@ -198,6 +200,34 @@ TEST_F(BcFrameTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
         EXPECT_EQ(ReplacementMarksApplied, 0);
         host.ClearPrompts();
     }
+}
+
+}  // namespace koprana
+
+namespace koprana {
+
+// An address typed at a login that an export of the just-saved project needed is taken over
+// into the project, as the login says: closing saves it too, and it is on disk afterwards.
+TEST_F(BcFrameTest, AnAddressTakenOverByTheCloseExportIsSaved) {
+    Settings().SetText(ProjectSettings::kBcIpAddress, 16, "127.0.0.2");
+    ProjectPath = ProgramDir + "/site.m24";
+    ProjectUntitled = 0;
+    ProjectModified = 1;
+    host.Expect("Save current data?", IDYES);
+    host.Expect("Update project on TQ 7?", IDYES);
+    host.ExpectDialog(IDD_BC_LOGIN, [](Dialog& d) {
+        d.Ctrl<IpAddressCtrl>(IDC_BC_IP_ADDRESS).UserSetAddress(127, 0, 0, 1);
+        d.Press(IDOK);
+    });
+    host.Expect("does not match", IDOK);
+    host.Expect("The project on the TQ 7 was updated successfully !", IDOK);
+    frame->UserClose();
+    host.VerifyAllUsed();
+    EXPECT_FALSE(frame->HasHandle());
+    ResetProjectData();
+    ASSERT_TRUE(ReadProjectFile(ProgramDir + "/site.m24"));
+    EXPECT_EQ(Settings().Text(ProjectSettings::kBcIpAddress, 16), "127.0.0.1");
+    BcCloseLink();
 }
 
 }  // namespace koprana
