@@ -374,6 +374,7 @@ void CheckModalHoldsOtherWindows() {
 class BoxAnswerer : public Window {
 public:
     std::string defaultText;
+    QMessageBox::StandardButton button = QMessageBox::No;
 
 protected:
     void OnTimer(int id) override {
@@ -381,7 +382,7 @@ protected:
         if (!box) return;  // not open yet: try again on the next tick
         KillTimer(id);
         if (box->defaultButton()) defaultText = box->defaultButton()->text().toStdString();
-        box->button(QMessageBox::No)->click();
+        box->button(button)->click();
     }
 };
 
@@ -395,6 +396,37 @@ void CheckMessageBoxLoop() {
     GUI_EXPECT(answer == IDNO, "the message box answers IDNO for No");
     GUI_EXPECT(answerer.defaultText == "&No", "the second button is the default");
     answerer.DestroyWindow();
+}
+
+// A window that closes itself from its timer.
+class ClosingWindow : public Window {
+public:
+    ClosingWindow() : Window(&kChecked) {}
+
+protected:
+    void OnTimer(int id) override {
+        KillTimer(id);
+        DestroyWindow();
+    }
+};
+
+// A prompt whose owner goes while it is open (a tick closes the owner's window): it stays
+// open until the person answers, and returns that answer.
+void CheckPromptOwnerGoes() {
+    ClosingWindow owner;
+    owner.Create();
+    Settle();
+    BoxAnswerer answerer;
+    answerer.button = QMessageBox::Yes;
+    answerer.Create();
+    answerer.ShowWindow(SW_HIDE);
+    answerer.SetTimer(1, 300);
+    owner.SetTimer(1, 30);
+    const int answer = MessageBox(&owner, "Save the changes?", "Question", MB_YESNO);
+    GUI_EXPECT(answer == IDYES, "a prompt whose owner goes returns the person's answer");
+    GUI_EXPECT(!owner.HasHandle(), "the prompt's owner went while it was open");
+    answerer.DestroyWindow();
+    Settle();
 }
 
 // A frame whose client area draws one of each drawing step.
@@ -502,6 +534,7 @@ void RunHostChecks(const QString& folder) {
     CheckOwnerGoesDuringModal();
     CheckModalHoldsOtherWindows();
     CheckMessageBoxLoop();
+    CheckPromptOwnerGoes();
     CheckCanvasPainting(folder);
     CheckPaintPumpLaysOut();
     CheckBarsSwitchedBeforeTheWindowShows();

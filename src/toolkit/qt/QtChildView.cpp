@@ -33,7 +33,7 @@ void QtChildView::Release() {
     if (window_ && window_->View() == this) window_->SetView(nullptr);
     window_ = nullptr;
     hide();
-    deleteLater();
+    DeleteAfterOwnedDialogs(this);
 }
 
 ControlBinding* QtChildView::BindingOf(const Control* c) const {

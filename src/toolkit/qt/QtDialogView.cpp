@@ -66,7 +66,7 @@ void QtDialogView::Release() {
     if (window_ && window_->View() == this) window_->SetView(nullptr);
     window_ = nullptr;
     close();
-    deleteLater();
+    DeleteAfterOwnedDialogs(this);
 }
 
 void QtDialogView::WindowChanged() {

@@ -118,7 +118,7 @@ void QtFrameView::Unhook() {
 void QtFrameView::Release() {
     Unhook();
     close();
-    deleteLater();
+    DeleteAfterOwnedDialogs(this);
 }
 
 void QtFrameView::Command(int id) {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QFontMetrics>
+#include <QPointer>
 #include <vector>
 
 #include "toolkit/MessageLoop.h"
@@ -85,6 +86,21 @@ void KeepOwnedDialogs(QWidget* going) {
         d->setParent(nullptr, d->windowFlags());
         if (shown) d->show();
     }
+}
+
+void DeleteAfterOwnedDialogs(QWidget* view) {
+    for (QDialog* d : view->findChildren<QDialog*>()) {
+        if (!d->isWindow() || !d->isModal() || !d->isVisible()) continue;
+        // Asked again once it has ended (queued: the dialog may be going away then).
+        const QPointer<QWidget> later(view);
+        const auto again = [later] {
+            if (later) DeleteAfterOwnedDialogs(later);
+        };
+        QObject::connect(d, &QDialog::finished, view, again, Qt::QueuedConnection);
+        QObject::connect(d, &QObject::destroyed, view, again, Qt::QueuedConnection);
+        return;
+    }
+    view->deleteLater();
 }
 
 void ForgetChanged() {

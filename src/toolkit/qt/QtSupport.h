@@ -43,6 +43,11 @@ void ForgetChanged();
 // with it.
 void KeepOwnedDialogs(QWidget* going);
 
+// Deletes a released view once no modal dialog or prompt it owns is open: deleting it takes
+// them along, and moving them out of it (as KeepOwnedDialogs does) ends a prompt's loop
+// without the person's answer.
+void DeleteAfterOwnedDialogs(QWidget* view);
+
 // Delivers the model's posted messages and due timers from whatever Qt event loop runs while
 // it exists. Qt never fires one timer again while its own handler still runs, so every loop
 // that a handler may open (a modal dialog, a message box, a chooser) brings a pump of its
