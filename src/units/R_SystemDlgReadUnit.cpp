@@ -414,11 +414,13 @@ void R_SystemDlg::ReadBaseUnit() {
     unsigned slotsRead = 0;
     if (IdentifyConnectedUnit(kAdapt) != 0) {
         progress.SetPos(5);
-        // The unit's settings are read into its record one request at a time: a read that
-        // breaks off among them leaves the planned settings, not half the device's.
+        // The unit's settings (the record's part before its cards) are read one request at a
+        // time: a read that breaks off among them leaves the planned settings, not half the
+        // device's. Only they go back: the cards may change meanwhile (a login's replacement
+        // marks undone by a tick while a prompt is open).
         const BaseUnitRecord planned = Unit(unit);
         if (PowerSupplyConfig(this, unit, 0x50, 1) == 0) {
-            Unit(unit) = planned;
+            std::memcpy(Unit(unit).Bytes(), planned.Bytes(), BaseUnitRecord::kCards);
         } else {
             // Read whole, they are kept as the cards read before a failure are, and saved.
             settingsChanged = std::memcmp(planned.Bytes(), Unit(unit).Bytes(), sizeof planned) != 0;

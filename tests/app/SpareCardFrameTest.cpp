@@ -231,3 +231,48 @@ TEST_F(BcFrameTest, AnAddressTakenOverByTheCloseExportIsSaved) {
 }
 
 }  // namespace koprana
+
+namespace koprana {
+
+// A unit read that breaks off among the unit's settings puts back only those: the login's
+// replacement marks, undone by the frame's tick while the read's prompt was open, do not come
+// back with them (the replaced card would stay switched off with nothing left to undo it).
+TEST_F(BcFrameTest, AUnitReadBrokenOffKeepsTheCardsAsTheyAreNow) {
+    AddUnit(0, 5, 2);
+    AddUnit(1, 6, 2);
+    PlaceCard(0, 1, 97);
+    PlaceCard(1, 3, 97);
+    MissingNamesNoticeSuppressed = 1;
+    auto window = std::make_unique<BaseUnitWindow>(frame.get());
+    BaseUnitWindow& unitWindow = *window;
+    frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
+    ASSERT_TRUE(frame->UserCommand(kDisplayUnitCommands[0]));
+    host.Pump();
+    ASSERT_TRUE(unitWindow.Exists());
+
+    const std::string list = "Card,5,2,6,4\r\n";
+    bc.files["replace_status.txt"].assign(list.begin(), list.end());
+    ConfirmLoginDialog();
+    host.Expect("following active replacements", IDOK);
+    host.Expect("Login successfully!", IDOK);
+    ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
+    host.RunFor(2000);
+    ASSERT_EQ(ReplacementMarksApplied, 1);
+    ASSERT_TRUE(Card(0, 1).OutputOff(0));
+    host.VerifyAllUsed();
+
+    // Input 4 does not answer; the prompt stays open while the link's idle close ends the
+    // login (as a drop does).
+    headEnd.Inject(sim::Fault::On(0x50, 4, sim::Fault::NoAnswer(1000)));
+    host.AnswerUnexpectedCautiously(true);
+    host.ExpectOpenFor("does not reply", IDNO, 300000);
+    unitWindow.ReadBaseUnit();
+    host.Pump();
+    EXPECT_EQ(ReplacementMarksApplied, 0);
+    EXPECT_FALSE(Card(0, 1).OutputOff(0));
+    ProjectPath = ProgramDir + "/site.m24";
+    ASSERT_EQ(WriteProjectFile(), 1);
+    EXPECT_FALSE(Card(0, 1).OutputOff(0));
+}
+
+}  // namespace koprana
