@@ -34,14 +34,7 @@ protected:
         Start();
         Settings().SetUnitCount(units);
         if (plan) plan();
-        MissingNamesNoticeSuppressed = 1;
-        auto window = std::make_unique<BaseUnitWindow>(frame.get());
-        BaseUnitWindow& unitWindow = *window;
-        frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
-        EXPECT_TRUE(frame->UserCommand(kDisplayUnitCommands[0]));
-        host.Pump();
-        EXPECT_TRUE(unitWindow.Exists());
-        return unitWindow;
+        return ShowFirstUnitInRealWindow(*frame, host);
     }
     // Leads the bus to `headEnd` and saves a project whose first unit (an R-6 at bus address
     // 5) holds a card whose device parameters were never read; `plan` adds to it before the

@@ -16,9 +16,24 @@
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
 #include "project/TempDir.h"
+#include "resources/CommandIds.h"
 #include "support/UiTest.h"
+#include "units/BaseUnitWindow.h"
 
 namespace koprana {
+
+// Gives `frame` a real base-unit window and shows the first unit in it (the missing-names
+// notice of its satellite lists held back).
+inline BaseUnitWindow& ShowFirstUnitInRealWindow(CMainFrame& frame, ScriptedHost& host) {
+    MissingNamesNoticeSuppressed = 1;
+    auto window = std::make_unique<BaseUnitWindow>(&frame);
+    BaseUnitWindow& unitWindow = *window;
+    frame.SetWindows(std::move(window), nullptr, nullptr, nullptr);
+    EXPECT_TRUE(frame.UserCommand(kDisplayUnitCommands[0]));
+    host.Pump();
+    EXPECT_TRUE(unitWindow.Exists());
+    return unitWindow;
+}
 
 // The USB interface box, plugged in or not.
 class FakeUsb : public UsbProbe {

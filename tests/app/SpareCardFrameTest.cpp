@@ -242,12 +242,7 @@ TEST_F(BcFrameTest, AUnitReadBrokenOffKeepsTheCardsAsTheyAreNow) {
     AddUnit(1, 6, 2);
     PlaceCard(0, 1, 97);
     PlaceCard(1, 3, 97);
-    MissingNamesNoticeSuppressed = 1;
-    auto window = std::make_unique<BaseUnitWindow>(frame.get());
-    BaseUnitWindow& unitWindow = *window;
-    frame->SetWindows(std::move(window), nullptr, nullptr, nullptr);
-    ASSERT_TRUE(frame->UserCommand(kDisplayUnitCommands[0]));
-    host.Pump();
+    BaseUnitWindow& unitWindow = ShowFirstUnitInRealWindow(*frame, host);
     ASSERT_TRUE(unitWindow.Exists());
 
     const std::string list = "Card,5,2,6,4\r\n";
