@@ -206,7 +206,7 @@ private:
     // and the marks of its list, which are undone. Returns whether marks were undone.
     bool EndLinkSession();
     // Builds the unit's window again when it is open (after its records changed under it).
-    void ShowUnitAgain();
+    void RebuildUnitWindow();
     void TickOnlinePane();
     bool SaveAndTransmitToBc();
 

@@ -87,7 +87,7 @@ void CMainFrame::TickUsbPane() {
 void CMainFrame::TickReplacementMarks() {
     if (!ReplacementMode || ReplacementMarksApplied) return;
     ReadReplaceStatus();
-    ShowUnitAgain();
+    RebuildUnitWindow();
 }
 
 void CMainFrame::TickDeviceParameters() {
@@ -140,7 +140,7 @@ bool CMainFrame::TickBusControllerLink() {
     if (!bc.LinkOpen()) {
         // A link that dropped (the bus controller restarted, a cable) ends its login as a
         // close does: its replacement marks would otherwise stay, and be saved.
-        if ((ReplacementMode || ReplacementMarksApplied) && EndLinkSession()) ShowUnitAgain();
+        if ((ReplacementMode || ReplacementMarksApplied) && EndLinkSession()) RebuildUnitWindow();
         BcLinkOpen = 0;
         timeSharedRfText_.clear();
         replacementText_.clear();
@@ -165,10 +165,10 @@ bool CMainFrame::TickBusControllerLink() {
 void CMainFrame::TickCloseLink() {
     BusControllerServices& bc = BusController();
     if (!(linkCloseMark_ || bc.LinkCloseRequested()) || !bc.LinkOpen()) return;
-    if (EndLinkSession()) ShowUnitAgain();
+    if (EndLinkSession()) RebuildUnitWindow();
 }
 
-void CMainFrame::ShowUnitAgain() {
+void CMainFrame::RebuildUnitWindow() {
     if (!baseUnitWindow_->Exists()) return;
     baseUnitWindow_->SelectBaseUnit(CurrentUnit);
     baseUnitWindow_->Create();

@@ -142,10 +142,28 @@ TEST_F(BcFrameTest, SpareCardsOfAReplacementFoundByTheLoginAreRefused) {
 
 namespace koprana {
 
+// Logs in through the frame while the bus controller's replacement list is `list` (none:
+// nullptr) and lets the frame's ticks apply it.
+class ReplacementLoginTest : public BcFrameTest {
+protected:
+    static constexpr const char* kCard2BySpare = "Card,5,2,6,4\r\n";
+    void LogIn(const char* list) {
+        if (list)
+            bc.files["replace_status.txt"].assign(list, list + std::strlen(list));
+        else
+            bc.files.erase("replace_status.txt");
+        ConfirmLoginDialog();
+        if (list) host.Expect("following active replacements", IDOK);
+        host.Expect("Login successfully!", IDOK);
+        ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
+        host.RunFor(2000);
+    }
+};
+
 // A login's replacement marks end with the link, also when the bus controller drops it
 // (reboot, cable): the next login applies its own list, and a save never keeps the marks
 // (a card switched off by them would stay dark).
-TEST_F(BcFrameTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
+TEST_F(ReplacementLoginTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
     AddUnit(0, 5, 2);
     AddUnit(1, 6, 2);
     PlaceCard(0, 1, 97);
@@ -162,13 +180,7 @@ TEST_F(BcFrameTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string list = "Card,5,2,6,4\r\n";
-        bc.files["replace_status.txt"].assign(list.begin(), list.end());
-        ConfirmLoginDialog();
-        host.Expect("following active replacements", IDOK);
-        host.Expect("Login successfully!", IDOK);
-        ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
-        host.RunFor(2000);
+        LogIn(kCard2BySpare);
         ASSERT_EQ(ReplacementMarksApplied, 1);
         ASSERT_TRUE(Card(0, 1).OutputOff(0));
 
@@ -183,15 +195,7 @@ TEST_F(BcFrameTest, ADroppedLinkEndsTheReplacementMarksOfItsLogin) {
             EXPECT_EQ(ReplacementMarksApplied, 0);
         }
 
-        if (c.nextList)
-            bc.files["replace_status.txt"].assign(c.nextList, c.nextList + std::strlen(c.nextList));
-        else
-            bc.files.erase("replace_status.txt");
-        ConfirmLoginDialog();
-        if (c.nextList) host.Expect("following active replacements", IDOK);
-        host.Expect("Login successfully!", IDOK);
-        ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
-        host.RunFor(2000);
+        LogIn(c.nextList);
         host.VerifyAllUsed();
         EXPECT_FALSE(Card(0, 1).OutputOff(0));
         EXPECT_EQ(Project().cardStatus[0].ReplacedBySpare(2), c.nextList ? 1 : 0);
@@ -237,7 +241,7 @@ namespace koprana {
 // A unit read that breaks off among the unit's settings puts back only those: the login's
 // replacement marks, undone by the frame's tick while the read's prompt was open, do not come
 // back with them (the replaced card would stay switched off with nothing left to undo it).
-TEST_F(BcFrameTest, AUnitReadBrokenOffKeepsTheCardsAsTheyAreNow) {
+TEST_F(ReplacementLoginTest, AUnitReadBrokenOffKeepsTheCardsAsTheyAreNow) {
     AddUnit(0, 5, 2);
     AddUnit(1, 6, 2);
     PlaceCard(0, 1, 97);
@@ -245,13 +249,7 @@ TEST_F(BcFrameTest, AUnitReadBrokenOffKeepsTheCardsAsTheyAreNow) {
     BaseUnitWindow& unitWindow = ShowFirstUnitInRealWindow(*frame, host);
     ASSERT_TRUE(unitWindow.Exists());
 
-    const std::string list = "Card,5,2,6,4\r\n";
-    bc.files["replace_status.txt"].assign(list.begin(), list.end());
-    ConfirmLoginDialog();
-    host.Expect("following active replacements", IDOK);
-    host.Expect("Login successfully!", IDOK);
-    ASSERT_TRUE(frame->UserCommand(ID_BC_LOGIN));
-    host.RunFor(2000);
+    LogIn(kCard2BySpare);
     ASSERT_EQ(ReplacementMarksApplied, 1);
     ASSERT_TRUE(Card(0, 1).OutputOff(0));
     host.VerifyAllUsed();
