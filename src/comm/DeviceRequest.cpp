@@ -213,8 +213,9 @@ DeviceResult DeviceRequest(int unit, uint8_t* data, Window* window, BusRequest r
             if (!message || MessageBox(window, *message, "Interface Error!",
                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
                 return r;
-            // These cards restart slowly: after Yes they get their silent retries again.
-            if (RetriesAfterYes(cardType)) attempt = 1;
+            // These cards restart slowly: after Yes they get three silent retries, one more
+            // than a first failure gets, as the card may still be starting.
+            if (RetriesAfterYes(cardType)) attempt = 0;
             repeatAfterLostAnswer();
             continue;
         }

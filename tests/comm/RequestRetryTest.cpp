@@ -30,10 +30,12 @@ TEST_F(RequestRetryTest, TwoSilentRetriesThenThePrompt) {
 TEST_F(RequestRetryTest, SlowRestartingCardsRetrySilentlyAgainAfterYes) {
     AddUnit(0, 3);
     PlaceCard(0, 0, 118);
-    headEnd.Inject(sim::Fault::NoAnswer(5));
+    headEnd.Inject(sim::Fault::NoAnswer(6));
     host.Expect("Interface Error!", IDYES);
     EXPECT_EQ(Request(0, 0xE8, 0), 0);
-    EXPECT_EQ(Gaps(), (Ticks{4200, 3500, 3000, 4200, 3500}));
+    // After Yes three silent retries: the long wait comes before the second of them.
+    EXPECT_EQ(Gaps(), (Ticks{4200, 3500, 3000, 3500, 4200, 3500}));
+    EXPECT_EQ(host.Prompts().size(), 1u);
 }
 
 TEST_F(RequestRetryTest, BusControllerTexts) {
