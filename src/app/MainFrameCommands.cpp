@@ -134,8 +134,12 @@ void CMainFrame::RegisterUpdateRules() {
             ui.SetCheck(unitShown_[i + 1] != 0);
         });
     }
+    // The window shows an external unit: it has no device to read or program.
     for (int id : {ID_READ_CARD_TYPES, ID_READ_UNIT, ID_PROGRAM_UNIT})
-        c.SetUpdateRule(id, [this](CmdUI& ui) { ui.Enable(baseUnitWindow_->Available()); });
+        c.SetUpdateRule(id, [this](CmdUI& ui) {
+            ui.Enable(baseUnitWindow_->Available() &&
+                      !(baseUnitWindow_->Exists() && Unit(CurrentUnit).External()));
+        });
     c.SetUpdateRule(ID_CHANNEL_OVERVIEW, [this](CmdUI& ui) {
         ui.Enable(channelOverview_->Available());
         ui.SetCheck(overviewShown_ != 0);

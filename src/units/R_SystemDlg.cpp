@@ -319,6 +319,10 @@ void R_SystemDlg::SetCompactHeight(bool compact) {
     }
 }
 
+bool R_SystemDlg::CurrentUnitOnBus() const {
+    return !Unit(CurrentUnit).External();
+}
+
 void R_SystemDlg::EnableDeviceButtons(bool enable) {
     for (int id : {IDC_BU_READ_TYPES, IDC_BU_READ_TYPES_COMPACT, IDC_BU_PROGRAM_SYSTEM,
                    IDC_BU_PROGRAM_SYSTEM_COMPACT, IDC_BU_PROGRAM, IDC_BU_READ})

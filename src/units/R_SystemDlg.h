@@ -102,6 +102,10 @@ public:
     // Asks unit `unit` (255: the current unit, adapting the project and the window to what
     // answers) for its device information and type. 1 identified or external, 0 failure.
     int IdentifyConnectedUnit(int unit);
+    // Whether the current unit has a device of its own on the bus: an external unit has
+    // none, and what answers at its address belongs to another unit. The runs below do
+    // nothing on an external unit, whoever starts them.
+    bool CurrentUnitOnBus() const;
     // Reads the installed card type of every slot of the current unit.
     void ReadCardTypes();
     // Reads the whole configuration of every card of the current unit into the project.

@@ -398,6 +398,7 @@ int R_SystemDlg::ReadUnitCardStatus(int unit) {
 }
 
 void R_SystemDlg::ProgramBaseUnit() {
+    if (!CurrentUnitOnBus()) return;
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     busy_ = 1;
     const int unit = CurrentUnit;

@@ -274,6 +274,24 @@ TEST_F(CommandsTest, ReadAndProgramNeedAUnitAndCreateTheWindowWhenMissing) {
     EXPECT_EQ((std::vector<std::string>{"read 2", "card types 2"}), log);
 }
 
+TEST_F(CommandsTest, ReadAndProgramAreOffWhileTheWindowShowsAnExternalUnit) {
+    StartWithWindows();
+    Settings().SetUnitCount(2);
+    Unit(1).UnitType() = 16;
+    EXPECT_TRUE(frame->UserCommand(DisplayCommand(2)));
+    frame->UpdateCommandUI();
+    log.clear();
+    for (int id : {ID_READ_CARD_TYPES, ID_READ_UNIT, ID_PROGRAM_UNIT}) {
+        EXPECT_FALSE(Button(id).enabled) << id;
+        EXPECT_FALSE(frame->UserCommand(id)) << id;
+    }
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(frame->UserCommand(DisplayCommand(1)));
+    frame->UpdateCommandUI();
+    for (int id : {ID_READ_CARD_TYPES, ID_READ_UNIT, ID_PROGRAM_UNIT})
+        EXPECT_TRUE(Button(id).enabled) << id;
+}
+
 TEST_F(CommandsTest, ChannelOverviewSwitchesOnAndOff) {
     StartWithWindows();
     EXPECT_TRUE(frame->UserCommand(ID_CHANNEL_OVERVIEW));

@@ -451,6 +451,36 @@ TEST_F(UnitReadCardsTest, ReadSystemPassesExternalUnitsOver) {
     EXPECT_TRUE(host.Prompts().empty());
 }
 
+// The menu's Read base-unit, Program base-unit and Read card types reach the window's runs
+// while it shows an external unit, whose own buttons are off: another device answering at
+// the unit's address must neither fill the plan nor take its records.
+TEST_F(UnitReadCardsTest, TheUnitRunsLeaveAnExternalUnitAlone) {
+    using Run = void (R_SystemDlg::*)();
+    const std::pair<const char*, Run> runs[] = {{"Read unit", &R_SystemDlg::ReadBaseUnit},
+                                                {"Program unit", &R_SystemDlg::ProgramBaseUnit},
+                                                {"Read card types", &R_SystemDlg::ReadCardTypes}};
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        headEnd = sim::HeadEnd();
+        AddUnit(1, 6, 16);
+        PlaceCard(1, 0, 64);  // another device's card at the external unit's address
+        Card(1, 0).Type() = 65;
+        Card(1, 0).SetName(0, "Planned");
+        CurrentUnit = 1;
+        Open();
+        ProjectModified = 0;
+        headEnd.ClearReceived();
+        (window.*run)();
+        EXPECT_TRUE(headEnd.Received().empty()) << headEnd.Received().size() << " telegrams";
+        EXPECT_EQ(Card(1, 0).Type(), 65);
+        EXPECT_EQ(Card(1, 0).NameText(0), "Planned");
+        EXPECT_EQ(ProjectModified, 0);
+        EXPECT_FALSE(window.Busy());
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadCardsTest, ReadSystemLeavesTheHiddenSlotsOfTheShownUnitAlone) {
     // Unit 0, an R-3, is shown again after unit 1, an R-6 with a card in slot 6. The rows
     // unit 1 filled are hidden again: neither Close nor an editor's opening writes their
