@@ -319,8 +319,10 @@ void R_SystemDlg::SetCompactHeight(bool compact) {
     }
 }
 
-bool R_SystemDlg::CurrentUnitOnBus() const {
-    return !Unit(CurrentUnit).External();
+bool R_SystemDlg::StartUnitRun() {
+    if (Unit(CurrentUnit).External()) return false;
+    if (ShownSlotCount <= 0) ShownSlotCount = SlotsOfUnitType(Unit(CurrentUnit).UnitType());
+    return true;
 }
 
 void R_SystemDlg::EnableDeviceButtons(bool enable) {

@@ -102,10 +102,12 @@ public:
     // Asks unit `unit` (255: the current unit, adapting the project and the window to what
     // answers) for its device information and type. 1 identified or external, 0 failure.
     int IdentifyConnectedUnit(int unit);
-    // Whether the current unit has a device of its own on the bus: an external unit has
-    // none, and what answers at its address belongs to another unit. The runs below do
-    // nothing on an external unit, whoever starts them.
-    bool CurrentUnitOnBus() const;
+    // Whether a run on the current unit (the three below) can start: an external unit has no
+    // device of its own, and what answers at its address belongs to another unit; such a
+    // run does nothing, whoever starts it. An identification that found an incompatible
+    // device left no slot count while the window still shows its rows: the run starts from
+    // the rows shown, or it would neither adapt the window to the device nor take every card.
+    bool StartUnitRun();
     // Reads the installed card type of every slot of the current unit.
     void ReadCardTypes();
     // Reads the whole configuration of every card of the current unit into the project.

@@ -398,7 +398,7 @@ int R_SystemDlg::ReadUnitCardStatus(int unit) {
 }
 
 void R_SystemDlg::ProgramBaseUnit() {
-    if (!CurrentUnitOnBus()) return;
+    if (!StartUnitRun()) return;
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     busy_ = 1;
     const int unit = CurrentUnit;
@@ -407,9 +407,6 @@ void R_SystemDlg::ProgramBaseUnit() {
         progress.SetPos(0);
         SetStatusText("");
     };
-    // An identification that found an incompatible device left no slot count while the
-    // window still shows its rows: a run from it would mark no card and program nothing.
-    if (ShownSlotCount <= 0) ShownSlotCount = SlotsOfUnitType(Unit(unit).UnitType());
     if (!PrecheckCards(unit, ShownSlotCount, nullptr)) return finish();
     ClearProgramMarks();
     for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot)

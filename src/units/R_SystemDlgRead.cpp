@@ -132,7 +132,7 @@ int R_SystemDlg::IdentifyUnit(int argument) {
 }
 
 void R_SystemDlg::ReadCardTypes() {
-    if (!CurrentUnitOnBus()) return;
+    if (!StartUnitRun()) return;
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     busy_ = 1;
     SetStatusText("Reading types of all plug-in cards...");

@@ -404,7 +404,7 @@ void R_SystemDlg::RebuildSlotRows(unsigned slots, unsigned newTypes) {
 }
 
 void R_SystemDlg::ReadBaseUnit() {
-    if (!CurrentUnitOnBus()) return;
+    if (!StartUnitRun()) return;
     ProgressBar& progress = Ctrl<ProgressBar>(IDC_BU_PROGRESS);
     busy_ = 1;
     SetStatusText("Reading all plug-in cards...");

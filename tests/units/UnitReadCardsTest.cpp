@@ -481,6 +481,43 @@ TEST_F(UnitReadCardsTest, TheUnitRunsLeaveAnExternalUnitAlone) {
     }
 }
 
+// A read after one that found an incompatible device at the unit's address (wrong cable)
+// adapts the window to the device then connected, as any read does: it started from no slot
+// count, so an R-3 left the R-6 plan with its cards 6-8 and eight rows, of which Read took
+// five and a later Program unit programmed five without a word.
+TEST_F(UnitReadCardsTest, AReadAfterAnIncompatibleDeviceAdaptsTheWindow) {
+    using Run = void (R_SystemDlg::*)();
+    const std::pair<const char*, Run> runs[] = {{"Read unit", &R_SystemDlg::ReadBaseUnit},
+                                                {"Read card types", &R_SystemDlg::ReadCardTypes}};
+    for (const auto& [name, run] : runs) {
+        SCOPED_TRACE(name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2);
+        for (int slot = 0; slot < 5; ++slot) PlaceCard(0, slot, 64);
+        Card(0, 6).Type() = 64;
+        Open();
+        ASSERT_EQ(Unit(0).UnitType(), 2);
+        headEnd.UnitAt(5)->deviceType = 0x6002;
+        host.Expect("The connected device is incompatible!", IDOK);
+        (window.*run)();
+        host.VerifyAllUsed();
+
+        headEnd.UnitAt(5)->deviceType = 0x6001;
+        host.Expect(
+            "Device type \"R-3 Serie\" identified!\n\nThe inputs of the cards 6-8 will "
+            "be deleted!\n\nContinue?",
+            IDYES);
+        (window.*run)();
+        host.VerifyAllUsed();
+        EXPECT_EQ(Unit(0).UnitType(), 0);
+        EXPECT_EQ(ShownSlotCount, 5);
+        EXPECT_EQ(Card(0, 6).Type(), 0);
+        EXPECT_EQ(Card(0, 0).Type(), 64);
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadCardsTest, ReadSystemLeavesTheHiddenSlotsOfTheShownUnitAlone) {
     // Unit 0, an R-3, is shown again after unit 1, an R-6 with a card in slot 6. The rows
     // unit 1 filled are hidden again: neither Close nor an editor's opening writes their
