@@ -119,11 +119,14 @@ void SetOutputProgramNames(int o, const std::vector<std::string>& names) {
         else
             d.SetProgramName(o, k, name);
     };
-    for (int k = 0; k < room; ++k) set(k, "");
+    // The list is emptied when its first name is written: an output that shows no named
+    // service (an input without signal at the read, nothing selected) keeps the names it has.
     int written = 0;
     for (const std::string& name : names) {
         if (written == room) break;
         if (name.empty()) continue;
+        if (written == 0)
+            for (int k = 0; k < room; ++k) set(k, "");
         set(written++, name.substr(0, 20));
     }
 }

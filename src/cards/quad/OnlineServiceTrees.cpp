@@ -312,8 +312,7 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
     }
     const uint64_t rate = output.total + siRate_;
     tree.SetItemText(root, RootText(d.U16(id + 4), d.U16(id + 6), ratesShown_, rate));
-    // Every rebuild after a read names what the output carries now, nothing when it carries
-    // nothing.
+    // Every rebuild after a read names what the output carries now.
     if (rebuild) SetOutputProgramNames(o, names);
     // 4. A service ID that leaves the output twice is red.
     for (OutputServiceItem& a : services) {

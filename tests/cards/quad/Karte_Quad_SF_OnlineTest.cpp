@@ -316,17 +316,35 @@ TEST_F(OnlineServiceTest, OutputTreeNamesAndBypass) {
     for (HTREEITEM h : OutputTree().Children(OutputTree().GetRootItem()))
         EXPECT_EQ(OutputTree().GetItemColor(h), 0x0000FFu);
     EXPECT_EQ(page.OutputServices().size(), 2u);
-    // Nothing selected any more: the names go as well.
+    // Nothing selected any more: the names stay until a named service takes the list.
     ClickBox(InputTree(), InputTree().GetRootItem());
     ClickBox(InputTree(), InputTree().GetRootItem());
     EXPECT_TRUE(OutputTree().Children(OutputTree().GetRootItem()).empty());
-    EXPECT_EQ(Rec().ProgramName(0, 0), "");
-    EXPECT_EQ(Rec().ProgramName(0, 1), "");
+    EXPECT_EQ(Rec().ProgramName(0, 0), "Eins");
+    EXPECT_EQ(Rec().ProgramName(0, 1), "Radio");
     // Output B1.
     page.Inner().SetActivePage(2);
     Tick();
     EXPECT_EQ(Texts(OutputTree(2)), (std::vector<std::string>{"Bypass: Input B"}));
     EXPECT_TRUE(OutputTree(2).GetItemBold(OutputTree(2).GetRootItem()));
+}
+
+// A read that finds nothing for an output (its input off or without signal, a pass filter
+// without entries) leaves the output's planned program names: the next Program card sent
+// them empty.
+TEST_F(OnlineServiceTest, OutputsThatShowNoServiceKeepTheirProgramNames) {
+    Prepare();  // inputs A and B in use, C and D not
+    StoreFilter(0, false, {0x101});
+    StoreFilter(1, false, {});
+    Rec().SetProgramName(1, 0, "ProgB");   // output A2, in the card record
+    Data().SetProgramName(3, 0, "ProgD");  // output B2, in the data area
+    Open();
+    Read();
+    Revisit();
+    EXPECT_EQ(Rec().ProgramName(0, 0), "Eins");
+    EXPECT_EQ(Rec().ProgramName(0, 1), "");
+    EXPECT_EQ(Rec().ProgramName(1, 0), "ProgB");
+    EXPECT_EQ(Data().ProgramName(3, 0), "ProgD");
 }
 
 // Alt+E on a tab exports the stream information of every input.
@@ -428,8 +446,13 @@ TEST(OnlineServiceRoutingTest, ProgramNamesKeepNineCutToTwenty) {
         EXPECT_EQ(name(0), "A name that is longe");
         EXPECT_EQ(name(1), "S0");
         EXPECT_EQ(name(8), "S7");
-        SetOutputProgramNames(o, {});
-        EXPECT_EQ(name(0), "");
+        // No named service: the list stays; the first name empties it.
+        SetOutputProgramNames(o, {"", ""});
+        EXPECT_EQ(name(0), "A name that is longe");
+        SetOutputProgramNames(o, {"", "New"});
+        EXPECT_EQ(name(0), "New");
+        EXPECT_EQ(name(1), "");
+        EXPECT_EQ(name(8), "");
     }
 }
 
