@@ -359,6 +359,9 @@ TEST_F(HeadEndStatusTest, CardByCardUnitsKeepTheNibblesTheirFlagsSay) {
         {"two channels, whole bytes", kAnalog, 0x00, 0x00, 0, 0x25, 0x33, 0x25, 0x33, true},
         {"channel B high nibble", kAnalog, 0x00, 0x10, 0, 0x25, 0x33, 0x25, 0x30, true},
         {"channel B whole byte for 0x75", kAnalog, 0x00, 0x10, 0x75, 0x25, 0x33, 0x25, 0x33, true},
+        // Cards of type 112 and above keep channel B's flags in the long part of the record.
+        {"type 122, channel B high nibble", 122, 0x00, 0x10, 0, 0x25, 0x33, 0x25, 0x30, true},
+        {"type 122, channel A high nibble", 122, 0x10, 0x00, 0, 0x25, 0x33, 0x20, 0x33, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
