@@ -386,8 +386,11 @@ void FTP_DownloadDlg::OnDeleteSelected() {
 }
 
 void FTP_DownloadDlg::OnServerSettings() {
-    EditFtpServerSettings(this);
-    ReadFtpSettings(m_Server, m_Directory, m_User, m_Password);
+    FtpServerTexts texts = EditFtpServerSettings(this);
+    m_Server = std::move(texts.server);
+    m_Directory = std::move(texts.directory);
+    m_User = std::move(texts.user);
+    m_Password = std::move(texts.password);
 }
 
 void FTP_DownloadDlg::ColourItems() {

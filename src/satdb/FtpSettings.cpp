@@ -70,11 +70,12 @@ bool WriteFtpSettings(std::string& directory, std::string& server, std::string& 
         std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0600);
 }
 
-void EditFtpServerSettings(Window* owner) {
+FtpServerTexts EditFtpServerSettings(Window* owner) {
     FTP_ServerDlg dialog;
     ReadFtpSettings(dialog.m_Server, dialog.m_Directory, dialog.m_User, dialog.m_Password);
     dialog.DoModal(owner);
     WriteFtpSettings(dialog.m_Directory, dialog.m_Server, dialog.m_Password, dialog.m_User);
+    return {dialog.m_Server, dialog.m_Directory, dialog.m_User, dialog.m_Password};
 }
 
 }  // namespace koprana

@@ -28,8 +28,14 @@ void ReadFtpSettings(std::string& server, std::string& directory, std::string& u
 bool WriteFtpSettings(std::string& directory, std::string& server, std::string& password,
                       std::string& user);
 
+struct FtpServerTexts {
+    std::string server, directory, user, password;
+};
+
 // "FTP-Server settings" of the download dialog: read the settings, let the person edit them
-// in the FTP-Server dialog and write back what the dialog holds, however it was closed.
-void EditFtpServerSettings(Window* owner);
+// in the FTP-Server dialog and write back what the dialog holds, however it was closed. The
+// texts written are returned: the download goes on with them also when the file could not be
+// written.
+FtpServerTexts EditFtpServerSettings(Window* owner);
 
 }  // namespace koprana

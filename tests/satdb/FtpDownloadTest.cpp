@@ -491,6 +491,29 @@ TEST_F(FtpDownloadTest, ConnectionAndDirectoryFailuresNameTheServer) {
     dlg->Press(IDC_FTP_DOWNLOAD);
 }
 
+// Settings typed in the server dialog are what the download connects to, also when the
+// settings file cannot be written: the dialog read the old file back and went on with the
+// server the person had just replaced.
+TEST_F(FtpDownloadTest, TypedServerSettingsServeTheDownloadWhenTheFileCannotBeWritten) {
+    std::string s = "127.0.0.1:1", d = "SAT", p = "morab", u = "anonymous";
+    ASSERT_TRUE(WriteFtpSettings(d, s, p, u));
+    const std::string before = dir.Read(kFtpSettingsFile);
+    Open(false);
+    host.ExpectDialog(IDD_FTP_SERVER, [](Dialog& sd) {
+        sd.Ctrl<Edit>(IDC_FTP_SERVER).UserType("127.0.0.1:2");
+        FailNextAtomicWriteAfter(0);
+        sd.Press(IDOK);
+    });
+    dlg->Press(IDC_FTP_SETTINGS);
+    host.VerifyAllUsed();
+    EXPECT_EQ(before, dir.Read(kFtpSettingsFile));
+    host.ClearPrompts();
+    host.Expect("Connection error!", IDOK);
+    dlg->Press(IDC_FTP_REFRESH);
+    ASSERT_EQ(1u, host.Prompts().size());
+    EXPECT_EQ("The FTP-Server could not be connected!\n\n127.0.0.1:2", host.Prompts()[0].text);
+}
+
 TEST_F(FtpDownloadTest, TheTimerClearsTheSelectionWhenThePointerIsNotOnAnItem) {
     LocalFile("A.sat", "a", 0);
     Open(false);
