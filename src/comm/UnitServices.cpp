@@ -72,6 +72,25 @@ int IdentifyBaseUnit(Window* window) {
     return 1;
 }
 
+int ProgramUnitSettingsNow(Window* window, int unit) {
+    if (unit < 0 || unit >= kUnitCount) return 0;
+    uint8_t& unitType = Unit(unit).UnitType();
+    const uint8_t planned = unitType;
+    if (IdentifyBaseUnit(window) != 1) return 0;
+    // An twin has no such settings to write: the write would do nothing and the
+    // person would be told it was done.
+    if (unitType < 1 || unitType > 3) {
+        unitType = planned;
+        MessageBox(window, "The connected device is incompatible!", "Information",
+                   MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    if (PowerSupplyConfig(window, unit, 0x51, 1) != 1) return 0;
+    MessageBox(window, "Parameters programmed successfully!", "Information",
+               MB_OK | MB_ICONINFORMATION);
+    return 1;
+}
+
 int ReadCardStatus(int unit, Window* window, int slot, bool check) {
     if (unit < 0 || unit >= kUnitCount || slot < 0 || slot >= kSlotCount) return 0;
     uint8_t b[160] = {};

@@ -221,10 +221,7 @@ void BaseUnitConfiguration::ProgramConfiguration() {
 
 void BaseUnitConfiguration::ProgramChangesNow() {
     if (!Store()) return;
-    if (IdentifyBaseUnit(this) != 1) return;
-    if (PowerSupplyConfig(this, unit_, 0x51, 1) != 1) return;
-    MessageBox(this, "Parameters programmed successfully!", "Information",
-               MB_OK | MB_ICONINFORMATION);
+    if (ProgramUnitSettingsNow(this, unit_) != 1) return;
     GetDlgItem(IDC_BUC_PROGRAM_CHANGES)->ShowWindow(SW_HIDE);
 }
 

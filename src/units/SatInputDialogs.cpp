@@ -290,10 +290,7 @@ void SAT_EingangM24Dlg::OnOK() {
 
 void SAT_EingangM24Dlg::ProgramChangesNow() {
     if (!Store()) return;
-    if (IdentifyBaseUnit(this) != 1) return;
-    if (PowerSupplyConfig(this, unit_, 0x51, 1) != 1) return;
-    MessageBox(this, "Parameters programmed successfully!", "Information",
-               MB_OK | MB_ICONINFORMATION);
+    if (ProgramUnitSettingsNow(this, unit_) != 1) return;
     GetDlgItem(IDC_SIM_PROGRAM_CHANGES)->ShowWindow(SW_HIDE);
 }
 

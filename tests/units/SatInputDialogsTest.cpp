@@ -330,6 +330,31 @@ TEST_F(SatInputDialogsTest, MultiswitchGroupsOfTheOlderDialog) {
     EXPECT_EQ(Unit(0).multiswitch.U8(MultiswitchData::Installed(1)), 1);
 }
 
+// An R-3 or an R-1 twin answering where the plan has an M24 has no such settings: the write
+// did nothing, the person was told it was done, and the plan became the other unit type.
+TEST_F(SatInputDialogsTest, ProgramChangesNowRefusesAUnitWithoutTheseSettings) {
+    for (uint16_t device : {uint16_t{0x6001}, uint16_t{0x6006}}) {
+        SCOPED_TRACE(device);
+        ResetProjectData();
+        headEnd = sim::HeadEnd();
+        sim::BaseUnit& unit = AddUnit(0, 4, 1);
+        unit.deviceType = device;
+        RunM24([&](SAT_EingangM24Dlg& d) {
+            Combo(d, SatInputM24SatelliteId(0)).UserSelect(1);
+            headEnd.ClearReceived();
+            host.Expect("The connected device is incompatible!", IDOK);
+            d.Press(IDC_SIM_PROGRAM_CHANGES);
+            host.VerifyAllUsed();
+            EXPECT_TRUE(d.GetDlgItem(IDC_SIM_PROGRAM_CHANGES)->IsWindowVisible());
+            d.Press(IDCANCEL);
+        });
+        std::vector<int> commands;
+        for (const Bytes& t : headEnd.Received()) commands.push_back(t[4]);
+        EXPECT_EQ(commands, (std::vector<int>{0x42, 0x40}));
+        EXPECT_EQ(Unit(0).UnitType(), 1);
+    }
+}
+
 TEST_F(SatInputDialogsTest, ProgramChangesNowSendsTheUnitSettings) {
     sim::BaseUnit& unit = AddUnit(0, 4, 1);
     unit.deviceType = 0x6004;
