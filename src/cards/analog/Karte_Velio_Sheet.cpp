@@ -305,8 +305,11 @@ int Karte_Velio_Sheet::FindStoredService(int p) const {
     const CardRecord& rec = Record();
     const uint16_t id = rec.U16(ServiceId(p));
     const bool tunerB = (rec.U8(velio::Entry(p)) & 0x04) != 0;
+    // The lists leave out services without a name: one of them found here would select
+    // nothing, so the list's first service would stand for the program and be stored.
     for (size_t k = 0; k < m_Services.size(); ++k)
-        if (m_Services[k].serviceId == id && ((m_Services[k].tuner & 0x80) != 0) == tunerB)
+        if (m_Services[k].serviceId == id && ((m_Services[k].tuner & 0x80) != 0) == tunerB &&
+            !m_Services[k].name.empty())
             return static_cast<int>(k);
     return -1;
 }

@@ -97,6 +97,22 @@ TEST_F(KarteVelioSearchTest, SearchReadsTheNamesInTheFormOfTheCardVersion) {
     }
 }
 
+// A program whose service the card reports only without a name is shown as not found, with
+// its stored name: the lists leave such services out, so the list's first service was shown
+// and Close stored its name and tuner over the program.
+TEST_F(KarteVelioSearchTest, AServiceFoundWithoutANameKeepsTheStoredProgram) {
+    Searchable(221, 0x29);
+    Rec().SetProgramName(0, 0, "Bayern 2");
+    Rec().SetU16(622, 0x6A02);  // reported on tuner A without a name
+    Karte_Velio_Sheet& d = Open();
+    Search(true);
+    EXPECT_EQ("! [A] Bayern 2", Selected(ProgramPage(), kVelioProgramRows[0].services));
+    d.Press(IDOK);
+    EXPECT_EQ("Bayern 2", Rec().ProgramName(0, 0));
+    EXPECT_EQ(0x6A02, Rec().U16(622));
+    EXPECT_EQ(0, Rec().U8(34) & 0x04);
+}
+
 TEST_F(KarteVelioSearchTest, TunersWithoutSignal) {
     // Both without signal: the search does not start.
     sim::Card& card = Searchable(221, 0x29);
