@@ -115,6 +115,11 @@ TEST_F(XmlReplyParserTest, DualSwitchedNeedsTheModulatorFirst) {
     // The mode is reset even without the element.
     Parse(kXmlDecoder, 1, "<decoder num=\"2\"></decoder>");
     EXPECT_EQ(P(1).AudioMode(), 0);
+    // A mark left by another card whose read broke off before its decoder does not count.
+    const std::string other = Doc("read", modulator);
+    XmlReplyParser(kUnit, kSlot + 1, 0, kXmlModulator, 0, other.c_str());
+    Parse(kXmlDecoder, 0, decoder);
+    EXPECT_EQ(P(0).AudioMode(), 2);
 }
 
 TEST_F(XmlReplyParserTest, OsdColoursPositionsAndModulatorValues) {
