@@ -276,6 +276,9 @@ void R_SystemDlg::ShowUnitVersion() {
 void R_SystemDlg::OnOK() {
     StoreSlotTexts();
     compact_ = 0;
+    // The idle close of the COM port runs on this window's timer: without the window the
+    // port would stay held until the project is closed, and no other program could use it.
+    CloseSerialPort();
     UpdateData(true);
     if (owner_) {
         PostToOwner(WM_SYSTEM_WINDOW_CLOSED);

@@ -518,6 +518,21 @@ TEST_F(UnitReadCardsTest, AReadAfterAnIncompatibleDeviceAdaptsTheWindow) {
     }
 }
 
+// The window's timer is what closes an idle COM port: closing the window lets the port go at
+// once, so that another program can use it.
+TEST_F(UnitReadCardsTest, ClosingTheWindowReleasesTheComPort) {
+    PlaceCard(0, 0, 64);
+    Open();
+    EXPECT_EQ(Request(0, 0xE8, 0), 0);
+    const int opened = opens;
+    EXPECT_EQ(Request(0, 0xE8, 0), 0);
+    EXPECT_EQ(opens, opened) << "the port stays open while the window is";
+    window.Press(IDC_BU_CLOSE);
+    host.Pump();
+    EXPECT_EQ(Request(0, 0xE8, 0), 0);
+    EXPECT_EQ(opens, opened + 1);
+}
+
 TEST_F(UnitReadCardsTest, ReadSystemLeavesTheHiddenSlotsOfTheShownUnitAlone) {
     // Unit 0, an R-3, is shown again after unit 1, an R-6 with a card in slot 6. The rows
     // unit 1 filled are hidden again: neither Close nor an editor's opening writes their
