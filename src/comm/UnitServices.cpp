@@ -76,7 +76,13 @@ int ProgramUnitSettingsNow(Window* window, int unit) {
     if (unit < 0 || unit >= kUnitCount) return 0;
     uint8_t& unitType = Unit(unit).UnitType();
     const uint8_t planned = unitType;
-    if (IdentifyBaseUnit(window) != 1) return 0;
+    // The identification takes the type that answers into the plan, also when it then
+    // refuses (an R-3 while a card 6-8 is the current one): the plan is not this dialog's
+    // to change.
+    if (IdentifyBaseUnit(window) != 1) {
+        unitType = planned;
+        return 0;
+    }
     // An twin has no such settings to write: the write would do nothing and the
     // person would be told it was done.
     if (unitType < 1 || unitType > 3) {

@@ -25,8 +25,8 @@ void CheckTwinFirmwareUpdate(Window* window, int unit, int slot, bool thisSlotOn
 int PowerSupplyConfig(Window* window, int unit, int request, int force);
 // "Program changes now" of the unit's dialogs: identifies the unit CurrentUnit (`unit`) and
 // writes its settings at once, then says so. Another kind of device at the address, one
-// without these settings, is refused as incompatible and the unit keeps its planned type.
-// 1 programmed, 0 not (the message has been shown).
+// without these settings, is refused as incompatible; the unit keeps its planned type
+// whenever nothing was programmed. 1 programmed, 0 not (the message has been shown).
 int ProgramUnitSettingsNow(Window* window, int unit);
 
 }  // namespace koprana

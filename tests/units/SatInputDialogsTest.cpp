@@ -353,6 +353,20 @@ TEST_F(SatInputDialogsTest, ProgramChangesNowRefusesAUnitWithoutTheseSettings) {
         EXPECT_EQ(commands, (std::vector<int>{0x42, 0x40}));
         EXPECT_EQ(Unit(0).UnitType(), 1);
     }
+    // With a card 6-8 the current one, the identification itself refuses the R-3.
+    ResetProjectData();
+    headEnd = sim::HeadEnd();
+    AddUnit(0, 4, 1).deviceType = 0x6001;
+    CurrentCard = 5;
+    RunM24([&](SAT_EingangM24Dlg& d) {
+        Combo(d, SatInputM24SatelliteId(0)).UserSelect(1);
+        host.Expect("R-3 Serie identified!\n\nThe cards 6-8 will be ignored!", IDOK);
+        d.Press(IDC_SIM_PROGRAM_CHANGES);
+        host.VerifyAllUsed();
+        d.Press(IDCANCEL);
+    });
+    EXPECT_EQ(Unit(0).UnitType(), 1);
+    CurrentCard = 0;
 }
 
 TEST_F(SatInputDialogsTest, ProgramChangesNowSendsTheUnitSettings) {
