@@ -271,7 +271,9 @@ void Karte_Velio_Sheet::LoadInputPage() {
             ShowInputSelection(page.Ctrl<ComboBox>(k.input), ch);
             FormatStoredFrequency(ch, text, 1);
             page.SetDlgItemText(k.symbolRate, text);
-            SelectFecCombo(page.Ctrl<ComboBox>(k.viterbi), ch, 0);
+            // "auto" (code 0) is the list's first entry: without the preset it showed no
+            // entry, and Close stored 3/4 for it.
+            SelectFecCombo(page.Ctrl<ComboBox>(k.viterbi), ch, 1);
         }
     }
 }

@@ -179,6 +179,24 @@ TEST_F(KarteVelioTest, ServiceTextGivesNameAndTuner) {
     }
 }
 
+// A tuner's Viterbi rate "auto" (code 0) survives showing and Close, as every other rate
+// does: the list showed no entry for it and Close stored 3/4, which Program card sent.
+TEST_F(KarteVelioTest, AutoViterbiRateSurvivesClose) {
+    Unit(0).UnitType() = 2;
+    Fm(221);
+    Rec().U8(28) = 0x11;
+    Rec().U8(834) = 0x12;
+    Rec().U8(42) = 0x00;
+    Rec().U8(844) = 0x00;
+    for (int round = 0; round < 2; ++round) {
+        Karte_Velio_Sheet& d = Open();
+        EXPECT_EQ(0, Combo(InputPage(), IDC_VI_VITERBI_A).GetCurSel());
+        d.Press(IDOK);
+        EXPECT_EQ(0x00, Rec().U8(42));
+        EXPECT_EQ(0x00, Rec().U8(844));
+    }
+}
+
 TEST_F(KarteVelioTest, InputPageLayoutsByTunerKind) {
     // Satellite: frequency, input, symbol rate with its fifth digit, Viterbi rate.
     Unit(0).UnitType() = 2;
