@@ -185,7 +185,9 @@ void Karte_D_Twin4_Sheet::ShowChannelPage(int ch) {
         const uint8_t mode = rec.U8(f.fec);
         search.SetCurSel(mode == 0x00 ? 1 : mode == 0xFF ? 2 : 0);
     } else {
-        SelectFecCombo(viterbi, ch, 0);
+        // "auto" (code 0) is the list's first entry: without the preset it showed no entry
+        // or the other channel's, and the collect stored that.
+        SelectFecCombo(viterbi, ch, 1);
         search.SetCurSel(1);
         search.EnableWindow(false);
     }

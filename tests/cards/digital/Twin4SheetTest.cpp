@@ -168,6 +168,25 @@ TEST_F(Twin4Test, ShowAndCollectGiveTheRecordBackWithChannelBsOutputBytesUntouch
             }
 }
 
+// A Viterbi rate "auto" (code 0) survives showing and OK on both channels: the list showed
+// no entry for it (or the other channel's) and the collect stored 3/4, which Program sent.
+TEST_F(Twin4Test, AutoViterbiRateSurvivesOk) {
+    for (int type : {117, 118}) {
+        SCOPED_TRACE(type);
+        Twin4(static_cast<uint8_t>(type));
+        Rec().U8(42) = 0x00;
+        Rec().U8(844) = 0x00;
+        Karte_D_Twin4_Sheet& d = Open();
+        d.Sheet()->SetActivePage(1);
+        d.Sheet()->SetActivePage(0);
+        d.Press(IDOK);
+        host.VerifyAllUsed();
+        EXPECT_EQ(0x00, Rec().U8(42));
+        EXPECT_EQ(0x00, Rec().U8(844));
+        if (d.HasHandle()) d.DestroyWindow();
+    }
+}
+
 TEST_F(Twin4Test, ChannelAsRfFilterShownOnPageBKeepsWhatWasChosenThere) {
     struct Case {
         const char* what;
