@@ -246,6 +246,13 @@ void CardEditor::FinalStep(Command command, bool ok) {
     if (plan_.clearQuietStatus) QuietDeviceStatus = 0;
 }
 
+void CardEditor::NameOutputsAndTransponders() {
+    for (int output = 0; output < plan_.outputs; ++output)
+        OutputChannelText(output, CurrentUnit, CurrentCard, plan_.outputNameFlag);
+    for (int channel = 0; channel < SatelliteChannels(); ++channel)
+        MatchCardTransponder(channel, plan_.transponderMatchMode);
+}
+
 bool CardEditor::IdentifyUnit() {
     if (plan_.checkInterfaceFirst && CheckInterface(this) == 0) return false;
     return IdentifyBaseUnit(this) != 0;
@@ -334,10 +341,7 @@ void CardEditor::ReadCard() {
         if (check < 0) return;
         if (check == 1) SetProgress(plan_.readAfterCheck);
         if (check == 1 && ReadExtras() == 1) {
-            for (int output = 0; output < plan_.outputs; ++output)
-                OutputChannelText(output, CurrentUnit, CurrentCard, plan_.outputNameFlag);
-            for (int channel = 0; channel < SatelliteChannels(); ++channel)
-                MatchCardTransponder(channel, plan_.transponderMatchMode);
+            NameOutputsAndTransponders();
             SetProgress(100);
             ShowRecord();
             ok = true;

@@ -91,6 +91,12 @@ protected:
     virtual int ReadExtras() { return 1; }
     // Read card: the satellite channels to match against the unit's transponders.
     virtual int SatelliteChannels() const { return 0; }
+    // Read card: names the outputs by their channels and the satellite channels by their
+    // transponders, from the frequencies in the record. The frame does it when the reads are
+    // done; an editor whose record holds the card's frequencies before reads that may still
+    // fail does it there too, so that a read breaking off leaves no label of the plan beside
+    // the card's frequency.
+    void NameOutputsAndTransponders();
     // Program card: version limits (the installed record is the scratch read of the
     // installed-card form; the project's record in the card-info form), then the editor's
     // transfers. 1 go on, 0 stop.

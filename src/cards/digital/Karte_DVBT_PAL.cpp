@@ -369,6 +369,7 @@ int Karte_DVBT_PAL::ReadExtras() {
     PalReceiver rx = Receiver();
     if (rx.Send(0x20) != 0) return 0;
     r.U8(kTvNorm) = subcmd::Data(0);
+    NameOutputsAndTransponders();
     SetProgress(75);
     // From here the record holds the card's values: every way out shows them.
     if (rx.ReadProgramName(0, r.Bytes() + kProgramName, true) != 1) {

@@ -227,6 +227,29 @@ TEST_F(KarteDvbtPalTest, PalOutputLabelNamesTheChannelOfTheVisionCarrier) {
     }
 }
 
+// A Read card that breaks off after the card's record came names the output by the card's
+// frequency: the planned label stayed beside the card's frequency, and Escape stored both.
+TEST_F(KarteDvbtPalTest, AReadThatBreaksOffNamesTheOutputByTheCardsFrequency) {
+    const BuiltInChannelTable channels;
+    Receiver(105);
+    Rec().SetLabel(0, "K 21");
+    SimCard().config[37 - 26] = 0x55;  // the card runs on K 31
+    SimCard().config[36 - 26] = 0x12;
+    clock.Advance(5000);
+    Open();
+    // The norm is answered, the program name is not.
+    headEnd.Inject(sim::Fault::On(0xE7, static_cast<uint8_t>(kSlot + 1),
+                                  sim::Fault::After(1, sim::Fault::NoAnswer(1000))));
+    host.Expect("Interface Error!", IDNO);
+    editor_->Press(IDC_DP_READ);
+    host.VerifyAllUsed();
+    headEnd.ClearFaults();
+    EXPECT_EQ(Rec().U8(37), 0x55);
+    EXPECT_EQ(Rec().Label(0), "K 31");
+    editor_->Press(IDCANCEL);
+    EXPECT_EQ(Rec().Label(0), "K 31");
+}
+
 TEST_F(KarteDvbtPalTest, StatusTextsForcedAndNot) {
     struct Case {
         uint8_t status;
