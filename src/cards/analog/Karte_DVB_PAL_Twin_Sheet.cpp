@@ -264,7 +264,8 @@ void Karte_DVB_PAL_Twin_Sheet::OnFinalStep(Command command, bool ok) {
 void Karte_DVB_PAL_Twin_Sheet::OnSignalQuality() {
     if (Busy()) return;
     BitfehlermessungDlg dialog;
-    dialog.m_Input = ActiveChannel();
+    // Channel B's quality only from page B: the ASI page measures channel A.
+    dialog.m_Input = Sheet()->GetActiveIndex() == 1 ? 1 : 0;
     dialog.DoModal(this);
     ShowChannelStatus(0);
     ShowChannelStatus(1);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PalTwinFixture.h"
+#include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/TestDispatcher.h"
 #include "project/CardHelpers.h"
+#include "resources/SignalQualityTemplates.h"
 
 namespace koprana {
 namespace {
@@ -385,6 +388,26 @@ TEST_F(PalTwinSequencesTest, CiIncompatibleOnChannelAAndTheDialogsOfThePages) {
     host.ExpectDialog(0, [](Dialog& d) { d.Press(IDCANCEL); });
     editor_->Press(IDC_DPT_SIGNAL_QUALITY);
     host.VerifyAllUsed();
+}
+
+// Check signal quality measures channel B from page B only: on the ASI page of an ASI-output
+// card it measured channel B although that page belongs to channel A's output.
+TEST_F(PalTwinSequencesTest, SignalQualityMeasuresChannelBOnlyFromPageB) {
+    Twin(129);
+    clock.Advance(5000);
+    Open();
+    for (const auto& [page, channel] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{2, 0}}) {
+        SCOPED_TRACE(page);
+        editor_->Sheet()->SetActivePage(page);
+        int input = -1;
+        host.ExpectDialog(IDD_SIGNAL_QUALITY, [&](Dialog& d) {
+            input = static_cast<BitfehlermessungDlg&>(d).m_Input;
+            d.EndDialog(IDCANCEL);
+        });
+        editor_->Press(IDC_DPT_SIGNAL_QUALITY);
+        host.VerifyAllUsed();
+        EXPECT_EQ(input, channel);
+    }
 }
 
 TEST_F(PalTwinSequencesTest, ProgramCardOverARealTerminal) {
