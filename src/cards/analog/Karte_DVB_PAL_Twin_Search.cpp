@@ -112,7 +112,8 @@ void Karte_DVB_PAL_Twin_Sheet::SearchChannel(int channel) {
     programs.SetCurSel(std::max(entry, 0));
     DelayMs(1000);
     if (count == 1) DelayMs(5000);
-    const int number = PalReceiver::ProgramNumberOf(programs, programs.GetCurSel());
+    // No program with a name: the card's first one, not a number it never gave.
+    const int number = std::max(1, PalReceiver::ProgramNumberOf(programs, programs.GetCurSel()));
     if (rx.Send(0x01, static_cast<uint8_t>(number)) != 0) return SearchEnd();
     DelayMs(400);
     WaitWhileServiceMissing(1, channel);

@@ -512,7 +512,8 @@ void Karte_DVBT_PAL::OnChannelSearch() {
             area.StatusByte(CurrentCard, 0) &= 0x02;
             if (!(area.StatusByte(CurrentCard, 0) & 0x02)) break;
         }
-        const int number = PalReceiver::ProgramNumberOf(programs, selectedProgram_);
+        // No program with a name: the card's first one, not a number it never gave.
+        const int number = std::max(1, PalReceiver::ProgramNumberOf(programs, selectedProgram_));
         if (rx.Send(0x01, static_cast<uint8_t>(number)) != 0) return SearchFinalStep();
         ShowStatusTexts(true);
         Invalidate();

@@ -74,6 +74,18 @@ TEST_F(PalTwinSearchTest, OneProgramOnEitherChannel) {
     }
 }
 
+// Programs that all come without a name: the card is set to its first program, not to
+// program 0, which it never listed.
+TEST_F(PalTwinSearchTest, ProgramsWithoutNamesSelectTheFirstProgram) {
+    Ready(212);
+    auto& ch = Rx().channels[0];
+    ch.multiplex = {Program{"", 0, {}, {}}, Program{"", 1, {}, {}}};
+    ch.selected = 2;
+    Search(0);
+    EXPECT_EQ(P(0).Combo(IDC_DPTP_PROGRAMS).GetCount(), 0);
+    EXPECT_EQ(ch.selected, 1);
+}
+
 TEST_F(PalTwinSearchTest, ThePreviouslyTunedProgramIsSelectedAgain) {
     Ready(213);
     Rx().channels[1].selected = 3;

@@ -449,6 +449,21 @@ TEST_F(KarteDvbtPalTest, ChannelSearchListsTheNamedProgramsWithTheirNumbers) {
     EXPECT_EQ(ch.audio, 1);
 }
 
+// Programs that all come without a name: the card is set to its first program, not to
+// program 0, which it never listed.
+TEST_F(KarteDvbtPalTest, ChannelSearchOfProgramsWithoutNamesSelectsTheFirst) {
+    Receiver(105);
+    auto& ch = Rx().channels[0];
+    ch.multiplex = {Program{"", 0, {{257, "deu"}}, {}}, Program{"", 1, {{301, "deu"}}, {}}};
+    ch.selected = 2;
+    clock.Advance(5000);
+    Open();
+    host.AnswerUnexpectedCautiously(true);
+    editor_->Press(IDC_DP_SEARCH);
+    EXPECT_EQ(Combo(IDC_DP_PROGRAMS).GetCount(), 0);
+    EXPECT_EQ(ch.selected, 1);
+}
+
 TEST_F(KarteDvbtPalTest, ChannelSearchFindsTheProgramTunedBefore) {
     Receiver(106);
     Rx().channels[0].selected = 3;
