@@ -163,9 +163,8 @@ int DecodeCardRecord(int unit, int slot, uint8_t request, const uint8_t* a, uint
     }
     // A record read aside keeps channel B's flag bytes as well when the answer carries them:
     // the head-end status asks them whether channel B's output is switched off.
-    if (installed >= 112 && !intoProject && a[2] >= 32) put(833, 21, 3);
+    if (installed >= 112 && (intoProject || a[2] >= 32)) put(833, 21, 3);
     if (installed >= 112 && intoProject) {
-        put(833, 21, 3);
         if (!InRange(type, 154, 156)) put(842, 24, 3);
         if (type != 251 && type != 252) put(845, 27, 3);
         put(848, 30, 4);

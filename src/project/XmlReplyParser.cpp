@@ -22,11 +22,10 @@ namespace koprana {
 
 namespace {
 
-// Set by a modulator section whose audio_dual_mode is "switched", read and cleared by the
-// decoder section of the same number of the same card (its data area): a mark left by a
-// card whose read broke off must not turn another card's dual audio into switched.
-bool DualSwitchedMark[4];
-const CardDataArea* DualSwitchedArea[4];
+// The card (its data area) whose modulator section said audio_dual_mode "switched", read and
+// cleared by the decoder section of the same number of that card: a mark left by a card whose
+// read broke off must not turn another card's dual audio into switched.
+const CardDataArea* DualSwitchedBy[4];
 
 using Node = XmlElementHandle;
 
@@ -149,11 +148,10 @@ void ReadDecoder(const Node& s, CardDataArea& area, int k) {
     if (const char* v = Value(s, "audio_mode")) {
         const int mode = IndexOf(kXmlAudioModes, 7, v);
         p.AudioMode() = static_cast<uint8_t>(mode < 0 ? 0 : mode);
-        if (mode == QuadTcOutputRecord::kDual && DualSwitchedMark[k] &&
-            DualSwitchedArea[k] == &area)
+        if (mode == QuadTcOutputRecord::kDual && DualSwitchedBy[k] == &area)
             p.AudioMode() = QuadTcOutputRecord::kDualSwitched;
     }
-    DualSwitchedMark[k] = false;
+    DualSwitchedBy[k] = nullptr;
     StoreText(d, D::kServiceName, D::kServiceNameWidth, s, "serv_name");
     if (auto v = Int(s, "sid")) d.SetServiceId(static_cast<uint16_t>(*v));
     if (auto v = Int(s, "pcr")) d.SetU16(D::kPcrPid, static_cast<uint16_t>(*v));
@@ -299,10 +297,7 @@ void ReadModulator(const Node& s, CardRecord& r, CardDataArea& area, int k, bool
         if (auto v = Int(s, a.deviation))
             p.Deviation(i) = static_cast<uint8_t>(static_cast<unsigned>(*v) + 20u);
     }
-    if (auto v = Flag(s, "audio_dual_mode", "switched")) {
-        DualSwitchedMark[k] = *v;
-        DualSwitchedArea[k] = &area;
-    }
+    if (auto v = Flag(s, "audio_dual_mode", "switched")) DualSwitchedBy[k] = *v ? &area : nullptr;
     if (const char* v = Value(s, "picture_carrier_frequency")) {
         // The writer adds 0.05 MHz, so truncation gives back the stored tenths.
         const uint16_t bcd = ClampBcd(TruncateToInt(ParseXmlFloat(v) * 10.0f));
