@@ -178,6 +178,10 @@ int Karte_A_TWIN_Sheet::ReadExtras() {
     SetProgress(30);
     // The switching times of the satellite receivers (the others have none).
     if (ExtendedCardCommand(slot, unit, this, 0xA0, 0) == 0) return 0;
+    // The record holds the card's output frequencies now: name them before the level and
+    // status reads, so that a read breaking off there does not leave the planned labels and
+    // program names beside the card's frequencies.
+    NameOutputsAndTransponders();
     if (ReadRfLevelAdjust(this, unit, slot) != 0) return 0;
     SetProgress(100);
     return ReadCardStatus(unit, this, slot, false) == 0 ? 1 : 0;

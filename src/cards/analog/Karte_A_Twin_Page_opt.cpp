@@ -92,16 +92,20 @@ int Karte_A_Twin_Page_opt::Collect() {
         const char* refusal;
     } const times[] = {{IDC_KATO_TIME1, 256, "The 1. switch time is invalid!"},
                        {IDC_KATO_TIME2, 258, "The 2. switch time is invalid!"}};
+    const bool switching = IsDlgButtonChecked(IDC_KATO_SWITCHING) == BST_CHECKED;
     std::string digits[2];
     for (int i = 0; i < 2; ++i) {
         digits[i] = TimeDigits(GetDlgItemText(times[i].id));
-        if (digits[i].empty()) {
+        // With switching off the fields cannot be edited: a card that never had its times
+        // set ("??:??") keeps them as they are instead of blocking Close.
+        if (digits[i].empty() && switching) {
             MessageBox(this, times[i].refusal, cardtext::kWrongInput, MB_OK);
             return 0;
         }
     }
-    rec.U8(kSwitching) = IsDlgButtonChecked(IDC_KATO_SWITCHING) == BST_CHECKED ? 1 : 0;
+    rec.U8(kSwitching) = switching ? 1 : 0;
     for (int i = 0; i < 2; ++i) {
+        if (digits[i].empty()) continue;
         uint8_t pair[2];
         PackCodeNibbles(digits[i], pair);
         rec.U8(times[i].hours) = pair[0];

@@ -400,6 +400,29 @@ TEST_F(KarteATwinTest, OptionsPageSwitchTimes) {
     EXPECT_EQ(0x19, Rec().U8(258));
 }
 
+TEST_F(KarteATwinTest, SwitchTimesThatAreNoTimeOfDayStayWhileSwitchingIsOff) {
+    // A card whose times were never set answers 0xFF, shown "??:??" in the disabled fields.
+    Twin(80);
+    Rec().U8(254) = 0;
+    Rec().U8(256) = 0xFF, Rec().U8(255) = 0xFF, Rec().U8(258) = 0x24, Rec().U8(257) = 0x00;
+    Karte_A_TWIN_Sheet& d = Open();
+    d.Press(IDOK);
+    EXPECT_FALSE(d.HasHandle());
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(0xFF, Rec().U8(256));
+    EXPECT_EQ(0xFF, Rec().U8(255));
+    EXPECT_EQ(0x24, Rec().U8(258));
+
+    // Switched on, the same times are refused until they are typed again.
+    Karte_A_TWIN_Sheet& on = Open();
+    on.Options().Ctrl<CheckBox>(IDC_KATO_SWITCHING).UserClick();
+    host.Expect("Wrong input!", IDOK);
+    on.Press(IDOK);
+    EXPECT_TRUE(on.HasHandle());
+    EXPECT_EQ(0, Rec().U8(254));
+    on.DestroyWindow();
+}
+
 TEST_F(KarteATwinTest, UpdateShowsTheVpsTime) {
     sim::Card& card = Twin(85);
     Karte_A_TWIN_Sheet& d = Open();
@@ -577,6 +600,27 @@ TEST_F(KarteATwinTest, ReadOfTheFourOutputCardRefreshesEveryLabel) {
     EXPECT_EQ(0, Rec().U8(320) & 1);
     EXPECT_EQ(BST_UNCHECKED, d.IsDlgButtonChecked(IDC_KAT_OIRT));
     EXPECT_FALSE(Shown(0, IDC_KATP_OIRT_CARRIER1));
+}
+
+TEST_F(KarteATwinTest, ReadThatBreaksOffAfterTheSwitchingTimesHasNamedTheOutputs) {
+    const int row = 30;
+    const uint16_t f = Project().channels.rows[row].Frequency(0);
+    for (uint8_t type : {87, 88}) {
+        SCOPED_TRACE(int(type));
+        sim::Card& card = Twin(type);
+        sim::TwinConfigByte(card, 37) = static_cast<uint8_t>(f >> 8);
+        sim::TwinConfigByte(card, 36) = static_cast<uint8_t>(f);
+        card.subCommands.unsupported.insert(0xA4);
+        Rec().SetText(21, 5, "OLD");
+        Karte_A_TWIN_Sheet& d = Open();
+        host.AnswerUnexpectedCautiously(true);
+        d.Press(IDC_KAT_READ);
+        host.AnswerUnexpectedCautiously(false);
+        EXPECT_EQ(f, Rec().U8(37) << 8 | Rec().U8(36));
+        EXPECT_EQ(ChannelRowName(row, 0).substr(0, 5), Rec().Text(21, 5));
+        d.DestroyWindow();
+        host.ClearPrompts();
+    }
 }
 
 TEST_F(KarteATwinTest, ProgramCardSendsInTheCardsOrderAndWaits) {
