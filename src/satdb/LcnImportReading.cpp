@@ -38,7 +38,7 @@ void ClearInputArea(int input) {
 }
 
 std::string Caption(const LcnImportEntry& e) {
-    return "Transponder \"" + e.name + "\"";
+    return "Transponder \"" + Cp1252ToUtf8(e.name) + "\"";
 }
 
 // The LCN data of the four-input transmodulators and the type-110 card, collected 100 bytes
@@ -63,9 +63,10 @@ bool CollectLcnData(Window* owner, const LcnImportEntry& e, std::vector<uint8_t>
 // Stores the collected LCN data into the input's area; false when the card has no valid
 // information (yet).
 bool StoreLcnData(int input, const std::vector<uint8_t>& collected) {
-    // The blocks come in hundreds: the data end where their own length says.
+    // The blocks come in hundreds: the data end where their own length says, which counts
+    // the bytes behind the flags byte 2.
     const size_t length =
-        collected.size() >= 2 ? 2 + ((size_t{collected[0]} << 8) | collected[1]) : 0;
+        collected.size() >= 2 ? 3 + ((size_t{collected[0]} << 8) | collected[1]) : 0;
     const std::vector<uint8_t> d(
         collected.begin(),
         collected.begin() + static_cast<std::ptrdiff_t>(std::min(length, collected.size())));

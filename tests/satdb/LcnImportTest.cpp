@@ -40,7 +40,8 @@ Bytes LcnData(bool valid, uint16_t tsId, uint16_t onId, const std::vector<LcnSer
                            s.streamType, static_cast<uint8_t>(s.name.size())});
         d.insert(d.end(), s.name.begin(), s.name.end());
     }
-    const size_t total = d.size() - 2;
+    // The length counts the bytes behind the flags byte.
+    const size_t total = d.size() - 3;
     d[0] = static_cast<uint8_t>(total >> 8);
     d[1] = static_cast<uint8_t>(total);
     return d;
@@ -127,9 +128,11 @@ TEST_F(LcnImportTest, InvalidDataTimeOutAfterFiveSecondsAndCountAsRead) {
     card.subCommands.lcnData[1] = LcnData(false, 1, 1, {});
     const uint32_t start = TheClock().TickCount();
     host.Expect("No LCN-Informations present!", IDOK);
-    EXPECT_EQ(LcnReadResult::kTimedOut, ReadLcnInput(nullptr, Entry(0, kSlot, 0x00, 110)));
+    LcnImportEntry entry = Entry(0, kSlot, 0x00, 110);
+    entry.name = "ORF \xD6";  // stored as Windows-1252
+    EXPECT_EQ(LcnReadResult::kTimedOut, ReadLcnInput(nullptr, entry));
     EXPECT_GE(TheClock().TickCount() - start, 5000u);
-    EXPECT_EQ("Transponder \"TP\"", host.Prompts().back().caption);
+    EXPECT_EQ("Transponder \"ORF \u00D6\"", host.Prompts().back().caption);
 }
 
 TEST_F(LcnImportTest, NoInputSignalStopsTheRead) {
