@@ -533,6 +533,12 @@ bool Karte_D_Twin4_Sheet::LeaveOnlineOnClose() const {
     return (wentOnline_ && CardOnlineModeState.mode == 1) || (!onlineAtOpen_ && ThisCardOnline());
 }
 
+void Karte_D_Twin4_Sheet::BeforeRun(Command) {
+    // The FIFO measurement's timer fires in every prompt of the run: its reads would go to
+    // the card between the run's requests.
+    if (!HasFilterFunction()) opt_.StopMeasurement();
+}
+
 void Karte_D_Twin4_Sheet::OnClosing() {
     if (!HasFilterFunction()) opt_.StopMeasurement();
     // Escape leaves the card as it found it too.

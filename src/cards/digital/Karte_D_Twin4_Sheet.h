@@ -56,6 +56,7 @@ protected:
     int CollectRecord() override;
     void ShowStatus() override;
     int ReadExtras() override;
+    void BeforeRun(Command) override;
     int CheckVersionLimits(const CardRecord& installed) override;
     int ProgramTransfers() override;
     int AfterWrite() override;

@@ -542,6 +542,27 @@ TEST_F(Twin4Test, FifoMeasurementEverySecondUntilLeftOrFailed) {
     EXPECT_EQ("5", p.GetDlgItemText(IDC_T4O_LOST));
 }
 
+TEST_F(Twin4Test, ReadAndProgramCardStopTheFifoMeasurement) {
+    for (int button : {IDC_T4S_READ, IDC_T4S_PROGRAM}) {
+        SCOPED_TRACE(button);
+        Twin4(117);
+        Karte_D_Twin4_Sheet& d = Open();
+        d.Sheet()->SetActivePage(2);
+        Opt().Press(IDC_T4O_MEASURE);
+        ASSERT_TRUE(Opt().Measuring());
+        headEnd.ClearReceived();
+        // The status read goes unanswered while the prompt stays open for four seconds.
+        headEnd.Inject(sim::Fault::On(0xE8, kSlot + 1, sim::Fault::NoAnswer(3)));
+        host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+        d.Press(button);
+        host.VerifyAllUsed();
+        EXPECT_EQ(0, Count(0x48));
+        EXPECT_FALSE(Opt().Measuring());
+        d.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(Twin4Test, FilterListsAddWithTheirLimitsAndMessages) {
     Twin4(118);
     Karte_D_Twin4_Sheet& d = Open();
