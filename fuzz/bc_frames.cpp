@@ -27,6 +27,7 @@ public:
         pos_ += n;
         return static_cast<long>(n);
     }
+    bool PeerClosed() override { return closeAtEnd_ && sent_ && pos_ >= input_.size(); }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     int LastError() const override { return 0; }

@@ -146,6 +146,8 @@ bool CMainFrame::TickBusControllerLink() {
         replacementText_.clear();
         return true;
     }
+    // Nothing is asked over a link the bus controller closed: TickCloseLink ends it.
+    if (bc.LinkCloseRequested()) return true;
     BcLinkOpen = 1;
     timeSharedRfText_ = bc.TimeSharedRfText();
     replacementText_ = bc.ReplacementText();

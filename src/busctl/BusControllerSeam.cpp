@@ -18,6 +18,7 @@ bool BusControllerServices::LinkOpen() const {
 }
 
 bool BusControllerServices::LinkCloseRequested() const {
+    BcSocket().PollClose();
     return BcSocket().closed != 0;
 }
 

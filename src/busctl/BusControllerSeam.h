@@ -18,7 +18,8 @@ public:
     // --- the TCP link ---
     // The socket is connected and logged in.
     virtual bool LinkOpen() const;
-    // The link itself asked to be closed (a refused or declined login).
+    // The link itself asked to be closed (a refused or declined login), or the bus
+    // controller closed it.
     virtual bool LinkCloseRequested() const;
     // Closes the socket; there is no logout telegram.
     virtual void CloseLink();

@@ -204,6 +204,10 @@ void TQ7_Socket::Close() {
     connected = 0;
 }
 
+void TQ7_Socket::PollClose() {
+    if (!closed && link_ && link_->IsOpen() && link_->PeerClosed()) OnClose();
+}
+
 TQ7_Socket& BcSocket() {
     static TQ7_Socket socket;
     return socket;

@@ -70,6 +70,9 @@ public:
 
     void OnConnect() { connected = 1; }
     void OnClose() { closed = 1; }
+    // Looks whether the bus controller closed the connection (a restart, the network) and
+    // gives the close notification when it did.
+    void PollClose();
 
     int32_t connected = 0;
     int32_t closed = 0;

@@ -107,6 +107,15 @@ long TcpSocket::Receive(uint8_t* buffer, size_t max) {
     return -1;
 }
 
+bool TcpSocket::PeerClosed() {
+    if (fd_ < 0) return true;
+    uint8_t byte;
+    const ssize_t n = ::recv(fd_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    if (n > 0) return false;
+    if (n == 0) return true;
+    return !WouldBlock(errno) && errno != EINTR;
+}
+
 void TcpSocket::Close() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;

@@ -27,6 +27,9 @@ public:
     // Takes at most `max` received bytes: the count, 0 when nothing is waiting, -1 when the
     // far side closed the connection or the link failed.
     virtual long Receive(uint8_t* buffer, size_t max) = 0;
+    // True when the far side closed the connection or the link failed. Takes no byte: an
+    // answer waiting to be received counts as open.
+    virtual bool PeerClosed() = 0;
     virtual void Close() = 0;
     virtual bool IsOpen() const = 0;
     // The system's error number of the last failure (0: none).
@@ -47,6 +50,7 @@ public:
     ConnectState PollConnect() override;
     long Send(const uint8_t* data, size_t length) override;
     long Receive(uint8_t* buffer, size_t max) override;
+    bool PeerClosed() override;
     void Close() override;
     bool IsOpen() const override { return fd_ >= 0; }
     int LastError() const override { return error_; }

@@ -2,6 +2,8 @@
 
 #include "app/BcFrameFixture.h"
 #include "busctl/BusControllerSeam.h"
+#include "comm/DeviceRequest.h"
+#include "platform/Clock.h"
 #include "resources/CommandIds.h"
 
 namespace koprana {
@@ -23,6 +25,28 @@ TEST_F(BcLoginCommandTest, LoginSaysSoAndDisablesItself) {
     EXPECT_EQ(1, bc.logins);
     EXPECT_FALSE(frame->GetMenu().Find(ID_BC_LOGIN)->enabled);
     EXPECT_FALSE(frame->UserCommand(ID_BC_LOGIN));
+}
+
+TEST_F(BcLoginCommandTest, ALinkTheBusControllerClosesGoesOfflineAtTheNextTick) {
+    const auto pane = [&] { return frame->GetStatusBar().PaneText(CMainFrame::kOnlinePane); };
+    ConfirmLoginDialog();
+    ASSERT_EQ(BcEnsureLogin(), 0);
+    host.RunFor(2000);
+    EXPECT_EQ(" Online (127.0.0.1)", pane());
+    // The bus controller restarts; data written meanwhile would ask to transmit over it.
+    DeviceDataWritten = 1;
+    LastRequestTick = TheClock().TickCount() - 200000;
+    bc.Drop();
+    host.RunFor(2000);
+    EXPECT_FALSE(BcSocket().IsOpen());
+    EXPECT_EQ("             OFFLINE", pane());
+    EXPECT_TRUE(host.Prompts().empty());
+    // The next request logs in again without a "No connection" question.
+    const int loginsBefore = bc.logins;
+    ConfirmLoginDialog();
+    EXPECT_EQ(BcEnsureLogin(), 0);
+    EXPECT_EQ(bc.logins, loginsBefore + 1);
+    EXPECT_TRUE(host.Prompts().empty());
 }
 
 TEST_F(BcLoginCommandTest, WrongPasswordShowsOnlyTheLinksMessage) {

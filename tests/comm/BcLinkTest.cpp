@@ -239,6 +239,7 @@ public:
     }
     long Send(const uint8_t*, size_t) override { return -1; }
     long Receive(uint8_t*, size_t) override { return -1; }
+    bool PeerClosed() override { return false; }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     int LastError() const override { return 0; }
