@@ -117,7 +117,7 @@ void CMainFrame::TickDeviceParameters() {
     DisplayBaseUnit(remembered);
     if (MessageBox(this, "Transmit the updated project file to TQ-7?", "TQ-7 Synchronication!",
                    MB_YESNO) == IDYES)
-        SaveAndTransmitToBc();
+        OnTransmitProjectToBc();
 }
 
 bool CMainFrame::SaveAndTransmitToBc() {

@@ -93,6 +93,52 @@ TEST_F(MainFrameTest, IncompleteDeviceParametersAreReadForEveryUnitOnTheSecondTi
     EXPECT_EQ(2u, host.Prompts().size());
 }
 
+TEST_F(MainFrameTest, TransmitAfterTheDeviceParameterReadIsTheTransmitCommand) {
+    // The command's own checks and questions: the LCN table a project with LCNs needs, the
+    // question before the project on the bus controller is replaced, Retry and Logout.
+    struct Case {
+        uint8_t nitFlags;
+        int exportResult;
+        std::vector<std::pair<std::string, int>> prompts;  // caption, answer
+        int exports;
+    } const cases[] = {
+        {0x81, 0, {{"Information!", IDOK}}, 0},
+        {0x00, 0, {{"Transmit project on TQ 7", IDYES}, {"Information!", IDNO}}, 1},
+        {0x00, 248, {{"Transmit project on TQ 7", IDYES}, {"Error!", IDCANCEL}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.exports * 1000 + c.exportResult);
+        const std::string path = dir.Path() + "/site.m24";
+        StartNewProject();
+        Settings().SetUnitCount(1);
+        Card(0, 2).Type() = 120;  // a card whose device parameters were never read
+        Settings().NitFlags() = c.nitFlags;
+        ProjectPath = path;
+        ASSERT_EQ(1, WriteProjectFile());
+        StartNewProject();
+        std::filesystem::create_directories(DataDir());
+        std::filesystem::create_directories(ProgramFolder());
+        std::vector<std::string> log;
+        frame = std::make_unique<CMainFrame>(
+            StartupEnvironment{DataDir(), ProgramFolder(), {"\"" + path + "\""}});
+        frame->SetWindows(std::make_unique<LoggedBaseUnitWindow>(log),
+                          std::make_unique<LoggedOverview>(log), nullptr, nullptr);
+        frame->Create();
+        bc.exportResult = c.exportResult;
+        bc.exports = 0;
+        host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDYES);
+        for (const auto& [caption, answer] : c.prompts) host.Expect(caption, answer);
+        host.RunFor(2000);
+        host.VerifyAllUsed();
+        EXPECT_EQ(c.exports, bc.exports);
+        if (c.nitFlags) {
+            EXPECT_EQ(0u, host.Prompts().back().text.find("No valid LCN-Table"));
+        }
+        host.ClearPrompts();
+        frame.reset();
+    }
+}
+
 TEST_F(MainFrameTest, CommandLineChoosesTheInterfaceAndTheSettingsFileOnlyWithoutIt) {
     struct Case {
         std::vector<std::string> args;
