@@ -51,6 +51,23 @@ private:
     bool open_ = false;
 };
 
+// Saves the project in memory as `path`, then starts the main window with it on the command
+// line and the logged windows, as a fresh start of the program with that file.
+void StartWithSavedProject(std::unique_ptr<CMainFrame>& frame, const std::string& path,
+                           const std::string& dataDir, const std::string& programDir,
+                           std::vector<std::string>& log) {
+    ProjectPath = path;
+    ASSERT_EQ(1, WriteProjectFile());
+    StartNewProject();
+    std::filesystem::create_directories(dataDir);
+    std::filesystem::create_directories(programDir);
+    frame =
+        std::make_unique<CMainFrame>(StartupEnvironment{dataDir, programDir, {"\"" + path + "\""}});
+    frame->SetWindows(std::make_unique<LoggedBaseUnitWindow>(log),
+                      std::make_unique<LoggedOverview>(log), nullptr, nullptr);
+    frame->Create();
+}
+
 }  // namespace
 
 TEST_F(MainFrameTest, IncompleteDeviceParametersAreReadForEveryUnitOnTheSecondTick) {
@@ -58,18 +75,8 @@ TEST_F(MainFrameTest, IncompleteDeviceParametersAreReadForEveryUnitOnTheSecondTi
     StartNewProject();
     Settings().SetUnitCount(3);
     Card(1, 2).Type() = 120;  // a card whose device parameters were never read
-    ProjectPath = path;
-    ASSERT_EQ(1, WriteProjectFile());
-    StartNewProject();
-
-    std::filesystem::create_directories(DataDir());
-    std::filesystem::create_directories(ProgramFolder());
     std::vector<std::string> log;
-    frame = std::make_unique<CMainFrame>(
-        StartupEnvironment{DataDir(), ProgramFolder(), {"\"" + path + "\""}});
-    frame->SetWindows(std::make_unique<LoggedBaseUnitWindow>(log),
-                      std::make_unique<LoggedOverview>(log), nullptr, nullptr);
-    frame->Create();
+    StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log);
     ASSERT_TRUE(frame->DeviceParametersIncomplete());
     host.RunFor(1000);
     EXPECT_TRUE(host.Prompts().empty());
@@ -113,17 +120,8 @@ TEST_F(MainFrameTest, TransmitAfterTheDeviceParameterReadIsTheTransmitCommand) {
         Settings().SetUnitCount(1);
         Card(0, 2).Type() = 120;  // a card whose device parameters were never read
         Settings().NitFlags() = c.nitFlags;
-        ProjectPath = path;
-        ASSERT_EQ(1, WriteProjectFile());
-        StartNewProject();
-        std::filesystem::create_directories(DataDir());
-        std::filesystem::create_directories(ProgramFolder());
         std::vector<std::string> log;
-        frame = std::make_unique<CMainFrame>(
-            StartupEnvironment{DataDir(), ProgramFolder(), {"\"" + path + "\""}});
-        frame->SetWindows(std::make_unique<LoggedBaseUnitWindow>(log),
-                          std::make_unique<LoggedOverview>(log), nullptr, nullptr);
-        frame->Create();
+        StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log);
         bc.exportResult = c.exportResult;
         bc.exports = 0;
         host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDYES);
