@@ -270,8 +270,11 @@ void Karte_Quad_SF_Output::DerivePairedOutputFrequency(const std::string& source
 
 bool Karte_Quad_SF_Output::OnKillActive() {
     UpdateData(true);
+    // A refused symbol rate ends the storing once its message is shown, but does not keep the
+    // page: the editor visits every page as it opens, and a page that kept itself refused
+    // each later visit again.
     for (int n = 0; n < Outputs(); ++n)
-        if (!StoreOutput(n)) return false;
+        if (!StoreOutput(n)) break;
     quiet_ = true;
     const bool result = PropertyPage::OnKillActive();
     quiet_ = false;

@@ -186,15 +186,17 @@ bool Karte_Router_Output::StoreAsiOutputs() {
 
 bool Karte_Router_Output::OnKillActive() {
     UpdateData(true);
-    // Every field is stored; a refused rate keeps the page until it is mended.
-    bool ok = true;
+    // A refused symbol rate ends the storing once its message is shown, but does not keep the
+    // page: the editor visits every page as it opens, and a page that kept itself refused
+    // each later visit again. Only a refused ASI data rate keeps the page.
     for (int k = 0; k < 2; ++k) {
         StoreRfOutput(k, true);
         StoreQamModulation(k);
-        if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k)) ok = false;
+        if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k))
+            return PropertyPage::OnKillActive();
     }
-    if (!StoreAsiOutputs()) ok = false;
-    return ok && PropertyPage::OnKillActive();
+    if (!StoreAsiOutputs()) return false;
+    return PropertyPage::OnKillActive();
 }
 
 void Karte_Router_Output::OnChannelChange(int k) {
@@ -270,12 +272,12 @@ bool Karte_ServFilter_Output::OnKillActive() {
     UpdateData(true);
     const bool terrestrial = Terrestrial();
     CardRecord& r = Record();
-    bool ok = true;
     for (int k = 0; k < 2; ++k) {
         StoreRfOutput(k, !terrestrial);
         if (!terrestrial) {
             StoreQamModulation(k);
-            if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k)) ok = false;
+            // As on the router's page, a refused rate ends the storing, not the page.
+            if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k)) break;
             continue;
         }
         const int constellation = Ctrl<ComboBox>(Id(k, RO_MODULATION)).GetCurSel();
@@ -287,7 +289,7 @@ bool Karte_ServFilter_Output::OnKillActive() {
         r.bytes[CardRecord::Channel(k).outputSymbolRate + 1] =
             static_cast<uint8_t>(((3 - (guard < 0 ? 3 : guard)) << 4) | (fec < 0 ? 0 : fec));
     }
-    return ok && PropertyPage::OnKillActive();
+    return PropertyPage::OnKillActive();
 }
 
 }  // namespace koprana

@@ -210,7 +210,7 @@ TEST_F(OutputPage, ExtendedGridAddsItsStepAndFindsItAgain) {
     EXPECT_EQ("8,25", Selected(C(again, IDC_QO_GRID)));
 }
 
-TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreAndKeepsThePage) {
+TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreButKeepsNoPage) {
     SetType(149);
     NameInputs();
     Rec().SetOutputSymbolRate(0, 0x6900);
@@ -231,7 +231,7 @@ TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreAndKeepsThePage) {
         rate.SetCurSel(-1);
         rate.UserType(c.text);
         if (!c.accepted) host.Expect("Error RF-Output A2 !", IDOK);
-        EXPECT_EQ(c.accepted, page.OnKillActive());
+        EXPECT_TRUE(page.OnKillActive());
         EXPECT_EQ(c.accepted ? c.stored : 0x6900, Rec().OutputSymbolRate(1));
         EXPECT_EQ(c.accepted ? 0x00 : 0x10, Rec().Flags(1) & 0x10)
             << "the rest of the output waits";

@@ -132,10 +132,11 @@ TEST_F(OutputPagesTest, RouterAsiOutputsFollowTheHardwareBlock) {
     }
 }
 
-TEST_F(OutputPagesTest, RefusedRatesKeepThePageAndStoreEverythingElse) {
+TEST_F(OutputPagesTest, ARefusedSymbolRateEndsTheStoreARefusedDataRateKeepsThePage) {
     SetType(248);
     Rec().SetName(0, "ASTRA");  // a named input: its output's symbol rate is checked
     Rec().SetOutputSymbolRate(0, 0x6900);
+    Rec().bytes[CardRecord::Channel(1).modulation] = 0;
     SetRate(2, 1000);
     Karte_Router_Output page;
     Open(page);
@@ -143,19 +144,24 @@ TEST_F(OutputPagesTest, RefusedRatesKeepThePageAndStoreEverythingElse) {
     page.Ctrl<ComboBox>(Id(0, RO_SYMBOL_RATE)).SetWindowText("7,501");
     page.Ctrl<CheckBox>(Id(0, RO_ACTIVE)).SetCheck(0);
     page.Ctrl<ComboBox>(Id(1, RO_MODULATION)).SetCurSel(3);
-    Type(page, Id(2, RO_DATA_RATE), "101");
-    page.CheckRadioButton(Id(2, RO_188), Id(2, RO_204), Id(2, RO_204));
+    Type(page, Id(2, RO_DATA_RATE), "38,5");
     host.Expect("Error RF-Output A !", IDOK);
+    EXPECT_TRUE(page.OnKillActive()) << "a refused symbol rate keeps no page";
+    host.VerifyAllUsed();
+    EXPECT_EQ(Rec().OutputSymbolRate(0), 0x6900) << "refused: not stored";
+    EXPECT_EQ(Rec().Modulation(1), 0) << "nothing after the refused rate is stored";
+    EXPECT_EQ(Rate(2), 1000);
+
+    // A refused ASI data rate keeps the page.
+    page.Ctrl<ComboBox>(Id(0, RO_SYMBOL_RATE)).SetWindowText("6,9");
+    Type(page, Id(2, RO_DATA_RATE), "101");
     host.Expect("Output C (ASI)", IDOK);
     EXPECT_FALSE(page.OnKillActive());
     host.VerifyAllUsed();
-    EXPECT_EQ(Rec().OutputSymbolRate(0), 0x6900) << "refused: not stored";
     EXPECT_EQ(Rate(2), 1000) << "refused: not stored";
-    EXPECT_TRUE(Rec().OutputOff(0)) << "the rest of output A is stored";
-    EXPECT_EQ(Rec().Modulation(1), 3) << "and the later outputs";
-    EXPECT_EQ(Data().OutputFlags(2), 0x0005);
+    EXPECT_TRUE(Rec().OutputOff(0));
+    EXPECT_EQ(Rec().Modulation(1), 3);
 
-    page.Ctrl<ComboBox>(Id(0, RO_SYMBOL_RATE)).SetWindowText("6,9");
     Type(page, Id(2, RO_DATA_RATE), "38,5");
     EXPECT_TRUE(page.OnKillActive());
     EXPECT_EQ(Rec().OutputSymbolRate(0), 0x6900);

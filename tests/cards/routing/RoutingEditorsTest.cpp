@@ -380,31 +380,38 @@ TEST_F(RoutingEditorsTest, InputPageBaseButtonDoesNotReadTheTsrTabsAsHex) {
     }
 }
 
-TEST_F(RoutingEditorsTest, RefusedSymbolRateStopsCloseAndProgramCard) {
+TEST_F(RoutingEditorsTest, ARefusedSymbolRateIsSaidOnceAndKeepsNoPage) {
     for (uint8_t type : {248, 193}) {
         SCOPED_TRACE(int{type});
         Routing(type);
         Rec().SetName(0, "ASTRA");  // a named input: its output's symbol rate is checked
-        Rec().SetOutputSymbolRate(0, 0x6900);
+        // A rate no list offers and outside 1,000-7,500: refused at the editor's first visit
+        // of every page, once, and every page is there.
+        Rec().SetOutputSymbolRate(0, 0x8000);
+        host.Expect("Error RF-Output A !", IDOK);
         CardEditor& e = Open(type);
+        host.VerifyAllUsed();
+        EXPECT_EQ(1u, host.Prompts().size());
+        for (int i = 0; i < e.Sheet()->GetPageCount(); ++i)
+            EXPECT_TRUE(e.Sheet()->GetPage(i)->HasHandle()) << i;
+        EXPECT_EQ(0x8000, Rec().OutputSymbolRate(0));
+
+        // A typed rate that is refused is not stored; Close goes on with the stored one.
         const int page =
             type == 248 ? int{Karte_Router_Sheet::kOutput} : int{Karte_Quad_R_Sheet::kOutput};
+        Rec().SetOutputSymbolRate(0, 0x6900);
         e.Sheet()->SetActivePage(page);
         PropertyPage& output = *e.Sheet()->GetPage(page);
         const int id = type == 248 ? OutputControlId(0, RO_SYMBOL_RATE) : IDC_QO_SYMBOL_RATE;
         output.Ctrl<ComboBox>(id).SetCurSel(-1);
         output.Ctrl<ComboBox>(id).SetWindowText("7,501");
-        headEnd.ClearReceived();
-        host.Expect("Error RF-Output A !", IDOK);
-        e.Press(IDC_QS_PROGRAM);
-        host.VerifyAllUsed();
-        EXPECT_TRUE(headEnd.Received().empty());
+        host.ClearPrompts();
         host.Expect("Error RF-Output A !", IDOK);
         e.Press(IDOK);
         host.VerifyAllUsed();
-        EXPECT_TRUE(e.HasHandle());
+        EXPECT_FALSE(e.HasHandle());
         EXPECT_EQ(0x6900, Rec().OutputSymbolRate(0));
-        e.DestroyWindow();
+        host.ClearPrompts();
     }
 }
 
