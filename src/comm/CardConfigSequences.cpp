@@ -274,7 +274,10 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
         if (type == 193 || type == 194)
             for (int k : kAB) s.Put(137, k, 0);
         for (int k : kAll) s.Put(133, k, 0);
-        if (!s.Failed() && CollectServiceFilters(window, unit, slot) == 0) return 255;
+        // The list is gathered from the other cards at every run. Programming refuses one that
+        // overflows; a save keeps what fits and goes on, or the project could not be saved.
+        if (!s.Failed() && CollectServiceFilters(window, unit, slot, !program) == 0 && program)
+            return 255;
         s.Put(8, 0, 0);
         if (!s.Failed() && !s.Put(32, 0, 0)) return 1;
         for (int k : kAll) s.Put(134, k, 0);
@@ -319,14 +322,16 @@ void InstallCardTableBuilder() {
     SetCardTableBuilder(BuildCardConfigTables);
 }
 
-int CollectServiceFilters(Window* window, int unit, int slot) {
+int CollectServiceFilters(Window* window, int unit, int slot, bool quiet) {
     ServiceFilterList& list = CollectedServiceFilters;
     list.count = 0;
     auto add = [&](uint16_t tsId, uint16_t onId, uint16_t sid) {
         if (list.count == ServiceFilterList::kMaxEntries) {
-            MessageBox(window,
-                       "Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!",
-                       "Warning!", MB_OK | MB_ICONEXCLAMATION);
+            if (!quiet)
+                MessageBox(
+                    window,
+                    "Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!",
+                    "Warning!", MB_OK | MB_ICONEXCLAMATION);
             return false;
         }
         list.entries[list.count++] = {tsId, onId, sid};

@@ -47,7 +47,8 @@ int BuildCardConfigTables(int unit, int slot, std::vector<uint8_t>& table);
 void InstallCardTableBuilder();
 
 // Gathers the services that the other service-filter cards of the head-end filter into
-// CollectedServiceFilters. Returns 1, or 0 (after a warning) when they don't fit.
-int CollectServiceFilters(Window* window, int unit, int slot);
+// CollectedServiceFilters. Returns 1, or 0 when they don't fit: the list then holds the first
+// ones, and a warning was shown unless `quiet`.
+int CollectServiceFilters(Window* window, int unit, int slot, bool quiet = false);
 
 }  // namespace koprana

@@ -306,6 +306,14 @@ TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {
     host.Expect("Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!", IDOK);
     EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 2, 1, nullptr), 255);
     EXPECT_TRUE(card->configTables.written.empty());
+    // A save builds the tables with what fits, without a word: the list is made again at
+    // every programming, which refuses it.
+    host.ClearPrompts();
+    std::vector<uint8_t> table;
+    EXPECT_EQ(BuildCardConfigTables(0, 2, table), 0);
+    EXPECT_FALSE(table.empty());
+    EXPECT_EQ(CollectedServiceFilters.count, 512);
+    EXPECT_TRUE(host.Prompts().empty());
     // 512 fit.
     for (int k = 4; k < 8; ++k) Card(0, k).Type() = 0;
     EXPECT_EQ(CollectServiceFilters(nullptr, 0, 2), 1);

@@ -179,5 +179,30 @@ TEST_F(ProjectFileCodecTest, DamagedFilesNeverHalfChangeTheProject) {
     }
 }
 
+// More services dropped by the routers than a card's collected list holds: programming
+// refuses (see the transfer tests), a save goes on, and the filters read back whole.
+TEST_F(ProjectFileCodecTest, AnOverflowingCollectedFilterListDoesNotStopTheSave) {
+    SetCardSectionCodec(nullptr);
+    Settings().SetUnitCount(1);
+    for (int k = 3; k < 8; ++k) {
+        Card(0, k).Type() = 248;
+        for (int i = 0; i < 4; ++i) {
+            ServiceFilterTable t = ServiceFilterOf(CardData(0, k), 0, i);
+            t.Mode() = 1;
+            t.Count() = 128;
+        }
+    }
+    Save("many.m24");
+    EXPECT_TRUE(host.Prompts().empty());
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("many.m24")));
+    for (int k = 3; k < 8; ++k) EXPECT_EQ(128, ServiceFilterOf(CardData(0, k), 0, 3).Count()) << k;
+    // From the codecs' own form on, the file stays.
+    const std::string first = Save("many1.m24");
+    ResetProjectData();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("many1.m24")));
+    ExpectSameBytes(first, Save("many2.m24"));
+}
+
 }  // namespace
 }  // namespace koprana
