@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "comm/CommFixture.h"
+#include "comm/ServiceFilterOverflow.h"
 #include "project/ByteStream.h"
 #include "project/ConfigTableCodec.h"
 #include "project/Crc16.h"
@@ -289,15 +290,7 @@ TEST_F(ConfigTableTransferTest, AFailingNitTableEndsProgrammingWithOne) {
 }
 
 TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {
-    // Five routers with 128 dropped services on four filters each: 2560 services.
-    for (int k = 3; k < 8; ++k) {
-        Card(0, k).Type() = 248;
-        for (int i = 0; i < 4; ++i) {
-            ServiceFilterTable t = ServiceFilterOf(CardData(0, k), 0, i);
-            t.Mode() = 1;
-            t.Count() = 128;
-        }
-    }
+    DropServicesOnFiveRouters();
     const char* warning =
         "Max. 512 Service-Filters are possible!\n\nPlease delete Service-Filters!";
     host.Expect(warning, IDOK);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "comm/ConfigTableTransfer.h"
+#include "comm/ServiceFilterOverflow.h"
 #include "platform/Files.h"
 #include "project/ProjectFileFixture.h"
 #include "project/ProjectFileFormat.h"
@@ -184,14 +185,7 @@ TEST_F(ProjectFileCodecTest, DamagedFilesNeverHalfChangeTheProject) {
 TEST_F(ProjectFileCodecTest, AnOverflowingCollectedFilterListDoesNotStopTheSave) {
     SetCardSectionCodec(nullptr);
     Settings().SetUnitCount(1);
-    for (int k = 3; k < 8; ++k) {
-        Card(0, k).Type() = 248;
-        for (int i = 0; i < 4; ++i) {
-            ServiceFilterTable t = ServiceFilterOf(CardData(0, k), 0, i);
-            t.Mode() = 1;
-            t.Count() = 128;
-        }
-    }
+    DropServicesOnFiveRouters();
     Save("many.m24");
     EXPECT_TRUE(host.Prompts().empty());
     ResetProjectData();
