@@ -325,10 +325,12 @@ bool ReadBusController(Cursor& c, uint8_t f, BusControllerSettings& settings) {
         return true;
     }
     if (f <= 'H') {
-        // These formats wrote a 350-byte block: whatever follows it is the next section,
-        // never bus-controller settings.
-        if (!c.Read(bc, 350, 350)) return false;
-        std::memset(bc + 350, 0, full - 350);
+        // These formats end the block with the ten time switchings (+118 to +357). Files
+        // whose block ends at +350 have the next section's header there, which is no
+        // bus-controller setting.
+        if (!c.Read(bc, 358, 350)) return false;
+        std::memset(bc + 358, 0, full - 358);
+        if (std::memcmp(bc + 350, "\r\n[", 3) == 0) std::memset(bc + 350, 0, 8);
         return true;
     }
     return c.Read(bc, full, full);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "project/ProjectFileFixture.h"
@@ -87,13 +89,29 @@ TEST_F(OlderFormatsTest, FormatsBeforeUHaveTheShortUnitHeader) {
         EXPECT_EQ("free", Card(0, 0).Label(1));
         ExpectZero(Unit(0).Bytes(), 456, 634);
         const uint8_t* bc = Project().busController.bytes;
-        ExpectPattern(bc, 2, 350, 3);
+        ExpectPattern(bc, 2, 358, 3);  // the last time switching's rows too
         if (name[8] == 'H') {
-            ExpectZero(bc, 350, 510);
+            ExpectZero(bc, 358, 510);
         } else {
-            ExpectPattern(bc, 350, 510, 3);
+            ExpectPattern(bc, 358, 510, 3);
         }
     }
+}
+
+// An H file whose bus-controller block ends at +350 does not take the header of the section
+// behind it for the last switching's rows.
+TEST_F(OlderFormatsTest, AShortHBlockLeavesTheNextHeaderOut) {
+    std::ifstream in(TestDataDir() + "/project/fixture_H.m24", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t block = file.find("[Buscontroller]\r\n") + 17;
+    ASSERT_GT(block, 17u);
+    file.erase(block + 350, 8);
+    std::ofstream(dir.File("short.m24"), std::ios::binary) << file;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("short.m24")));
+    const uint8_t* bc = Project().busController.bytes;
+    ExpectPattern(bc, 2, 350, 3);
+    ExpectZero(bc, 350, 510);
+    ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
 }
 
 // The short bus-controller block of these formats is followed by the splitter section: a
@@ -104,7 +122,7 @@ TEST_F(OlderFormatsTest, AnHFileKeepsItsSplitterTableThroughSaves) {
     const std::string first = Save("h1.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("h1.m24")));
     ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
-    ExpectZero(Project().busController.bytes, 350, 510);
+    ExpectZero(Project().busController.bytes, 358, 510);
     ExpectSameBytes(first, Save("h2.m24"));
 }
 

@@ -69,7 +69,7 @@ def build(letter):
     if letter != "5":
         bc = bytearray(pattern(510, 3))
         bc[1] = 2
-        size = 366 if letter <= "F" else 350 if letter in "GH" else 510
+        size = 366 if letter <= "F" else 358 if letter in "GH" else 510
         f += CRLF + b"[Buscontroller]" + CRLF + bc[:size]
         f += CRLF + b"[N455]" + CRLF + pattern(1440, 5)
     if letter == "U":
