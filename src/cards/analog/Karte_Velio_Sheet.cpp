@@ -232,7 +232,8 @@ void Karte_Velio_Sheet::LoadInputPage() {
             Show(page, id, cable);
         Show(page, k.streamName, cable || asi);
         Show(page, k.satFrequency, sat || asi);
-        for (int id : {k.inputLabel, k.rateLabel, k.quality}) Show(page, id, !asi);
+        // The signal-quality window shows an ASI input's packet errors: its button stays.
+        for (int id : {k.inputLabel, k.rateLabel}) Show(page, id, !asi);
         page.GetDlgItem(k.satFrequency)->EnableWindow(!asi);
 
         if (asi) {

@@ -9,6 +9,7 @@
 #include "cards/common/TestDispatcher.h"
 #include "project/ByteFields.h"
 #include "resources/RdsTemplates.h"
+#include "resources/SignalQualityTemplates.h"
 #include "resources/VelioTemplates.h"
 
 namespace koprana {
@@ -241,6 +242,15 @@ TEST_F(KarteVelioTest, InputPageLayoutsByTunerKind) {
         for (int id : {IDC_VI_INPUT_B, IDC_VI_SYMBOL_RATE_B, IDC_VI_CHANNEL_B, IDC_VI_MODULATION_B,
                        IDC_VI_VITERBI_B})
             EXPECT_FALSE(Shown(page, id)) << id;
+        // The signal-quality window counts the ASI input's packet errors.
+        EXPECT_TRUE(Shown(page, IDC_VI_QUALITY_A));
+        EXPECT_TRUE(Shown(page, IDC_VI_QUALITY_B));
+        host.ExpectDialog(IDD_SIGNAL_QUALITY, [](Dialog& q) {
+            EXPECT_EQ("Packet error (TEI):", q.GetDlgItemText(IDC_SQ_ERRORS_LABEL));
+            q.EndDialog(IDOK);
+        });
+        page.Press(IDC_VI_QUALITY_B);
+        host.VerifyAllUsed();
         page.Ctrl<Edit>(IDC_VI_STREAM_NAME_A).UserType("Uplink");
         d.Press(IDOK);
         EXPECT_EQ("Uplink", Rec().NameText(0));
