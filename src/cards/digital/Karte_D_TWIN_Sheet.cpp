@@ -646,6 +646,12 @@ void Karte_D_TWIN_Sheet::OnSignalQuality() {
     dialog.DoModal(this);
 }
 
+void Karte_D_TWIN_Sheet::BeforeRun(Command command) {
+    // Taken before anything is asked: a take-over of another card type reopens the editor
+    // without collecting its pages.
+    if (command == Command::Read) TakeTypedNames();
+}
+
 void Karte_D_TWIN_Sheet::TakeTypedNames() {
     // The input kinds whose program packet name is typed keep it over a read.
     if (Group().input == TwinInput::Satellite) return;
@@ -659,7 +665,6 @@ int Karte_D_TWIN_Sheet::ReadExtras() {
     CardRecord& rec = Record();
     const TwinType& t = Group();
     const int unit = CurrentUnit, slot = CurrentCard;
-    TakeTypedNames();
     const int r =
         DeviceRequest(unit, rec.Bytes() + CardRecord::kType, this, 0x00, slot, CurrentBusAddress());
     if (r == result::kCardNotPresent) ShowCardNotAddressable(this);

@@ -38,6 +38,7 @@ protected:
     void ShowRecord() override;
     int CollectRecord() override;
     void ShowStatus() override;
+    void BeforeRun(Command command) override;
     int ReadExtras() override;
     int CheckVersionLimits(const CardRecord& installed) override;
     int ProgramTransfers() override;

@@ -758,6 +758,25 @@ TEST_F(TwinSheetTest, ReadCardShortStreamIdentificationAndRestrictedTypes) {
     EXPECT_EQ("Bouquet B", Rec().NameText(1));
 }
 
+TEST_F(TwinSheetTest, TypedNamesStayWhenAnotherInstalledTypeIsTakenOver) {
+    for (uint8_t type : {122, 144, 146}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Twin(type);
+        Open();
+        Page(0).Ctrl<Edit>(IDC_TWP_PACKET_EDIT).UserType("Bouquet A");
+        Page(1).Ctrl<Edit>(IDC_TWP_PACKET_EDIT).UserType("Bouquet B");
+        card.type = 121;
+        host.Expect("Continue?", IDYES);
+        editor_->Press(IDC_TWS_READ);
+        host.VerifyAllUsed();
+        EXPECT_EQ(1, ReopenEditorFlag);
+        EXPECT_EQ("Bouquet A", Rec().NameText(0));
+        EXPECT_EQ("Bouquet B", Rec().NameText(1));
+        ReopenEditorFlag = 0;
+        if (editor_->HasHandle()) editor_->DestroyWindow();
+    }
+}
+
 TEST_F(TwinSheetTest, ProgramCardWithNetworkInformationOff) {
     Twin(121);
     Rec().U8(CardRecord::kReadMark) = 1;
