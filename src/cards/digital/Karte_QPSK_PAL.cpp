@@ -257,6 +257,9 @@ int Karte_QPSK_PAL::ReadExtras() {
     }
     OutputChannelText(0, CurrentUnit, CurrentCard, Plan().outputNameFlag);
     if (Type() == 102) r.SetLabel(0, "FM");
+    // The record holds the card's SAT frequency now: its transponder is named before the
+    // reads that may break off, so the pair read stays together.
+    NameOutputsAndTransponders();
     SetProgress(80);
     if (rx.ReadProgramName(0, r.Bytes() + kProgramName, false) != 1) {
         ShowRecord();

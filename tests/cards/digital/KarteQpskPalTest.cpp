@@ -9,6 +9,7 @@
 #include "cards/digital/Karte_QPSK_PAL.h"
 #include "cards/digital/PalEditorFixture.h"
 #include "cards/digital/PalReceiver.h"
+#include "project/BcdText.h"
 #include "resources/QpskPalTemplate.h"
 #include "resources/RdsTemplates.h"
 #include "sim/PalReceiverModel.h"
@@ -139,6 +140,48 @@ TEST_F(KarteQpskPalTest, ReadCardByFirmwareLevel) {
     editor_->Press(IDC_QP_READ);
     EXPECT_EQ(Field(915), "RADIO 1");
     EXPECT_EQ(Rec().Label(0), "FM");
+}
+
+// A read that breaks off after the record names the card's transponder all the same.
+TEST_F(KarteQpskPalTest, AReadThatBreaksOffAfterTheRecordHasMatchedTheTransponder) {
+    for (uint8_t failing : {0x05, 0x09}) {
+        SCOPED_TRACE(int{failing});
+        Rec().Clear();
+        Receiver(104, 0x12);
+        Open();
+        editor_->Press(IDC_QP_READ);  // a whole read: the record as the card has it
+        editor_->DestroyWindow();
+        const ChannelFields& f = CardRecord::Channel(0);
+        const uint8_t pair[2] = {Rec().U8(f.inputFrequency + 1), Rec().U8(f.inputFrequency)};
+        TransponderList& list = Project().transponders[0];
+        list.Clear();
+        auto e = std::make_unique<TransponderEntry>();
+        e->bytes[TransponderEntry::kSatInput] = Rec().U8(f.satInput);
+        e->bytes[TransponderEntry::kKind] = 1;
+        e->SetText(TransponderEntry::kName, TransponderEntry::kNameWidth, "NEWTP");
+        e->SetText(TransponderEntry::kIfFrequency, 5, BcdToText(pair));
+        e->SetText(TransponderEntry::kTransportStreamId, 6, "1101");
+        e->SetText(TransponderEntry::kOriginalNetworkId, 6, "1");
+        list.entries[static_cast<size_t>(list.count++)] = std::move(e);
+        Rec().SetName(0, "OLD");
+
+        Open();
+        // The TV norm is answered, then the name is not; or the name is, then the stream
+        // texts are not.
+        headEnd.ClearReceived();
+        headEnd.Inject(sim::Fault::After(
+            failing == 0x05 ? 1 : 2, sim::Fault::On(0xE7, kSlot + 1, sim::Fault::NoAnswer(1000))));
+        host.AnswerUnexpectedCautiously(true);
+        editor_->Press(IDC_QP_READ);
+        EXPECT_FALSE(host.Prompts().empty());
+        host.AnswerUnexpectedCautiously(false);
+        EXPECT_EQ("NEWTP", Rec().NameText(0));
+        EXPECT_EQ(1101, Rec().TransportStreamId(0));
+        editor_->DestroyWindow();
+        headEnd.ClearFaults();
+        host.ClearPrompts();
+        list.Clear();
+    }
 }
 
 // The PAL output is named by the channel whose vision carrier it is on (the rows' first
