@@ -427,8 +427,7 @@ void Karte_DVBT_PAL_Optionen::CopyToSameTypeCards() {
                             MB_OK | MB_ICONINFORMATION);
     else
         koprana::MessageBox(this,
-                            "Options in " + std::to_string(copied) + " plug-in card" +
-                                (copied == 1 ? "" : "s") + " copied!",
+                            "Options in " + std::to_string(copied) + " plug-in card[s] copied!",
                             "Information", MB_OK | MB_ICONINFORMATION);
 }
 

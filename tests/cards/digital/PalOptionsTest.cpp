@@ -414,7 +414,7 @@ TEST_F(PalOptionsTest, AltCCopiesTheOptionsToTheCardsOfTheSameType) {
     });
     for (const Target& t : targets) EXPECT_EQ(Card(t.unit, t.slot).U8(1161), 0);
 
-    host.Expect("Copy options", IDYES).Expect("Options in 4 plug-in cards copied!", IDOK);
+    host.Expect("Copy options", IDYES).Expect("Options in 4 plug-in card[s] copied!", IDOK);
     Run([&](Opt& d) {
         Tick(d, IDC_PO_CCIR18, true);
         Tick(d, IDC_PO_CNI_FIXED, true);
