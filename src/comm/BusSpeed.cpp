@@ -27,9 +27,9 @@ int SwitchSpeed(Window* window, int unit, int slot, uint8_t address, uint8_t cod
     return DeviceRequest(unit, data, window, 0xF1, slot, address);
 }
 
-}  // namespace
+bool raisedRun = false;
 
-int SetBusBaudRate(Window* window, int unit, int slot, int baudRate) {
+int SwitchBusSpeed(Window* window, int unit, int slot, int baudRate) {
     if (unit < 0 || unit >= kUnitCount) return 255;
     const ProjectSettings& ps = Settings();
     const bool busController = ps.I32(ProjectSettings::kBusController) == 1;
@@ -54,6 +54,19 @@ int SetBusBaudRate(Window* window, int unit, int slot, int baudRate) {
     }
     BusBaudRate = baudRate;
     return 0;
+}
+
+}  // namespace
+
+int SetBusBaudRate(Window* window, int unit, int slot, int baudRate) {
+    const int result = SwitchBusSpeed(window, unit, slot, baudRate);
+    // Set after the switch up, cleared once the switch back was tried (done or not).
+    raisedRun = baudRate != 19200 && result == 0;
+    return result;
+}
+
+bool RaisedBusSpeedRun() {
+    return raisedRun;
 }
 
 }  // namespace koprana

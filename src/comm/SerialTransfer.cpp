@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "comm/BusSpeed.h"
 #include "comm/BusTelegram.h"
 #include "comm/DeviceRequest.h"
 #include "comm/LineReceiver.h"
@@ -51,6 +52,9 @@ std::unique_ptr<SerialLine> OpenSerialLine(const std::string& portName) {
 
 void ComPortIdleTick() {
     if (++idleTicks <= kIdleTicksBeforeClose || !OpenPort()) return;
+    // A run at the raised bus speed (a prompt of it may stay open for long) still has to
+    // switch the units back at that speed.
+    if (RaisedBusSpeedRun()) return;
     BusBaudRate = 19200;
     OpenPort().reset();
 }

@@ -260,6 +260,8 @@ void BusadressenDlg::OnTimer(int id) {
 
 void BusadressenDlg::ScanStep() {
     if (!scanning_) return;
+    // A probe's prompt lets timers in: no second step may start inside this one.
+    KillTimer(kScanTimer);
     if (next_ > kLastScanned) {
         EndScan();
         return;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "comm/CommFixture.h"
@@ -220,6 +221,33 @@ TEST_F(BusAddressesTest, AnEmptyBusTakesEveryProbeAndAPressAborts) {
     });
     EXPECT_EQ(Addresses().back(), 242);
     EXPECT_LT(Addresses().size(), 10u);
+}
+
+TEST_F(BusAddressesTest, AProbesPromptLetsNoFurtherProbeIn) {
+    headEnd.AddBusController().typeWord = 0x1004;
+    headEnd.AddBaseUnit(1, 1).deviceType = 0x6004;
+    headEnd.AddBaseUnit(3, 2).deviceType = 0x6005;
+    // The answer of address 1 arrives damaged: its checksum question stays open 2 s, long
+    // enough for the scan's timer to fall due in it.
+    headEnd.Inject(sim::Fault::After(1, sim::Fault::BadChecksum()));
+    host.ExpectOpenFor("Communication Error!", IDYES, 2000);
+    Run(Dlg::kUnits, [&](Dlg& d) {
+        d.StartOrAbortScan();
+        while (d.Scanning()) host.RunFor(3000);
+        ListBox& found = d.Ctrl<ListBox>(IDC_BA_FOUND);
+        std::vector<std::string> lines;
+        for (int i = 0; i < found.GetCount(); ++i) lines.push_back(found.GetText(i));
+        EXPECT_EQ(
+            (std::vector<std::string>{"242 = fixed / TQ 7", "001 / Basis M24", "003 / Basis R-6"}),
+            lines);
+        d.OnCancel();
+    });
+    // Every address once, in order (a retried one twice in a row).
+    std::vector<int> probed;
+    for (int a : Addresses())
+        if (probed.empty() || probed.back() != a) probed.push_back(a);
+    EXPECT_EQ(243u, probed.size());
+    EXPECT_TRUE(std::is_sorted(probed.begin() + 1, probed.end()));
 }
 
 }  // namespace

@@ -133,6 +133,14 @@ int Karte_D_Twin4_Page_Opt::CheckDropPassLists() {
 }
 
 void Karte_D_Twin4_Page_Opt::ProgramFilter() {
+    // The FIFO reads wait until the filters are written: the writes' prompts let timers in.
+    struct Paused {
+        Karte_D_Twin4_Page_Opt& page;
+        ~Paused() {
+            if (page.measuring_ && page.HasHandle()) page.SetTimer(kMeasureTimer, 1000);
+        }
+    } const paused{*this};
+    KillTimer(kMeasureTimer);
     if (AskProjectPassword(this) == 0) return;
     if (CheckDropPassLists() == 0) return;
     if (ExtendedCardCommand(CurrentCard, CurrentUnit, this, 0x13, 0x00) == 0) return;

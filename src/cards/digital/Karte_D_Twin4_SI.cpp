@@ -138,16 +138,25 @@ StreamViewRunner DefaultStreamViewRunner() {
 }
 
 Karte_D_Twin4_SI::Karte_D_Twin4_SI() : Dialog(kTwin4StreamTemplate) {
-    OnCommand(IDC_T4I_READ, [this] { ReadStreamInformation(); });
-    OnCommand(IDC_T4I_SERVICE_VIEW, [this] { SetViewMode(0); });
-    OnCommand(IDC_T4I_PID_VIEW, [this] { SetViewMode(1); });
-    OnCommand(IDC_T4I_SET, [this] { SetFilters(); });
-    OnCommand(IDC_T4I_READ_FILTERS, [this] { ReadFilters(); });
-    OnCommand(IDC_T4I_MEASURE, [this] { ToggleMeasurement(); });
-    OnCommand(IDC_T4I_LOGBOOK, [this] { OnLogbook(); });
-    OnCommand(IDC_T4I_REMAP, [this] { OnRemap(); });
-    OnCommand(IDC_T4I_SI_PROCESSING, [this] { OnSiProcessing(); });
-    OnCommand(IDC_T4I_RESET, [this] { OnResetCard(); });
+    // A command's prompts let the timers in: their requests wait until the command is done.
+    const auto command = [this](int id, void (Karte_D_Twin4_SI::*handler)()) {
+        OnCommand(id, [this, handler] {
+            const int wasBusy = busy;
+            busy = 1;
+            (this->*handler)();
+            busy = wasBusy;
+        });
+    };
+    command(IDC_T4I_READ, &Karte_D_Twin4_SI::ReadStreamInformation);
+    command(IDC_T4I_SERVICE_VIEW, &Karte_D_Twin4_SI::ShowServiceView);
+    command(IDC_T4I_PID_VIEW, &Karte_D_Twin4_SI::ShowPidView);
+    command(IDC_T4I_SET, &Karte_D_Twin4_SI::SetFilters);
+    command(IDC_T4I_READ_FILTERS, &Karte_D_Twin4_SI::ReadFilters);
+    command(IDC_T4I_MEASURE, &Karte_D_Twin4_SI::ToggleMeasurement);
+    command(IDC_T4I_LOGBOOK, &Karte_D_Twin4_SI::OnLogbook);
+    command(IDC_T4I_REMAP, &Karte_D_Twin4_SI::OnRemap);
+    command(IDC_T4I_SI_PROCESSING, &Karte_D_Twin4_SI::OnSiProcessing);
+    command(IDC_T4I_RESET, &Karte_D_Twin4_SI::OnResetCard);
     On(IDC_T4I_TREE_A, Notify::Clicked, [this] { OnTreeClick(true, false); });
     On(IDC_T4I_TREE_A, Notify::KeyDown, [this] { OnTreeClick(true, true); });
     On(IDC_T4I_TREE_A, Notify::Expanded, [this] { expanded_ = true; });

@@ -563,6 +563,29 @@ TEST_F(Twin4Test, ReadAndProgramCardStopTheFifoMeasurement) {
     }
 }
 
+TEST_F(Twin4Test, TheFifoMeasurementWaitsForProgramPidFilter) {
+    Twin4(117);
+    Karte_D_Twin4_Sheet& d = Open();
+    d.Sheet()->SetActivePage(2);
+    Opt().Press(IDC_T4O_MEASURE);
+    ASSERT_TRUE(Opt().Measuring());
+    headEnd.ClearReceived();
+    headEnd.Inject(sim::Fault::On(0xE7, kSlot + 1, sim::Fault::NoAnswer(3)));
+    host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+    host.Expect("PID-Filter erfolgreich programmiert!", IDOK);
+    host.AnswerUnexpectedCautiously(true);
+    Opt().Press(IDC_T4O_PROGRAM);
+    host.AnswerUnexpectedCautiously(false);
+    host.VerifyAllUsed();
+    EXPECT_EQ(0, Count(0x48)) << "FIFO reads between the filter writes";
+    // The measurement goes on afterwards.
+    EXPECT_TRUE(Opt().Measuring());
+    host.RunFor(1000);
+    EXPECT_EQ(1, Count(0x48));
+    headEnd.ClearFaults();
+    d.DestroyWindow();
+}
+
 TEST_F(Twin4Test, FilterListsAddWithTheirLimitsAndMessages) {
     Twin4(118);
     Karte_D_Twin4_Sheet& d = Open();

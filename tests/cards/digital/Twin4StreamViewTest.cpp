@@ -606,6 +606,26 @@ TEST_F(StreamViewTest, SetAndReadFiltersAndTheLogbook) {
     EXPECT_EQ(1, opened);
 }
 
+TEST_F(StreamViewTest, TheMeasurementWaitsForSetFilters) {
+    Card4(247);
+    Karte_D_Twin4_SI& v = Open();
+    v.Press(IDC_T4I_READ);
+    v.Press(IDC_T4I_MEASURE);
+    host.RunFor(2000);
+    ASSERT_GT(Count(0x6E), 0);
+    v.services[1].ticked = 1;
+    headEnd.ClearReceived();
+    // The first filter write goes unanswered; its question stays open four seconds.
+    headEnd.Inject(sim::Fault::On(0xE7, kSlot + 1, sim::Fault::NoAnswer(3)));
+    host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+    host.Expect("Service-/PID-Filters successfully programmed!", IDOK);
+    v.Press(IDC_T4I_SET);
+    host.VerifyAllUsed();
+    EXPECT_EQ(0, Count(0x6E)) << "measurement requests between the filter writes";
+    EXPECT_EQ(0, Count(0x7A));
+    headEnd.ClearFaults();
+}
+
 TEST_F(StreamViewTest, SetFiltersAsksTheWritePasswordFirst) {
     Card4();
     Settings().bytes[ProjectSettings::kPasswordSet] = 1;

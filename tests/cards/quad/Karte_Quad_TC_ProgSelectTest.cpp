@@ -14,6 +14,8 @@
 #include "toolkit/Controls.h"
 #include "toolkit/SmallControls.h"
 #include "toolkit/WinTypes.h"
+#include "units/R_SystemDlg.h"
+#include "units/WindowOwner.h"
 
 namespace koprana {
 namespace {
@@ -468,6 +470,63 @@ TEST_F(TcProgSelect, CamStatePicturesAndTheirReset) {
     EXPECT_EQ(0, p.statusIndicatorReset);
     for (int id : {IDC_TP_CAM_INSTALL, IDC_TP_CAM_INIT, IDC_TP_CAM_DECRYPT})
         EXPECT_EQ("cam_grey", bitmap(id));
+}
+
+// A serial line that notes the line speed each telegram went out at.
+class BaudLine final : public SerialLine {
+public:
+    BaudLine(sim::HeadEnd& h, std::vector<std::vector<int>>& log) : inner_(h, 0), log_(log) {}
+    bool SetBaudRate(int baud) override {
+        baud_ = baud;
+        return inner_.SetBaudRate(baud);
+    }
+    bool Write(const uint8_t* data, size_t length) override {
+        if (length > 6) log_.push_back({baud_, data[4], data[6]});
+        return inner_.Write(data, length);
+    }
+    int Queued() override { return inner_.Queued(); }
+    size_t Read(uint8_t* buffer, size_t max) override { return inner_.Read(buffer, max); }
+
+private:
+    sim::SimSerialLine inner_;
+    std::vector<std::vector<int>>& log_;
+    int baud_ = 0;
+};
+
+// The base-unit window closes an idle COM port on its timer, which also runs in the prompts
+// of a read at the raised bus speed: the switch back must still go out at that speed.
+TEST_F(TcProgSelect, TheUnitWindowsIdleCloseWaitsForTheSwitchBack) {
+    for (uint32_t openMs : {2000u, 12000u}) {
+        SCOPED_TRACE(openMs);
+        MissingNamesNoticeSuppressed = 1;
+        sim::XmlCard& xml = Dive(203, {1});
+        xml.sections["streaminfo 2"] = Info({});
+        std::vector<std::vector<int>> log;
+        SetSerialLineOpener([&](const std::string&) -> std::unique_ptr<SerialLine> {
+            return std::make_unique<BaudLine>(headEnd, log);
+        });
+        WindowOwner owner;
+        R_SystemDlg unitWindow{&owner};
+        unitWindow.SelectBaseUnit(0);
+        unitWindow.Create();
+        host.Pump();
+        CurrentUnit = 0;
+        CurrentCard = kSlot;
+        Karte_Quad_TC_ProgSelect& p = Open<Karte_Quad_TC_ProgSelect>();
+        host.ExpectOpenFor("No service informationen present!", IDOK, openMs);
+        host.AnswerUnexpectedCautiously(true);
+        p.ReadStreamInfo();
+        host.AnswerUnexpectedCautiously(false);
+        host.ClearPrompts();
+        int switchBackBaud = 0;
+        for (const auto& l : log)
+            if (l[1] == 0xF1 && l[2] == 0) switchBackBaud = l[0];
+        EXPECT_EQ(115200, switchBackBaud);
+        EXPECT_EQ(19200, BusBaudRate);
+        unitWindow.DestroyWindow();
+        CloseSerialPort();
+        BusBaudRate = 19200;
+    }
 }
 
 }  // namespace
