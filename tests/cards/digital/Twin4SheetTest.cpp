@@ -542,48 +542,49 @@ TEST_F(Twin4Test, FifoMeasurementEverySecondUntilLeftOrFailed) {
     EXPECT_EQ("5", p.GetDlgItemText(IDC_T4O_LOST));
 }
 
-TEST_F(Twin4Test, ReadAndProgramCardStopTheFifoMeasurement) {
-    for (int button : {IDC_T4S_READ, IDC_T4S_PROGRAM}) {
-        SCOPED_TRACE(button);
+// The FIFO measurement's reads never go between the requests of a run, whose prompts let
+// its timer in: Read card and Program card stop it, Program PID-Filter holds it.
+TEST_F(Twin4Test, TheFifoMeasurementStaysOutOfEveryRun) {
+    struct Case {
+        bool sheetButton;
+        int button;
+        uint8_t unanswered;   // the command whose first telegram goes unanswered
+        const char* success;  // the run's closing message, if any
+        bool measuringAfter;
+    } const cases[] = {
+        {true, IDC_T4S_READ, 0xE8, nullptr, false},
+        {true, IDC_T4S_PROGRAM, 0xE8, nullptr, false},
+        {false, IDC_T4O_PROGRAM, 0xE7, "PID-Filter erfolgreich programmiert!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
         Twin4(117);
         Karte_D_Twin4_Sheet& d = Open();
         d.Sheet()->SetActivePage(2);
         Opt().Press(IDC_T4O_MEASURE);
         ASSERT_TRUE(Opt().Measuring());
         headEnd.ClearReceived();
-        // The status read goes unanswered while the prompt stays open for four seconds.
-        headEnd.Inject(sim::Fault::On(0xE8, kSlot + 1, sim::Fault::NoAnswer(3)));
+        // The telegram goes unanswered while the prompt stays open for four seconds.
+        headEnd.Inject(sim::Fault::On(c.unanswered, kSlot + 1, sim::Fault::NoAnswer(3)));
         host.ExpectOpenFor("Interface Error!", IDYES, 4000);
-        d.Press(button);
+        if (c.success) host.Expect(c.success, IDOK);
+        host.AnswerUnexpectedCautiously(true);
+        if (c.sheetButton)
+            d.Press(c.button);
+        else
+            Opt().Press(c.button);
+        host.AnswerUnexpectedCautiously(false);
         host.VerifyAllUsed();
         EXPECT_EQ(0, Count(0x48));
-        EXPECT_FALSE(Opt().Measuring());
+        EXPECT_EQ(c.measuringAfter, Opt().Measuring());
+        if (c.measuringAfter) {
+            host.RunFor(1000);
+            EXPECT_EQ(1, Count(0x48)) << "the measurement goes on afterwards";
+        }
+        headEnd.ClearFaults();
         d.DestroyWindow();
         host.ClearPrompts();
     }
-}
-
-TEST_F(Twin4Test, TheFifoMeasurementWaitsForProgramPidFilter) {
-    Twin4(117);
-    Karte_D_Twin4_Sheet& d = Open();
-    d.Sheet()->SetActivePage(2);
-    Opt().Press(IDC_T4O_MEASURE);
-    ASSERT_TRUE(Opt().Measuring());
-    headEnd.ClearReceived();
-    headEnd.Inject(sim::Fault::On(0xE7, kSlot + 1, sim::Fault::NoAnswer(3)));
-    host.ExpectOpenFor("Interface Error!", IDYES, 4000);
-    host.Expect("PID-Filter erfolgreich programmiert!", IDOK);
-    host.AnswerUnexpectedCautiously(true);
-    Opt().Press(IDC_T4O_PROGRAM);
-    host.AnswerUnexpectedCautiously(false);
-    host.VerifyAllUsed();
-    EXPECT_EQ(0, Count(0x48)) << "FIFO reads between the filter writes";
-    // The measurement goes on afterwards.
-    EXPECT_TRUE(Opt().Measuring());
-    host.RunFor(1000);
-    EXPECT_EQ(1, Count(0x48));
-    headEnd.ClearFaults();
-    d.DestroyWindow();
 }
 
 TEST_F(Twin4Test, FilterListsAddWithTheirLimitsAndMessages) {
