@@ -184,6 +184,12 @@ int Karte_Quad_SF_Sheet::AfterTypeCheck(Command command) {
     return 1;
 }
 
+void Karte_Quad_SF_Sheet::BeforeRun(Command) {
+    // The new-information check's timer fires in every prompt of the run: its status reads
+    // would go to the card between the run's requests.
+    if (online_.HasHandle()) online_.DisarmNewInfoCheck();
+}
+
 int Karte_Quad_SF_Sheet::ReadExtras() {
     const int unit = CurrentUnit, slot = CurrentCard;
     if (ReadCardStatus(unit, this, slot, false) != 0) return 0;

@@ -42,6 +42,7 @@ protected:
     void ShowRecord() override;
     int CollectRecord() override;
     void ShowStatus() override;
+    void BeforeRun(Command) override;
     int ReadExtras() override;
     int SatelliteChannels() const override { return 4; }
     int AfterTypeCheck(Command command) override;

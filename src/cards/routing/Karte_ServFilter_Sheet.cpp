@@ -191,9 +191,11 @@ void Karte_ServFilter_Sheet::RefreshActivePage() {
 }
 
 void Karte_ServFilter_Sheet::BeforeRun(Command) {
-    // The measurement's timer fires in every prompt of the run: its count reads would go to
-    // the card between the run's requests.
-    if (online_.HasHandle()) online_.StopMeasurement();
+    // The measurement's and the new-information check's timers fire in every prompt of the
+    // run: their reads would go to the card between the run's requests.
+    if (!online_.HasHandle()) return;
+    online_.StopMeasurement();
+    online_.DisarmNewInfoCheck();
 }
 
 int Karte_ServFilter_Sheet::AfterVersion(Command command) {

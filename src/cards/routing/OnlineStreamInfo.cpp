@@ -91,6 +91,9 @@ void OnlineRoutingState::Reset() {
 }
 
 bool OnlineRoutingState::ReadStreamInformation(OnlineRoutingHost& host) {
+    // The check would read the card in the read's prompts, and compare with the tables the
+    // read is filling; the page arms it again when the read is shown.
+    DisarmNewInfoCheck();
     host.StoreAllRouting();
     host.ShowNewInfoLabel(false);
     if (read_) {

@@ -54,9 +54,11 @@ int RoutingCardEditor::ReadBack() {
 }
 
 void RoutingCardEditor::BeforeRun(Command) {
-    // The measurement's timer fires in every prompt of the run: its online switch and count
-    // reads would go to the card between the run's requests.
-    if (Online().HasHandle()) Online().StopMeasurement();
+    // The measurement's and the new-information check's timers fire in every prompt of the
+    // run: their reads would go to the card between the run's requests.
+    if (!Online().HasHandle()) return;
+    Online().StopMeasurement();
+    Online().DisarmNewInfoCheck();
 }
 
 int RoutingCardEditor::BeforeReset() {

@@ -489,6 +489,79 @@ TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
     }
 }
 
+// The online page's new-information check reads the card's status on its timer, which
+// falls due in every prompt of a run: a read of stream information before the run (which
+// arms the check) adds no status reads to the run.
+TEST_F(RoutingEditorsTest, TheNewInformationCheckStaysOutOfReadAndProgramCard) {
+    struct Case {
+        uint8_t type;
+        int button;
+        uint8_t silent;
+    };
+    for (const Case& c : {Case{248, IDC_QS_READ, 0xE8}, Case{248, IDC_QS_PROGRAM, 0x03},
+                          Case{194, IDC_QS_READ, 0xE8}}) {
+        int reads[2] = {0, 0};
+        for (int streamRead = 0; streamRead < 2; ++streamRead) {
+            SCOPED_TRACE(::testing::Message()
+                         << int{c.type} << " button " << c.button << " stream read " << streamRead);
+            sim::Card& card = Routing(c.type);
+            for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
+            const auto counter = MeasuredInputs(card);
+            CardEditor& e = Open(c.type);
+            Karte_Router_Online& online =
+                c.type == 248 ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
+                              : diveR_->OnlinePage();
+            ASSERT_TRUE(e.Sheet()->SetActivePage(online));
+            if (streamRead) online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+            host.RunFor(Karte_Router_Online::kTickMs);
+            card.configTables.requests.clear();
+            headEnd.ClearReceived();
+            headEnd.Inject(sim::Fault::On(c.silent, kSlot + 1, sim::Fault::NoAnswer(3)));
+            host.ExpectOpenFor("Interface Error!", IDYES, 2000);
+            host.AnswerUnexpectedCautiously(true);
+            e.Press(c.button);
+            host.AnswerUnexpectedCautiously(false);
+            host.VerifyAllUsed();
+            reads[streamRead] = StatusBlockReads();
+            if (streamRead) {
+                // After the run the check goes on.
+                card.configTables.requests.clear();
+                host.RunFor(2 * Karte_Router_Online::kNewInfoMs);
+                EXPECT_GT(StatusBlockReads(), 0) << "the check is armed again";
+            }
+            host.ClearPrompts();
+            headEnd.ClearFaults();
+            e.DestroyWindow();
+        }
+        EXPECT_EQ(reads[0], reads[1]) << "the online page's check read the status block in the run";
+    }
+}
+
+// A second read of stream information whose message stays open longer than the check's
+// period does not end with the new-information label.
+TEST_F(RoutingEditorsTest, ASecondStreamReadEndsWithoutTheNewInformationLabel) {
+    sim::Card& card = Routing(248);
+    for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
+    const auto counter = MeasuredInputs(card);
+    CardEditor& e = Open(248);
+    Karte_Router_Online& online = router_->OnlinePage();
+    ASSERT_TRUE(e.Sheet()->SetActivePage(online));
+    online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+    host.RunFor(Karte_Router_Online::kTickMs);
+    ASSERT_FALSE(online.GetDlgItem(IDC_OR_NEW_INFO)->IsWindowVisible());
+    // Input B loses its signal; the person reads the read's message for eleven seconds.
+    sim::SetInputStatus(card, {0x00, 0x82, 0x00, 0x00});
+    Project().cardStatus[0].StatusByte(kSlot, 1) = 0x02;
+    host.ExpectOpenFor("No Input signal!", IDOK, 11000);
+    host.AnswerUnexpectedCautiously(true);
+    online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+    host.AnswerUnexpectedCautiously(false);
+    EXPECT_FALSE(online.GetDlgItem(IDC_OR_NEW_INFO)->IsWindowVisible())
+        << "the label says there is new information right after the read";
+    host.ClearPrompts();
+    e.DestroyWindow();
+}
+
 TEST_F(RoutingEditorsTest, StatusLabelsWithTheConfigurationFlag) {
     Routing(248);
     CardStatusArea& st = Project().cardStatus[0];
