@@ -37,6 +37,7 @@ CardEditorPlan ServFilterPlan() {
     plan.outputs = 2;
     plan.outputNameFlag = 1;
     plan.transponderMatchMode = 1;
+    plan.firstPage = 1;  // the inputs, after every page was visited once
     return plan;
 }
 

@@ -91,7 +91,7 @@ TEST_F(ServFilterEditorTest, PagesByTypeAndTunerKind) {
         Karte_ServFilter_Sheet& e = Open();
         EXPECT_EQ(5, e.Sheet()->GetPageCount());
         EXPECT_EQ(&e.OnlinePage(), e.Sheet()->GetPage(4));
-        EXPECT_EQ(0, e.Sheet()->GetActiveIndex());
+        EXPECT_EQ(1, e.Sheet()->GetActiveIndex());
         EXPECT_EQ(c.tunerPage, e.Sheet()->GetPage(1) == &e.TunerInputPage());
         EXPECT_EQ(c.asiPage, e.Sheet()->GetPage(2) == &e.AsiOutputPage());
         EXPECT_FALSE(e.GetDlgItem(IDC_QS_LOGBOOK)->IsWindowVisible());
