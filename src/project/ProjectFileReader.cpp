@@ -330,7 +330,10 @@ bool ReadBusController(Cursor& c, uint8_t f, BusControllerSettings& settings) {
         // bus-controller setting.
         if (!c.Read(bc, 358, 350)) return false;
         std::memset(bc + 358, 0, full - 358);
-        if (std::memcmp(bc + 350, "\r\n[", 3) == 0) std::memset(bc + 350, 0, 8);
+        if (std::memcmp(bc + 350, "\r\n[", 3) == 0) {
+            std::memset(bc + 350, 0, 8);
+            c.Back(8);  // the header is the next unit's, found from here
+        }
         return true;
     }
     return c.Read(bc, full, full);

@@ -76,7 +76,7 @@ TEST_F(MainFrameTest, IncompleteDeviceParametersAreReadForEveryUnitOnTheSecondTi
     Settings().SetUnitCount(3);
     Card(1, 2).Type() = 120;  // a card whose device parameters were never read
     std::vector<std::string> log;
-    StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log);
+    ASSERT_NO_FATAL_FAILURE(StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log));
     ASSERT_TRUE(frame->DeviceParametersIncomplete());
     host.RunFor(1000);
     EXPECT_TRUE(host.Prompts().empty());
@@ -121,7 +121,7 @@ TEST_F(MainFrameTest, TransmitAfterTheDeviceParameterReadIsTheTransmitCommand) {
         Card(0, 2).Type() = 120;  // a card whose device parameters were never read
         Settings().NitFlags() = c.nitFlags;
         std::vector<std::string> log;
-        StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log);
+        ASSERT_NO_FATAL_FAILURE(StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log));
         bc.exportResult = c.exportResult;
         bc.exports = 0;
         host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDYES);

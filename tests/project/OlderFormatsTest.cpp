@@ -98,20 +98,43 @@ TEST_F(OlderFormatsTest, FormatsBeforeUHaveTheShortUnitHeader) {
     }
 }
 
-// An H file whose bus-controller block ends at +350 does not take the header of the section
-// behind it for the last switching's rows.
-TEST_F(OlderFormatsTest, AShortHBlockLeavesTheNextHeaderOut) {
+// H files of two units, with bus-controller blocks that end at +357 or at +350: a short block
+// does not take the header behind it (the next unit's) for the last switching's rows, and the
+// next unit is found all the same.
+TEST_F(OlderFormatsTest, TwoUnitHFilesWithEitherBlockWidth) {
     std::ifstream in(TestDataDir() + "/project/fixture_H.m24", std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t block = file.find("[Buscontroller]\r\n") + 17;
+    const std::string one((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t unitStart = one.find("\r\n[1. Einheit]");
+    const size_t block = one.find("[Buscontroller]\r\n") + 17;
+    ASSERT_NE(std::string::npos, unitStart);
     ASSERT_GT(block, 17u);
-    file.erase(block + 350, 8);
-    std::ofstream(dir.File("short.m24"), std::ios::binary) << file;
-    ASSERT_EQ(1, ReadProjectFile(dir.File("short.m24")));
-    const uint8_t* bc = Project().busController.bytes;
-    ExpectPattern(bc, 2, 350, 3);
-    ExpectZero(bc, 350, 510);
-    ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+    for (size_t width : {358u, 350u}) {
+        SCOPED_TRACE(width);
+        // Unit 1's sections with the block cut to `width`, the same again as unit 2.
+        const std::string unit1 = one.substr(unitStart, block - unitStart + width);
+        std::string unit2 = unit1;
+        for (size_t at = unit2.find("[1. Einheit"); at != std::string::npos;
+             at = unit2.find("[1. Einheit", at))
+            unit2[at + 1] = '2';
+        std::string file = one.substr(0, unitStart) + unit1 + unit2 + one.substr(block + 358);
+        const size_t settings = file.find("[Projektdaten]\r\n") + 16;
+        file[settings + 128] = 2;  // two units
+        file[settings + 167] = 6;  // unit 2's bus address
+        std::ofstream(dir.File("two.m24"), std::ios::binary) << file;
+        ASSERT_EQ(1, ReadProjectFile(dir.File("two.m24")));
+        EXPECT_EQ(2, Settings().UnitCount());
+        EXPECT_EQ(81, Card(1, 0).Type());
+        EXPECT_EQ("Prog A", Card(1, 0).NameText(0));
+        const uint8_t* bc = Project().busController.bytes;
+        ExpectPattern(bc, 2, 350, 3);
+        if (width == 358) {
+            ExpectPattern(bc, 350, 358, 3);
+        } else {
+            ExpectZero(bc, 350, 358);
+        }
+        ExpectZero(bc, 358, 510);
+        ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+    }
 }
 
 // The short bus-controller block of these formats is followed by the splitter section: a
