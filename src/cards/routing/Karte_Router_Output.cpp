@@ -148,11 +148,15 @@ bool Karte_Router_Output::OnSetActive() {
     return PropertyPage::OnSetActive();
 }
 
-void Karte_Router_Output::StoreRfOutput(int k, bool withSpectrum) {
+void Karte_Router_Output::StoreRfFrequency(int k) {
     CardRecord& r = Record();
     std::string text = GetDlgItemText(Id(k, RO_FREQUENCY));
     FormatFrequencyText(text, r.bytes + CardRecord::Channel(k).outputFrequency + 1, 0);
     OutputChannelText(k, CurrentUnit, CurrentCard, 1);
+}
+
+void Karte_Router_Output::StoreRfFlags(int k, bool withSpectrum) {
+    CardRecord& r = Record();
     uint8_t flags = static_cast<uint8_t>(r.Flags(k) & 0x0F);
     if (Ctrl<ComboBox>(Id(k, RO_RF_FILTER)).GetCurSel() == 0) flags |= 0x40;
     if (withSpectrum && spectrum_[static_cast<size_t>(k)] == 1) flags |= 0x20;
@@ -190,10 +194,11 @@ bool Karte_Router_Output::OnKillActive() {
     // page: the editor visits every page as it opens, and a page that kept itself refused
     // each later visit again. Only a refused ASI data rate keeps the page.
     for (int k = 0; k < 2; ++k) {
-        StoreRfOutput(k, true);
+        StoreRfFrequency(k);
         StoreQamModulation(k);
         if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k))
             return PropertyPage::OnKillActive();
+        StoreRfFlags(k, true);
     }
     if (!StoreAsiOutputs()) return false;
     return PropertyPage::OnKillActive();
@@ -273,11 +278,14 @@ bool Karte_ServFilter_Output::OnKillActive() {
     const bool terrestrial = Terrestrial();
     CardRecord& r = Record();
     for (int k = 0; k < 2; ++k) {
-        StoreRfOutput(k, !terrestrial);
+        StoreRfFrequency(k);
+        // The spectrum bit comes last: a refused rate leaves it clear.
+        StoreRfFlags(k, false);
         if (!terrestrial) {
             StoreQamModulation(k);
             // As on the router's page, a refused rate ends the storing, not the page.
             if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k)) break;
+            if (spectrum_[static_cast<size_t>(k)] == 1) r.Flags(k) |= 0x20;
             continue;
         }
         const int constellation = Ctrl<ComboBox>(Id(k, RO_MODULATION)).GetCurSel();

@@ -32,8 +32,10 @@ public:
 protected:
     // The RF output's channel, frequency, on/off, RF filter and spectrum.
     void ShowRfOutput(int k);
-    // Frequency, channel label and the flag byte's bits 4-6 of RF output k.
-    void StoreRfOutput(int k, bool withSpectrum);
+    // Frequency and channel label of RF output k.
+    void StoreRfFrequency(int k);
+    // The flag byte: on/off, RF filter and, with `withSpectrum`, the spectrum.
+    void StoreRfFlags(int k, bool withSpectrum);
     // The modulation list's index in bits 4-7; no selection leaves the bits.
     void StoreQamModulation(int k);
     void ShowAsiOutputs(bool shown);

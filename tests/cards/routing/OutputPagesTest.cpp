@@ -145,10 +145,12 @@ TEST_F(OutputPagesTest, ARefusedSymbolRateEndsTheStoreARefusedDataRateKeepsThePa
     page.Ctrl<CheckBox>(Id(0, RO_ACTIVE)).SetCheck(0);
     page.Ctrl<ComboBox>(Id(1, RO_MODULATION)).SetCurSel(3);
     Type(page, Id(2, RO_DATA_RATE), "38,5");
+    const uint8_t flagsBefore = Rec().Flags(0);
     host.Expect("Error RF-Output A !", IDOK);
     EXPECT_TRUE(page.OnKillActive()) << "a refused symbol rate keeps no page";
     host.VerifyAllUsed();
     EXPECT_EQ(Rec().OutputSymbolRate(0), 0x6900) << "refused: not stored";
+    EXPECT_EQ(Rec().Flags(0), flagsBefore) << "nor the output's flags behind the rate";
     EXPECT_EQ(Rec().Modulation(1), 0) << "nothing after the refused rate is stored";
     EXPECT_EQ(Rate(2), 1000);
 
@@ -256,6 +258,18 @@ TEST_F(OutputPagesTest, ServiceFilterQamAndTerrestrialOutputs) {
         EXPECT_EQ(page.GetDlgItemText(Id(0, RO_RATE_LABEL)), "Symbol rate:");
         EXPECT_TRUE(page.OnKillActive());
         EXPECT_EQ(Rec().Flags(0), 0x45);
+        // A refused rate ends the storing before the spectrum bit: on/off and the RF filter
+        // are stored, the inverted spectrum is not.
+        Rec().SetName(0, "ASTRA");
+        page.Ctrl<ComboBox>(Id(0, RO_SYMBOL_RATE)).SetCurSel(-1);
+        page.Ctrl<ComboBox>(Id(0, RO_SYMBOL_RATE)).SetWindowText("7,501");
+        page.Ctrl<CheckBox>(Id(0, RO_ACTIVE)).SetCheck(0);
+        page.CheckRadioButton(Id(0, RO_NORM), Id(0, RO_INV), Id(0, RO_INV));
+        host.Expect("Error RF-Output A !", IDOK);
+        EXPECT_TRUE(page.OnKillActive());
+        host.VerifyAllUsed();
+        EXPECT_EQ(Rec().Flags(0), 0x55);
+        Rec().SetName(0, "");
     }
     SetType(250);
     Rec().Flags(0) = 0x05;
