@@ -20,6 +20,7 @@
 #include "project/ProjectTables.h"
 #include "project/SettingsFiles.h"
 #include "project/VersionText.h"
+#include "project/Windows1252.h"
 #include "reports/ChannelListExport.h"
 #include "resources/CommandIds.h"
 #include "resources/MainMenu.h"
@@ -162,7 +163,8 @@ void CMainFrame::ReadTransmitFile() {
     const std::string user = TransmitLine(f, 15);
     const std::string password = TransmitLine(f, 15);
     std::fclose(f);
-    BusController().PrefillLogin(ip, user, password);
+    // The file keeps Windows-1252 text; the login dialog holds what it shows.
+    BusController().PrefillLogin(ip, Cp1252ToUtf8(user), Cp1252ToUtf8(password));
     std::remove(transmitFilePath_.c_str());
 }
 

@@ -121,7 +121,8 @@ TEST_F(MainFrameTest, TransmitAfterTheDeviceParameterReadIsTheTransmitCommand) {
         Card(0, 2).Type() = 120;  // a card whose device parameters were never read
         Settings().NitFlags() = c.nitFlags;
         std::vector<std::string> log;
-        ASSERT_NO_FATAL_FAILURE(StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log));
+        ASSERT_NO_FATAL_FAILURE(
+            StartWithSavedProject(frame, path, DataDir(), ProgramFolder(), log));
         bc.exportResult = c.exportResult;
         bc.exports = 0;
         host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDYES);
@@ -202,6 +203,13 @@ TEST_F(MainFrameTest, OverlongTransmitFileLinesAreCutWithoutShiftingTheNextOnes)
     EXPECT_EQ("192.168.100.1009", bc.ip);
     EXPECT_EQ(std::string(15, 'u'), bc.user);
     EXPECT_EQ("secret", bc.password);
+}
+
+TEST_F(MainFrameTest, TransmitFileTextsAreWindows1252) {
+    dir.Write("remote_site.tq7", "10.0.0.5\r\nJ\xFCrgen\r\nt\xE4q7\r\n");
+    Start({dir.Path() + "/remote_site.tq7"});
+    EXPECT_EQ("J\u00FCrgen", bc.user);
+    EXPECT_EQ("t\u00E4q7", bc.password);
 }
 
 TEST_F(MainFrameTest, UnreadableTransmitFileIsReportedAndNothingImported) {
