@@ -151,6 +151,8 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
         {.name = "C:/Data/satelliten/Hotbird.sat", .data = "SAT-Datei HOTBIRD\r\n"},
         {.name = "C:/Data/site.m24", .data = project, .localExtra = UtBlock(1, {1393848000})},
         {.name = "C:/Data/koprana_pc.cfg", .data = "archived settings"},
+        // Names in Windows-1252, as a program that keeps them so writes them.
+        {.name = "C:/Data/Satelliten/T\xFCrksat.sat", .data = "SAT-Datei TURK\r\n"},
     });
     dir.Write("in.zip", zip);
     Settings().SetUnitCount(0);  // something the import replaces
@@ -164,6 +166,7 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
         EXPECT_EQ("SAT-Datei TIRVO\r\n", dir.Read("data/BC_Import/Satelliten/ASTRA.SAT"));
         EXPECT_FALSE(std::filesystem::exists(dir.File("data/BC_Import/Satelliten/Astra.sat")));
         EXPECT_EQ("SAT-Datei HOTBIRD\r\n", dir.Read("data/BC_Import/Satelliten/Hotbird.sat"));
+        EXPECT_EQ("SAT-Datei TURK\r\n", dir.Read("data/BC_Import/Satelliten/T\u00FCrksat.sat"));
         EXPECT_EQ(project, dir.Read("data/BC_Import/site.m24"));
         EXPECT_EQ("archived settings", dir.Read("data/BC_Import/koprana_pc.cfg"));
         EXPECT_EQ(ImportFolder() + "/site.m24", ProjectPath);

@@ -43,6 +43,14 @@ TEST(Windows1252, RecordTextsAreComparedWithControlTextsAsConverted) {
     }
 }
 
+TEST(Windows1252, Utf8IsToldFromWindows1252) {
+    for (const char* text : {"", "Astra", "T\u00FCrksat", "\u20AC 5", "\xF0\x9F\x93\xBA"})
+        EXPECT_TRUE(IsUtf8(text)) << text;
+    // Windows-1252 bytes, a cut sequence, an overlong start byte.
+    for (const char* text : {"T\xFCrksat", "\xC3", "a\xE2\x82", "\xC0\xAF", "\x80"})
+        EXPECT_FALSE(IsUtf8(text)) << text;
+}
+
 TEST(Windows1252, AppendingKeepsWhatTheTextHeld) {
     const struct {
         std::string text, bytes, result;
