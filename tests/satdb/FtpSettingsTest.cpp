@@ -77,6 +77,26 @@ TEST_F(FtpSettingsTest, CloseTakesTheTextsEscapeKeepsTheOldOnes) {
     EXPECT_EQ(Bytes(Defaults()), File());
 }
 
+TEST_F(FtpSettingsTest, TextsAreWindows1252InTheFileAndShownAsTheyRead) {
+    const Texts stored{"ftp.example", "SAT", "J\xFCrgen", "t\xE4q7"};
+    dir.Write(kFtpSettingsFile, Bytes(stored));
+    host.ExpectDialog(IDD_FTP_SERVER, [](Dialog& d) {
+        EXPECT_EQ("J\u00FCrgen", d.Ctrl<Edit>(IDC_FTP_USER).Text());
+        EXPECT_EQ("t\u00E4q7", d.Ctrl<Edit>(IDC_FTP_PASSWORD).Text());
+        d.Press(IDOK);
+    });
+    const FtpServerTexts used = EditFtpServerSettings(nullptr);
+    EXPECT_EQ(Bytes(stored), File());
+    EXPECT_EQ("t\xE4q7", used.password);
+
+    host.ExpectDialog(IDD_FTP_SERVER, [](Dialog& d) {
+        d.Ctrl<Edit>(IDC_FTP_PASSWORD).UserType("\u00D6l");
+        d.Press(IDOK);
+    });
+    EditFtpServerSettings(nullptr);
+    EXPECT_EQ("\xD6l", Read().password);
+}
+
 TEST_F(FtpSettingsTest, ValuesLoseOnlyTheirLineEndsAndKeysOutOfOrderAreLost) {
     struct Case {
         const char* name;
