@@ -205,7 +205,9 @@ void TQ7_Socket::Close() {
 }
 
 void TQ7_Socket::PollClose() {
-    if (!closed && link_ && link_->IsOpen() && link_->PeerClosed()) OnClose();
+    // Only an established login is looked at: a connect still under way reads as not
+    // connected, and the login itself sees its own failures.
+    if (!closed && loggedIn && link_ && link_->IsOpen() && link_->PeerClosed()) OnClose();
 }
 
 TQ7_Socket& BcSocket() {

@@ -239,7 +239,8 @@ public:
     }
     long Send(const uint8_t*, size_t) override { return -1; }
     long Receive(uint8_t*, size_t) override { return -1; }
-    bool PeerClosed() override { return false; }
+    // A socket whose connect is under way reads as not connected.
+    bool PeerClosed() override { return true; }
     void Close() override { open_ = false; }
     bool IsOpen() const override { return open_; }
     int LastError() const override { return 0; }
@@ -259,6 +260,22 @@ TEST_F(BcTest, ConnectThatNeverCompletesGivesUpAfter301Polls) {
     EXPECT_EQ(PendingLink::polls, 301);
     EXPECT_EQ(clock.TickCount() - start, 3010u);
     EXPECT_FALSE(BcSocket().IsOpen());
+}
+
+// The main window's tick asks whether the bus controller closed the link; a connect still
+// under way (the tick runs in the login's waits) is no closed link.
+TEST_F(BcTest, AConnectUnderWayIsNoClosedLink) {
+    SetTcpLinkFactory([] { return std::make_unique<PendingLink>(); });
+    TQ7_Socket& socket = BcSocket();
+    socket.Create();
+    ASSERT_TRUE(socket.Connect("127.0.0.1", 2001));
+    socket.PollClose();
+    EXPECT_EQ(0, socket.closed);
+    socket.loggedIn = true;  // a login on it; now the close counts
+    socket.PollClose();
+    EXPECT_EQ(1, socket.closed);
+    socket.Close();
+    socket.closed = 0;
 }
 
 TEST_F(BcTest, TunnelledCardRead) {
