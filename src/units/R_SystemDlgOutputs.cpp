@@ -649,7 +649,7 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
     // A channel that names no row is checked against nothing.
     if (index >= 0) {
         char message[300];
-        std::snprintf(message, sizeof message, kChannelInUse, chosen.c_str());
+        std::snprintf(message, sizeof message, kChannelInUse, Cp1252ToUtf8(chosen).c_str());
         const bool checks[4] = {
             Used(index) || (IsNonAdjacentCard(card) && Used(index - 1)),
             output == 0 && chosen != "K 4" && OutputOn(card, 1) && Used(index + 1) &&
@@ -665,7 +665,7 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
             if (MessageBox(this, text, kOccupiedCaption, MB_YESNO | MB_ICONQUESTION) == IDNO) {
                 setTarget(old);
                 combo.SetCurSel(-1);
-                if (old.size() > 2) combo.SetCurSel(combo.FindString(-1, old));
+                if (old.size() > 2) combo.SetCurSel(combo.FindString(-1, Cp1252ToUtf8(old)));
                 combo.SetFocus();
                 combo.ShowDropDown(true);
                 return 0;

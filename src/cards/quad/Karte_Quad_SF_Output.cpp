@@ -16,6 +16,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/Windows1252.h"
 #include "resources/QuadInputTemplates.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
@@ -189,7 +190,7 @@ void Karte_Quad_SF_Output::LoadOutput(int n) {
     const bool record = n < 2;
     ComboBox& channel = Combo(IDC_QO_CHANNEL, n);
     const std::string label = record ? Record().Label(n) : Data().OutputLabel(n);
-    const int found = channel.FindStringExact(-1, label);
+    const int found = channel.FindStringExact(-1, Cp1252ToUtf8(label));
     channel.SetCurSel(found >= 0 ? found : channel.GetCount() - 1);
     const bool unset = record ? Record().U8(CardRecord::Channel(n).outputSymbolRate + 1) == 0
                               : Data().OutputSymbolRate(n) == 0;

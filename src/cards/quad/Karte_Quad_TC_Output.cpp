@@ -16,6 +16,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
+#include "project/Windows1252.h"
 #include "resources/TcOutputTemplate.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
@@ -167,7 +168,7 @@ void Karte_Quad_TC_Output::LoadOutput(int n) {
     const bool record = n < 2;
     const std::string label = record ? rec.Label(n) : d.OutputLabel(n);
     ComboBox& channel = Combo(IDC_TO_CHANNEL, n);
-    const int at = channel.FindStringExact(-1, label);
+    const int at = channel.FindStringExact(-1, Cp1252ToUtf8(label));
     channel.SetCurSel(at >= 0 && !label.empty() ? at : channel.GetCount() - 1);
     const uint16_t word = record ? rec.OutputFrequency(n) : OutputRecordOf(d, n).Frequency();
     m_Frequency[n] =

@@ -14,6 +14,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/Windows1252.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/Templates.h"
 #include "toolkit/WinTypes.h"
@@ -88,7 +89,7 @@ void Karte_Router_Output::ShowRfOutput(int k) {
     CardRecord& r = Record();
     ComboBox& channels = Ctrl<ComboBox>(Id(k, RO_CHANNEL));
     const int free = channels.GetCount() - 1;
-    int sel = channels.FindStringExact(-1, r.Label(k));
+    int sel = channels.FindStringExact(-1, Cp1252ToUtf8(r.Label(k)));
     if (sel < 0 || sel > free) sel = free;
     channels.SetCurSel(sel);
     // The frequency is typed exactly while "free " is chosen.

@@ -242,6 +242,19 @@ TEST_F(OutputPagesTest, ChannelListKeepsTheRowOfEachEntry) {
     EXPECT_EQ(Rec().Label(0), "free");
     page.OnSetActive();
     EXPECT_TRUE(Enabled(page, Id(0, RO_FREQUENCY)));
+
+    // A channel named with a Windows-1252 letter is found by its stored label.
+    table.rows[7].SetText(ChannelRow::kName2, ChannelRow::kTextWidth,
+                          "\xC4"
+                          "7");
+    Rec().SetLabel(0,
+                   "\xC4"
+                   "7");
+    Karte_Router_Output again;
+    Open(again);
+    ComboBox& list = again.Ctrl<ComboBox>(Id(0, RO_CHANNEL));
+    ASSERT_GE(list.GetCurSel(), 0);
+    EXPECT_EQ("\u00C47", list.GetText(list.GetCurSel()));
 }
 
 TEST_F(OutputPagesTest, ServiceFilterQamAndTerrestrialOutputs) {
