@@ -494,10 +494,10 @@ void Karte_D_Twin4_SI::BuildStreamTrees() {
         for (size_t i = 0; i < services.size(); ++i) {
             StreamServiceEntry& s = services[i];
             s.ticked = Contains(ids, s.serviceId);
-            char text[64];
-            std::snprintf(text, sizeof text, "0x%.4X - %s", s.serviceId,
-                          Cp1252ToUtf8(s.name).c_str());
-            s.item = a.InsertItem(text);
+            // A name of 35 letters above 0x7F takes twice as many bytes in UTF-8.
+            char id[16];
+            std::snprintf(id, sizeof id, "0x%.4X - ", s.serviceId);
+            s.item = a.InsertItem(id + Cp1252ToUtf8(s.name));
             a.SetItemData(s.item, kServiceItem | static_cast<uint32_t>(i));
             StyleItem(a, s.item, s.ticked, s.isNew || s.newPids, false);
             FillServiceNode(s);

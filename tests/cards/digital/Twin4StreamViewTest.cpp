@@ -10,6 +10,7 @@
 #include "cards/digital/Karte_D_Twin4_SI.h"
 #include "cards/digital/ProjectPassword.h"
 #include "comm/CardParameters.h"
+#include "project/Windows1252.h"
 #include "resources/ProgrammingTemplates.h"
 #include "resources/ShellDialogs.h"
 #include "resources/Twin4Templates.h"
@@ -190,6 +191,12 @@ TEST_F(StreamViewTest, ServiceTableWithItsPhasesCutsAndNewMarks) {
     EXPECT_EQ(128u, v.services.size());
     EXPECT_EQ(64u, v.services[0].pids.size());
     EXPECT_EQ(std::string(35, 'N'), v.services[1].name);
+    // Shown whole also when every letter takes two bytes on the screen.
+    v.services[1].name = std::string(35, '\xE4');
+    v.BuildStreamTrees();
+    TreeCtrl& a = Tree(IDC_T4I_TREE_A);
+    EXPECT_EQ("0x0002 - " + Cp1252ToUtf8(v.services[1].name),
+              a.GetItemText(a.Children(TVI_ROOT)[1]));
 }
 
 TEST_F(StreamViewTest, NotReadyPhasesRestartAfterFourSecondsAndGiveUpAfterTwentyFive) {
