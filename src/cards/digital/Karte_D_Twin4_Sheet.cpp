@@ -130,7 +130,9 @@ void Karte_D_Twin4_Sheet::RenameTabs(PropertySheet& sheet) {
 
 void Karte_D_Twin4_Sheet::PrepareFields() {
     wentOnline_ = false;
-    onlineAtOpen_ = ThisCardOnline();
+    // A card found online is left so, unless the editor that closed for this one took it
+    // online (a take-over of another type of the family reopens here).
+    onlineAtOpen_ = ThisCardOnline() && ReopenEditorFlag == 0;
     channelPageShown = 0;
 }
 

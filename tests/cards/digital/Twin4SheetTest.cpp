@@ -587,6 +587,42 @@ TEST_F(Twin4Test, TheFifoMeasurementStaysOutOfEveryRun) {
     }
 }
 
+// The editor that took the card online and then closed for a take-over of another type of the
+// family leaves switching it off to the reopened one, also when that one ends early.
+TEST_F(Twin4Test, TheReopenedEditorSwitchesOffWhatTheClosedOneSwitchedOn) {
+    SetStreamViewRunner([](Window* owner) {
+        SetCardOnlineMode(1, owner, CurrentUnit, CurrentCard, 0);
+        return 1;
+    });
+    sim::Card& card = Twin4(118);
+    card.subCommands.onlineModes.clear();
+    CardOnlineModeState = {};
+    Karte_D_Twin4_Sheet& d = Open();
+    host.RunFor(200);
+    d.Sheet()->SetActivePage(2);
+    host.RunFor(500);
+    d.Sheet()->SetActivePage(0);
+    ASSERT_EQ((std::vector<uint8_t>{1}), card.subCommands.onlineModes);
+    card.type = 244;
+    host.Expect("Continue?", IDYES);
+    d.Press(IDC_T4S_READ);
+    host.VerifyAllUsed();
+    ASSERT_EQ(1, ReopenEditorFlag);
+    EXPECT_FALSE(d.HasHandle());
+    // The reopened editor's read breaks off at the record.
+    Karte_D_Twin4_Sheet& e = Open();
+    headEnd.Inject(sim::Fault::On(0x00, kSlot + 1, sim::Fault::NoAnswer(3)));
+    host.Expect("Interface Error!", IDNO);
+    host.AnswerUnexpectedCautiously(true);
+    host.RunFor(100);
+    host.AnswerUnexpectedCautiously(false);
+    headEnd.ClearFaults();
+    e.FilterPage().changed = 0;
+    e.Press(IDOK);
+    EXPECT_FALSE(e.HasHandle());
+    EXPECT_EQ((std::vector<uint8_t>{1, 0}), card.subCommands.onlineModes);
+}
+
 TEST_F(Twin4Test, FilterListsAddWithTheirLimitsAndMessages) {
     Twin4(118);
     Karte_D_Twin4_Sheet& d = Open();
