@@ -73,6 +73,23 @@ protected:
         EXPECT_TRUE(editor_->Create());
         return *editor_;
     }
+    // A type-118 card in an open editor, put online by the stream view, which a visit of the
+    // filter page runs (as Read, Read filters and Set filters do there).
+    sim::Card& OnlineByTheStreamView() {
+        SetStreamViewRunner([](Window* owner) {
+            SetCardOnlineMode(1, owner, CurrentUnit, CurrentCard, 0);
+            return 1;
+        });
+        sim::Card& card = Twin4(118);
+        card.subCommands.onlineModes.clear();
+        CardOnlineModeState = {};
+        Open();
+        host.RunFor(200);
+        editor_->Sheet()->SetActivePage(2);
+        host.RunFor(500);
+        EXPECT_EQ((std::vector<uint8_t>{1}), card.subCommands.onlineModes);
+        return card;
+    }
     Karte_D_Twin4_Page& Page(int ch) { return editor_->ChannelPage(ch); }
     Karte_D_Twin4_Page_Opt& Opt() { return editor_->OptionsPage(); }
     Karte_D_Twin4_Page_Tree& Tree() { return editor_->FilterPage(); }
@@ -590,19 +607,9 @@ TEST_F(Twin4Test, TheFifoMeasurementStaysOutOfEveryRun) {
 // The editor that took the card online and then closed for a take-over of another type of the
 // family leaves switching it off to the reopened one, also when that one ends early.
 TEST_F(Twin4Test, TheReopenedEditorSwitchesOffWhatTheClosedOneSwitchedOn) {
-    SetStreamViewRunner([](Window* owner) {
-        SetCardOnlineMode(1, owner, CurrentUnit, CurrentCard, 0);
-        return 1;
-    });
-    sim::Card& card = Twin4(118);
-    card.subCommands.onlineModes.clear();
-    CardOnlineModeState = {};
-    Karte_D_Twin4_Sheet& d = Open();
-    host.RunFor(200);
-    d.Sheet()->SetActivePage(2);
-    host.RunFor(500);
+    sim::Card& card = OnlineByTheStreamView();
+    Karte_D_Twin4_Sheet& d = *editor_;
     d.Sheet()->SetActivePage(0);
-    ASSERT_EQ((std::vector<uint8_t>{1}), card.subCommands.onlineModes);
     card.type = 244;
     host.Expect("Continue?", IDYES);
     d.Press(IDC_T4S_READ);
@@ -819,21 +826,10 @@ TEST_F(Twin4Test, CloseAsksToTransmitAndSwitchesTheOnlineModeOffOnce) {
 }
 
 TEST_F(Twin4Test, ACardTheStreamViewPutOnlineIsSwitchedOffOnClose) {
-    // The stream view switches the card online on its own (Read, Read filters, Set filters).
-    SetStreamViewRunner([](Window* owner) {
-        SetCardOnlineMode(1, owner, CurrentUnit, CurrentCard, 0);
-        return 1;
-    });
     for (const bool escape : {false, true}) {
         SCOPED_TRACE(escape);
-        sim::Card& card = Twin4(118);
-        card.subCommands.onlineModes.clear();
-        CardOnlineModeState = {};
-        Karte_D_Twin4_Sheet& d = Open();
-        host.RunFor(200);
-        d.Sheet()->SetActivePage(2);
-        host.RunFor(500);
-        ASSERT_EQ((std::vector<uint8_t>{1}), card.subCommands.onlineModes);
+        sim::Card& card = OnlineByTheStreamView();
+        Karte_D_Twin4_Sheet& d = *editor_;
         Tree().changed = 0;  // nothing to transmit: no question on closing
         if (escape)
             d.UserEscape();
