@@ -567,6 +567,9 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
     // then write into memory that is still in the cache. The areas are most of the tables
     // and a project uses little of each, so only the pages in use are written.
     const PagesInUse pagesInUse(t.cardData, sizeof t.cardData);
+    // The card tables carry the network ID only while it replaces the cards' own; taken from
+    // them it would read 0 otherwise, and the ID typed in the NIT settings would be lost.
+    const int32_t networkId = t.settings.I32(ProjectSettings::kNetworkId);
     int refused = 0;
     for (int unit = 0; unit < kUnitCount; ++unit) {
         for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -576,6 +579,8 @@ int Commit(std::span<const uint8_t> data, const ParsedProject& p, const std::str
             if (!LoadCardSections(data, unit, slot, p.cards[unit][slot])) ++refused;
         }
     }
+    if ((t.settings.NitFlags() & 0x02) == 0)
+        t.settings.SetI32(ProjectSettings::kNetworkId, networkId);
 
     ProjectPath = path;
     if (p.letter == kPlanningUnitFormatLetter && ProjectPath.size() >= 3)

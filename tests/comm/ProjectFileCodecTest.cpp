@@ -180,6 +180,24 @@ TEST_F(ProjectFileCodecTest, DamagedFilesNeverHalfChangeTheProject) {
     }
 }
 
+// A network ID typed while it does not replace the cards' own is kept over a save and a load:
+// the card tables carry it only while it replaces them.
+TEST_F(ProjectFileCodecTest, TheNetworkIdStaysWhenItReplacesNothing) {
+    SetCardSectionCodec(nullptr);
+    for (uint8_t flags : {0x05, 0x07}) {
+        SCOPED_TRACE(int{flags});
+        Settings().SetUnitCount(1);
+        Card(0, 2).Type() = 248;
+        Settings().NitFlags() = flags;
+        Settings().SetI32(ProjectSettings::kNetworkId, 0x1234);
+        Save("nit.m24");
+        ResetProjectData();
+        ASSERT_EQ(1, ReadProjectFile(dir.File("nit.m24")));
+        EXPECT_EQ(0x1234, Settings().I32(ProjectSettings::kNetworkId));
+        EXPECT_EQ(flags, Settings().NitFlags());
+    }
+}
+
 // More services dropped by the routers than a card's collected list holds: programming
 // refuses (see the transfer tests), a save goes on, and the filters read back whole.
 TEST_F(ProjectFileCodecTest, AnOverflowingCollectedFilterListDoesNotStopTheSave) {
