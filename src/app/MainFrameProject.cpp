@@ -254,11 +254,11 @@ int CMainFrame::SaveAs() {
     WriteKartenCfg();
     RebuildRecentFileMenu();
     ProjectUntitled = 0;
-    if (!oldLcn.empty() && !ProjectPath.empty()) {
-        std::error_code ec;
-        std::filesystem::copy_file(oldLcn, LcnFileOf(ProjectPath),
-                                   std::filesystem::copy_options::overwrite_existing, ec);
-    }
+    // The LCN table goes along as every file is written: whole or not at all, never cut.
+    std::vector<uint8_t> lcn;
+    if (!oldLcn.empty() && !ProjectPath.empty() &&
+        ReadWholeFile(oldLcn, lcn, kMaxLcnFileBytes) == kReadOk)
+        WriteFileAtomically(LcnFileOf(ProjectPath), lcn);
     return 1;
 }
 

@@ -16,9 +16,6 @@ namespace koprana {
 
 namespace {
 
-// LCN files are a few hundred kilobytes at most; anything far beyond is not one.
-constexpr size_t kMaxFileBytes = 64u << 20;
-
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -186,7 +183,7 @@ LcnFileContent ParseLcnFile(std::string_view bytes, const LcnRowRules& rules) {
 
 bool ReadLcnFile(const std::string& path, const LcnRowRules& rules, LcnFileContent& out) {
     std::vector<uint8_t> bytes;
-    if (path.empty() || ReadWholeFile(path, bytes, kMaxFileBytes) != kReadOk) return false;
+    if (path.empty() || ReadWholeFile(path, bytes, kMaxLcnFileBytes) != kReadOk) return false;
     out = ParseLcnFile(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
                        rules);
     return true;
@@ -231,7 +228,7 @@ bool WriteLcnDatabaseFile(const std::string& path, const std::string& text) {
     // A database folder that is not there yet is made, so the selection is not lost.
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     std::vector<uint8_t> old;
-    if (ReadWholeFile(path, old, kMaxFileBytes) == kReadOk &&
+    if (ReadWholeFile(path, old, kMaxLcnFileBytes) == kReadOk &&
         !WriteFileAtomically(path.substr(0, path.size() - 3) + "old", old))
         return false;
     return WriteText(path, text);

@@ -13,6 +13,9 @@
 
 namespace koprana {
 
+// LCN files are a few hundred kilobytes at most; anything far beyond is not one.
+inline constexpr size_t kMaxLcnFileBytes = 64u << 20;
+
 // One row of either file. Texts are the file's Windows-1252 bytes.
 struct LcnFileRow {
     int16_t first = 0;  // the LCN, or the database's running number
