@@ -194,8 +194,7 @@ bool CMainFrame::ImportChosenArchive() {
         }
         // Everything lands flat in the import folders, under its base name only. Names that
         // are no UTF-8 come from a program that keeps Windows-1252; the disk's names are UTF-8.
-        std::string base = ZipBaseName(e.name);
-        if (!IsUtf8(base)) base = Cp1252ToUtf8(base);
+        const std::string base = NameAsUtf8(ZipBaseName(e.name));
         if (base.empty() || (e.attributes & 0x10)) continue;
         // The program finds its satellite folder in any case, so it is archived in any case.
         std::string folded = e.name;

@@ -80,6 +80,10 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+std::string NameAsUtf8(std::string_view name) {
+    return IsUtf8(name) ? std::string(name) : Cp1252ToUtf8(name);
+}
+
 std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());

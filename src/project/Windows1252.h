@@ -20,6 +20,9 @@ std::string Utf8ToCp1252(std::string_view text);
 // Whether `text` is well-formed UTF-8 (ASCII is). A name that is not came from a system that
 // keeps Windows-1252.
 bool IsUtf8(std::string_view text);
+// A name from outside (an archive entry, a server's listing) as the screen and the disk
+// spell it: kept when it is UTF-8, else read as Windows-1252.
+std::string NameAsUtf8(std::string_view name);
 
 // Exchanges a record's Windows-1252 text with a control (which holds UTF-8), converting on
 // the way in and out, so an untouched field comes back byte for byte.

@@ -7,6 +7,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/LocalTime.h"
+#include "project/Windows1252.h"
 #include "resources/FtpTemplates.h"
 #include "satdb/FtpSettings.h"
 #include "satdb/SatDatabaseFile.h"
@@ -143,7 +144,8 @@ void FTP_DownloadDlg::OnTreeClick(CTreeCtrlColor& colorTree, bool server) {
 
 void FTP_DownloadDlg::AddEntry(CTreeCtrlColor& colorTree, std::vector<Entry>& list, Entry entry) {
     TreeCtrl& tree = *colorTree.Tree();
-    entry.item = tree.InsertItem(entry.name);
+    // A server may list names in Windows-1252; the entry keeps them as listed for the transfer.
+    entry.item = tree.InsertItem(NameAsUtf8(entry.name));
     colorTree.SetItemBold(entry.item, true);
     colorTree.SetItemColor(entry.item, kUncheckedColor);
     const HTREEITEM detail = tree.InsertItem(DetailText(entry.size, entry.lastWrite), entry.item);
@@ -277,21 +279,23 @@ void FTP_DownloadDlg::OnDownloadSelected() {
 FTP_DownloadDlg::Outcome FTP_DownloadDlg::DownloadOne(const std::string& name,
                                                       const std::string& backupName) {
     Outcome outcome;
+    // The name as the disk and the screen spell it; the server is asked by its own.
+    const std::string shown = NameAsUtf8(name);
     FtpFileInfo info;
     if (m_Connection->Lookup(name, info) != kFtpOk) {
-        MessageBox(this, "The following satellite database is not present:\n\n" + name,
+        MessageBox(this, "The following satellite database is not present:\n\n" + shown,
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
         return outcome;
     }
-    const auto existing = FindPathIgnoringCase(m_LocalFolder, name);
-    const std::string target = existing ? *existing : JoinPath(m_LocalFolder, name);
+    const auto existing = FindPathIgnoringCase(m_LocalFolder, shown);
+    const std::string target = existing ? *existing : JoinPath(m_LocalFolder, shown);
     const std::optional<FolderFile> local = existing ? PlainFileAt(target) : std::nullopt;
     if (local && local->lastWrite > info.lastWrite &&
         MessageBox(this,
                    "Attention, this local satellite database is newer as\nthe database on the "
                    "FTP-Server!\nPossibly even genrated transponder or changes are\noverwritten "
                    "by the FTP-Download!\n\nLoad ths satellite database nevertheless?",
-                   name, MB_YESNO | MB_ICONQUESTION) == IDNO)
+                   shown, MB_YESNO | MB_ICONQUESTION) == IDNO)
         return outcome;
     if (!CreateFolders(m_LocalFolder)) {
         MessageBox(this, "The following directory could not be created:\n\n" + m_LocalFolder,
@@ -311,7 +315,7 @@ FTP_DownloadDlg::Outcome FTP_DownloadDlg::DownloadOne(const std::string& name,
     bar.SetRange(0, size);
     bar.SetPos(0);
     bar.SetStep(static_cast<int>(kBlock));
-    SetDlgItemText(IDC_FTP_STATUS, "Downloading: \"" + name + "\"");
+    SetDlgItemText(IDC_FTP_STATUS, "Downloading: \"" + shown + "\"");
     PaintPump();
     uint64_t received = 0, stepped = 0;
     const int result = m_Connection->Download(name, [&](const uint8_t* bytes, size_t count) {
@@ -330,7 +334,7 @@ FTP_DownloadDlg::Outcome FTP_DownloadDlg::DownloadOne(const std::string& name,
     }
     if (result != kFtpOk) {
         finish();
-        MessageBox(this, "The following satellite database could not be downloaded:\n\n" + name,
+        MessageBox(this, "The following satellite database could not be downloaded:\n\n" + shown,
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
         return outcome;
     }
@@ -344,14 +348,14 @@ FTP_DownloadDlg::Outcome FTP_DownloadDlg::DownloadOne(const std::string& name,
             MessageBox(this,
                        "The following satellite database could not be moved in the "
                        "subdirectory\n'" +
-                           backupName + "':\n\n" + name,
+                           backupName + "':\n\n" + shown,
                        "File Error!", MB_OK | MB_ICONEXCLAMATION);
             return outcome;
         }
     }
     if (!file.Commit()) {
         finish();
-        MessageBox(this, "The following satellite database could not be downloaded:\n\n" + name,
+        MessageBox(this, "The following satellite database could not be downloaded:\n\n" + shown,
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
         return outcome;
     }

@@ -514,6 +514,60 @@ TEST_F(FtpDownloadTest, TypedServerSettingsServeTheDownloadWhenTheFileCannotBeWr
     EXPECT_EQ("The FTP-Server could not be connected!\n\n127.0.0.1:2", host.Prompts()[0].text);
 }
 
+// A server that lists one database under a name given byte for byte.
+class OneFileServer final : public FtpClient {
+public:
+    explicit OneFileServer(std::string name) : name_(std::move(name)) {}
+    int Connect(const FtpSettings&) override { return kFtpOk; }
+    int ChangeDirectory(const std::string&) override { return kFtpOk; }
+    int List(std::vector<FtpFileInfo>& files) override {
+        files = {{name_, 5, kServerTime}};
+        return kFtpOk;
+    }
+    int Lookup(const std::string& name, FtpFileInfo& info) override {
+        if (name != name_) return kFtpNotPresent;
+        info = {name_, 5, kServerTime};
+        return kFtpOk;
+    }
+    int Download(const std::string& name, const BlockSink& sink) override {
+        if (name != name_) return kFtpNotPresent;
+        const uint8_t bytes[] = {'S', 'A', 'T', '\r', '\n'};
+        return sink(bytes, sizeof bytes) ? kFtpOk : kFtpTransferFailed;
+    }
+    void Disconnect() override {}
+
+private:
+    std::string name_;
+};
+
+// A server may list names in Windows-1252: they are shown and stored as the disk and the
+// screen spell them (UTF-8), and asked for as listed.
+TEST_F(FtpDownloadTest, ListedNamesInWindows1252AreShownAndStoredInUtf8) {
+    struct Case {
+        const char* listed;
+        const char* local;
+    } const cases[] = {
+        {"T\xFCrksat.sat", "T\u00FCrksat.sat"},
+        {"T\u00FCrksat.sat", "T\u00FCrksat.sat"},
+        {"Astra.sat", "Astra.sat"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.local);
+        std::filesystem::remove_all(dir.File("Satelliten"));
+        SetFtpClientFactory([&] { return std::make_unique<OneFileServer>(c.listed); });
+        Open(true);
+        ASSERT_EQ(1u, dlg->ServerList().size());
+        EXPECT_EQ(c.local, dlg->ServerTree().GetItemText(ServerItem(c.listed)));
+        Check({c.listed});
+        host.Expect("Information!", IDOK);
+        dlg->Press(IDC_FTP_DOWNLOAD);
+        EXPECT_EQ((std::vector<std::string>{c.local}), LocalFolderNames());
+        dlg->DestroyWindow();
+        host.ClearPrompts();
+        SetFtpClientFactory(nullptr);
+    }
+}
+
 TEST_F(FtpDownloadTest, TheTimerClearsTheSelectionWhenThePointerIsNotOnAnItem) {
     LocalFile("A.sat", "a", 0);
     Open(false);
