@@ -94,7 +94,7 @@ int Download(const std::string& name, const fs::path& local, bool quiet, uint8_t
             MessageBox(
                 nullptr,
                 Format("The file \"%s\" to be imported cannot be read by the bus controller!",
-                       name),
+                       Cp1252ToUtf8(name)),
                 ApplicationTitle, MB_OK | MB_ICONEXCLAMATION);
         return bcresult::kFileNotReadable;
     }

@@ -397,6 +397,10 @@ TEST_F(BcTest, FileTheBusControllerCannotRead) {
     host.Expect("The file \"none.txt\" to be imported cannot be read by the bus controller!", IDOK);
     EXPECT_EQ(BcFileTransfer("none.txt", 0, bcfile::kPlain, false), bcresult::kFileNotReadable);
     EXPECT_FALSE(fs::exists(fs::path(BcImportDir()) / "none.txt"));
+    // The bus controller's names are Windows-1252.
+    host.Expect("The file \"T\u00FCrksat.sat\" to be imported", IDOK);
+    EXPECT_EQ(BcFileTransfer("T\xFCrksat.sat", 0, bcfile::kPlain, false),
+              bcresult::kFileNotReadable);
 }
 
 TEST_F(BcTest, NamesFromTheBusControllerStayInTheImportFolder) {
