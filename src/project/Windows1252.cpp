@@ -63,19 +63,42 @@ bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text) {
     return !IsAscii(bytes) && Cp1252ToUtf8(bytes) == text;
 }
 
+namespace {
+
+// The UTF-8 sequence at text[i]: its length in bytes (1 for a broken one, which `sound` says)
+// and its code point.
+struct Utf8Sequence {
+    size_t length = 1;
+    bool sound = false;
+    uint32_t codePoint = 0;
+};
+
+Utf8Sequence SequenceAt(std::string_view text, size_t i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    const size_t extra = c < 0x80         ? 0
+                         : (c >> 5) == 6  ? 1
+                         : (c >> 4) == 14 ? 2
+                         : (c >> 3) == 30 ? 3
+                                          : 4;
+    uint32_t cp = extra == 0 ? c : extra == 1 ? (c & 0x1F) : extra == 2 ? (c & 0x0F) : (c & 0x07);
+    bool sound = extra < 4 && i + extra < text.size();
+    for (size_t k = 1; sound && k <= extra; ++k) {
+        const unsigned char d = static_cast<unsigned char>(text[i + k]);
+        sound = (d & 0xC0) == 0x80;
+        cp = (cp << 6) | (d & 0x3F);
+    }
+    return {sound ? extra + 1 : 1, sound, cp};
+}
+
+}  // namespace
+
 bool IsUtf8(std::string_view text) {
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t extra = c < 0x80             ? 0
-                             : (c & 0xE0) == 0xC0 ? 1
-                             : (c & 0xF0) == 0xE0 ? 2
-                             : (c & 0xF8) == 0xF0 ? 3
-                                                  : 4;
-        if (extra == 4 || c == 0xC0 || c == 0xC1 || (extra > 0 && i + extra >= text.size()))
-            return false;
-        for (size_t k = 1; k <= extra; ++k)
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        i += extra + 1;
+        const Utf8Sequence seq = SequenceAt(text, i);
+        // C0 and C1 start only overlong forms of ASCII.
+        if (!seq.sound || c == 0xC0 || c == 0xC1) return false;
+        i += seq.length;
     }
     return true;
 }
@@ -88,29 +111,15 @@ std::string Utf8ToCp1252(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        size_t extra = c < 0x80         ? 0
-                       : (c >> 5) == 6  ? 1
-                       : (c >> 4) == 14 ? 2
-                       : (c >> 3) == 30 ? 3
-                                        : 4;
-        uint32_t cp = extra == 0   ? c
-                      : extra == 1 ? (c & 0x1F)
-                      : extra == 2 ? (c & 0x0F)
-                                   : (c & 0x07);
-        bool sound = extra < 4 && i + extra < text.size();
-        for (size_t k = 1; sound && k <= extra; ++k) {
-            const unsigned char d = static_cast<unsigned char>(text[i + k]);
-            sound = (d & 0xC0) == 0x80;
-            cp = (cp << 6) | (d & 0x3F);
-        }
-        i += sound ? extra + 1 : 1;
+        const Utf8Sequence seq = SequenceAt(text, i);
+        const uint32_t cp = seq.codePoint;
+        i += seq.length;
         char byte = '?';
-        if (sound && cp < 0x80) {
+        if (seq.sound && cp < 0x80) {
             byte = static_cast<char>(cp);
-        } else if (sound && cp >= 0xA0 && cp < 0x100) {
+        } else if (seq.sound && cp >= 0xA0 && cp < 0x100) {
             byte = static_cast<char>(cp);
-        } else if (sound) {
+        } else if (seq.sound) {
             for (int k = 0; k < 32; ++k)
                 if (kHigh[k] == cp) byte = static_cast<char>(0x80 + k);
         }

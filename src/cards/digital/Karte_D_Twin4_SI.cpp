@@ -139,24 +139,24 @@ StreamViewRunner DefaultStreamViewRunner() {
 
 Karte_D_Twin4_SI::Karte_D_Twin4_SI() : Dialog(kTwin4StreamTemplate) {
     // A command's prompts let the timers in: their requests wait until the command is done.
-    const auto command = [this](int id, void (Karte_D_Twin4_SI::*handler)()) {
-        OnCommand(id, [this, handler] {
+    const auto command = [this](int id, std::function<void()> handler) {
+        OnCommand(id, [this, handler = std::move(handler)] {
             const int wasBusy = busy;
             busy = 1;
-            (this->*handler)();
+            handler();
             busy = wasBusy;
         });
     };
-    command(IDC_T4I_READ, &Karte_D_Twin4_SI::ReadStreamInformation);
-    command(IDC_T4I_SERVICE_VIEW, &Karte_D_Twin4_SI::ShowServiceView);
-    command(IDC_T4I_PID_VIEW, &Karte_D_Twin4_SI::ShowPidView);
-    command(IDC_T4I_SET, &Karte_D_Twin4_SI::SetFilters);
-    command(IDC_T4I_READ_FILTERS, &Karte_D_Twin4_SI::ReadFilters);
-    command(IDC_T4I_MEASURE, &Karte_D_Twin4_SI::ToggleMeasurement);
-    command(IDC_T4I_LOGBOOK, &Karte_D_Twin4_SI::OnLogbook);
-    command(IDC_T4I_REMAP, &Karte_D_Twin4_SI::OnRemap);
-    command(IDC_T4I_SI_PROCESSING, &Karte_D_Twin4_SI::OnSiProcessing);
-    command(IDC_T4I_RESET, &Karte_D_Twin4_SI::OnResetCard);
+    command(IDC_T4I_READ, [this] { ReadStreamInformation(); });
+    command(IDC_T4I_SERVICE_VIEW, [this] { SetViewMode(0); });
+    command(IDC_T4I_PID_VIEW, [this] { SetViewMode(1); });
+    command(IDC_T4I_SET, [this] { SetFilters(); });
+    command(IDC_T4I_READ_FILTERS, [this] { ReadFilters(); });
+    command(IDC_T4I_MEASURE, [this] { ToggleMeasurement(); });
+    command(IDC_T4I_LOGBOOK, [this] { OnLogbook(); });
+    command(IDC_T4I_REMAP, [this] { OnRemap(); });
+    command(IDC_T4I_SI_PROCESSING, [this] { OnSiProcessing(); });
+    command(IDC_T4I_RESET, [this] { OnResetCard(); });
     On(IDC_T4I_TREE_A, Notify::Clicked, [this] { OnTreeClick(true, false); });
     On(IDC_T4I_TREE_A, Notify::KeyDown, [this] { OnTreeClick(true, true); });
     On(IDC_T4I_TREE_A, Notify::Expanded, [this] { expanded_ = true; });

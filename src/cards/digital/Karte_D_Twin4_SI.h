@@ -93,8 +93,6 @@ private:
     void StopMeasurement();
     void OnLogbook();
     void OnResetCard();
-    void ShowServiceView() { SetViewMode(0); }
-    void ShowPidView() { SetViewMode(1); }
     void PollStreamStatus();
     void TrackCursor();
     void SetStatus(const std::string& text);
