@@ -95,8 +95,9 @@ void DrawSatInputs(Canvas& page, int u) {
         DrawCell(page, 1000, top, 1500, bottom);
         DrawCell(page, 1500, top, 1800, bottom);
         if (i >= written) continue;
-        if (i == 14 && !(unit.settings[0] & 1)) continue;
-        if (i == 15 && !(unit.settings[0] & 2)) continue;
+        // Inputs 15 and 16 are both usable with the switch in extended mode (bit 0) and
+        // without a switch (bit 1).
+        if (i >= 14 && (unit.settings[0] & 3) == 0) continue;
         const SatInputEntry& in = unit.satInputs[i];
         const std::string name = in.Text(SatInputEntry::kName, SatInputEntry::kNameWidth);
         const int y = top - kCellTextDrop;

@@ -129,7 +129,7 @@ TEST_F(SystemOverviewTest, SatRowTextsAndTheSwitchByte) {
         unit.satInputs[i].SetText(SatInputEntry::kLncFrequency, 6, "9750");
     }
     std::memset(unit.satInputs[2].Bytes(), 'N', 16);  // a name that fills its field
-    unit.SwitchByte() = 2;                            // input 16 on, input 15 off
+    unit.SwitchByte() = 2;                            // no switch: inputs 15 and 16 in use
     const Run run = PrintUnit(1);
     const Canvas& page = run.pages[0];
     EXPECT_EQ(TextsAt(page, 700, -208), std::vector<std::string>{"Astra 19.2E"});
@@ -140,8 +140,27 @@ TEST_F(SystemOverviewTest, SatRowTextsAndTheSwitchByte) {
     EXPECT_EQ(TextsAt(page, 700, -308), std::vector<std::string>{std::string(16, 'N')});
     EXPECT_EQ(TextsAt(page, 1250, -358), std::vector<std::string>{"vertical / low"});
     EXPECT_EQ(TextsAt(page, 1250, -408), std::vector<std::string>{""});
-    EXPECT_TRUE(TextsAt(page, 700, -200 - 50 * 14 - 8).empty()) << "input 15";
+    EXPECT_FALSE(TextsAt(page, 700, -200 - 50 * 14 - 8).empty()) << "input 15";
     EXPECT_FALSE(TextsAt(page, 700, -200 - 50 * 15 - 8).empty()) << "input 16";
+}
+
+// Inputs 15 and 16 are usable together: with the switch in extended mode or without a switch.
+TEST_F(SystemOverviewTest, InputsFifteenAndSixteenFollowEitherSwitchBit) {
+    BaseUnitRecord& unit = Unit(0);
+    unit.UnitType() = 1;
+    for (int i = 0; i < 16; ++i) {
+        unit.satInputs[i].SetText(SatInputEntry::kName, 16, "Hotbird 13E");
+        unit.satInputs[i].SetText(SatInputEntry::kLncFrequency, 6, "9750");
+    }
+    for (const uint8_t switchByte : {0, 1, 2, 3}) {
+        unit.SwitchByte() = switchByte;
+        const Run run = PrintUnit(1);
+        const Canvas& page = run.pages[0];
+        const bool used = switchByte != 0;
+        EXPECT_FALSE(TextsAt(page, 700, -200 - 50 * 13 - 8).empty()) << int(switchByte);
+        EXPECT_EQ(used, !TextsAt(page, 700, -200 - 50 * 14 - 8).empty()) << int(switchByte);
+        EXPECT_EQ(used, !TextsAt(page, 700, -200 - 50 * 15 - 8).empty()) << int(switchByte);
+    }
 }
 
 TEST_F(SystemOverviewTest, CardRowsSpanTheirLines) {
