@@ -31,7 +31,7 @@ bool SecondNameFirst(int t) {
 }
 
 std::string SecondName(const CardRecord& c, int ch) {
-    return c.ProgramName(ch, 0);
+    return c.StreamName(ch);
 }
 
 void Add(std::vector<TimeCardEntry>& list, TimeCardEntry e) {

@@ -156,6 +156,14 @@ struct CardRecord : RawBytes<1616> {
     void SetProgramName(int ch, int i, std::string_view name) {
         SetText(Channel(ch).programNames + kProgramNameWidth * i, kProgramNameWidth, name);
     }
+    // The program name a digital-to-analog card reports for the stream it outputs on channel
+    // A / B; these cards keep it inside channel B's program list.
+    static constexpr size_t kStreamNameA = 852, kStreamNameB = 936;
+    static constexpr size_t StreamNameAt(int ch) { return ch == 0 ? kStreamNameA : kStreamNameB; }
+    std::string StreamName(int ch) const { return Text(StreamNameAt(ch), kNameWidth); }
+    void SetStreamName(int ch, std::string_view name) {
+        SetText(StreamNameAt(ch), kNameWidth, name);
+    }
 };
 static_assert(sizeof(CardRecord) == 1616);
 static_assert(CardRecord::kChannelB.name + CardRecord::kNameWidth == CardRecord::kChannelB.label &&

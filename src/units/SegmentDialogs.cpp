@@ -48,9 +48,8 @@ std::string ChannelLabel(const CardRecord& card, int ch) {
 }
 
 std::string ProgramName(const CardRecord& card, int ch) {
-    const size_t streamName = ch == 0 ? 852 : 936;
-    if (UsesStreamNames(card.Type()) && !card.TextEmpty(streamName))
-        return Cp1252ToUtf8(card.Text(streamName, CardRecord::kNameWidth));
+    if (UsesStreamNames(card.Type()) && !card.TextEmpty(CardRecord::StreamNameAt(ch)))
+        return Cp1252ToUtf8(card.StreamName(ch));
     return Cp1252ToUtf8(card.NameText(ch));
 }
 

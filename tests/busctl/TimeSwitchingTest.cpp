@@ -41,10 +41,14 @@ protected:
         c.Type() = type;
         c.SetLabel(0, labelA);
         c.SetName(0, nameA);
-        c.SetProgramName(0, 0, secondA);
+        c.SetStreamName(0, secondA);
         c.SetLabel(1, labelB);
         c.SetName(1, nameB);
-        c.SetProgramName(1, 0, secondB);
+        c.SetStreamName(1, secondB);
+        // The channels' program lists hold other names: the receiver-to-PAL cards are named
+        // by the streams they put out.
+        c.SetProgramName(0, 0, "Transponder A");
+        c.SetProgramName(1, 1, "Transponder B");
     }
     // Two units: at bus address 5 an eight-slot unit, at 7 a one-slot unit.
     void TwoUnits() {
