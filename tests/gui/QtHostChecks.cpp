@@ -12,6 +12,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -522,8 +525,20 @@ void CheckBarsSwitchedBeforeTheWindowShows() {
 
 }  // namespace
 
+// The smoke test runs under a desktop locale of its own (C.UTF-8), which the application
+// object hands to the C library.
+void CheckNumbersInCNotation() {
+    const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
+    GUI_EXPECT(numeric && std::string(numeric) == "C", "numbers in C notation under the host");
+    char text[16];
+    std::snprintf(text, sizeof text, "%.1f", 0.5);
+    GUI_EXPECT(std::string(text) == "0.5", "a decimal point in written numbers");
+    GUI_EXPECT(std::strtod("471.25", nullptr) == 471.25, "a decimal point in read numbers");
+}
+
 void RunHostChecks(const QString& folder) {
     MessageLoop::Instance().Clear();
+    CheckNumbersInCNotation();
     QStringList filters = NameFilters("Project (*.m24)|*.m24;*.M24|All files (*.*)|*.*||");
     GUI_EXPECT(filters == QStringList({"Project (*.m24 *.M24)", "All files (*)"}),
                "file filters in Qt's form");

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QScreen>
+#include <clocale>
 #include <set>
 
 #include "toolkit/Dialog.h"
@@ -54,6 +55,11 @@ private:
 };
 
 QtHost::QtHost() : keys_(std::make_unique<KeyTracker>()), pump_(std::make_unique<LoopPump>()) {
+    // The application object hands the desktop's locale to the C library. Project, channel
+    // and settings files, fields and telegram texts write their numbers with a point
+    // ("471.25", "%.1f dB"): under a comma locale they would print "0,5 dB" and read
+    // "471.25" as 471. Numbers stay in C notation; Qt's own locale is not touched.
+    std::setlocale(LC_NUMERIC, "C");
     UseProgramStyle();
 }
 
