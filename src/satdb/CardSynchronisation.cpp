@@ -191,7 +191,8 @@ private:
             updates.push_back({b + f.inputSymbolRate, pair[1]});
             if (StandardWordType(type)) {
                 StandardBits(CardData(u, s), CardDataArea::InputFlagsOffset(ch), e);
-            } else if (type == 242 || InRange(type, 244, 247)) {
+            } else if (IsOneOf(type, {98, 129, 242}) || InRange(type, 244, 247)) {
+                // These cards keep a search mode in the Viterbi byte.
                 const uint8_t now = b[f.fec];
                 const uint8_t value = now == 0x80                             ? 0x80
                                       : e.bytes[TransponderEntry::kKind] == 2 ? 0xFF

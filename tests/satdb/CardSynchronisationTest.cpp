@@ -120,11 +120,23 @@ TEST_F(CardSynchronisationTest, ValuesAreWrittenOnYesAndKeptOnNo) {
              EXPECT_EQ(Card(0, 0).OriginalNetworkId(0), 1);
          },
          {}},
-        {"a type below 112 names no channel",
+        {"a type below 112 names no channel; its search mode takes DVB-S",
          98,
-         [] { Card(0, 0).SetName(0, "ARD"); },
+         [] {
+             Card(0, 0).SetName(0, "ARD");
+             T::B()[42] = 0xFF;
+         },
          "1. Unit, 1. Card / Program: ARD",
-         [] { EXPECT_EQ(T::B()[42], 0x34); },
+         [] { EXPECT_EQ(T::B()[42], 0x00); },
+         {}},
+        {"the search mode of type 129's channel B",
+         129,
+         [] {
+             Card(0, 0).SetName(1, "ARD");
+             T::B()[844] = 0xFF;
+         },
+         "1. Unit, 1. Card (Channel B) / Program: ARD",
+         [] { EXPECT_EQ(T::B()[844], 0x00); },
          {}},
         {"DVB-S2 on type 242",
          242,
