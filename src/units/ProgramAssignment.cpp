@@ -117,8 +117,15 @@ bool DuplicateScan(ProgramAssignmentOwner& owner, int slot, int channel, const s
                           Cp1252ToUtf8(t).c_str(), s + 1, unit + 1);
             if (MessageBox(owner.PromptOwner(), text, "Information!", MB_YESNO | MB_ICONQUESTION) !=
                 IDYES) {
+                // The name as stored, not one that differs only in case.
                 const std::string stored = Cp1252ToUtf8(own.NameText(channel));
-                combo.SetCurSel(stored.empty() ? -1 : combo.FindStringExact(-1, stored));
+                const std::vector<ListItem>& items = combo.Items();
+                const auto equal = std::find_if(items.begin(), items.end(), [&](const ListItem& i) {
+                    return i.text == stored;
+                });
+                combo.SetCurSel(stored.empty() || equal == items.end()
+                                    ? -1
+                                    : static_cast<int>(equal - items.begin()));
                 return false;
             }
             if (MessageBox(owner.PromptOwner(), "Indicate further program duplicates?",

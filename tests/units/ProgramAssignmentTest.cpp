@@ -252,6 +252,11 @@ TEST_F(ProgramAssignmentTest, DuplicatesAreAskedAboutWithTwoDigitUnits) {
               std::string::npos);
     EXPECT_EQ(c.NameText(0), "Old");
     EXPECT_EQ(A().Text(), "Old");
+    // A refusal selects the stored name again, not one that differs only in case.
+    host.ClearPrompts();
+    host.Expect("Information!", IDNO);
+    Pick(0, 0, "ZDF", {"OLD", "Old"});
+    EXPECT_EQ(A().GetCurSel(), 1);
     host.ClearPrompts();
     host.Expect("Information!", IDYES).Expect("Indicate further program duplicates?", IDNO);
     Pick(0, 0, "ZDF", {"Old"});
