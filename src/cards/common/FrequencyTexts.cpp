@@ -153,8 +153,17 @@ void StoreBcdFrequency(std::string& text, int selector) {
 }
 
 void StoreBcdFrequencyAB(const std::string& text, int channelB) {
-    std::string copy = text;
-    FormatFrequencyText(copy, Record().Bytes() + (channelB ? 834 : 28), 0);
+    std::string work = CommasToPoints(text.substr(0, 5));
+    if (const double v = ParseDecimal(work); v < 100) {
+        work = FormatFixed(v, 1);
+        PadFront(work, 5);
+    }
+    // Whole MHz get their tenth after the point is gone, so that "615," is 615.0 MHz.
+    std::string digits = WithoutPoint(work);
+    if (digits.size() < 4) digits += '0';
+    uint8_t pair[2];
+    PackCodeNibbles(digits, pair);
+    StorePair(Record().Bytes() + (channelB ? 834 : 28), pair);
 }
 
 void FormatRecordFrequency(std::string& text, int selector) {

@@ -77,10 +77,19 @@ TEST_F(FrequencyTextsTest, WholeMhzFieldsOverEverySelector) {
     StoreBcdFrequency(text, 5);
     EXPECT_EQ(0, std::memcmp(before.Bytes(), Rec().Bytes(), sizeof(CardRecord)));
 
-    StoreBcdFrequencyAB("47,2", 1);
-    EXPECT_EQ(0x0472, Rec().U16(833));
-    StoreBcdFrequencyAB("615", 0);
-    EXPECT_EQ(0x6150, Rec().U16(27));
+    // Input frequencies in tenths of MHz, typed in every way an installer might; a comma
+    // left at the end is no tenth.
+    const struct {
+        const char* text;
+        uint16_t tenths;
+    } inputs[] = {{"47,2", 0x0472},  {"615", 0x6150},    {"615,", 0x6150}, {"474.", 0x4740},
+                  {"615,2", 0x6152}, {"615,25", 0x6152}, {"5", 0x0050},    {"862,0", 0x8620}};
+    for (const auto& in : inputs) {
+        for (int channelB : {0, 1}) {
+            StoreBcdFrequencyAB(in.text, channelB);
+            EXPECT_EQ(in.tenths, Rec().U16(channelB ? 833 : 27)) << in.text << " " << channelB;
+        }
+    }
 }
 
 TEST_F(FrequencyTextsTest, SymbolRatesWithTheFifthDigitRoundTrip) {
