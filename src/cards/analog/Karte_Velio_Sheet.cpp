@@ -367,7 +367,10 @@ void Karte_Velio_Sheet::CollectTuner(int ch) {
     } else if (IsSatellite(t)) {
         std::string sat = page.GetDlgItemText(k.satFrequency);
         StoreBcdFrequency(sat, ch);
-        StoreBcdValue(page.GetDlgItemText(k.symbolRate), ch, 1);
+        // "27,5" is 27.500 MS/s, not 2.75: the text is brought to dd,dd first.
+        std::string rate = page.GetDlgItemText(k.symbolRate);
+        NormaliseSymbolRateText(rate);
+        StoreBcdValue(rate, ch, 1);
         StoreInputSelection(page.Ctrl<ComboBox>(k.input), ch);
         StoreFecCode(page.Ctrl<ComboBox>(k.viterbi), ch);
     }

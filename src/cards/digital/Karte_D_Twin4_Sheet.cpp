@@ -257,7 +257,7 @@ int Karte_D_Twin4_Sheet::StoreChannel(int ch) {
     if (p.IsDlgButtonChecked(IDC_T4P_ACTIVE) != BST_CHECKED) rec.U8(f.flags) |= kOffBit;
 
     text = p.GetDlgItemText(IDC_T4P_SYMBOL_RATE);
-    if (ch == 1) NormaliseSymbolRateText(text);
+    NormaliseSymbolRateText(text);  // "27,5" is 27.50 MS/s on both channels
     StoreBcdValue(text, ch, 0);
     if (SearchModeType(type)) {
         static constexpr uint8_t kModes[] = {0x80, 0x00, 0xFF};

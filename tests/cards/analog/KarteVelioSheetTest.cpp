@@ -198,6 +198,20 @@ TEST_F(KarteVelioTest, AutoViterbiRateSurvivesClose) {
     }
 }
 
+// A short symbol rate is read as MS/s with two decimals, as the field shows it.
+TEST_F(KarteVelioTest, TypedSymbolRatesAreReadAsMegasymbols) {
+    Unit(0).UnitType() = 2;
+    Fm(221);
+    Karte_Velio_Sheet& d = Open();
+    InputPage().Ctrl<Edit>(IDC_VI_SYMBOL_RATE_A).UserType("27,5");
+    InputPage().Ctrl<Edit>(IDC_VI_SYMBOL_RATE_B).UserType("22");
+    d.Press(IDOK);
+    EXPECT_EQ(0x27, Rec().U8(41));
+    EXPECT_EQ(0x50, Rec().U8(40));
+    EXPECT_EQ(0x22, Rec().U8(843));
+    EXPECT_EQ(0x00, Rec().U8(842));
+}
+
 TEST_F(KarteVelioTest, InputPageLayoutsByTunerKind) {
     // Satellite: frequency, input, symbol rate with its fifth digit, Viterbi rate.
     Unit(0).UnitType() = 2;

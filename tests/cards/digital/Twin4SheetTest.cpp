@@ -204,6 +204,23 @@ TEST_F(Twin4Test, AutoViterbiRateSurvivesOk) {
     }
 }
 
+// A short symbol rate (typed with the start-up switch that opens the field) is read as MS/s
+// with two decimals on both channels.
+TEST_F(Twin4Test, TypedSymbolRatesAreReadAsMegasymbols) {
+    Twin4(117);
+    UnlockFieldSwitch = 1;
+    Karte_D_Twin4_Sheet& d = Open();
+    UnlockFieldSwitch = 0;
+    d.Sheet()->SetActivePage(1);
+    Page(1).Ctrl<Edit>(IDC_T4P_SYMBOL_RATE).UserType("5,5");
+    d.Sheet()->SetActivePage(0);
+    Page(0).Ctrl<Edit>(IDC_T4P_SYMBOL_RATE).UserType("27,5");
+    d.Press(IDOK);
+    EXPECT_EQ(0x2750, (Rec().U8(41) << 8) | Rec().U8(40));
+    EXPECT_EQ(0x0550, (Rec().U8(843) << 8) | Rec().U8(842));
+    if (d.HasHandle()) d.DestroyWindow();
+}
+
 TEST_F(Twin4Test, ChannelAsRfFilterShownOnPageBKeepsWhatWasChosenThere) {
     struct Case {
         const char* what;
