@@ -125,6 +125,9 @@ int CMainFrame::CloseProject() {
     // The replacement list of the login belongs to this project's head-end: applied to the
     // next project by bus address, it would copy one of its cards over another.
     if (BusController().LinkOpen() || ReplacementMode) EndLinkSession();
+    // A call from the remote-programming window would dial this project's head-end.
+    remoteWindow_->ForgetProject();
+    remoteWindowShown_ = 0;
     for (TransponderList& list : Project().transponders) list.Clear();
     BusBaudRate = 19200;
     CloseSerialPort();

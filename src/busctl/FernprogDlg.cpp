@@ -365,4 +365,9 @@ void RemoteProgrammingWindow::Restore() {
     window_.ShowWindow(SW_RESTORE);
 }
 
+void RemoteProgrammingWindow::ForgetProject() {
+    if (window_.HasHandle()) window_.DestroyWindow();
+    window_.ForgetTypedData();
+}
+
 }  // namespace koprana

@@ -40,6 +40,11 @@ public:
     void CallHeadEnd();
     // "+++" and "ath": ends the connection unless the escape fails.
     void HangUp();
+    // Drops the call number and code typed for the project that was closed.
+    void ForgetTypedData() {
+        m_Number.clear();
+        m_Code.clear();
+    }
     // The modem's port can be opened: 1, else 0 after its message.
     int CheckModemPort();
 
@@ -94,6 +99,7 @@ public:
     void Restore() override;
     void HangUp() override { window_.HangUp(); }
     void Destroy() override { window_.DestroyWindow(); }
+    void ForgetProject() override;
     FernprogDlg& Dialog() { return window_; }
 
 private:

@@ -71,6 +71,9 @@ public:
     virtual void Restore() {}
     virtual void HangUp() {}
     virtual void Destroy() {}
+    // The project it was opened for is closed: the window goes and forgets the call number
+    // and code typed into it, which belong to that project's head-end.
+    virtual void ForgetProject() {}
 };
 
 // The project overview.

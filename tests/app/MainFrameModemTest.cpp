@@ -139,6 +139,28 @@ TEST_F(MainFrameModemTest, TheCloseRoutineHangsUpThroughTheWindow) {
     EXPECT_EQ(ModemPortHandle, nullptr);
 }
 
+// The window belongs to the project's head-end: closing the project closes it, and the next
+// project without a call number opens it empty.
+TEST_F(MainFrameModemTest, ClosingTheProjectClosesTheWindowAndForgetsItsNumber) {
+    StartWithWindow();
+    ProjectModified = 0;
+    frame->UserCommand(ID_MODEM_ONLINE);
+    FernprogDlg& dialog = remote->Dialog();
+    ASSERT_TRUE(remote->Exists());
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_NUMBER), "0815");
+    EXPECT_EQ(frame->CloseProject(), 1);
+    EXPECT_FALSE(remote->Exists());
+    frame->UpdateCommandUI();
+    EXPECT_FALSE(Checked());
+
+    Settings().SetText(ProjectSettings::kModemNumber, 21, "");
+    Settings().SetText(ProjectSettings::kModemIdCode, 9, "");
+    frame->UserCommand(ID_MODEM_ONLINE);
+    ASSERT_TRUE(remote->Exists());
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_NUMBER), "");
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_CODE), "");
+}
+
 // The port a call went out on is kept in the project file: after a call on another port than
 // the project's, closing offers to save.
 TEST_F(MainFrameModemTest, ACallOnAnotherPortIsOfferedForSavingOnClose) {
