@@ -105,6 +105,8 @@ void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
             work = FormatFixed(v, 1);
             PadFront(work, 5);
         }
+        // Whole MHz get their tenth once the point is gone, so that "474," is 474.0 MHz.
+        work = WithoutPoint(work);
         PadBack(work, 4);
     } else {
         work = CommasToPoints(text.substr(0, 6));
@@ -153,17 +155,8 @@ void StoreBcdFrequency(std::string& text, int selector) {
 }
 
 void StoreBcdFrequencyAB(const std::string& text, int channelB) {
-    std::string work = CommasToPoints(text.substr(0, 5));
-    if (const double v = ParseDecimal(work); v < 100) {
-        work = FormatFixed(v, 1);
-        PadFront(work, 5);
-    }
-    // Whole MHz get their tenth after the point is gone, so that "615," is 615.0 MHz.
-    std::string digits = WithoutPoint(work);
-    if (digits.size() < 4) digits += '0';
-    uint8_t pair[2];
-    PackCodeNibbles(digits, pair);
-    StorePair(Record().Bytes() + (channelB ? 834 : 28), pair);
+    std::string copy = text;
+    FormatFrequencyText(copy, Record().Bytes() + (channelB ? 834 : 28), 0);
 }
 
 void FormatRecordFrequency(std::string& text, int selector) {
@@ -204,13 +197,19 @@ void FormatStoredFrequency(int selector, std::string& text, int fifth) {
 
 int NormaliseSymbolRateText(std::string& text) {
     if (text.size() > 7) return 0;
+    // A point is the decimal comma typed the other way, and a comma at the end stands for
+    // whole MS/s: "5.5" is 05,50 and "5," is 05,00.
+    std::string work = text;
+    std::replace(work.begin(), work.end(), '.', ',');
+    if (!work.empty() && work.back() == ',') work.pop_back();
     size_t digits = 0;
-    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
-    const long whole = digits == 0 ? 0 : std::stol(text.substr(0, std::min<size_t>(digits, 3)));
+    while (digits < work.size() && work[digits] >= '0' && work[digits] <= '9') ++digits;
+    const long whole = digits == 0 ? 0 : std::stol(work.substr(0, std::min<size_t>(digits, 3)));
     if (whole < 1 || whole > 99) return 0;
-    if (text.size() <= 2) text += ',';
-    if (text.size() > 1 && text[1] == ',') text.insert(0, 1, '0');
-    PadBack(text, 5);
+    if (work.size() <= 2) work += ',';
+    if (work.size() > 1 && work[1] == ',') work.insert(0, 1, '0');
+    PadBack(work, 5);
+    text = work;
     return 1;
 }
 
