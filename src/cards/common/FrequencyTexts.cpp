@@ -141,6 +141,8 @@ int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
 }
 
 void StoreBcdFrequency(std::string& text, int selector) {
+    // Blanks in front are no digits: " 950" is 950 MHz.
+    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
     // The field holds whole MHz: a decimal part ("950,5") is not a fifth digit.
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;

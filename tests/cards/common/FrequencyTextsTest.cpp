@@ -65,6 +65,8 @@ TEST_F(FrequencyTextsTest, WholeMhzFieldsOverEverySelector) {
         {0, "950,5", "0950", 0x0950, "950"},
         {1, "2150.7", "2150", 0x2150, "2150"},
         {0, "0", "0000", 0x0000, "0000"},
+        {0, " 950", "0950", 0x0950, "950"},
+        {1, "  1210", "1210", 0x1210, "1210"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
