@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 namespace koprana {
 
@@ -57,6 +58,13 @@ bool CommitClosedFile(const std::string& temp, const std::string& path) {
     return flushed && RenameDurably(temp, path);
 }
 
+std::string ReplacedFile(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    const std::filesystem::path target = std::filesystem::canonical(path, ec);
+    return ec ? path : target.string();
+}
+
 void FailNextFileFlush() {
     failFlush = true;
 }
@@ -78,8 +86,8 @@ AtomicFile::~AtomicFile() {
 
 bool AtomicFile::Open(const std::string& target) {
     if (fd_ >= 0 || target.empty()) return false;
-    target_ = target;
-    std::string temp = target + ".XXXXXX";
+    target_ = ReplacedFile(target);
+    std::string temp = target_ + ".XXXXXX";
     fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) return false;
     temp_ = temp;

@@ -52,6 +52,11 @@ void FailNextFileFlush();
 // would.
 void FailFileWritesAfter(size_t bytes);
 
+// The file a save at `path` replaces: a symbolic link there (a project kept on a share
+// through a link) is followed to the file it names, so that the link stays and the linked
+// file takes the new bytes. `path` itself otherwise.
+std::string ReplacedFile(const std::string& path);
+
 // The permissions of a newly created ordinary file under the current umask.
 unsigned OrdinaryFileMode();
 

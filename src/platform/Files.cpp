@@ -141,7 +141,9 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
     return WriteFileAtomically(path, bytes, mode);
 }
 
-bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes, unsigned mode) {
+bool WriteFileAtomically(const std::string& linkOrPath, std::span<const uint8_t> bytes,
+                         unsigned mode) {
+    const std::string path = ReplacedFile(linkOrPath);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;

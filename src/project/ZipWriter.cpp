@@ -346,9 +346,10 @@ bool ZipStoresUnpacked(const std::string& entryName) {
     return false;
 }
 
-std::unique_ptr<ZipHandle> CreateZip(const std::string& path) {
+std::unique_ptr<ZipHandle> CreateZip(const std::string& linkOrPath) {
     LastZipResult = kZipNoFile;
-    if (path.empty()) return nullptr;
+    if (linkOrPath.empty()) return nullptr;
+    const std::string path = ReplacedFile(linkOrPath);
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;

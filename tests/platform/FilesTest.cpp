@@ -108,4 +108,29 @@ TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
     EXPECT_FALSE(WriteFileAtomically(dir.File("missing/x.cfg"), bytes));
 }
 
+// A file kept elsewhere through a symbolic link (a share) is saved where the link points:
+// the link stays, and the linked file takes the new bytes.
+TEST(Files, SavesThroughASymbolicLinkWriteTheLinkedFile) {
+    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+    const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> writers = {
+        {"whole write", [&](const std::string& path) { return WriteFileAtomically(path, bytes); }},
+        {"piece by piece",
+         [&](const std::string& path) {
+             AtomicFile file;
+             return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+         }},
+    };
+    for (const auto& [name, write] : writers) {
+        SCOPED_TRACE(name);
+        TempDir dir;
+        dir.Write("share/site.m24", "old");
+        std::filesystem::create_symlink(dir.File("share/site.m24"), dir.File("site.m24"));
+        ASSERT_TRUE(write(dir.File("site.m24")));
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("site.m24")));
+        EXPECT_NE("old", dir.Read("share/site.m24"));
+        EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(dir.File("share")),
+                                    std::filesystem::directory_iterator{}));
+    }
+}
+
 }  // namespace koprana

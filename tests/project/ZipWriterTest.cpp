@@ -5,6 +5,7 @@
 #include <unzip.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -179,8 +180,20 @@ TEST_F(ZipWriterTest, AnEmptyArchiveIsTheEndRecordAlone) {
     EXPECT_EQ(std::string("PK\x05\x06", 4) + std::string(18, '\0'), TempDir::ReadFile(zip));
     // Debian's minizip cannot open an empty archive; Python can.
     EXPECT_EQ(0, RunCommand("/usr/bin/python3 -c \"import sys, zipfile; "
-                     "sys.exit(len(zipfile.ZipFile(sys.argv[1]).namelist()))\" '" +
-                     zip + "'"));
+                            "sys.exit(len(zipfile.ZipFile(sys.argv[1]).namelist()))\" '" +
+                            zip + "'"));
+}
+
+// An archive kept elsewhere through a symbolic link is written where the link points.
+TEST_F(ZipWriterTest, AnArchiveThroughASymbolicLinkReplacesTheLinkedFile) {
+    dir.Write("share/site.zip", "old");
+    std::filesystem::create_symlink(dir.File("share/site.zip"), dir.File("site.zip"));
+    std::unique_ptr<ZipHandle> zip = CreateZip(dir.File("site.zip"));
+    ASSERT_TRUE(zip);
+    ASSERT_EQ(0, CloseZip(zip));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("site.zip")));
+    EXPECT_EQ(std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+              TempDir::ReadFile(dir.File("share/site.zip")));
 }
 
 TEST_F(ZipWriterTest, PackedFormatsAreStoredByTheirLastExtension) {
