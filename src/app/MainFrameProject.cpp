@@ -257,11 +257,20 @@ int CMainFrame::SaveAs() {
     WriteKartenCfg();
     RebuildRecentFileMenu();
     ProjectUntitled = 0;
-    // The LCN table goes along as every file is written: whole or not at all, never cut.
-    std::vector<uint8_t> lcn;
-    if (!oldLcn.empty() && !ProjectPath.empty() &&
-        ReadWholeFile(oldLcn, lcn, kMaxLcnFileBytes) == kReadOk)
-        WriteFileAtomically(LcnFileOf(ProjectPath), lcn);
+    // The LCN table goes along as every file is written: whole or not at all, never cut. A
+    // project that never had one planned has nothing to take along; one that could not go
+    // along is named, as the project itself was saved.
+    std::error_code ec;
+    if (!oldLcn.empty() && !ProjectPath.empty() && std::filesystem::exists(oldLcn, ec)) {
+        std::vector<uint8_t> lcn;
+        const std::string newLcn = LcnFileOf(ProjectPath);
+        if (ReadWholeFile(oldLcn, lcn, kMaxLcnFileBytes) != kReadOk ||
+            !WriteFileAtomically(newLcn, lcn))
+            MessageBox(
+                this,
+                newLcn + "\n\nThe file can not be saved!\n\nPerhaps the file is write protected!",
+                "File Error!", MB_OK);
+    }
     return 1;
 }
 

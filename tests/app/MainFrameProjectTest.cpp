@@ -174,6 +174,32 @@ TEST_F(MainFrameTest, SaveAsTakesThePlannedLcnTableAlongInWhateverCaseItIsSpelle
     }
 }
 
+// The project is saved under its new name even when its LCN table cannot go along; the table
+// that stayed behind is named.
+TEST_F(MainFrameTest, SaveAsNamesAnLcnTableThatCouldNotGoAlong) {
+    Start();
+    dir.Write("data/site.lcn", "[LCN-Tab]\r\n");
+    dir.Write("data/new.lcn/blocked", "");  // a folder where the table would go
+    Settings().NitFlags() = 0x81;
+    ProjectPath = DataDir() + "/site.m24";
+    ProjectUntitled = 0;
+    ProjectModified = 1;
+    host.ExpectFile(DataDir() + "/new.m24").Expect("File Error!", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE_AS));
+    host.VerifyAllUsed();
+    EXPECT_NE(std::string::npos, host.Prompts().back().text.find(DataDir() + "/new.lcn"));
+    EXPECT_EQ(DataDir() + "/new.m24", ProjectPath);
+    EXPECT_EQ(0, ProjectModified);
+
+    // Without a planned table nothing is said.
+    host.ClearPrompts();
+    std::filesystem::remove(DataDir() + "/site.lcn");
+    ProjectPath = DataDir() + "/site.m24";
+    host.ExpectFile(DataDir() + "/other.m24");
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE_AS));
+    EXPECT_TRUE(host.Prompts().empty());
+}
+
 TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusController) {
     Start();
     ProjectPath = DataDir() + "/site.m24";
