@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/CommandLine.h"
 #include "app/UsbPresence.h"
@@ -193,6 +194,7 @@ private:
     void OpenAfterClose(const std::string& path);
     // The archive import after the close: false when no project was loaded.
     bool ImportChosenArchive();
+    void ReportNotPutBack(const std::vector<std::string>& paths);
 
     // The timer tick's steps.
     void Tick();

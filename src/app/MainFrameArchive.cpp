@@ -48,15 +48,17 @@ public:
         kept_.push_back(std::move(kept));
         return true;
     }
-    void PutBack() {
+    // Returns the files that could not be put back.
+    std::vector<std::string> PutBack() {
+        std::vector<std::string> failed;
         for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
             std::error_code ec;
-            if (it->before)
-                WriteFileAtomically(it->path, *it->before);
-            else
-                fs::remove(it->path, ec);
+            const bool ok = it->before ? WriteFileAtomically(it->path, *it->before)
+                                       : fs::remove(it->path, ec) || !fs::exists(it->path, ec);
+            if (!ok) failed.push_back(it->path);
         }
         kept_.clear();
+        return failed;
     }
 
 private:
@@ -218,7 +220,7 @@ bool CMainFrame::ImportChosenArchive() {
                        Lines(failures),
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
     if (project.empty()) {
-        undo.PutBack();
+        ReportNotPutBack(undo.PutBack());
         MessageBox(this, "The project archive holds no project file!", "Information!",
                    MB_OK | MB_ICONEXCLAMATION);
         return false;
@@ -233,8 +235,17 @@ bool CMainFrame::ImportChosenArchive() {
     }
     ImportedDatabaseActive = wasActive;
     ImportedDatabaseAvailable = wasAvailable;
-    undo.PutBack();
+    ReportNotPutBack(undo.PutBack());
     return false;
+}
+
+// The project still open may use the earlier import's files: those the import replaced and
+// could not put back are named.
+void CMainFrame::ReportNotPutBack(const std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    MessageBox(
+        this, "The following files of the earlier import could not be put back:\n\n" + Lines(paths),
+        "Attention!", MB_OK | MB_ICONEXCLAMATION);
 }
 
 }  // namespace koprana

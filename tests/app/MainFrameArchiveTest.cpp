@@ -2,8 +2,10 @@
 
 #include "MainFrameFixture.h"
 #include "app/ProjectArchive.h"
+#include "platform/Files.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
+#include "project/SettingsFiles.h"
 #include "project/Unzip.h"
 #include "project/ZipWriter.h"
 #include "resources/CommandIds.h"
@@ -260,6 +262,19 @@ TEST_F(MainFrameArchiveTest, AnArchiveWithoutProjectLeavesTheProjectAndTheFlags)
         EXPECT_EQ("old project", dir.Read("data/BC_Import/Site.m24"));
         EXPECT_FALSE(std::filesystem::exists(DataDir() + "/BC_Import/Satelliten/Hotbird.sat"));
     }
+
+    // A file of the earlier import that cannot be put back is named.
+    WritePcSetup(1);  // the close routine then has nothing of its own to write
+    dir.Write("in.zip", BuildZip({{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"}}));
+    host.ExpectFile(dir.File("in.zip"))
+        .Expect("Attention!", IDOK)
+        .Expect("The project archive holds no project file!", IDOK);
+    host.ClearPrompts();
+    FailNextAtomicWriteAfter(0);
+    ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
+    host.VerifyAllUsed();
+    EXPECT_NE(std::string::npos, host.Prompts().at(0).text.find("/BC_Import/Satelliten/Astra.sat"));
+    host.ClearPrompts();
 
     // Cancelling the file dialog ends without a message; a broken file says so.
     host.ExpectFile(std::nullopt);
