@@ -226,8 +226,8 @@ void Karte_Quad_TC_ProgSelect::SelectStoredService(int n) {
     }
     if (found >= 0) {
         combo.SetCurSel(found);
-    } else if (sid != 0 && ServiceCount(0) == 0 && ServiceCount(1) == 0) {
-        // No lists yet: the stored service stands alone.
+    } else if (sid != 0 && ListsEmpty()) {
+        // No lists yet (of any input the card has): the stored service stands alone.
         combo.ResetContent();
         const int at = combo.AddString("[" + InputLetter(input - 1) + "] " + name);
         combo.SetItemData(at, kNoListEntry);
@@ -439,7 +439,8 @@ void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
     const int inputs = Inputs();
     std::array<bool, 4> done{}, active{};
     SetStatusLine("Reading of service information...");
-    auto run = [&]() {
+    // True once the lists hold what the card reported; false when the read broke off.
+    auto run = [&]() -> bool {
         bool any = false;
         for (int k = 0; k < inputs; ++k) {
             active[k] = (d.InputFlags(k) & 0x01) != 0;
@@ -447,11 +448,11 @@ void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
         }
         if (!any) {
             MessageBox(this, "No Input active!", "Information", MB_OK | MB_ICONINFORMATION);
-            return;
+            return false;
         }
         if (progress_) progress_->SetPos(30);
-        if (CheckAc3Capability(this, unit, slot, 0) != 0) return;
-        if (ReadCardStatus(unit, this, slot, false) != 0) return;
+        if (CheckAc3Capability(this, unit, slot, 0) != 0) return false;
+        if (ReadCardStatus(unit, this, slot, false) != 0) return false;
         CardStatusArea& status = Project().cardStatus[unit];
         const int decoders = TwoOutputs() ? 2 : 4;
         for (int k = 0; k < inputs; ++k) {
@@ -468,16 +469,17 @@ void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
             text += "Continue?";
             if (MessageBox(this, text, "Input " + InputLetter(k), MB_YESNO | MB_ICONQUESTION) !=
                 IDYES)
-                return;
+                return false;
             done[k] = true;
         }
-        // What the card reports now replaces the lists of every input.
+        // What the card reports now replaces the lists of every input; a read that fails
+        // leaves the lists read before.
         for (auto& list : lists_) std::fill(list.begin(), list.end(), uint8_t{0});
         const uint32_t start = TheClock().TickCount();
         if (DeviceRequest(unit, Project().unitInfo[unit].cards[slot].Bytes(), this, 0xE6, slot,
                           Settings().UnitBusAddress(unit)) != 0)
-            return;
-        if (SetBusBaudRate(this, unit, slot, 115200) != 0) return;
+            return false;
+        if (SetBusBaudRate(this, unit, slot, 115200) != 0) return false;
         while (true) {
             for (int k = 0; k < inputs; ++k) {
                 if (done[k]) continue;
@@ -490,7 +492,7 @@ void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
                 const int r =
                     XmlExchange(this, unit, slot, 0, 4, static_cast<unsigned char>(k + 1));
                 XmlStreamInfoTarget = {};
-                if (r != kXmlExchangeDone) return;
+                if (r != kXmlExchangeDone) return false;
                 done[k] = ServiceCount(k) != 0;
             }
             bool all = true;
@@ -508,8 +510,10 @@ void Karte_Quad_TC_ProgSelect::ReadStreamInfo() {
         if (!listsValid_)
             MessageBox(this, "No service informationen present!", "Information",
                        MB_OK | MB_ICONEXCLAMATION);
+        return true;
     };
-    run();
+    const std::array<std::vector<uint8_t>, 4> before = lists_;
+    if (!run()) lists_ = before;
     XmlStreamInfoTarget = {};
     ShowControl(*this, IDC_TP_LEGEND, TwoOutputs() && listsValid_);
     FillServiceCombos();

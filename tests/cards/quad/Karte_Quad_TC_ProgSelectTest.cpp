@@ -320,6 +320,43 @@ TEST_F(TcProgSelect, AReadAgainKeepsTheServicesChosenBeforeIt) {
     }
 }
 
+// A read that breaks off leaves the services read before, with the audios of the chosen one.
+TEST_F(TcProgSelect, AFailedReadLeavesTheListsReadBefore) {
+    sim::XmlCard& xml = Dive(199, {0});
+    xml.sections["streaminfo 1"] = Info(kInputA);
+    Karte_Quad_TC_ProgSelect& p = Open<Karte_Quad_TC_ProgSelect>();
+    p.ReadStreamInfo();
+    const std::vector<std::string> services = Items(C(p, IDC_TP_SERVICE, 0));
+    const std::vector<std::string> audios = Items(C(p, IDC_TP_AUDIO1, 0));
+    ASSERT_EQ(2u, services.size());
+    ASSERT_FALSE(audios.empty());
+    xml.refuseBlocks = 100;
+    host.AnswerUnexpectedCautiously(true);
+    p.ReadStreamInfo();
+    host.AnswerUnexpectedCautiously(false);
+    xml.refuseBlocks = 0;
+    EXPECT_EQ(services, Items(C(p, IDC_TP_SERVICE, 0)));
+    EXPECT_EQ(audios, Items(C(p, IDC_TP_AUDIO1, 0)));
+    EXPECT_EQ(1, p.ListsValid());
+}
+
+// On the four-input cards the lists of inputs C and D count as much as those of A and B: a
+// stored service they lack is marked among them, and another can be chosen.
+TEST_F(TcProgSelect, AServiceGoneFromInputCStaysMarkedAmongTheOtherServices) {
+    sim::XmlCard& xml = Dive(201, {2, 3});
+    xml.sections["streaminfo 3"] = Info(kInputB);
+    xml.sections["streaminfo 4"] = Info(kInputA);
+    Stored(0, 3, 0x1234, "Alt");
+    Karte_Quad_TC_ProgSelect& p = Open<Karte_Quad_TC_ProgSelect>();
+    p.ReadStreamInfo();
+    const std::vector<std::string> items = Items(C(p, IDC_TP_SERVICE, 0));
+    EXPECT_EQ(4u, items.size());
+    EXPECT_EQ("?[C] Alt?", Shown(p, IDC_TP_SERVICE, 0));
+    C(p, IDC_TP_SERVICE, 0).UserSelect(0);
+    p.OnKillActive();
+    EXPECT_NE(0x1234, DecoderRecordOf(Data(), 0).ServiceId());
+}
+
 // The card sends UTF-8 and the records keep Windows-1252; the lists show UTF-8 again, and a
 // choice stores the record bytes.
 TEST_F(TcProgSelect, RecordTextsShowInUtf8AndAreStoredAsRecordBytes) {
