@@ -184,8 +184,8 @@ std::string ChannelListText(int unit, int slot, int output) {
             code = data.OutputFrequency(2);
         else if (IsDecoderOutputType(type))
             code = data.U16(CardDataArea::PartRecordOffset(2));
-        else if (InRange(type, 202, 205))
-            code = data.U16(CardDataArea::PartRecordOffset(1));
+        // The two-output Dive TC cards keep output B in the card record, where their output
+        // page writes it.
     }
     const uint8_t high = static_cast<uint8_t>(code >> 8), low = static_cast<uint8_t>(code);
 

@@ -111,9 +111,12 @@ TEST_F(OutputChannelTest, ListTextsNameChannelFrequencyFreeAndFm) {
     CardData(0, 1).SetText(CardDataArea::OutputLabelOffset(2), 5, "free");
     CardData(0, 1).SetOutputFrequency(2, 0x5060);
     EXPECT_EQ("free / 506,0 MHz", ChannelListText(0, 1, 1));
+    // The two-output Dive TC cards list output B from the card record, as their output page
+    // keeps it.
     Place(0, 2, 203);
     Card(0, 2).SetLabel(1, "free");
-    CardData(0, 2).SetU16(CardDataArea::PartRecordOffset(1), 0x3032);
+    Card(0, 2).SetOutputFrequency(1, 0x3032);
+    CardData(0, 2).SetU16(CardDataArea::PartRecordOffset(1), 0x1111);
     EXPECT_EQ("free / 303,2 MHz", ChannelListText(0, 2, 1));
 }
 
