@@ -291,6 +291,7 @@ void R_SystemDlg::OnOK() {
 // --- layouts -------------------------------------------------------------------------------
 
 void R_SystemDlg::ShowRows(int count) {
+    shownRows_ = count;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const int show = slot < count ? SW_SHOW : SW_HIDE;
         for (int id : RowControls(slot)) GetDlgItem(id)->ShowWindow(show);

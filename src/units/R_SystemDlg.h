@@ -255,6 +255,8 @@ private:
     int shownUnit_ = -1;
     int compact_ = 0;
     int missingNames_ = 0;
+    // The slot rows the layout shows; a unit found with more slots keeps its layout.
+    int shownRows_ = kSlotCount;
     int automaticSlot_ = -1;  // the slot whose channel the lists chose, -1 for none
     int busy_ = 0;
     int fullHeight_ = 0;

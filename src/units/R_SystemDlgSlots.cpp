@@ -627,7 +627,7 @@ void R_SystemDlg::UpdateSlotLamps(int slot) {
 
 void R_SystemDlg::UpdateAllLamps() {
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        if (slot < ShownSlotCount) {
+        if (slot < ShownSlotCount && slot < shownRows_) {
             UpdateSlotLamps(slot);
             continue;
         }

@@ -207,6 +207,35 @@ TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
     EXPECT_FALSE(window.Busy());
 }
 
+// A read rebuilds every row and counts the names missing from the database anew: a name the
+// read replaced no longer counts.
+TEST_F(UnitReadCardsTest, AReadCountsTheMissingNamesAnew) {
+    PlaceCard(0, 0, 64);
+    Card(0, 0).SetName(0, "Gone");
+    Open();
+    window.ApplyAllSlots();
+    ASSERT_EQ(window.MissingNameCount(), 1);
+    ASSERT_TRUE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
+    window.ReadBaseUnit();
+    EXPECT_EQ(Card(0, 0).NameText(0), "");
+    EXPECT_EQ(window.MissingNameCount(), 0);
+    EXPECT_FALSE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
+}
+
+// A unit found with more slots than its planned layout shows keeps that layout: the rows it
+// hides show no lamps either.
+TEST_F(UnitReadCardsTest, HiddenRowsShowNoLampsAfterARead) {
+    headEnd.UnitAt(5)->deviceType = 0x6001;  // an R-3 where an N8 is planned
+    for (int slot = 0; slot < 5; ++slot) PlaceCard(0, slot, 76);
+    Unit(0).UnitType() = 3;
+    Open();
+    window.ReadBaseUnit();
+    ASSERT_EQ(ShownSlotCount, 5);
+    EXPECT_TRUE(window.GetDlgItem(BaseUnitLampId(0, 0))->IsWindowVisible());
+    for (int slot = 1; slot < kSlotCount; ++slot)
+        EXPECT_FALSE(window.GetDlgItem(BaseUnitLampId(slot, 0))->IsWindowVisible()) << slot;
+}
+
 TEST_F(UnitReadCardsTest, ASlotWhoseReadFailsKeepsItsPlannedCard) {
     // Slot 0 is read; slot 1's record read gets no answer and the installer gives up. Slot 1
     // stays as planned, and what slot 0 read is shown and marked for saving.
