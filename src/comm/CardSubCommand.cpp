@@ -391,7 +391,11 @@ void StoreItem(Item& it) {
                 StoreExtendedValues();
                 break;
             }
-            if (!SingleChannelType(it.type)) StoreMeasurement(it, true, 7);
+            // The terrestrial twin receiver-to-PAL cards are asked for their second input
+            // with this item too, and answer both inputs.
+            if (!SingleChannelType(it.type) ||
+                (IsOneOf(it.type, {212, 214, 224, 227, 229}) && subcmd::Holds(7, 7)))
+                StoreMeasurement(it, true, 7);
             break;
         case 0xC6:
             StoreMeasurement(it, true, 0);

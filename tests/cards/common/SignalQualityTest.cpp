@@ -311,6 +311,25 @@ TEST_F(SignalQualityTest, TableCardsShowTheirInputsDisplay) {
     });
 }
 
+// The terrestrial twin receiver-to-PAL cards answer both inputs to the first item: input B
+// shows its own values.
+TEST_F(SignalQualityTest, TwinPalCardsShowInputBFromTheFirstItem) {
+    for (uint8_t type : {212, 214, 224, 227, 229}) {
+        SCOPED_TRACE(type);
+        Place(type);
+        Bytes both = Input(0, 0, 0, 300);
+        const Bytes b = Input(2, 0, 0, 300);  // no signal on input B
+        both.insert(both.end(), b.begin(), b.end());
+        Answers(0x46, {both});
+        Run(1, [&](BitfehlermessungDlg& d) {
+            host.RunFor(1000);
+            EXPECT_EQ(SimCard().subRequests.back(), (Bytes{1, 0x46}));
+            EXPECT_EQ(Text(d, IDC_SQ_ERRORS), "No Signal!");
+            d.Press(IDOK);
+        });
+    }
+}
+
 TEST_F(SignalQualityTest, PollPeriodFailureAndTitleToggle) {
     Place(120);
     Answers(0x46, {Input(0, 0, 0, 3000)});
