@@ -44,6 +44,8 @@ int NormaliseSoundCarrierText(std::string& text, int channel) {
     if ((channel == 0 || channel == 1) && CurrentCardRecord().Flags(channel) != 0) return 1;
     const long mhz = std::strtol(text.substr(0, 6).c_str(), nullptr, 10);
     if (mhz < 5 || mhz > 9) return 0;
+    // The number was read past blanks in front; the digits stored must not start with them.
+    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
     if (text.size() == 1) text += ',';
     if (text.size() < 5) text.append(5 - text.size(), '0');
     return 1;
