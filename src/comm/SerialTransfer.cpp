@@ -72,6 +72,12 @@ int CheckInterface(Window* window) {
     if (ModemOnline) return 1;
     if (InterfaceName[0] != 'U') {
         std::string name(InterfaceName, strnlen(InterfaceName, sizeof InterfaceName));
+        // The port the program holds open between requests is there: a second open of it
+        // would be refused, as the port is given to one holder at a time.
+        if (OpenPort() && OpenPortName() == name) {
+            InterfaceChecked = 1;
+            return 1;
+        }
         if (!OpenSerialLine(name)) {
             MessageBox(window, name + " cannot be opened!", "Interface Error!", MB_OK);
             return 0;

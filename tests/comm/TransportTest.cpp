@@ -128,6 +128,40 @@ TEST_F(TransportTest, PortThatCannotBeOpened) {
     EXPECT_EQ(Request(0, 0xE8), result::kComPortError);
 }
 
+// A COM port is given to one holder at a time, as the system gives it.
+class ExclusiveLine : public SerialLine {
+public:
+    ExclusiveLine(sim::HeadEnd& headEnd, int& holders) : line_(headEnd, 0), holders_(holders) {
+        ++holders_;
+    }
+    ~ExclusiveLine() override { --holders_; }
+    bool SetBaudRate(int baud) override { return line_.SetBaudRate(baud); }
+    bool Write(const uint8_t* data, size_t length) override { return line_.Write(data, length); }
+    int Queued() override { return line_.Queued(); }
+    size_t Read(uint8_t* buffer, size_t max) override { return line_.Read(buffer, max); }
+
+private:
+    sim::SimSerialLine line_;
+    int& holders_;
+};
+
+// The interface is checked again after the project's settings changed, while the program
+// still holds the port open from the requests before.
+TEST_F(TransportTest, TheInterfaceCheckTakesThePortTheProgramHolds) {
+    int holders = 0;
+    SetSerialLineOpener([&](const std::string&) -> std::unique_ptr<SerialLine> {
+        if (holders > 0) return nullptr;
+        return std::make_unique<ExclusiveLine>(headEnd, holders);
+    });
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    InterfaceChecked = 0;
+    EXPECT_EQ(Request(0, 0xE8), 0);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(InterfaceChecked, 1);
+    CloseSerialPort();
+    EXPECT_EQ(holders, 0);
+}
+
 class UsbTransportTest : public TransportTest {
 protected:
     UsbTransportTest() : usb(headEnd) {
