@@ -99,12 +99,19 @@ std::vector<std::string> ProjectArchiveSources() {
     std::vector<std::string> candidates;
     candidates.push_back(ProjectPath);
     candidates.push_back(LcnFileOf(ProjectPath));
-    // The channel file comes from where the project's TV norm is read for this project.
-    const std::string norm = Settings().Text(ProjectSettings::kTvNormName, 21);
-    if (!norm.empty() && SatNameUsable(norm))
-        candidates.push_back(JoinPath(ProgramDir, Cp1252ToUtf8(norm) + ".tvn"));
-    candidates.push_back(JoinPath(ProgramDir, kPcSetupFile));
+    // The channel file comes from where the project's TV norm is read for this project; an
+    // imported project that brought its own (the program folder has none) passes that one on,
+    // so a project handed on twice keeps its channel names.
     const bool imported = ImportedDatabaseActive != 0;
+    const std::string norm = Settings().Text(ProjectSettings::kTvNormName, 21);
+    if (!norm.empty() && SatNameUsable(norm)) {
+        const std::string file = Cp1252ToUtf8(norm) + ".tvn";
+        const std::string own = JoinPath(ProgramDir, file);
+        candidates.push_back(imported && !Existing(own)
+                                 ? JoinPath(fs::path(SatFolder(true)).parent_path().string(), file)
+                                 : own);
+    }
+    candidates.push_back(JoinPath(ProgramDir, kPcSetupFile));
     candidates.push_back(JoinPath(SatFolder(imported), kLcnDatabaseFile));
     for (const std::string& name : UsedSatelliteNames())
         if (SatNameUsable(name)) candidates.push_back(SatDatabasePath(imported, name));

@@ -307,6 +307,11 @@ TEST_F(MainFrameArchiveTest, ArchivedOnOneProgramFolderImportedOnAnother) {
               dir.Read("data/BC_Import/Satelliten/Astra 19.2.sat"));
     EXPECT_EQ("[LCN-Tab]\r\n", dir.Read("data/BC_Import/Satelliten/lcn_database.dat"));
     EXPECT_EQ("[Channel-Spacing]\r\n", dir.Read("data/BC_Import/NORM B,G.TVN"));
+
+    // Archived again here, the project takes along the channel file it brought.
+    const std::vector<std::string> sources = ProjectArchiveSources();
+    EXPECT_NE(sources.end(),
+              std::find(sources.begin(), sources.end(), DataDir() + "/BC_Import/NORM B,G.TVN"));
 }
 
 }  // namespace koprana
