@@ -59,10 +59,16 @@ bool CommitClosedFile(const std::string& temp, const std::string& path) {
 }
 
 std::string ReplacedFile(const std::string& path) {
+    namespace fs = std::filesystem;
+    // Followed link by link, so that a link to a file not there yet leads to where it goes.
+    fs::path at = path;
     std::error_code ec;
-    if (!std::filesystem::is_symlink(path, ec)) return path;
-    const std::filesystem::path target = std::filesystem::canonical(path, ec);
-    return ec ? path : target.string();
+    for (int hops = 0; hops < 40 && fs::is_symlink(at, ec); ++hops) {
+        const fs::path target = fs::read_symlink(at, ec);
+        if (ec) return path;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    return at.string();
 }
 
 void FailNextFileFlush() {

@@ -109,7 +109,7 @@ TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
 }
 
 // A file kept elsewhere through a symbolic link (a share) is saved where the link points:
-// the link stays, and the linked file takes the new bytes.
+// the link stays, and the linked file takes the new bytes, also when it is not there yet.
 TEST(Files, SavesThroughASymbolicLinkWriteTheLinkedFile) {
     const std::vector<uint8_t> bytes{'n', 'e', 'w'};
     const std::vector<std::pair<const char*, std::function<bool(const std::string&)>>> writers = {
@@ -120,16 +120,35 @@ TEST(Files, SavesThroughASymbolicLinkWriteTheLinkedFile) {
              return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
          }},
     };
+    struct Link {
+        const char* what;
+        bool absolute, viaSecondLink, targetThere;
+    } const links[] = {
+        {"absolute", true, false, true},
+        {"relative", false, false, true},
+        {"link to a link", false, true, true},
+        {"target not there yet", true, false, false},
+    };
     for (const auto& [name, write] : writers) {
-        SCOPED_TRACE(name);
-        TempDir dir;
-        dir.Write("share/site.m24", "old");
-        std::filesystem::create_symlink(dir.File("share/site.m24"), dir.File("site.m24"));
-        ASSERT_TRUE(write(dir.File("site.m24")));
-        EXPECT_TRUE(std::filesystem::is_symlink(dir.File("site.m24")));
-        EXPECT_NE("old", dir.Read("share/site.m24"));
-        EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(dir.File("share")),
-                                    std::filesystem::directory_iterator{}));
+        for (const Link& l : links) {
+            SCOPED_TRACE(std::string(name) + ", " + l.what);
+            TempDir dir;
+            std::filesystem::create_directories(dir.File("share"));
+            if (l.targetThere) dir.Write("share/site.m24", "old");
+            const std::string target =
+                l.absolute ? dir.File("share/site.m24") : std::string("share/site.m24");
+            if (l.viaSecondLink) {
+                std::filesystem::create_symlink(target, dir.File("middle.m24"));
+                std::filesystem::create_symlink("middle.m24", dir.File("site.m24"));
+            } else {
+                std::filesystem::create_symlink(target, dir.File("site.m24"));
+            }
+            ASSERT_TRUE(write(dir.File("site.m24")));
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.File("site.m24")));
+            EXPECT_EQ("new", dir.Read("share/site.m24"));
+            EXPECT_EQ(1u, std::distance(std::filesystem::directory_iterator(dir.File("share")),
+                                        std::filesystem::directory_iterator{}));
+        }
     }
 }
 
