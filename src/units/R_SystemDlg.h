@@ -162,6 +162,8 @@ public:
     ComboBox& CardTypeCombo(int slot) const;
     ComboBox& ProgramACombo(int slot) const;
     ComboBox& ProgramBCombo(int slot) const;
+    // The program entries of the shown rows that name a program missing from the database.
+    int ShownMissingNames() const;
     ComboBox& OutputACombo(int slot) const;
     ComboBox& OutputBCombo(int slot) const;
 

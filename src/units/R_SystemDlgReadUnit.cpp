@@ -392,9 +392,6 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
 
 void R_SystemDlg::RebuildSlotRows(unsigned slots, unsigned newTypes) {
     SelectAllCardTypeEntries();
-    // Rebuilt whole, the rows count their names missing from the database anew.
-    const bool all = slots == ~0u;
-    if (all) SetMissingNameCount(0);
     for (int slot = 0; slot < ShownSlotCount && slot < kSlotCount; ++slot) {
         if ((slots & (1u << slot)) == 0) continue;
         ApplySlotCardType(slot);
@@ -403,7 +400,8 @@ void R_SystemDlg::RebuildSlotRows(unsigned slots, unsigned newTypes) {
         RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot),
                              (newTypes & (1u << slot)) != 0);
     }
-    if (all) SetMissingNameCount(missingNames_);
+    // The rows rebuilt and those kept count their names missing from the database anew.
+    SetMissingNameCount(ShownMissingNames());
     SelectAllOutputTexts();
 }
 

@@ -228,6 +228,16 @@ void R_SystemDlg::SelectStoredName(ComboBox& combo, const std::string& name) {
     SetMissingNameCount(missingNames_ + 1);
 }
 
+int R_SystemDlg::ShownMissingNames() const {
+    int count = 0;
+    for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot)
+        for (const ComboBox* combo : {&ProgramACombo(slot), &ProgramBCombo(slot)}) {
+            const std::string text = combo->GetCurSel() >= 0 ? combo->Text() : std::string();
+            if (text.size() >= 2 && text.front() == '?' && text.back() == '?') ++count;
+        }
+    return count;
+}
+
 void R_SystemDlg::ApplySlotCardType(int slot) {
     CurrentCard = slot;
     CardRecord& card = Card(CurrentUnit, slot);

@@ -207,19 +207,31 @@ TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
     EXPECT_FALSE(window.Busy());
 }
 
-// A read rebuilds every row and counts the names missing from the database anew: a name the
+// A read counts the names missing from the database anew, also when it breaks off: a name the
 // read replaced no longer counts.
 TEST_F(UnitReadCardsTest, AReadCountsTheMissingNamesAnew) {
-    PlaceCard(0, 0, 64);
-    Card(0, 0).SetName(0, "Gone");
-    Open();
-    window.ApplyAllSlots();
-    ASSERT_EQ(window.MissingNameCount(), 1);
-    ASSERT_TRUE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
-    window.ReadBaseUnit();
-    EXPECT_EQ(Card(0, 0).NameText(0), "");
-    EXPECT_EQ(window.MissingNameCount(), 0);
-    EXPECT_FALSE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
+    for (bool breaksOff : {false, true}) {
+        SCOPED_TRACE(breaksOff ? "broken off at slot 2" : "whole read");
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2);
+        for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Clear();
+        PlaceCard(0, 0, 64);
+        Card(0, 0).SetName(0, "Gone");
+        PlaceCard(0, 1, 64);
+        Open();
+        window.ApplyAllSlots();
+        ASSERT_EQ(window.MissingNameCount(), 1);
+        ASSERT_TRUE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
+        if (breaksOff) headEnd.Inject(sim::Fault::On(0x00, 2, sim::Fault::NoAnswer(1000)));
+        host.AnswerUnexpectedCautiously(true);
+        window.ReadBaseUnit();
+        host.AnswerUnexpectedCautiously(false);
+        EXPECT_EQ(Card(0, 0).NameText(0), "");
+        EXPECT_EQ(window.MissingNameCount(), 0);
+        EXPECT_FALSE(window.GetDlgItem(IDC_BU_MISSING_NAMES)->IsWindowVisible());
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
 }
 
 // A unit found with more slots than its planned layout shows keeps that layout: the rows it
