@@ -94,9 +94,16 @@ uint8_t& FifthDigitByte(int selector) {
     return Record().U8(846);
 }
 
+// Blanks typed in front of a number.
+void TrimFront(std::string& text) {
+    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+}
+
 }  // namespace
 
 void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
+    // Blanks in front are no digits: " 474" is 474 MHz.
+    TrimFront(text);
     std::string work;
     if (!fm) {
         if (text.size() > 5) text.resize(5);
@@ -141,8 +148,7 @@ int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
 }
 
 void StoreBcdFrequency(std::string& text, int selector) {
-    // Blanks in front are no digits: " 950" is 950 MHz.
-    text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+    TrimFront(text);  // " 950" is 950 MHz
     // The field holds whole MHz: a decimal part ("950,5") is not a fifth digit.
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -202,6 +208,7 @@ int NormaliseSymbolRateText(std::string& text) {
     // A point is the decimal comma typed the other way, and a comma at the end stands for
     // whole MS/s: "5.5" is 05,50 and "5," is 05,00.
     std::string work = text;
+    TrimFront(work);
     std::replace(work.begin(), work.end(), '.', ',');
     if (!work.empty() && work.back() == ',') work.pop_back();
     size_t digits = 0;

@@ -35,6 +35,10 @@ TEST_F(FrequencyTextsTest, FrequencyTextInTenthsAndInTheFmForm) {
         {"474,", 0, 0x47, 0x40, "474,"},
         {"474.", 0, 0x47, 0x40, "474."},
         {"47,", 0, 0x04, 0x70, "47,"},
+        // Blanks in front.
+        {" 474", 0, 0x47, 0x40, "474"},
+        {" 47,2", 0, 0x04, 0x72, "47,2"},
+        {" 87,5", 1, 0x87, 0x50, "87,5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -162,6 +166,7 @@ TEST_F(FrequencyTextsTest, SymbolRateTextNormalisation) {
         {"6.9", 1, "06,90"},
         {"27.500", 1, "27,500"},
         {"0.", 0, "0."},
+        {" 27,5", 1, "27,50"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
