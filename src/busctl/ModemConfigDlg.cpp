@@ -170,7 +170,10 @@ void ModemConfigDlg::StoreControls() {
     if (index >= 0) Bc().U8(BCS::kAnswerAfter) = static_cast<uint8_t>(index);
     Bc().SetText(BCS::kIdCode, BCS::kIdCodeSize,
                  Utf8ToCp1252(GetDlgItemText(IDC_BCC_ID_CODE)).substr(0, 8));
-    Bc().SetText(BCS::kPin, BCS::kPinSize, Utf8ToCp1252(GetDlgItemText(IDC_BCC_PIN)).substr(0, 6));
+    // The PIN is digits only: a blank typed around it would reach the modem.
+    std::string pin = Utf8ToCp1252(GetDlgItemText(IDC_BCC_PIN));
+    std::erase(pin, ' ');
+    Bc().SetText(BCS::kPin, BCS::kPinSize, pin.substr(0, 6));
 }
 
 void ModemConfigDlg::OnOK() {

@@ -113,7 +113,13 @@ void SetSwitchingRow(BusControllerSettings& bc, int switching, int row, const Sw
 }
 
 uint16_t ParseSwitchingTime(const std::string& typed) {
-    std::string digits = typed.substr(0, 5);
+    // Blanks around the time are no digits, and "8.05" is typed for "8:05".
+    const size_t first = typed.find_first_not_of(" \t");
+    const size_t last = typed.find_last_not_of(" \t");
+    std::string digits =
+        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    std::replace(digits.begin(), digits.end(), '.', ':');
+    digits = digits.substr(0, 5);
     std::erase(digits, ':');
     if (digits.size() < 4) digits = "0" + digits;
     auto number = [&](size_t from) {

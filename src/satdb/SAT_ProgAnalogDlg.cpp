@@ -1,5 +1,7 @@
 #include "satdb/SAT_ProgAnalogDlg.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "project/CardHelpers.h"
@@ -96,7 +98,9 @@ bool SAT_ProgAnalogDlg::StoreShown() {
     p.SetText(A::kName, A::kNameWidth, name);
     p.bytes[A::kBandLetter] = m_Polarisation < 0 ? 'h' : kPolarisations[m_Polarisation];
     p.SetText(A::kFrequency, A::kFrequencyWidth, Utf8ToCp1252(m_Frequency));
+    // A point is the decimal comma typed the other way, as on the card pages.
     std::string sound = Utf8ToCp1252(m_Sound1);
+    std::replace(sound.begin(), sound.end(), '.', ',');
     if (!NormaliseSoundCarrierText(sound, kAlwaysChecked)) {
         MessageBox(this, "The 1. sound carrier is invalid!", "Wrong input!",
                    MB_OK | MB_ICONEXCLAMATION);
@@ -104,6 +108,7 @@ bool SAT_ProgAnalogDlg::StoreShown() {
     }
     p.SetText(A::kSoundCarrier1, A::kSoundCarrierWidth, sound);
     sound = Utf8ToCp1252(m_Sound2);
+    std::replace(sound.begin(), sound.end(), '.', ',');
     if (!NormaliseSoundCarrierText(sound, kAlwaysChecked)) {
         MessageBox(this, "The 2. sound carrier is invalid!", "Wrong input!",
                    MB_OK | MB_ICONEXCLAMATION);

@@ -1,5 +1,7 @@
 #include "units/SatInputRows.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <cstdlib>
 
@@ -118,7 +120,10 @@ bool SatInputRow::Store(SatInputEntry& entry, const std::string& invalidText) co
     const ComboBox& satellite = Combo(ids_.satellite);
     const ComboBox& oscillator = Combo(ids_.oscillator);
     const std::string name = satellite.GetCurSel() < 0 ? std::string(kOpen) : satellite.Text();
-    const std::string frequency = Utf8ToCp1252(oscillator.Text());
+    // Blanks around the oscillator are no digits: kept, they would show the first item again.
+    std::string frequency = Utf8ToCp1252(oscillator.Text());
+    frequency.erase(0, std::min(frequency.find_first_not_of(" \t"), frequency.size()));
+    frequency.erase(std::min(frequency.find_last_not_of(" \t") + 1, frequency.size()));
     if (name != kOpen) {
         const long mhz = std::strtol(frequency.c_str(), nullptr, 10);
         if (mhz < 1000 || mhz > 13000) {

@@ -180,6 +180,11 @@ TEST_F(ModemConfigTest, AnswerAfterCodeAndPinOnTheWire) {
     // Index 8 goes out as 17, the modem type with bit 7.
     EXPECT_EQ(Bytes(bc.modem.begin(), bc.modem.begin() + 10),
               (Bytes{'C', 'O', 'D', 'E', '1', '2', '3', '4', 17, 0x80}));
+    // A PIN typed with blanks around it goes out as its digits.
+    dialog->SetDlgItemText(IDC_BCC_PIN, " 1234 ");
+    host.Expect("The bus controller was programmed successful!", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    EXPECT_EQ(Bc().Text(BCS::kPin, BCS::kPinSize), "1234");
     // A TQ 4 only takes ten bytes; the others take the PIN and the alarm bytes too.
     EXPECT_EQ(headEnd.Received().back()[2], 14);
 

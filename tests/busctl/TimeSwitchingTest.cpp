@@ -144,9 +144,10 @@ TEST_F(TimeSwitchingTest, TimesAreReadAsHoursAndMinutes) {
         const char* typed;
         uint16_t minutes;
     };
-    for (const Case& c :
-         {Case{"8:05", 485}, Case{"08:05", 485}, Case{"805", 485}, Case{"24:00", 0},
-          Case{"23:59", 1439}, Case{"0:00", 0}, Case{"", 0}, Case{"12:30:45", 750}}) {
+    for (const Case& c : {Case{"8:05", 485}, Case{"08:05", 485}, Case{"805", 485}, Case{"24:00", 0},
+                          Case{"23:59", 1439}, Case{"0:00", 0}, Case{"", 0}, Case{"12:30:45", 750},
+                          Case{" 8:05", 485}, Case{"8:05 ", 485}, Case{"08.05", 485},
+                          Case{"12.30", 750}, Case{"   ", 0}}) {
         SCOPED_TRACE(c.typed);
         EXPECT_EQ(ParseSwitchingTime(c.typed), c.minutes);
     }

@@ -99,7 +99,7 @@ TEST_F(SatEditorTest, SoundCarriersAreCompletedOrRefusedAndARefusalKeepsTheDialo
         EXPECT_FALSE(d.IsEnded());
         EXPECT_EQ(host.Prompts().back().text, "The 2. sound carrier is invalid!");
         EXPECT_EQ(Db("Astra"), text);
-        Type(d, IDC_SPA_SOUND2, "7,2");
+        Type(d, IDC_SPA_SOUND2, "7.2");  // a point for the comma
     });
     EXPECT_NE(Db("Astra").find("#6,000#7,200#"), std::string::npos);
 }

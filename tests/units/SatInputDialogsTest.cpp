@@ -183,6 +183,15 @@ TEST_F(SatInputDialogsTest, OscillatorRangeOnOk) {
         }
         EXPECT_EQ(Oscillator(6), c.accepted ? "1" : "9750");
     }
+
+    // Blanks around a typed oscillator are not stored: the next opening shows it again.
+    for (int i = 0; i < 16; ++i) SetEntry(i, "open", 'h', "9750");
+    RunM24([&](SAT_EingangM24Dlg& d) {
+        Combo(d, SatInputM24SatelliteId(4)).UserSelect(2);
+        Combo(d, SatInputM24OscillatorId(4)).UserType(" 9900 ");
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(Oscillator(4), "9900");
 }
 
 TEST_F(SatInputDialogsTest, SwitchStateShowsAndKeepsTheRows) {
