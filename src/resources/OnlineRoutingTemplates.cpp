@@ -39,7 +39,7 @@ const DialogTemplate kOnlineRoutingTabTemplate{
          "",
          0,
          Style::kCheckBoxes,
-         {IDC_ORT_GROUP_INPUT, -1, 54, 18}},
+         {IDC_ORT_GROUP_INPUT, -1, 64, 18}},
         {IDC_ORT_MEASUREMENT,
          ControlKind::CheckBox,
          "Data rate measurement",
@@ -58,7 +58,7 @@ const DialogTemplate kOnlineRoutingTabTemplate{
          "",
          0,
          Style::kCheckBoxes,
-         {IDC_ORT_GROUP_OUTPUT, -1, 54, 18}},
+         {IDC_ORT_GROUP_OUTPUT, -1, 64, 18}},
         // Shown while data rates are measured.
         {IDC_ORT_ALLOWED,
          ControlKind::Static,

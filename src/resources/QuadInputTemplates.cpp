@@ -83,7 +83,7 @@ std::vector<ControlTemplate> TunerInputControls() {
         c.push_back({IDC_QTI_HEX_DEC + n, ControlKind::Button, "dec.\n\ndec.", 0, 0, {g, 8}});
         c.push_back(
             {IDC_QTI_QUALITY + n, ControlKind::Button, "Check signal quality", 0, 0, {g, 9}});
-        c.push_back({IDC_QTI_STATUS + n, ControlKind::Static, "", 0, 0, {g, 9, 28}});
+        c.push_back({IDC_QTI_STATUS + n, ControlKind::Static, "", 0, 0, {g, 9, 38}});
     }
     c.push_back(
         {IDC_QTI_ERROR_INFO, ControlKind::Button, "Error info", 0, Style::kHidden, {0, -1}});

@@ -28,7 +28,7 @@ std::vector<ControlTemplate> RoutingTabControls(bool measurement) {
          "",
          0,
          Style::kCheckBoxes,
-         {IDC_SOT_GROUP_INPUT, -1, 54, 18}},
+         {IDC_SOT_GROUP_INPUT, -1, 64, 18}},
         {IDC_SOT_GROUP_OUTPUT, ControlKind::GroupBox, "Output stream"},
         {IDC_SOT_CONFLICT,
          ControlKind::Static,
@@ -36,7 +36,7 @@ std::vector<ControlTemplate> RoutingTabControls(bool measurement) {
          0,
          Style::kHidden,
          {IDC_SOT_GROUP_OUTPUT, 0, 24}},
-        {IDC_SOT_OUTPUT_TREE, ControlKind::Tree, "", 0, 0, {IDC_SOT_GROUP_OUTPUT, -1, 54, 18}},
+        {IDC_SOT_OUTPUT_TREE, ControlKind::Tree, "", 0, 0, {IDC_SOT_GROUP_OUTPUT, -1, 64, 18}},
     };
     if (measurement) {
         controls.insert(controls.begin() + 2, {IDC_SOT_MEASUREMENT,
