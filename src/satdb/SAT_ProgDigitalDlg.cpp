@@ -1,12 +1,15 @@
 #include "satdb/SAT_ProgDigitalDlg.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "project/Globals.h"
 #include "project/Windows1252.h"
 #include "resources/SatProgramTemplates.h"
 #include "satdb/SatFileParser.h"
+#include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -53,6 +56,17 @@ std::string IdForRecord(const std::string& entered) {
     unsigned value = 0;
     if (std::sscanf(entered.c_str(), "%x", &value) != 1) value = 0;
     return std::to_string(value & 0xFFFF);
+}
+
+// A number past 16 bits in the display's base: it would reach the cards cut to its low bits.
+// (Text that is no number at all is taken as 0, as it always was.)
+bool IdTooLarge(const std::string& entered) {
+    const char* text = entered.c_str();
+    while (*text == ' ') ++text;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long value = std::strtoul(text, &end, HexIdDisplay ? 16 : 10);
+    return end != text && (value > 0xFFFF || errno == ERANGE);
 }
 
 }  // namespace
@@ -121,6 +135,13 @@ bool SAT_ProgDigitalDlg::StoreShown() {
     if (!CheckStoredName(name)) return false;
     p.SetText(P::kName, P::kNameWidth, name);
     p.bytes[P::kBandLetter] = m_Polarisation < 0 ? 'h' : kPolarisations[m_Polarisation];
+    for (const auto& [id, text] : {std::pair{IDC_SPD_TS_ID, &m_TsId}, {IDC_SPD_ON_ID, &m_OnId}}) {
+        if (!IdTooLarge(*text)) continue;
+        MessageBox(this, "The TS-ID and the ON-ID are at most 65535 (FFFF hex.)!", "Wrong input!",
+                   MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(id);
+        return false;
+    }
     p.SetText(P::kFrequency, P::kFrequencyWidth, Utf8ToCp1252(m_Frequency));
     StoreIds(p);
     p.SetText(P::kSymbolRate, P::kSymbolRateWidth, Utf8ToCp1252(m_SymbolRate));

@@ -32,6 +32,25 @@ TEST_F(SatDigitalEditorTest, IdentitiesAreShownAndEnteredInTheDisplayMode) {
     EXPECT_NE(Db("Astra").find("D#ARD#H#11836#1102#0#"), std::string::npos);
 }
 
+// An identity past 16 bits is refused: cut to its low bits it would reach the cards as another.
+TEST_F(SatDigitalEditorTest, IdentitiesPastSixteenBitsAreRefused) {
+    const std::string text = DbText("", PacketLine('D', "ARD", 'H', "11836", "1101", "1"), "");
+    for (int hex : {0, 1}) {
+        SCOPED_TRACE(hex);
+        WriteDb("Astra", text);
+        HexIdDisplay = hex;
+        RunDigital([&](Dlg& d) {
+            Type(d, IDC_SPD_ON_ID, hex ? "10000" : "65536");
+            host.Expect("Wrong input!", IDOK);
+            d.Press(IDOK);
+            EXPECT_FALSE(d.IsEnded());
+            EXPECT_EQ(d.FocusedId(), IDC_SPD_ON_ID);
+            Type(d, IDC_SPD_ON_ID, hex ? "FFFF" : "65535");
+        });
+        EXPECT_NE(Db("Astra").find("D#ARD#H#11836#1101#65535#"), std::string::npos);
+    }
+}
+
 TEST_F(SatDigitalEditorTest, AnEmptyFolderKeepsTheButtonsResourceText) {
     HexIdDisplay = 1;
     RunDigital([&](Dlg& d) {
