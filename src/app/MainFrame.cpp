@@ -31,7 +31,7 @@ namespace koprana {
 
 namespace {
 
-constexpr size_t kPathChars = 259;
+constexpr size_t kPathChars = 4095;  // the longest path the system takes
 constexpr size_t kTitleChars = 60;
 const char* const kIdleMessage = "Ready";
 const char* const kOffline = "             OFFLINE";

@@ -18,7 +18,9 @@ namespace koprana {
 
 namespace {
 
-constexpr size_t kMaxPathText = 259;
+// A path as long as the system allows: a recent entry cut shorter would open nothing, and
+// never equal to its project, it would be added again at every save.
+constexpr size_t kMaxPathText = 4095;
 constexpr int kRecentCount = 10;
 
 }  // namespace

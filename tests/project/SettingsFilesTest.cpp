@@ -97,6 +97,25 @@ TEST_F(SettingsFilesTest, MoveToTopRaisesAKnownProjectOrDropsTheOldest) {
     EXPECT_EQ("/p/eleven.m24", RecentProjects[0]);
 }
 
+// Deep project folders with German names: the path is kept whole, found again at the next
+// save and read back as it was.
+TEST_F(SettingsFilesTest, LongRecentPathsAreKeptWhole) {
+    std::string umlauts;
+    for (int i = 0; i < 30; ++i) umlauts += "\xC3\xBC";  // u umlaut in UTF-8
+    for (const std::string& path : {"/p/" + std::string(255, 'a') + ".m24",
+                                    "/p/" + std::string(200, 'a') + umlauts + ".m24"}) {
+        for (std::string& entry : RecentProjects) entry.clear();
+        ProjectPath = path;
+        WritePcSetup(1);
+        WritePcSetup(1);
+        EXPECT_EQ(path, RecentProjects[0]);
+        EXPECT_EQ("", RecentProjects[1]);
+        RecentProjects[0].clear();
+        ReadPcSetup();
+        EXPECT_EQ(path, RecentProjects[0]);
+    }
+}
+
 TEST_F(SettingsFilesTest, AnInterfaceChosenOnTheCommandLineStillReadsTheRecentList) {
     dir.Write("koprana_pc.cfg", "[SETUP-PC]\r\nUSB  \0\r\n[PROJECT_1]\r\n/p/a.m24\n"s);
     std::memcpy(InterfaceName, "COM7\0", 6);
