@@ -207,6 +207,8 @@ void R_SystemDlg::OnCardTypeChanged(int slot) {
         }
     }
     ApplySlotCardType(slot);
+    // The refill dropped the slot's earlier entries of missing names: counted afresh.
+    SetMissingNameCount(ShownMissingNames());
     RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot));
     PromptOutputChannel(slot, OutputACombo(slot));
     UpdateSlotLamps(slot);

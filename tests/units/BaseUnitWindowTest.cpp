@@ -307,6 +307,9 @@ TEST_F(BaseUnitWindowTest, MissingProgramNamesAndTheNoticeOnce) {
     EXPECT_EQ(window.ProgramACombo(1).Text(), "There");
     EXPECT_EQ(window.MissingNameCount(), 1);
     EXPECT_TRUE(Shown(IDC_BU_MISSING_NAMES));
+    // Another type of the same lists shows the name again, counted once.
+    ChooseType(0, 65);
+    EXPECT_EQ(window.MissingNameCount(), 1);
     host.Expect("Information!", IDOK);
     host.RunFor(R_SystemDlg::kTimerMs * 3);
     EXPECT_EQ(host.Prompts().size(), 1u);
