@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProcess>
@@ -15,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <cstdio>
 
@@ -374,6 +376,25 @@ void CheckTreeAndGrid() {
     tree.SetCheckBoxes(false);
     Click(treeWidget->viewport(), QPoint(box.x, TreeCtrl::kRowHeight / 2));
     GUI_EXPECT(tree.GetCheck(visible[2]), "tree: without boxes a click there checks nothing");
+
+    // An entry cut at the tree's right edge shows whole as the pointer's tip; one that fits
+    // shows none.
+    const std::string longText =
+        "(0x13FB ==> 0x0200) - Audio MPEG-2 (multilingual) - an entry longer than the tree";
+    tree.SetItemText(visible[2], longText);
+    Settle();
+    const QPoint onTop(110, TreeCtrl::kRowHeight / 2);
+    QHelpEvent tip(QEvent::ToolTip, onTop, treeWidget->viewport()->mapToGlobal(onTop));
+    QApplication::sendEvent(treeWidget->viewport(), &tip);
+    GUI_EXPECT(QToolTip::isVisible() && QToolTip::text() == QString::fromStdString(longText),
+               "tree: a cut entry shows whole as a tip");
+    tree.SetItemText(visible[2], "Astra");
+    Settle();
+    QHelpEvent shortTip(QEvent::ToolTip, onTop, treeWidget->viewport()->mapToGlobal(onTop));
+    QApplication::sendEvent(treeWidget->viewport(), &shortTip);
+    GUI_EXPECT(!QToolTip::isVisible() || QToolTip::text() != "Astra",
+               "tree: an entry that fits shows no tip");
+    QToolTip::hideText();
 
     int dblClicks = 0, wheels = 0, keyUps = 0;
     d.On(IDC_GRID, Notify::DblClick, [&] { ++dblClicks; });

@@ -1,9 +1,11 @@
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QToolTip>
 #include <algorithm>
 
 #include "toolkit/TreeCtrl.h"
@@ -37,11 +39,15 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
 
 private:
     TreeCtrl* Model() const;
     int Top(const std::vector<HTREEITEM>& visible) const;
     void PaintRow(QPainter& p, const TreeCtrl& tree, HTREEITEM h, int y);
+    // Where the item's text starts and the font it is drawn in.
+    int TextStart(const TreeCtrl& tree, HTREEITEM h) const;
+    QFont ItemFont(const TreeCtrl& tree, HTREEITEM h) const;
     void SelectAndShow(HTREEITEM h);
     void ClickAt(Point pt);
 
@@ -106,6 +112,39 @@ void TreeWidget::SyncFromModel() {
     bar->setPageStep(rows_);
     bar->setValue(Top(visible));
     viewport()->update();
+}
+
+int TreeWidget::TextStart(const TreeCtrl& tree, HTREEITEM h) const {
+    return Depth(tree, h) * TreeCtrl::kIndent + TreeCtrl::kButtonWidth +
+           (tree.HasCheckBoxes() ? TreeCtrl::kCheckWidth : 0) + 5;
+}
+
+QFont TreeWidget::ItemFont(const TreeCtrl& tree, HTREEITEM h) const {
+    QFont font = this->font();
+    font.setBold(tree.GetItemBold(h));
+    font.setUnderline(tree.GetItemUnderline(h));
+    return font;
+}
+
+// The tree has no sideways scrolling (its rows are the model's): an entry cut at the right
+// edge shows whole as the tip of the pointer resting on it.
+bool TreeWidget::viewportEvent(QEvent* e) {
+    if (e->type() != QEvent::ToolTip) return OwnerDrawnView::viewportEvent(e);
+    const auto* help = static_cast<QHelpEvent*>(e);
+    const TreeCtrl* tree = Model();
+    HTREEITEM h = tree ? tree->HitTest({help->pos().x(), help->pos().y()}) : 0;
+    if (h) {
+        const QString text = ToQ(tree->GetItemText(h));
+        const int end =
+            TextStart(*tree, h) + QFontMetrics(ItemFont(*tree, h)).horizontalAdvance(text);
+        if (end > viewport()->width()) {
+            QToolTip::showText(help->globalPos(), text, viewport());
+            return true;
+        }
+    }
+    QToolTip::hideText();
+    e->ignore();
+    return true;
 }
 
 void TreeWidget::PaintRow(QPainter& p, const TreeCtrl& tree, HTREEITEM h, int y) {
