@@ -135,13 +135,7 @@ bool SAT_ProgDigitalDlg::StoreShown() {
     if (!CheckStoredName(name)) return false;
     p.SetText(P::kName, P::kNameWidth, name);
     p.bytes[P::kBandLetter] = m_Polarisation < 0 ? 'h' : kPolarisations[m_Polarisation];
-    for (const auto& [id, text] : {std::pair{IDC_SPD_TS_ID, &m_TsId}, {IDC_SPD_ON_ID, &m_OnId}}) {
-        if (!IdTooLarge(*text)) continue;
-        MessageBox(this, "The TS-ID and the ON-ID are at most 65535 (FFFF hex.)!", "Wrong input!",
-                   MB_OK | MB_ICONEXCLAMATION);
-        GotoDlgCtrl(id);
-        return false;
-    }
+    if (!IdsFit()) return false;
     p.SetText(P::kFrequency, P::kFrequencyWidth, Utf8ToCp1252(m_Frequency));
     StoreIds(p);
     p.SetText(P::kSymbolRate, P::kSymbolRateWidth, Utf8ToCp1252(m_SymbolRate));
@@ -218,8 +212,21 @@ void SAT_ProgDigitalDlg::ShowHexButtonText() {
     SetDlgItemText(IDC_SPD_HEX, HexIdDisplay ? "hex.\n\nhex." : "dec.\n\ndec.");
 }
 
+bool SAT_ProgDigitalDlg::IdsFit() {
+    for (const auto& [id, text] : {std::pair{IDC_SPD_TS_ID, &m_TsId}, {IDC_SPD_ON_ID, &m_OnId}}) {
+        if (!IdTooLarge(*text)) continue;
+        MessageBox(this, "The TS-ID and the ON-ID are at most 65535 (FFFF hex.)!", "Wrong input!",
+                   MB_OK | MB_ICONEXCLAMATION);
+        GotoDlgCtrl(id);
+        return false;
+    }
+    return true;
+}
+
 void SAT_ProgDigitalDlg::OnHexDisplay() {
     UpdateData(true);
+    // The switch stores the shown identities first: one too large stays as typed.
+    if (index_ >= 0 && Editable() && !IdsFit()) return;
     if (index_ >= 0) StoreIds(packets_->records[index_]);
     HexIdDisplay = HexIdDisplay ? 0 : 1;
     if (index_ >= 0) {

@@ -35,6 +35,8 @@ protected:
 
 private:
     void OnHexDisplay();
+    // False, after its message, when a shown identity is past 16 bits.
+    bool IdsFit();
     void ShowIds(const SatProgramPacket& p);
     void StoreIds(SatProgramPacket& p);
     void ShowHexButtonText();

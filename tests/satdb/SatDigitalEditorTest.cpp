@@ -45,6 +45,11 @@ TEST_F(SatDigitalEditorTest, IdentitiesPastSixteenBitsAreRefused) {
             d.Press(IDOK);
             EXPECT_FALSE(d.IsEnded());
             EXPECT_EQ(d.FocusedId(), IDC_SPD_ON_ID);
+            // The base switch takes the shown identities along: it refuses too.
+            Type(d, IDC_SPD_ON_ID, hex ? "10000" : "65536");
+            host.Expect("Wrong input!", IDOK);
+            d.Press(IDC_SPD_HEX);
+            EXPECT_EQ(HexIdDisplay, hex);
             Type(d, IDC_SPD_ON_ID, hex ? "FFFF" : "65535");
         });
         EXPECT_NE(Db("Astra").find("D#ARD#H#11836#1101#65535#"), std::string::npos);
