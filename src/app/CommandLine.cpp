@@ -6,7 +6,7 @@ namespace koprana {
 
 namespace {
 
-constexpr size_t kCommandLineChars = 260;
+constexpr size_t kCommandLineChars = 4097;  // the longest path, quoted
 
 bool IsSwitch(const std::string& arg) {
     return arg.size() > 1 && arg[0] == '/' && arg.find('/', 1) == std::string::npos;

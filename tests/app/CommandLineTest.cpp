@@ -12,6 +12,7 @@ TEST(CommandLineTest, SwitchesAndPaths) {
         std::string projectName, projectPath, transmitFile;
     };
     const std::string site = "/srv/my sites/hotel.m24";
+    const std::string deep = "\"/srv/" + std::string(300, 'a') + "/hotel.m24\"";  // quoted
     const Case cases[] = {
         {{"/12", "/U", "/S"}, "", "US"},
         {{"/U", "/12"}, "12", ""},
@@ -28,6 +29,7 @@ TEST(CommandLineTest, SwitchesAndPaths) {
         {{"/tmp/Remote_site.tq7"}, "", ""},
         {{"/tmp/site.M24"}, "", ""},
         {{".m24"}, "", ""},
+        {{deep}, "", "", "", deep.substr(1, deep.size() - 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front());
