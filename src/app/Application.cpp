@@ -15,7 +15,7 @@ namespace koprana {
 
 namespace {
 
-constexpr size_t kHelpPathChars = 259;
+constexpr size_t kHelpPathChars = 4095;  // the longest path the system takes
 
 }  // namespace
 

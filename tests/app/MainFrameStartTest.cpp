@@ -344,6 +344,13 @@ TEST_F(MainFrameTest, HelpOpensTheHelpFileBesideTheDataOrSaysItCannot) {
     EXPECT_TRUE(app.MainFrame()->UserCommand(ID_HELP));
     ASSERT_EQ(1u, started.size());
     EXPECT_EQ("open " + DataDir() + "/TirvoHelp.chm", started[0]);
+
+    // A deep data folder: the help file's path is kept whole.
+    const std::string deep = DataDir() + "/" + std::string(200, 'a') + "/" + std::string(100, 'b');
+    std::filesystem::create_directories(deep);
+    CQVT_PCApp deepApp;
+    deepApp.InitInstance(StartupEnvironment{deep, ProgramFolder(), {}});
+    EXPECT_EQ(deep + "/TirvoHelp.chm", deepApp.HelpFilePath());
 }
 
 }  // namespace koprana
