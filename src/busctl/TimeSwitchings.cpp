@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/ValueSets.h"
 
 namespace koprana {
@@ -114,10 +115,7 @@ void SetSwitchingRow(BusControllerSettings& bc, int switching, int row, const Sw
 
 uint16_t ParseSwitchingTime(const std::string& typed) {
     // Blanks around the time are no digits, and "8.05" is typed for "8:05".
-    const size_t first = typed.find_first_not_of(" \t");
-    const size_t last = typed.find_last_not_of(" \t");
-    std::string digits =
-        first == std::string::npos ? std::string() : typed.substr(first, last - first + 1);
+    std::string digits = WithoutOuterBlanks(typed);
     std::replace(digits.begin(), digits.end(), '.', ':');
     digits = digits.substr(0, 5);
     std::erase(digits, ':');

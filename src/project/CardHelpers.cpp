@@ -9,6 +9,7 @@
 
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
 
@@ -45,7 +46,7 @@ int NormaliseSoundCarrierText(std::string& text, int channel) {
     const long mhz = std::strtol(text.substr(0, 6).c_str(), nullptr, 10);
     if (mhz < 5 || mhz > 9) return 0;
     // The number was read past blanks in front; the digits stored must not start with them.
-    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
+    EraseLeadingBlanks(text);
     if (text.size() == 1) text += ',';
     if (text.size() < 5) text.append(5 - text.size(), '0');
     return 1;

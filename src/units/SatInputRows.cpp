@@ -7,6 +7,7 @@
 
 #include "platform/Files.h"
 #include "project/Globals.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 #include "satdb/SatDatabaseFile.h"
 #include "satdb/SatProgramDlgBase.h"
@@ -121,9 +122,7 @@ bool SatInputRow::Store(SatInputEntry& entry, const std::string& invalidText) co
     const ComboBox& oscillator = Combo(ids_.oscillator);
     const std::string name = satellite.GetCurSel() < 0 ? std::string(kOpen) : satellite.Text();
     // Blanks around the oscillator are no digits: kept, they would show the first item again.
-    std::string frequency = Utf8ToCp1252(oscillator.Text());
-    frequency.erase(0, std::min(frequency.find_first_not_of(" \t"), frequency.size()));
-    frequency.erase(std::min(frequency.find_last_not_of(" \t") + 1, frequency.size()));
+    const std::string frequency = WithoutOuterBlanks(Utf8ToCp1252(oscillator.Text()));
     if (name != kOpen) {
         const long mhz = std::strtol(frequency.c_str(), nullptr, 10);
         if (mhz < 1000 || mhz > 13000) {

@@ -7,6 +7,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -94,16 +95,11 @@ uint8_t& FifthDigitByte(int selector) {
     return Record().U8(846);
 }
 
-// Blanks typed in front of a number.
-void TrimFront(std::string& text) {
-    text.erase(0, std::min(text.find_first_not_of(" \t"), text.size()));
-}
-
 }  // namespace
 
 void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
     // Blanks in front are no digits: " 474" is 474 MHz.
-    TrimFront(text);
+    EraseLeadingBlanks(text);
     std::string work;
     if (!fm) {
         if (text.size() > 5) text.resize(5);
@@ -148,7 +144,7 @@ int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
 }
 
 void StoreBcdFrequency(std::string& text, int selector) {
-    TrimFront(text);  // " 950" is 950 MHz
+    EraseLeadingBlanks(text);  // " 950" is 950 MHz
     // The field holds whole MHz: a decimal part ("950,5") is not a fifth digit.
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -208,7 +204,7 @@ int NormaliseSymbolRateText(std::string& text) {
     // A point is the decimal comma typed the other way, and a comma at the end stands for
     // whole MS/s: "5.5" is 05,50 and "5," is 05,00.
     std::string work = text;
-    TrimFront(work);
+    EraseLeadingBlanks(work);
     std::replace(work.begin(), work.end(), '.', ',');
     if (!work.empty() && work.back() == ',') work.pop_back();
     size_t digits = 0;

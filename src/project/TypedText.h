@@ -1,0 +1,26 @@
+#pragma once
+
+// Blanks an installer types around a number or a code by mistake; what the program reads
+// and stores is the text between them.
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+
+namespace koprana {
+
+constexpr std::string_view kTypedBlanks = " \t";
+
+// Removes the blanks in front of `text`.
+inline void EraseLeadingBlanks(std::string& text) {
+    text.erase(0, std::min(text.find_first_not_of(kTypedBlanks), text.size()));
+}
+
+// `text` without the blanks in front of and behind it.
+inline std::string WithoutOuterBlanks(std::string_view text) {
+    const size_t first = text.find_first_not_of(kTypedBlanks);
+    if (first == std::string_view::npos) return {};
+    return std::string(text.substr(first, text.find_last_not_of(kTypedBlanks) - first + 1));
+}
+
+}  // namespace koprana
