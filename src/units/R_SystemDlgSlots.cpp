@@ -226,8 +226,8 @@ void R_SystemDlg::SelectStoredName(ComboBox& combo, const std::string& name) {
             combo.SetCurSel(static_cast<int>(i));
             return;
         }
+    // Counted with the others once the rows are built (ShownMissingNames).
     combo.SetCurSel(combo.AddString("?" + name + "?"));
-    SetMissingNameCount(missingNames_ + 1);
 }
 
 int R_SystemDlg::ShownMissingNames() const {
@@ -352,14 +352,13 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
 }
 
 void R_SystemDlg::ApplyAllSlots() {
-    SetMissingNameCount(0);
     reuseProgramLists_ = true;
     programLists_.clear();
     for (int slot = 0; slot < std::min<int>(ShownSlotCount, kSlotCount); ++slot)
         ApplySlotCardType(slot);
     reuseProgramLists_ = false;
     programLists_.clear();
-    SetMissingNameCount(missingNames_);
+    SetMissingNameCount(ShownMissingNames());
 }
 
 std::string R_SystemDlg::PairedProgramText(const std::string& a, const std::string& b) {
