@@ -16,6 +16,12 @@ struct PrintSettings {
     int copies = 1;
     bool collate = false;
     std::string outputFile;  // non-empty: print to this PDF file instead
+    // The printer's properties as the dialog left them (the system's own codes); negative
+    // until the dialog chose one: A4 and the printer's defaults.
+    int pageSize = -1;
+    int duplex = -1;
+    int colorMode = -1;
+    int paperSource = -1;
 };
 
 // Where finished pages go: the real printer (or a PDF file) in the desktop program, a

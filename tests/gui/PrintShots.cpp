@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -250,16 +251,26 @@ int PrintAndRender(const QString& folder, const QTemporaryDir& temp, const QStri
     return pages;
 }
 
-// The job prints one copy whatever the dialog chose; printed fonts fill their cell height.
+// The job prints one copy whatever the dialog chose, on the paper and with the properties
+// chosen; printed fonts fill their cell height.
 void CheckPrintJob(const QTemporaryDir& temp) {
     PrintSettings settings;
+    settings.outputFile = (temp.path() + "/copies.pdf").toStdString();
+    std::unique_ptr<PrintTarget> plain = OpenQtPrinter(settings);
+    QtJobSettings job;
+    GUI_EXPECT(plain && GetQtJobSettings(*plain, job) && job.pageSize == QPageSize::A4,
+               "printing: a job before the dialog prints on A4");
     settings.copies = 3;
     settings.collate = true;
-    settings.outputFile = (temp.path() + "/copies.pdf").toStdString();
+    settings.pageSize = QPageSize::Letter;
+    settings.colorMode = QPrinter::GrayScale;
+    settings.paperSource = QPrinter::Manual;
     std::unique_ptr<PrintTarget> target = OpenQtPrinter(settings);
-    QtJobSettings job;
     const bool known = target && GetQtJobSettings(*target, job);
     GUI_EXPECT(known && job.copies == 1 && !job.collate, "printing: the job prints one copy");
+    GUI_EXPECT(known && job.pageSize == QPageSize::Letter && job.colorMode == QPrinter::GrayScale &&
+                   job.paperSource == QPrinter::Manual,
+               "printing: the job keeps the paper and properties chosen in the dialog");
     const int dpi = known ? job.resolution : 1200;
     Canvas page;
     page.TextOut(0, 0, "Text", 0, ReportFont::kText, ReportAlign::kLeft);

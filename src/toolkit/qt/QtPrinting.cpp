@@ -20,11 +20,25 @@ namespace koprana {
 
 namespace {
 
-// The dialog starts from the person's last choice of copies and collation.
+// The paper and the properties chosen under the printer's properties hold for every job
+// until the dialog changes them; the reports are laid out for A4 upright, which is where a
+// printer starts before the dialog was shown.
+void ApplyProperties(QPrinter& printer, const PrintSettings& s) {
+    printer.setPageSize(s.pageSize >= 0 ? QPageSize(static_cast<QPageSize::PageSizeId>(s.pageSize))
+                                        : QPageSize(QPageSize::A4));
+    if (s.duplex >= 0) printer.setDuplex(static_cast<QPrinter::DuplexMode>(s.duplex));
+    if (s.colorMode >= 0) printer.setColorMode(static_cast<QPrinter::ColorMode>(s.colorMode));
+    if (s.paperSource >= 0)
+        printer.setPaperSource(static_cast<QPrinter::PaperSource>(s.paperSource));
+}
+
+// The dialog starts from the person's last choice of printer, copies, collation and
+// properties.
 void ApplySettings(QPrinter& printer, const PrintSettings& s) {
     if (!s.printer.empty()) printer.setPrinterName(ToQ(s.printer));
     printer.setCopyCount(std::max(1, s.copies));
     printer.setCollateCopies(s.collate);
+    ApplyProperties(printer, s);
 }
 
 // A print job prints what it is given once: the reports repeat their pages themselves for
@@ -83,7 +97,7 @@ public:
             file_ = s.outputFile;
             printer_.setOutputFormat(QPrinter::PdfFormat);
         }
-        printer_.setPageSize(QPageSize(QPageSize::A4));
+        ApplyProperties(printer_, s);
     }
     ~QtPrintTarget() override {
         if (open_) QtPrintTarget::Abort();
@@ -235,13 +249,21 @@ bool ShowPrinterDialog(QWidget* owner, PrintSettings& settings) {
     settings.collate = printer.collateCopies();
     settings.outputFile =
         printer.outputFormat() == QPrinter::PdfFormat ? FromQ(printer.outputFileName()) : "";
+    settings.pageSize = printer.pageLayout().pageSize().id();
+    settings.duplex = printer.duplex();
+    settings.colorMode = printer.colorMode();
+    settings.paperSource = printer.paperSource();
     return true;
 }
 
 bool GetQtJobSettings(const PrintTarget& target, QtJobSettings& out) {
     const auto* qt = dynamic_cast<const QtPrintTarget*>(&target);
     if (!qt) return false;
-    out = {qt->Printer().copyCount(), qt->Printer().collateCopies(), qt->Printer().resolution()};
+    const QPrinter& printer = qt->Printer();
+    out = {printer.copyCount(),  printer.collateCopies(),
+           printer.resolution(), printer.pageLayout().pageSize().id(),
+           printer.duplex(),     printer.colorMode(),
+           printer.paperSource()};
     return true;
 }
 

@@ -20,6 +20,10 @@ struct QtJobSettings {
     int copies = 0;
     bool collate = false;
     int resolution = 0;  // dots per inch
+    int pageSize = 0;    // the printer's properties, as in PrintSettings
+    int duplex = 0;
+    int colorMode = 0;
+    int paperSource = 0;
 };
 bool GetQtJobSettings(const PrintTarget& target, QtJobSettings& out);
 // A page of the page model (0.1 mm, y upwards) in device pixels (y downwards) at `dpi`:
