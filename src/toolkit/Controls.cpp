@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <iterator>
+#include <string_view>
 
 #include "toolkit/Window.h"
 
@@ -36,6 +37,43 @@ std::string CutToCharacters(const std::string& text, int limit) {
         }
     }
     return text.substr(0, cut);
+}
+
+bool IsContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+int CountCharacters(std::string_view text) {
+    return static_cast<int>(
+        std::count_if(text.begin(), text.end(), [](char c) { return !IsContinuationByte(c); }));
+}
+
+// What a field limited to `limit` characters holds after the person turned `before` into
+// `typed`: as in a limited field of the window system, of what was typed or pasted only as
+// much goes in as the limit leaves room for, and the rest of the text stays as it was. Cutting
+// the whole new text instead dropped the end of a full name when a letter went in at its
+// start. A deletion always goes through, also in a text the program set longer.
+std::string FitTypedText(const std::string& before, const std::string& typed, int limit) {
+    if (limit <= 0 || CountCharacters(typed) <= limit) return typed;
+    // What was typed lies between the parts the two texts share at their start and end.
+    const size_t shared = std::min(before.size(), typed.size());
+    size_t head = 0;
+    while (head < shared && before[head] == typed[head]) ++head;
+    while (head > 0 && head < typed.size() && IsContinuationByte(typed[head])) --head;
+    size_t tail = 0;
+    while (tail < shared - head &&
+           before[before.size() - 1 - tail] == typed[typed.size() - 1 - tail])
+        ++tail;
+    while (tail > 0 && IsContinuationByte(typed[typed.size() - tail])) --tail;
+    const std::string_view view(typed);
+    const std::string_view start = view.substr(0, head);
+    const std::string_view end = view.substr(typed.size() - tail);
+    const std::string inserted(view.substr(head, typed.size() - head - tail));
+    const int room = limit - CountCharacters(start) - CountCharacters(end);
+    std::string fitted(start);
+    fitted += CutToCharacters(inserted, std::max(room, 0));
+    fitted += end;
+    return fitted;
 }
 
 }  // namespace
@@ -198,7 +236,7 @@ void Edit::UserType(const std::string& text) {
         std::erase_if(t, [](char c) { return !std::isdigit(static_cast<unsigned char>(c)); });
     if (!refused_.empty())
         std::erase_if(t, [this](char c) { return refused_.find(c) != std::string::npos; });
-    if (limit_ > 0) t = CutToCharacters(t, limit_);
+    t = FitTypedText(text_, t, limit_);
     if (t == text_) return;
     text_ = t;
     Changed();

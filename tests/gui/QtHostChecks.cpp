@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolBar>
@@ -33,7 +34,7 @@ namespace koprana {
 
 namespace {
 
-enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE, IDC_RATE };
+enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE, IDC_RATE, IDC_INFO };
 constexpr unsigned WM_PING = WM_USER + 1;
 
 const DialogTemplate kChecked{9901,
@@ -43,6 +44,7 @@ const DialogTemplate kChecked{9901,
                                   {IDC_COUNT, ControlKind::Edit, "Count:", 0, Style::kNumber},
                                   {IDC_CHOICE, ControlKind::ComboBox, "Choice:"},
                                   {IDC_RATE, ControlKind::ComboBox, "Rate:", 0, Style::kEditable},
+                                  {IDC_INFO, ControlKind::Edit, "Info:", 5, Style::kMultiline},
                                   {IDOK, ControlKind::Button, "OK", 0, Style::kDefault},
                                   {IDCANCEL, ControlKind::Button, "Cancel"},
                               }};
@@ -180,6 +182,19 @@ void CheckTypingAndMirroring() {
     TypeText(name, "abcdefgh");
     GUI_EXPECT(d.GetDlgItemText(IDC_NAME) == "abcde", "typing stops at the field's limit");
     GUI_EXPECT(name->text() == "abcde", "the widget shows the limited text");
+    // A key at the start of the full field goes nowhere: the end of the text stays.
+    name->setCursorPosition(0);
+    TypeText(name, "x");
+    GUI_EXPECT(d.GetDlgItemText(IDC_NAME) == "abcde" && name->text() == "abcde",
+               "a key into a full field keeps its text");
+    auto* info = qobject_cast<QPlainTextEdit*>(ControlWidget(d, *d.GetDlgItem(IDC_INFO)));
+    if (info) {
+        TypeText(info, "abcdefg");
+        GUI_EXPECT(d.GetDlgItemText(IDC_INFO) == "abcde" && info->toPlainText() == "abcde",
+                   "typing in a full text field keeps its text and the caret at its end");
+    } else {
+        Fail("host check: the text field's widget");
+    }
     TypeText(count, "1a2");
     GUI_EXPECT(d.GetDlgItemText(IDC_COUNT) == "12", "a number field takes digits only");
     GUI_EXPECT(count->text() == "12", "the number field's widget shows digits only");

@@ -302,6 +302,37 @@ TEST_F(WindowModel, ItemsAddedAtOnceEndAsAddedOneByOneWithOneChange) {
     }
 }
 
+// Typing into a full field keeps the text it held: only as much of what went in as the limit
+// leaves room for is taken, wherever it went in, and a deletion always goes through.
+TEST_F(WindowModel, TypingIntoALimitedEditKeepsWhatItHeld) {
+    const DialogTemplate t{900, "Limits", {{IDC_NAME, ControlKind::Edit, "", 10}}};
+    Window w(&t);
+    ASSERT_TRUE(w.Create());
+    auto& edit = w.Ctrl<Edit>(IDC_NAME);
+    const std::string ae = "\xC3\xA4", oe = "\xC3\xB6";  // one character, two bytes each
+    struct Case {
+        std::string before, typed, held;
+    } cases[] = {
+        {"ABCDEFGHIJ", "XABCDEFGHIJ", "ABCDEFGHIJ"},        // a key at the start of a full field
+        {"ABCDEFGHIJ", "ABCDEXFGHIJ", "ABCDEFGHIJ"},        // in the middle
+        {"ABCDE", "AB123456789CDE", "AB12345CDE"},          // a paste longer than the room left
+        {"ABCDEFGHIJ", "ABXYZHIJ", "ABXYZHIJ"},             // typed over a selection
+        {"ABCDEFGHIJ", "ABCDEFGHI", "ABCDEFGHI"},           // a deletion
+        {"ABCDEFGHIJKL", "ABCDEFGHIJK", "ABCDEFGHIJK"},     // a deletion in a longer program text
+        {"ABCDEFGHIJKL", "ABCDEFGHIJKLM", "ABCDEFGHIJKL"},  // nothing more goes in there
+        {"", "abcdefghijklm", "abcdefghij"},                // a paste into an empty field
+        {ae + "BCDEFGHI", ae + "BCDEFGHI" + oe + oe, ae + "BCDEFGHI" + oe},  // characters
+        {ae + ae + "CDEFGH", ae + oe + ae + "CDEFGH", ae + oe + ae + "CDEFGH"},
+        {ae + ae + ae + "DEFGHIJ", ae + oe + ae + ae + "DEFGHIJ", ae + ae + ae + "DEFGHIJ"},
+    };
+    for (const Case& c : cases) {
+        edit.SetWindowText(c.before);
+        edit.UserType(c.typed);
+        EXPECT_EQ(edit.Text(), c.held) << c.before << " -> " << c.typed;
+    }
+    w.DestroyWindow();
+}
+
 TEST_F(WindowModel, AnEditableComboTakesNoMoreThanItsLimit) {
     const DialogTemplate t{
         900, "Limits", {{IDC_LIST, ControlKind::ComboBox, "", 5, Style::kEditable}}};

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+#include <QTextCursor>
 #include <QTimer>
 #include <algorithm>
 #include <array>
@@ -240,7 +241,17 @@ protected:
         if (text_) {
             text_->setReadOnly(Model().IsReadOnly());
             QString t = ToWidgetLines(Model().Text());
-            if (text_->toPlainText() != t) text_->setPlainText(t);
+            const QString shown = text_->toPlainText();
+            if (shown != t) {
+                // As in a line: the caret stays behind what the model took of the typing (a
+                // new text would put it at the start, and the next keys would go there).
+                const int caret =
+                    text_->textCursor().position() + static_cast<int>(t.size() - shown.size());
+                text_->setPlainText(t);
+                QTextCursor cursor = text_->textCursor();
+                cursor.setPosition(std::clamp(caret, 0, static_cast<int>(t.size())));
+                text_->setTextCursor(cursor);
+            }
             return;
         }
         line_->setReadOnly(Model().IsReadOnly());
