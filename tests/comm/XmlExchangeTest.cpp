@@ -241,6 +241,14 @@ TEST_F(XmlExchangeTest, ABlockSentTwiceEndsAWriteUnfinished) {
     ASSERT_EQ(blocks.size(), 3u);
     EXPECT_EQ(blocks[2], blocks[1]);
     EXPECT_TRUE(card->xml->documents.empty());
+
+    // The card starts afresh with the next document: the broken one is not glued to it.
+    host.ClearPrompts();
+    ASSERT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeDone);
+    ASSERT_EQ(card->xml->documents.size(), 1u);
+    const std::string& doc = card->xml->documents[0];
+    EXPECT_EQ(doc.find("<?xml"), 0u);
+    EXPECT_EQ(doc.find("<?xml", 1), std::string::npos) << doc;
 }
 
 // An answer that ends like one but has no <read> root carries nothing: the read fails rather

@@ -1,6 +1,7 @@
 #include "sim/XmlCard.h"
 
 #include <sstream>
+#include <string_view>
 
 #include "project/XmlText.h"
 
@@ -61,7 +62,11 @@ std::vector<uint8_t> XmlCard::Answer(const std::vector<uint8_t>& block) {
         // closing tag, before a trailing line end) is dropped.
         answering_ = false;
         outgoing_.clear();
-        receiving_.append(reinterpret_cast<const char*>(block.data() + 1), block[0] - 4u);
+        const std::string_view data(reinterpret_cast<const char*>(block.data() + 1), block[0] - 4u);
+        // A document starts with its declaration: the rest of one broken off before its end
+        // (a program run stopped half-way) is dropped, as the card starts afresh.
+        if (data.starts_with("<?xml")) receiving_.clear();
+        receiving_.append(data);
         answer = Status(0x00);
         if (Complete(receiving_)) {
             std::string document;
