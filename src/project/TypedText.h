@@ -11,6 +11,10 @@ namespace koprana {
 
 constexpr std::string_view kTypedBlanks = " \t";
 
+// Said when a typed TS-ID or ON-ID is not a number of 16 bits.
+constexpr char kIdentityRangeText[] = "The TS-ID and the ON-ID are at most 65535 (FFFF hex.)!";
+constexpr char kWrongInputCaption[] = "Wrong input!";
+
 // Removes the blanks in front of `text`.
 inline void EraseLeadingBlanks(std::string& text) {
     text.erase(0, std::min(text.find_first_not_of(kTypedBlanks), text.size()));

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "project/Globals.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 #include "resources/SatProgramTemplates.h"
 #include "satdb/SatFileParser.h"
@@ -215,8 +216,7 @@ void SAT_ProgDigitalDlg::ShowHexButtonText() {
 bool SAT_ProgDigitalDlg::IdsFit() {
     for (const auto& [id, text] : {std::pair{IDC_SPD_TS_ID, &m_TsId}, {IDC_SPD_ON_ID, &m_OnId}}) {
         if (!IdTooLarge(*text)) continue;
-        MessageBox(this, "The TS-ID and the ON-ID are at most 65535 (FFFF hex.)!", "Wrong input!",
-                   MB_OK | MB_ICONEXCLAMATION);
+        MessageBox(this, kIdentityRangeText, kWrongInputCaption, MB_OK | MB_ICONEXCLAMATION);
         GotoDlgCtrl(id);
         return false;
     }

@@ -5,6 +5,7 @@
 
 #include "project/BcdText.h"
 #include "project/Globals.h"
+#include "project/TypedText.h"
 #include "toolkit/Controls.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/Window.h"
@@ -113,6 +114,13 @@ bool ParseIdentifierText(const std::string& text, uint16_t& value, bool hex) {
     }
     value = static_cast<uint16_t>(v);
     return true;
+}
+
+bool TakeIdentifierText(Window* parent, const std::string& text, uint16_t& value, bool hex) {
+    if (text.find_first_not_of(' ') == std::string::npos) return true;
+    if (ParseIdentifierText(text, value, hex)) return true;
+    MessageBox(parent, kIdentityRangeText, kWrongInputCaption, MB_OK | MB_ICONEXCLAMATION);
+    return false;
 }
 
 bool ReadTypedHex(const std::string& text, uint16_t& value) {

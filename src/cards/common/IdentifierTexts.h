@@ -45,6 +45,10 @@ std::string IdentityText(uint16_t value);
 bool ParseIdentifierText(const std::string& text, uint16_t& value);
 // The same in a given base: for a text shown before the display base changed.
 bool ParseIdentifierText(const std::string& text, uint16_t& value, bool hex);
+// Takes a typed TS-ID or ON-ID into `value` as ParseIdentifierText reads it; an emptied field
+// keeps `value`. A text that does not read is refused with a message and gives false, so
+// that the page stays open rather than keep the old identity without a word.
+bool TakeIdentifierText(Window* parent, const std::string& text, uint16_t& value, bool hex);
 
 // Reads a typed hexadecimal value as the routing pages' prompts read it: blanks, an optional
 // "0x", then hexadecimal digits; a text that does not begin with a number counts as 0.

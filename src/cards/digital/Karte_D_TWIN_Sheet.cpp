@@ -445,8 +445,13 @@ int Karte_D_TWIN_Sheet::CollectRecord() {
     if (HasChannelB() && StoreChannel(1) == 0) return 0;
     if (!HasOptions()) return 1;
 
-    // A PID or remap text above 1FFF would carry the card's used mark in its top bits.
     const int channels = HasChannelB() ? 2 : 1;
+    if (EditableIds(Group()))
+        for (int ch = 0; ch < channels; ++ch) {
+            uint16_t ts = 0, on = 0;
+            if (!ReadStreamIds(OptionsPage(ch), ts, on)) return 0;
+        }
+    // A PID or remap text above 1FFF would carry the card's used mark in its top bits.
     for (int ch = 0; ch < channels; ++ch) {
         Karte_D_Twin_Page_opt& p = OptionsPage(ch);
         for (int id = IDC_TWO_PID1; id <= IDC_TWO_REMAP4_TO; ++id) {
@@ -594,7 +599,7 @@ void Karte_D_TWIN_Sheet::ToggleIdFormat() {
     const int channels = HasChannelB() ? 2 : 1;
     for (int ch = 0; ch < channels; ++ch) {
         uint16_t ts = rec.TransportStreamId(ch), on = rec.OriginalNetworkId(ch);
-        ReadStreamIds(OptionsPage(ch), ts, on);
+        if (!ReadStreamIds(OptionsPage(ch), ts, on)) return;
         rec.SetTransportStreamId(ch, ts);
         rec.SetOriginalNetworkId(ch, on);
     }

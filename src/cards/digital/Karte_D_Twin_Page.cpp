@@ -187,9 +187,10 @@ void ShowStreamIds(Window& page, uint16_t tsId, uint16_t onId) {
     page.SetDlgItemText(IDC_TWO_ON_ID, IdentityText(onId));
 }
 
-void ReadStreamIds(Window& page, uint16_t& tsId, uint16_t& onId) {
-    ParseIdentifierText(page.GetDlgItemText(IDC_TWO_TS_ID), tsId);
-    ParseIdentifierText(page.GetDlgItemText(IDC_TWO_ON_ID), onId);
+bool ReadStreamIds(Window& page, uint16_t& tsId, uint16_t& onId) {
+    const bool hex = HexIdDisplay != 0;
+    return TakeIdentifierText(&page, page.GetDlgItemText(IDC_TWO_TS_ID), tsId, hex) &&
+           TakeIdentifierText(&page, page.GetDlgItemText(IDC_TWO_ON_ID), onId, hex);
 }
 
 void ShowIdFormatButtons(Window& page) {

@@ -58,8 +58,9 @@ private:
 void SetTwinOptionVisibility(Window& page, int channel);
 // The two identities in the ID fields, as hex ("%.4X") or decimal by HexIdDisplay.
 void ShowStreamIds(Window& page, uint16_t tsId, uint16_t onId);
-// And back; a field that holds no number keeps its value.
-void ReadStreamIds(Window& page, uint16_t& tsId, uint16_t& onId);
+// And back; an emptied field keeps its value. A text that does not read is refused with a
+// message (false), and the identities after it are not read.
+bool ReadStreamIds(Window& page, uint16_t& tsId, uint16_t& onId);
 void ShowIdFormatButtons(Window& page);
 
 }  // namespace koprana

@@ -156,14 +156,14 @@ void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest) {
     statusRefreshRequest = 1;
 }
 
-void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form,
-                      bool hex) {
+bool StoreFrontEndIds(Window* page, int n, const std::string& tsId, const std::string& onId,
+                      LockIdForm form, bool hex) {
     CardRecord& rec = Card(CurrentUnit, CurrentCard);
     CardDataArea& data = CardData(CurrentUnit, CurrentCard);
     uint16_t ts = n < 2 ? rec.TransportStreamId(n) : data.InputTsId(n);
     uint16_t on = n < 2 ? rec.OriginalNetworkId(n) : data.InputOnId(n);
-    ParseIdentifierText(tsId, ts, hex);
-    ParseIdentifierText(onId, on, hex);
+    if (!TakeIdentifierText(page, tsId, ts, hex) || !TakeIdentifierText(page, onId, on, hex))
+        return false;
     if (n < 2) {
         rec.SetTransportStreamId(n, ts);
         rec.SetOriginalNetworkId(n, on);
@@ -183,6 +183,7 @@ void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, L
         data.SetU16(out + 4, ts);
         data.SetU16(out + 6, on);
     }
+    return true;
 }
 
 void ShowFrontEndIds(int n, std::string& tsId, std::string& onId) {
@@ -202,9 +203,9 @@ void ShowInputStatusLabels(std::span<CLabel> labels) {
     }
 }
 
-void SwitchIdentityBase(const std::function<void()>& storeIds, const std::function<void()>& showIds,
+void SwitchIdentityBase(const std::function<bool()>& storeIds, const std::function<void()>& showIds,
                         const std::function<void()>& showLabels) {
-    storeIds();
+    if (!storeIds()) return;
     HexIdDisplay = 1 - HexIdDisplay;
     showIds();
     showLabels();

@@ -57,9 +57,10 @@ void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest);
 // copies inputs 3 and 4 to outputs 3 and 4 always.
 enum class LockIdForm { DiveSf, DiveTc };
 // Front end n's typed identities (hexadecimal or decimal by `hex`, the base the page showed
-// them in) into the records; a text that does not read keeps the stored value.
-void StoreFrontEndIds(int n, const std::string& tsId, const std::string& onId, LockIdForm form,
-                      bool hex);
+// them in) into the records; an emptied field keeps the stored value. A text that does not
+// read is refused with a message over `page` and nothing is stored (false).
+bool StoreFrontEndIds(Window* page, int n, const std::string& tsId, const std::string& onId,
+                      LockIdForm form, bool hex);
 // Front end n's stored identities as the page shows them (in the current display base).
 void ShowFrontEndIds(int n, std::string& tsId, std::string& onId);
 
@@ -79,7 +80,7 @@ void ShowInputStatusLabels(std::span<CLabel> labels);
 // The hex/dec button of a page with TS-ID and ON-ID fields: the typed identities are
 // stored in the base shown so far, the other base is chosen for every page, and the
 // identities and the base labels are shown again.
-void SwitchIdentityBase(const std::function<void()>& storeIds, const std::function<void()>& showIds,
+void SwitchIdentityBase(const std::function<bool()>& storeIds, const std::function<void()>& showIds,
                         const std::function<void()>& showLabels);
 
 // A sheet's tick for its input page's request to show the status again (a signal-quality

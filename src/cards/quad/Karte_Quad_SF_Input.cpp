@@ -289,7 +289,7 @@ bool Karte_Quad_SF_Input::OnKillActive() {
             if (n < 2) Record().SatInput(n) = static_cast<uint8_t>(code - 1);
         }
     }
-    StoreLockIds();
+    if (!StoreLockIds()) return false;
     for (int n = 0; n < FrontEnds(); ++n) StoreFrontEnd(n);
     return PropertyPage::OnKillActive();
 }
@@ -329,11 +329,13 @@ void Karte_Quad_SF_Input::TakeProgramPacketName(ComboBox& list, uint8_t* field) 
     PutText(field, CardRecord::kNameWidth, bytes);
 }
 
-void Karte_Quad_SF_Input::StoreLockIds() {
+bool Karte_Quad_SF_Input::StoreLockIds() {
     UpdateData(true);
     const LockIdForm form = family_ == Family::Sf ? LockIdForm::DiveSf : LockIdForm::DiveTc;
     const bool hex = idsBase_.Hex();
-    for (int n = 0; n < FrontEnds(); ++n) StoreFrontEndIds(n, m_TsId[n], m_OnId[n], form, hex);
+    for (int n = 0; n < FrontEnds(); ++n)
+        if (!StoreFrontEndIds(this, n, m_TsId[n], m_OnId[n], form, hex)) return false;
+    return true;
 }
 
 void Karte_Quad_SF_Input::ShowLockIds() {
@@ -344,7 +346,7 @@ void Karte_Quad_SF_Input::ShowLockIds() {
 }
 
 void Karte_Quad_SF_Input::OnHexDec() {
-    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+    SwitchIdentityBase([this] { return StoreLockIds(); }, [this] { ShowLockIds(); },
                        [this] { ShowHexDecLabels(*this); });
 }
 

@@ -41,7 +41,7 @@ public:
     // The chosen program packet's name into a 21-byte name field, unless it is marked, too
     // long or nothing is chosen.
     void TakeProgramPacketName(ComboBox& list, uint8_t* field);
-    void StoreLockIds();
+    bool StoreLockIds();
     void ShowLockIds();
     // The front ends' status from the card status (Dive TC; the other frames write the
     // labels themselves).

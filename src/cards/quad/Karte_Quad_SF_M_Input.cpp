@@ -236,7 +236,7 @@ void Karte_Quad_SF_M_Input::ApplyChannel(int n) {
 
 bool Karte_Quad_SF_M_Input::OnKillActive() {
     UpdateData(true);
-    StoreLockIds();
+    if (!StoreLockIds()) return false;
     for (int n = 0; n < 2; ++n) StoreTuner(n);
     if (Type() == 248)
         for (int n = 2; n < 4; ++n) {
@@ -274,11 +274,12 @@ void Karte_Quad_SF_M_Input::StoreTuner(int n) {
     data.SetInputFlags(n, flags);
 }
 
-void Karte_Quad_SF_M_Input::StoreLockIds() {
+bool Karte_Quad_SF_M_Input::StoreLockIds() {
     UpdateData(true);
     const bool hex = idsBase_.Hex();
     for (int n = 0; n < Inputs(); ++n)
-        StoreFrontEndIds(n, m_TsId[n], m_OnId[n], LockIdForm::DiveSf, hex);
+        if (!StoreFrontEndIds(this, n, m_TsId[n], m_OnId[n], LockIdForm::DiveSf, hex)) return false;
+    return true;
 }
 
 void Karte_Quad_SF_M_Input::ShowLockIds() {
@@ -288,7 +289,7 @@ void Karte_Quad_SF_M_Input::ShowLockIds() {
 }
 
 void Karte_Quad_SF_M_Input::OnHexDec() {
-    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+    SwitchIdentityBase([this] { return StoreLockIds(); }, [this] { ShowLockIds(); },
                        [this] { ShowHexDecLabels(*this); });
 }
 

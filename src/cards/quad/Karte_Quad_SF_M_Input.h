@@ -30,7 +30,7 @@ public:
     // A channel chosen for tuner input `input` (0 A, 1 B): its centre frequency, and for a
     // terrestrial input the bandwidth of its band; "free" frees the frequency field.
     void ApplyChannel(int input);
-    void StoreLockIds();
+    bool StoreLockIds();
     void ShowLockIds();
     // Inputs A and B's status from the card status (the Dive TC frame calls it).
     void ShowInputStatus();

@@ -207,7 +207,7 @@ bool Karte_Router_Page::OnSetActive() {
 
 bool Karte_Router_Page::OnKillActive() {
     UpdateData(true);
-    StoreLockIds();
+    if (!StoreLockIds()) return false;
     CardDataArea& d = Data();
     for (int k = 0; k < 4; ++k) {
         uint16_t flags = d.InputFlags(k);
@@ -224,14 +224,17 @@ bool Karte_Router_Page::OnKillActive() {
     return PropertyPage::OnKillActive();
 }
 
-void Karte_Router_Page::StoreIdentities(int inputs) {
+bool Karte_Router_Page::StoreIdentities(int inputs) {
     const bool hex = idsBase_.Hex();
     for (int k = 0; k < inputs; ++k)
         for (bool onId : {false, true}) {
             uint16_t v = LockId(k, onId);
-            if (ParseIdentifierText(GetDlgItemText(Id(k, onId ? TI_ON_ID : TI_TS_ID)), v, hex))
-                SetLockId(k, onId, v);
+            if (!TakeIdentifierText(this, GetDlgItemText(Id(k, onId ? TI_ON_ID : TI_TS_ID)), v,
+                                    hex))
+                return false;
+            SetLockId(k, onId, v);
         }
+    return true;
 }
 
 void Karte_Router_Page::ShowIdentities(int inputs) {
@@ -242,8 +245,8 @@ void Karte_Router_Page::ShowIdentities(int inputs) {
     idsBase_.Note();
 }
 
-void Karte_Router_Page::StoreLockIds() {
-    StoreIdentities(4);
+bool Karte_Router_Page::StoreLockIds() {
+    return StoreIdentities(4);
 }
 
 void Karte_Router_Page::ShowLockIds() {
@@ -251,7 +254,7 @@ void Karte_Router_Page::ShowLockIds() {
 }
 
 void Karte_Router_Page::OnHexDec() {
-    SwitchIdentityBase([this] { StoreLockIds(); }, [this] { ShowLockIds(); },
+    SwitchIdentityBase([this] { return StoreLockIds(); }, [this] { ShowLockIds(); },
                        [this] { ShowHexDecLabels(); });
 }
 
@@ -293,7 +296,7 @@ bool Karte_ServFilter_Input::OnSetActive() {
 
 bool Karte_ServFilter_Input::OnKillActive() {
     UpdateData(true);
-    StoreLockIds();
+    if (!StoreLockIds()) return false;
     CardDataArea& d = Data();
     const int type = Record().Type();
     const bool withAsi = type == 196 || type == 250 || type == 252;
@@ -313,8 +316,8 @@ bool Karte_ServFilter_Input::OnKillActive() {
     return PropertyPage::OnKillActive();
 }
 
-void Karte_ServFilter_Input::StoreLockIds() {
-    StoreIdentities(2);
+bool Karte_ServFilter_Input::StoreLockIds() {
+    if (!StoreIdentities(2)) return false;
     // The card takes the service filter's lock identities from the input records too.
     CardDataArea& d = Data();
     for (int k = 0; k < 2; ++k) {
@@ -322,6 +325,7 @@ void Karte_ServFilter_Input::StoreLockIds() {
         d.SetU16(rec + CardDataArea::kInputRecordTsId, Record().TransportStreamId(k));
         d.SetU16(rec + CardDataArea::kInputRecordOnId, Record().OriginalNetworkId(k));
     }
+    return true;
 }
 
 void Karte_ServFilter_Input::ShowLockIds() {
@@ -365,7 +369,7 @@ bool Karte_Quad_TC_Input::OnSetActive() {
 
 bool Karte_Quad_TC_Input::OnKillActive() {
     UpdateData(true);
-    StoreLockIds();
+    if (!StoreLockIds()) return false;
     CardDataArea& d = Data();
     for (int k = 0; k < 2; ++k) {
         uint16_t flags = d.InputFlags(k);
@@ -375,8 +379,8 @@ bool Karte_Quad_TC_Input::OnKillActive() {
     return PropertyPage::OnKillActive();
 }
 
-void Karte_Quad_TC_Input::StoreLockIds() {
-    StoreIdentities(2);
+bool Karte_Quad_TC_Input::StoreLockIds() {
+    return StoreIdentities(2);
 }
 
 void Karte_Quad_TC_Input::ShowInputStatus() {

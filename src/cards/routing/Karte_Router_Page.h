@@ -31,8 +31,8 @@ public:
     void DoDataExchange(DataExchange& dx) override;
 
     // The TS-ID and ON-ID fields: shown in the current display base (HexIdDisplay), read in
-    // the base they were shown in.
-    virtual void StoreLockIds();
+    // the base they were shown in. False when a typed one was refused (with a message).
+    virtual bool StoreLockIds();
     virtual void ShowLockIds();
 
     CLabel& StatusLabel(int input) { return status_[static_cast<size_t>(input)]; }
@@ -53,7 +53,7 @@ protected:
     // Enables input k's fields while its front end is active.
     void EnableInput(int k, bool withSatellite);
     void ShowGroup(int k, bool on);
-    void StoreIdentities(int inputs);
+    bool StoreIdentities(int inputs);
     void ShowIdentities(int inputs);
     void LoadFlags(int k);
 
@@ -80,7 +80,7 @@ public:
 
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void StoreLockIds() override;
+    bool StoreLockIds() override;
     void ShowLockIds() override;
 
 protected:
@@ -95,7 +95,7 @@ public:
 
     bool OnSetActive() override;
     bool OnKillActive() override;
-    void StoreLockIds() override;
+    bool StoreLockIds() override;
     void ShowInputStatus();
 };
 

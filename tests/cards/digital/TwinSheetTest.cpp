@@ -626,12 +626,25 @@ TEST_F(TwinSheetTest, IdentitiesSwitchBetweenHexAndDecimalOnBothPages) {
     EXPECT_EQ("0042", Opt(1).GetDlgItemText(IDC_TWO_TS_ID)) << "the typed id taken first";
     EXPECT_EQ("dec", Opt(0).GetDlgItemText(IDC_TWO_TS_FORMAT));
     EXPECT_EQ("dec", Opt(1).GetDlgItemText(IDC_TWO_ON_FORMAT));
-    // Decimal identifiers above 32767 are kept whole; past 65535 the old value stays.
+    // Decimal identifiers above 32767 are kept whole; one past 65535 is refused with a
+    // message, at the next switch of the base and at OK, and the editor stays open.
+    const uint16_t onId = Rec().OriginalNetworkId(0);
     Opt(0).Ctrl<Edit>(IDC_TWO_TS_ID).UserType("40000");
     Opt(0).Ctrl<Edit>(IDC_TWO_ON_ID).UserType("70000");
+    host.Expect("Wrong input!", IDOK);
+    Opt(0).Press(IDC_TWO_ON_FORMAT);
+    host.RunFor(100);
+    EXPECT_EQ(0, HexIdDisplay) << "the base stays while an identity is refused";
+    EXPECT_EQ("70000", Opt(0).GetDlgItemText(IDC_TWO_ON_ID));
+    host.Expect("Wrong input!", IDOK);
     editor_->Press(IDOK);
+    EXPECT_TRUE(editor_->HasHandle());
+    EXPECT_EQ(onId, Rec().OriginalNetworkId(0));
+    Opt(0).Ctrl<Edit>(IDC_TWO_ON_ID).UserType("65535");
+    editor_->Press(IDOK);
+    EXPECT_FALSE(editor_->HasHandle());
     EXPECT_EQ(40000, Rec().TransportStreamId(0));
-    EXPECT_EQ(40000, Rec().OriginalNetworkId(0));
+    EXPECT_EQ(65535, Rec().OriginalNetworkId(0));
 }
 
 TEST_F(TwinSheetTest, PidsAbove1FFFAreRefusedAndTheEditorStaysOpen) {

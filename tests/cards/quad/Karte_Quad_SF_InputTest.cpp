@@ -345,7 +345,12 @@ TEST_F(SatInputPage, IdentitiesTypedInDecimalUseTheWholeSixteenBits) {
                           Case{"abc", 65535}, Case{"", 65535}, Case{"12", 12}}) {
         SCOPED_TRACE(c.text);
         page.Ctrl<Edit>(IDC_QSI_TS_ID).UserType(c.text);
-        page.OnKillActive();
+        // A text that is no 16-bit number is refused with a message, and the page stays.
+        const bool refused = c.text == std::string("65536") || c.text == std::string("abc");
+        host.ClearPrompts();
+        if (refused) host.Expect("Wrong input!", IDOK);
+        EXPECT_EQ(page.OnKillActive(), !refused);
+        EXPECT_EQ(host.Prompts().size(), refused ? 1u : 0u);
         EXPECT_EQ(c.stored, Rec().TransportStreamId(0));
     }
     page.OnSetActive();

@@ -174,12 +174,13 @@ TEST_F(TunerInputPageTest, IdentitiesInEitherBase) {
         {1, " 00ff ", 0x00FF},
         {0, "65535", 0xFFFF},
         {0, "0016", 0x0010},
-        // Not wholly a number, or beyond 16 bits: the identity stays.
+        // An emptied field keeps the identity.
+        {0, "", 0x0101},
+        // Not wholly a number, or beyond 16 bits: refused with a message, and the page stays.
         {1, "12345", 0x0101},
         {0, "65536", 0x0101},
         {0, "70000", 0x0101},
         {0, "1a2B", 0x0101},
-        {0, "", 0x0101},
         {1, "12g", 0x0101},
         {0, "-5", 0x0101},
     };
@@ -191,7 +192,11 @@ TEST_F(TunerInputPageTest, IdentitiesInEitherBase) {
         Open(page);
         Type(page, Id(0, TI_TS_ID), c.typed);
         Type(page, Id(3, TI_ON_ID), c.typed);
-        page.OnKillActive();
+        host.ClearPrompts();
+        const bool refused = c.typed[0] != 0 && c.stored == 0x0101;
+        if (refused) host.Expect("Wrong input!", IDOK);
+        EXPECT_EQ(page.OnKillActive(), !refused);
+        EXPECT_EQ(host.Prompts().size(), refused ? 1u : 0u);
         EXPECT_EQ(Rec().TransportStreamId(0), c.stored);
         EXPECT_EQ(Data().U16(CardDataArea::InputRecordOffset(3) + CardDataArea::kInputRecordOnId),
                   c.stored);
