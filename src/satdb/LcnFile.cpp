@@ -235,9 +235,14 @@ bool WriteLcnDatabaseFile(const std::string& path, const std::string& text) {
 }
 
 uint16_t ParseIdCell(std::string_view text, bool hex) {
+    return ScanIdCell(text, hex).value_or(0);
+}
+
+std::optional<uint16_t> ScanIdCell(std::string_view text, bool hex) {
     size_t pos = 0;
     uint16_t v = 0;
-    return ScanNumber(text, pos, hex, v) ? v : 0;
+    if (!ScanNumber(text, pos, hex, v)) return std::nullopt;
+    return v;
 }
 
 std::optional<uint16_t> ParseIdInput(std::string_view text, bool hex) {

@@ -70,6 +70,8 @@ bool WriteLcnDatabaseFile(const std::string& path, const std::string& text);
 // A 16-bit identifier in a grid cell, read the way the files' readers read it: the leading
 // number in hexadecimal or signed decimal, wrapped to 16 bits; 0 when there is none.
 uint16_t ParseIdCell(std::string_view text, bool hex);
+// The same, but nothing when the text holds no number (the stored value then stays).
+std::optional<uint16_t> ScanIdCell(std::string_view text, bool hex);
 // The same text, but only when all of it is one number that fits 16 bits (hexadecimal up to
 // FFFF, decimal 0-65535): what an installer may type.
 std::optional<uint16_t> ParseIdInput(std::string_view text, bool hex);

@@ -187,11 +187,12 @@ void NetzwerkDLG::StoreNitSettings() {
     UpdateData(true);
     PS& ps = Settings();
     ps.SetText(PS::kNetworkName, kNetworkNameWidth, m_Name);
-    // Only the low half of the stored ID is the network ID.
+    // Only the low half of the stored ID is the network ID. A field emptied or holding no
+    // number keeps the value stored: 0 would go to the head-end as the network's ID or PID.
     const auto id = static_cast<uint32_t>(ps.I32(PS::kNetworkId));
-    ps.SetI32(PS::kNetworkId,
-              static_cast<int32_t>((id & 0xFFFF0000u) | ParseIdCell(m_NetworkId, true)));
-    ps.SetU16(PS::kNitPid, ParseIdCell(m_Pid, true));
+    if (const auto typed = ScanIdCell(m_NetworkId, true))
+        ps.SetI32(PS::kNetworkId, static_cast<int32_t>((id & 0xFFFF0000u) | *typed));
+    if (const auto typed = ScanIdCell(m_Pid, true)) ps.SetU16(PS::kNitPid, *typed);
 
     uint8_t flags =
         static_cast<uint8_t>((IsDlgButtonChecked(IDC_NIT_REPLACE_NAME) ? kReplaceName : 0) |

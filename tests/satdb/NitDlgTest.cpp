@@ -208,12 +208,14 @@ TEST_F(NitDlgTest, ClicksAndBoxesMakeTheFlags) {
     }
 }
 
+// A field without a number keeps the stored value.
 TEST_F(NitDlgTest, TypedIdsTakeTheirLeadingHexDigits) {
     const std::pair<const char*, uint16_t> cases[] = {
-        {"1A2F", 0x1A2F}, {"", 0}, {"zz", 0}, {"12G4", 0x12}, {"00ff", 0xFF}};
+        {"1A2F", 0x1A2F}, {"", 0x4321}, {"zz", 0x4321}, {"12G4", 0x12}, {"00ff", 0xFF}};
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
-        Settings().SetI32(PS::kNetworkId, 0x70000);
+        Settings().SetI32(PS::kNetworkId, 0x74321);
+        Settings().SetU16(PS::kNitPid, 0x4321);
         Open();
         dialog->Ctrl<Edit>(IDC_NIT_NETWORK_ID).UserType(text);
         dialog->Ctrl<Edit>(IDC_NIT_PID).UserType(text);
