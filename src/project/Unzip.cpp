@@ -69,7 +69,9 @@ void ApplyUnixTimes(const std::vector<uint8_t>& extra, ZipEntry& e) {
             for (int bit = 0; bit < 3; ++bit) {
                 if ((flags & (1u << bit)) == 0) continue;
                 if (at + 4 > size) break;
-                *fields[bit] = FileTimeOfUnix(static_cast<int32_t>(Le32(data + at)));
+                // Unsigned, as the writer cuts them: a time past January 2038 stays in its
+                // century.
+                *fields[bit] = FileTimeOfUnix(static_cast<int64_t>(Le32(data + at)));
                 at += 4;
             }
         }

@@ -64,6 +64,25 @@ TEST_F(UnzipTest, WrittenArchivesComeBackWithNamesTimesAndBytes) {
     EXPECT_FALSE(h);
 }
 
+// A file dated past January 2038 comes back with its date, not one 136 years earlier.
+TEST_F(UnzipTest, TimesPast2038ComeBackAsWritten) {
+    dir.Write("src/Astra.sat", "SAT-Datei TIRVO\r\n");
+    const struct timespec times[2] = {{2208988800, 0}, {2208988800, 0}};  // 1 January 2040
+    ::utimensat(AT_FDCWD, dir.File("src/Astra.sat").c_str(), times, 0);
+    auto zip = CreateZip(dir.File("a.zip"));
+    ASSERT_EQ(0, ZipAdd(zip.get(), "Astra.sat", dir.File("src/Astra.sat")));
+    ASSERT_EQ(0, CloseZip(zip));
+    auto h = OpenZip(dir.File("a.zip"));
+    ZipEntry e;
+    ASSERT_EQ(0, GetZipItem(h.get(), 0, e));
+    EXPECT_EQ(FileTime(2208988800), e.lastWrite);
+    ASSERT_EQ(0, UnzipItem(h.get(), 0, dir.File("out/Astra.sat")));
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(dir.File("out/Astra.sat").c_str(), &st));
+    EXPECT_EQ(2208988800, st.st_mtime);
+    EXPECT_EQ(0, CloseUnzip(h));
+}
+
 TEST_F(UnzipTest, IndexesAndHandleKindsAreChecked) {
     auto h = Open({{.name = "a", .data = "x"}});
     ZipEntry e;
