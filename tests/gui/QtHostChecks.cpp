@@ -4,6 +4,8 @@
 // pump; a modal dialog holds every other window of the program.
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QImage>
 #include <QKeyEvent>
@@ -12,10 +14,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -542,6 +547,47 @@ void CheckBarsSwitchedBeforeTheWindowShows() {
 
 // The smoke test runs under a desktop locale of its own (C.UTF-8), which the application
 // object hands to the C library.
+// A save dialog gives a typed name its default extension unless the name ends in it: a name
+// with a dot of its own ("Hotel 2.0") gets it too.
+void CheckSaveChooserExtends() {
+    QTemporaryDir temp;
+    struct Case {
+        const char* typed;
+        const char* saved;
+    } const cases[] = {
+        {"Hotel 2.0", "Hotel 2.0.M24"}, {"Hotel", "Hotel.M24"}, {"Hotel.m24", "Hotel.m24"}};
+    for (const Case& c : cases) {
+        FileDialogSpec spec;
+        spec.save = true;
+        spec.filter = "Configurations Files (*.m24)|*.m24||";
+        spec.defaultExt = "M24";
+        spec.initialDir = temp.path().toStdString();
+        QTimer typing;
+        int tries = 0;
+        QObject::connect(&typing, &QTimer::timeout, [&] {
+            QFileDialog* dialog = nullptr;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+            if (dialog) {
+                // Typed into the name field: the dialog sets a name only into a field without
+                // the focus.
+                if (QWidget* focus = dialog->focusWidget()) focus->clearFocus();
+                dialog->selectFile(QString::fromUtf8(c.typed));
+                static_cast<QDialog*>(dialog)->accept();  // as the Save button does
+            } else if (++tries > 200) {
+                Fail("save dialog: not shown");
+                typing.stop();
+            }
+        });
+        typing.start(10);
+        const std::optional<std::string> chosen = ShowFileChooser(nullptr, spec);
+        typing.stop();
+        GUI_EXPECT(chosen && QFileInfo(QString::fromStdString(*chosen)).fileName() ==
+                                 QString::fromUtf8(c.saved),
+                   std::string("save dialog: \"") + c.typed + "\" is saved as \"" + c.saved + "\"");
+    }
+}
+
 void CheckNumbersInCNotation() {
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
     GUI_EXPECT(numeric && std::string(numeric) == "C", "numbers in C notation under the host");
@@ -568,6 +614,7 @@ void RunHostChecks(const QString& folder) {
     CheckCanvasPainting(folder);
     CheckPaintPumpLaysOut();
     CheckBarsSwitchedBeforeTheWindowShows();
+    CheckSaveChooserExtends();
 }
 
 }  // namespace koprana

@@ -5,6 +5,8 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -57,6 +59,50 @@ size_t DefaultIndex(unsigned type) {
     }
 }
 
+// A save dialog that gives a name its default extension unless the name ends in one of the
+// chosen file type's patterns. Qt adds the extension only to a name without any dot, so a
+// project named "Hotel 2.0" was saved without ".m24", and no open dialog of the program
+// listed it. The name is extended before the dialog asks whether to replace the file, so the
+// question is about the file that will be written; that needs the dialog's own widgets.
+class SaveFileDialog final : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* owner, const QString& title, const QString& extension)
+        : QFileDialog(owner, title), extension_(extension) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1 && !OfChosenType(QFileInfo(files.front()).fileName())) {
+            // The dialog puts a chosen name into its name field only while the field does
+            // not have the focus.
+            if (QWidget* focus = focusWidget()) focus->clearFocus();
+            selectFile(files.front() + QLatin1Char('.') + extension_);
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool OfChosenType(const QString& name) const {
+        const QString filter = selectedNameFilter();
+        const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+        const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+        if (open < 0 || close < open)
+            return QFileInfo(name).suffix().compare(extension_, Qt::CaseInsensitive) == 0;
+        const QStringList patterns =
+            filter.mid(open + 1, close - open - 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& pattern : patterns) {
+            const QRegularExpression re(QRegularExpression::wildcardToRegularExpression(pattern),
+                                        QRegularExpression::CaseInsensitiveOption);
+            if (re.match(name).hasMatch()) return true;
+        }
+        return false;
+    }
+
+    QString extension_;
+};
+
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
@@ -106,15 +152,18 @@ QStringList NameFilters(const std::string& filter) {
 }
 
 std::optional<std::string> ShowFileChooser(QWidget* owner, const FileDialogSpec& spec) {
-    QFileDialog dialog(owner, ToQ(spec.title));
+    QString ext = ToQ(spec.defaultExt);
+    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+    std::unique_ptr<QFileDialog> made =
+        spec.save && !ext.isEmpty() ? std::make_unique<SaveFileDialog>(owner, ToQ(spec.title), ext)
+                                    : std::make_unique<QFileDialog>(owner, ToQ(spec.title));
+    QFileDialog& dialog = *made;
     dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(spec.save || !spec.mustExist ? QFileDialog::AnyFile
                                                     : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !spec.overwritePrompt);
     QStringList filters = NameFilters(spec.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    QString ext = ToQ(spec.defaultExt);
-    while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     if (!ext.isEmpty()) dialog.setDefaultSuffix(ext);
     if (!spec.initialDir.empty()) dialog.setDirectory(ToQ(spec.initialDir));
     if (!spec.initialName.empty()) {
