@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/SettingsFileText.h"
 #include "project/SettingsFiles.h"
 #include "project/Windows1252.h"
 #include "project/XmlText.h"
@@ -234,6 +235,7 @@ void ProjektdatenDlg::OnSavePasswordClicked() {
 void ProjektdatenDlg::OnTvNormChanged() {
     auto& list = Ctrl<ComboBox>(IDC_PD_TV_NORM);
     const std::string chosen = list.GetLBText(list.GetCurSel());
+    if (!normFileBefore_) normFileBefore_ = ReadProgramDirFile(kTvNormFile);
     SetTvNormName(Utf8ToCp1252(chosen));
     // Without a TV norm file the default norm stays in force; the list says so too.
     if (!WriteTvNormFile() && std::strcmp(TvNormName, kDefaultTvNorm) == 0)
@@ -276,11 +278,10 @@ void ProjektdatenDlg::RemoveUnits(int from, int to) {
 void ProjektdatenDlg::OnCancel() {
     Project().busController.Generation() = originalGeneration_;
     BusControllerJustEnabled = originalJustEnabled_;
-    if (originalTvNorm_ != TvNormName) {
-        SetTvNormName(originalTvNorm_);
-        // Without a norm file nothing was written; one that was written names it again.
-        if (FindPathIgnoringCase(ProgramDir, kTvNormFile)) WriteTvNormFile();
-    }
+    if (originalTvNorm_ != TvNormName) SetTvNormName(originalTvNorm_);
+    // Without a norm file nothing was written; one that was written gets its bytes back.
+    const auto path = FindPathIgnoringCase(ProgramDir, kTvNormFile);
+    if (normFileBefore_ && path) WriteFileAtomically(*path, *normFileBefore_);
     Dialog::OnCancel();
 }
 

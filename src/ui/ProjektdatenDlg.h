@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/Dialog.h"
 
@@ -52,8 +55,10 @@ private:
     // addressing that follows an OK; a dialog left without OK puts the mark back too.
     int32_t originalJustEnabled_ = 0;
     // A norm chosen in the list is in force (and in the norm file) at once; a dialog left
-    // without OK puts the norm that was in force back.
+    // without OK puts the norm that was in force back, and the norm file as it was: the
+    // program's norm, which need not be the open project's.
     std::string originalTvNorm_;
+    std::optional<std::vector<uint8_t>> normFileBefore_;
     // Every modem type but 1 (GSM) is an analog modem; the entry shown for the stored type,
     // so that OK leaves a type the list does not name as it is unless another is chosen.
     int shownModemEntry_ = 0;

@@ -217,12 +217,14 @@ TEST_F(ProjektdatenDlgTest, ANormNameWithUmlautsIsKeptInWindows1252) {
     EXPECT_EQ("Kanalplan \xD6 und \xC4 1", Settings().Text(ProjectSettings::kTvNormName, 21));
 }
 
+// The norm file names the program's norm, which an open project's own norm puts out of force
+// without changing the file: a dialog left without OK leaves both as they were.
 TEST_F(ProjektdatenDlgTest, ANormChosenAndCancelledLeavesTheNormInForce) {
     dir.Write("Norm I.tvn", "x");
     for (const bool normFile : {true, false}) {
         SCOPED_TRACE(normFile);
         std::filesystem::remove(dir.File("NORM_TV.CFG"));
-        if (normFile) dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G\r\n");
+        if (normFile) dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm L\r\n");
         std::strcpy(TvNormName, "Norm B,G");
         EXPECT_EQ(IDCANCEL, Run([&](Dialog& d) {
                       auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
@@ -232,7 +234,7 @@ TEST_F(ProjektdatenDlgTest, ANormChosenAndCancelledLeavesTheNormInForce) {
                   }));
         EXPECT_STREQ("Norm B,G", TvNormName);
         if (normFile) {
-            EXPECT_EQ("[TV_Norm]\r\nNorm B,G\r\n", dir.Read("NORM_TV.CFG"));
+            EXPECT_EQ("[TV_Norm]\r\nNorm L\r\n", dir.Read("NORM_TV.CFG"));
         } else {
             EXPECT_FALSE(std::filesystem::exists(dir.File("NORM_TV.CFG")));
         }
