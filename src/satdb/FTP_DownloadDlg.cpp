@@ -176,15 +176,15 @@ bool FTP_DownloadDlg::Connect() {
     settings.password = m_Password;
     if (m_Connection->Connect(settings) != kFtpOk) {
         m_Connection.reset();
-        MessageBox(this, "The FTP-Server could not be connected!\n\n" + m_Server, kConnectionError,
-                   MB_OK | MB_ICONSTOP);
+        MessageBox(this, "The FTP-Server could not be connected!\n\n" + Cp1252ToUtf8(m_Server),
+                   kConnectionError, MB_OK | MB_ICONSTOP);
         return false;
     }
     if (m_Connection->ChangeDirectory(m_Directory) != kFtpOk) {
         Disconnect();
         MessageBox(this,
-                   "The directory of the satellite databases could not be found!\n\n" + m_Server +
-                       "/" + m_Directory,
+                   "The directory of the satellite databases could not be found!\n\n" +
+                       Cp1252ToUtf8(m_Server + "/" + m_Directory),
                    kConnectionError, MB_OK | MB_ICONSTOP);
         return false;
     }
@@ -236,8 +236,8 @@ void FTP_DownloadDlg::OnRefreshViews() {
         m_ChecksChanged = true;
     } else {
         // A listing that broke off leaves the view as it was and says so.
-        MessageBox(this, "The FTP-Server could not be connected!\n\n" + m_Server, kConnectionError,
-                   MB_OK | MB_ICONSTOP);
+        MessageBox(this, "The FTP-Server could not be connected!\n\n" + Cp1252ToUtf8(m_Server),
+                   kConnectionError, MB_OK | MB_ICONSTOP);
     }
     Disconnect();
     SetDlgItemText(IDC_FTP_STATUS, "");

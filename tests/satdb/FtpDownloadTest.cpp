@@ -443,12 +443,15 @@ TEST_F(FtpDownloadTest, ConnectionAndDirectoryFailuresNameTheServer) {
         std::string before, after;  // the message around the server's address
     };
     const Case cases[] = {
+        // The settings keep the folder in Windows-1252; the message shows it as typed.
         {"missing directory",
          {},
-         "NOPE",
+         "\xDC"
+         "bersicht",
          "anonymous",
          "The directory of the satellite databases could not be found!\n\n",
-         "/NOPE"},
+         "/\xC3\x9C"
+         "bersicht"},
         {"login refused",
          {"--user", "sat", "--password", "right"},
          "SAT",
