@@ -15,6 +15,8 @@ enum Twin4SheetControl : int {
     IDC_T4S_SIGNAL_QUALITY = 1380,
     IDC_T4S_STATUS_LINE = 1103,
     IDC_T4S_PROGRESS = 1104,
+    IDC_T4S_TYPE_LABEL = 1980,
+    IDC_T4S_VERSION_LABEL,
 };
 extern const DialogTemplate kTwin4SheetTemplate;
 
@@ -150,6 +152,11 @@ enum Twin4StreamControl : int {
     IDC_T4I_LABEL_B,
     IDC_T4I_LABEL_OUT,
     IDC_T4I_LABEL_FIFO,
+    IDC_T4I_UNIT_A,
+    IDC_T4I_UNIT_B,
+    IDC_T4I_UNIT_OUT,
+    IDC_T4I_UNIT_PID,
+    IDC_T4I_UNIT_FIFO,
 };
 extern const DialogTemplate kTwin4StreamTemplate;
 
