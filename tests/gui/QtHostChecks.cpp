@@ -4,6 +4,7 @@
 // pump; a modal dialog holds every other window of the program.
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -551,11 +552,15 @@ void CheckBarsSwitchedBeforeTheWindowShows() {
 // with a dot of its own ("Hotel 2.0") gets it too.
 void CheckSaveChooserExtends() {
     QTemporaryDir temp;
+    QDir(temp.path()).mkdir(QStringLiteral("Kunden 2.0"));
     struct Case {
         const char* typed;
         const char* saved;
-    } const cases[] = {
-        {"Hotel 2.0", "Hotel 2.0.M24"}, {"Hotel", "Hotel.M24"}, {"Hotel.m24", "Hotel.m24"}};
+    } const cases[] = {{"Hotel 2.0", "Hotel 2.0.M24"},
+                       {"Hotel", "Hotel.M24"},
+                       {"Hotel.m24", "Hotel.m24"},
+                       // A folder's name opens the folder; the name typed there is saved in it.
+                       {"Kunden 2.0", "Kunden 2.0/Hotel.M24"}};
     for (const Case& c : cases) {
         FileDialogSpec spec;
         spec.save = true;
@@ -571,8 +576,9 @@ void CheckSaveChooserExtends() {
             if (dialog) {
                 // Typed into the name field: the dialog sets a name only into a field without
                 // the focus.
+                const bool inFolder = dialog->directory().dirName() == QStringLiteral("Kunden 2.0");
                 if (QWidget* focus = dialog->focusWidget()) focus->clearFocus();
-                dialog->selectFile(QString::fromUtf8(c.typed));
+                dialog->selectFile(inFolder ? QStringLiteral("Hotel") : QString::fromUtf8(c.typed));
                 static_cast<QDialog*>(dialog)->accept();  // as the Save button does
             } else if (++tries > 200) {
                 Fail("save dialog: not shown");
@@ -582,8 +588,8 @@ void CheckSaveChooserExtends() {
         typing.start(10);
         const std::optional<std::string> chosen = ShowFileChooser(nullptr, spec);
         typing.stop();
-        GUI_EXPECT(chosen && QFileInfo(QString::fromStdString(*chosen)).fileName() ==
-                                 QString::fromUtf8(c.saved),
+        GUI_EXPECT(chosen && QString::fromStdString(*chosen) ==
+                                 temp.path() + QLatin1Char('/') + QString::fromUtf8(c.saved),
                    std::string("save dialog: \"") + c.typed + "\" is saved as \"" + c.saved + "\"");
     }
 }

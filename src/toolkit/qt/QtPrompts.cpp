@@ -73,8 +73,10 @@ public:
 
 protected:
     void accept() override {
+        // A folder's name (or none) opens the folder, as in any save dialog.
         const QStringList files = selectedFiles();
-        if (files.size() == 1 && !OfChosenType(QFileInfo(files.front()).fileName())) {
+        const QFileInfo chosen(files.value(0));
+        if (files.size() == 1 && !chosen.isDir() && !OfChosenType(chosen.fileName())) {
             // The dialog puts a chosen name into its name field only while the field does
             // not have the focus.
             if (QWidget* focus = focusWidget()) focus->clearFocus();
