@@ -138,9 +138,11 @@ bool CMainFrame::SaveAndTransmitToBc() {
 bool CMainFrame::TickBusControllerLink() {
     BusControllerServices& bc = BusController();
     if (!bc.LinkOpen()) {
-        // A link that dropped (the bus controller restarted, a cable) ends its login as a
-        // close does: its replacement marks would otherwise stay, and be saved.
-        if ((ReplacementMode || ReplacementMarksApplied) && EndLinkSession()) RebuildUnitWindow();
+        // A link that dropped (the bus controller restarted, a cable, a request that broke)
+        // ends its login as a close does: its replacement marks would otherwise stay, and be
+        // saved, and the online pane and the link's lines in the frame would go on showing it.
+        if ((BcLinkOpen || ReplacementMode || ReplacementMarksApplied) && EndLinkSession())
+            RebuildUnitWindow();
         BcLinkOpen = 0;
         timeSharedRfText_.clear();
         replacementText_.clear();

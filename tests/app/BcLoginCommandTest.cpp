@@ -49,6 +49,20 @@ TEST_F(BcLoginCommandTest, ALinkTheBusControllerClosesGoesOfflineAtTheNextTick) 
     EXPECT_TRUE(host.Prompts().empty());
 }
 
+// A request whose connection broke closes the link itself (the person answered No to its
+// question): the next tick shows the program off line.
+TEST_F(BcLoginCommandTest, ALinkThatBrokeInAnExchangeGoesOfflineAtTheNextTick) {
+    const auto pane = [&] { return frame->GetStatusBar().PaneText(CMainFrame::kOnlinePane); };
+    ConfirmLoginDialog();
+    ASSERT_EQ(BcEnsureLogin(), 0);
+    host.RunFor(2000);
+    ASSERT_EQ(" Online (127.0.0.1)", pane());
+    BcSocket().Close();
+    host.RunFor(2000);
+    EXPECT_EQ("             OFFLINE", pane());
+    EXPECT_TRUE(frame->GetMenu().Find(ID_BC_LOGIN)->enabled);
+}
+
 TEST_F(BcLoginCommandTest, WrongPasswordShowsOnlyTheLinksMessage) {
     bc.password = "other";
     ConfirmLoginDialog();
