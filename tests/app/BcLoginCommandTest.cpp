@@ -10,7 +10,17 @@ namespace koprana {
 
 namespace {
 
-class BcLoginCommandTest : public BcFrameTest {};
+class BcLoginCommandTest : public BcFrameTest {
+protected:
+    std::string Pane() { return frame->GetStatusBar().PaneText(CMainFrame::kOnlinePane); }
+    // Logs in and lets the frame show the link.
+    void LogIn() {
+        ConfirmLoginDialog();
+        ASSERT_EQ(BcEnsureLogin(), 0);
+        host.RunFor(2000);
+        ASSERT_EQ(" Online (127.0.0.1)", Pane());
+    }
+};
 
 }  // namespace
 
@@ -28,18 +38,14 @@ TEST_F(BcLoginCommandTest, LoginSaysSoAndDisablesItself) {
 }
 
 TEST_F(BcLoginCommandTest, ALinkTheBusControllerClosesGoesOfflineAtTheNextTick) {
-    const auto pane = [&] { return frame->GetStatusBar().PaneText(CMainFrame::kOnlinePane); };
-    ConfirmLoginDialog();
-    ASSERT_EQ(BcEnsureLogin(), 0);
-    host.RunFor(2000);
-    EXPECT_EQ(" Online (127.0.0.1)", pane());
+    LogIn();
     // The bus controller restarts; data written meanwhile would ask to transmit over it.
     DeviceDataWritten = 1;
     LastRequestTick = TheClock().TickCount() - 200000;
     bc.Drop();
     host.RunFor(2000);
     EXPECT_FALSE(BcSocket().IsOpen());
-    EXPECT_EQ("             OFFLINE", pane());
+    EXPECT_EQ("             OFFLINE", Pane());
     EXPECT_TRUE(host.Prompts().empty());
     // The next request logs in again without a "No connection" question.
     const int loginsBefore = bc.logins;
@@ -52,14 +58,10 @@ TEST_F(BcLoginCommandTest, ALinkTheBusControllerClosesGoesOfflineAtTheNextTick) 
 // A request whose connection broke closes the link itself (the person answered No to its
 // question): the next tick shows the program off line.
 TEST_F(BcLoginCommandTest, ALinkThatBrokeInAnExchangeGoesOfflineAtTheNextTick) {
-    const auto pane = [&] { return frame->GetStatusBar().PaneText(CMainFrame::kOnlinePane); };
-    ConfirmLoginDialog();
-    ASSERT_EQ(BcEnsureLogin(), 0);
-    host.RunFor(2000);
-    ASSERT_EQ(" Online (127.0.0.1)", pane());
+    LogIn();
     BcSocket().Close();
     host.RunFor(2000);
-    EXPECT_EQ("             OFFLINE", pane());
+    EXPECT_EQ("             OFFLINE", Pane());
     EXPECT_TRUE(frame->GetMenu().Find(ID_BC_LOGIN)->enabled);
 }
 
