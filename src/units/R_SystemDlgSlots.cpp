@@ -254,6 +254,10 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
         card.SubCode() = r.SubCode();
     }
     const int type = card.Type();
+    // The card-dependent settings of the data area (input kinds, own output identities,
+    // remap counts) start from the new type's defaults: the old card's would reach the new
+    // one's tables.
+    if (type != oldType) ResetCardRRecord(slot, CurrentUnit);
 
     if ((type == 105 || type == 106) && type != oldType) {
         card.U8(33) = 1;

@@ -181,6 +181,18 @@ TEST_F(BaseUnitWindowTest, CardTypeChoiceChangesTheRecord) {
     EXPECT_EQ(d.U8(43), '3');
     EXPECT_EQ(d.U8(45), 'i');
     EXPECT_EQ(d.U8(847), 'i');
+    // A service filter becoming a router: the input kinds and own output identities start
+    // from the router's defaults; the same type chosen again keeps them.
+    Place(4, 196);
+    CardDataArea& filter = CardData(CurrentUnit, 4);
+    filter.U8(72) = 5;
+    filter.SetI32(36, 1);
+    window.SelectCardTypeEntry(4);
+    ChooseType(4, 196);
+    EXPECT_EQ(filter.U8(72), 5);
+    ChooseType(4, 248);
+    EXPECT_EQ(filter.U8(72), 0);
+    EXPECT_EQ(filter.I32(36), 0);
     // "unknown" clears the record and the data area of a shown slot.
     CardData(CurrentUnit, 3).U8(100) = 7;
     ChooseType(3, 0);
