@@ -187,6 +187,7 @@ int KopfstellenstatusDlg::PollUnitStatus(int row) {
 
 int KopfstellenstatusDlg::PollSplitter(int row) {
     SplitterRecord& splitter = Project().splitters[row];
+    if (!splitter.Addressable()) return 1;
     const uint8_t address = splitter.U8(SplitterRecord::kBusAddress);
     uint8_t reply[kReplyBuffer] = {};
     if (DeviceRequest(row, reply, this, 0xF0, 0, address) != result::kOk) return 0;
@@ -278,6 +279,7 @@ int KopfstellenstatusDlg::PollUnitTemperature(int row) {
         address = Settings().UnitBusAddress(row);
     } else {
         const SplitterRecord& splitter = Project().splitters[row];
+        if (!splitter.Addressable()) return 1;
         address = splitter.U8(SplitterRecord::kBusAddress);
         twoSensors = Bit(splitter.U8(SplitterRecord::kFlags), 2);
     }

@@ -137,7 +137,13 @@ static_assert(sizeof(BusControllerSettings) == 510);
 
 // One SAT IF splitter ("[N455]").
 struct SplitterRecord : RawBytes<72> {
-    static constexpr size_t kBusAddress = 0;  // 31-50
+    static constexpr size_t kBusAddress = 0;  // 31-50; 0 until one is given
+    static constexpr int kFirstBusAddress = 31, kLastBusAddress = 50;
+    // A splitter without an address of its own is not asked: a request at 0 goes to the
+    // whole bus, and every device answers it.
+    bool Addressable() const {
+        return bytes[kBusAddress] >= kFirstBusAddress && bytes[kBusAddress] <= kLastBusAddress;
+    }
     // The module flags as the splitter reports them: bit 2 set = Y module fitted (two SAT
     // inputs). Refreshed by the status poll from the splitter's settings: bit 2 second
     // temperature sensor and fourth status field, bits 4-5 first status field, bit 5 second.

@@ -24,7 +24,6 @@ namespace koprana {
 namespace {
 
 constexpr uint16_t kSplitterType = 0x7001;
-constexpr int kFirstAddress = 31, kLastAddress = 50;
 constexpr int kAttenuatorItems = 33, kThresholdItems = 29, kHigherOffset = 2;
 constexpr const char* kOpen = "open";
 
@@ -242,8 +241,7 @@ void N455_KonfigurationDlg::OnSplitterChanged() {
 }
 
 bool N455_KonfigurationDlg::AddressInRange() {
-    const int address = Project().splitters[shown_].U8(SplitterRecord::kBusAddress);
-    if (address >= kFirstAddress && address <= kLastAddress) return true;
+    if (Project().splitters[shown_].Addressable()) return true;
     char text[128];
     std::snprintf(text, sizeof text,
                   "The bus address of the %d. SAT IF Splitter is invalid!\n\n Valid address "

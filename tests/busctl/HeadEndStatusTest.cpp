@@ -404,6 +404,11 @@ TEST_F(HeadEndStatusTest, CardByCardUnitsAskOnlyTheirSlots) {
 TEST_F(HeadEndStatusTest, SplittersShowTheirStatusAndTemperature) {
     AddSplitter(0, 0x34, 0x05).temperature = {35, 0, 47};
     AddSplitter(1, 0x10, 0x00).temperature = {35, 0, 60};
+    // A third splitter planned without an address yet is not asked: a request at 0 would
+    // reach every device, and the answer would be taken for the splitter's.
+    Settings().SplitterCount() = 3;
+    Project().splitters[2].U8(SplitterRecord::kBusAddress) = 0;
+    Project().splitters[2].U8(SplitterRecord::kFlags) = SplitterRecord::kTwoInputs;
     Open();
     dialog->Press(IDC_HS_MODE_SPLITTERS);
     EXPECT_EQ(dialog->GetDlgItemText(IDC_HS_GROUP), "SAT-ZF-Vorverteiler");
@@ -416,6 +421,9 @@ TEST_F(HeadEndStatusTest, SplittersShowTheirStatusAndTemperature) {
     EXPECT_EQ(TemperatureText(0), "47 \u00B0C") << "bit 2: two sensors";
     EXPECT_EQ(StatusText(1), "OK!");
     EXPECT_EQ(TemperatureText(1), "35 \u00B0C") << "one sensor";
+    for (const auto& t : headEnd.Received()) EXPECT_NE(t[3], 0) << "a request to the whole bus";
+    EXPECT_EQ(Project().splitters[2].U8(SplitterRecord::kFlags), SplitterRecord::kTwoInputs);
+    EXPECT_EQ(StatusText(2), "");
     dialog->Press(IDC_HS_MODE_UNITS);
     EXPECT_EQ(dialog->GetDlgItemText(IDC_HS_GROUP), "Grundeinheiten");
     EXPECT_EQ(StatusText(0), "") << "a mode switch clears the rows";
