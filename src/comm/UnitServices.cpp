@@ -47,7 +47,9 @@ int IdentifyBaseUnit(Window* window) {
     if (unit < 0 || unit >= kUnitCount) return 0;
     UnitInfoBlock& info = Project().unitInfo[unit];
     if (info.info[0] > 32) ShortReplyWaitOnce = 1;
-    if (Unit(unit).External()) return 1;
+    // An external unit has no device of its own: what answers at its address is another
+    // unit, whose cards would be read into the plan or written with this unit's records.
+    if (Unit(unit).External()) return 0;
 
     const uint8_t address = Settings().UnitBusAddress(unit);
     uint8_t data[160] = {};

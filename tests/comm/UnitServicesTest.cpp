@@ -52,10 +52,11 @@ TEST_F(UnitServicesTest, IdentifyRefusals) {
     EXPECT_EQ(host.Prompts().back().type, unsigned{MB_OK | MB_ICONSTOP});
     EXPECT_EQ(Unit(0).UnitType(), 0) << "left as it was";
 
-    // An external unit is not asked at all.
+    // An external unit is not asked at all, and nothing that needs its device goes on: what
+    // answers at its address is another unit.
     headEnd.ClearReceived();
     Unit(0).UnitType() = 16;
-    EXPECT_EQ(IdentifyBaseUnit(nullptr), 1);
+    EXPECT_EQ(IdentifyBaseUnit(nullptr), 0);
     EXPECT_TRUE(headEnd.Received().empty());
 
     // A unit that does not answer.
