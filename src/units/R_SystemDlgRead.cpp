@@ -165,12 +165,15 @@ void R_SystemDlg::ReadCardTypes() {
                 refresh = false;
                 break;
             }
-            if (card.Type() != read.Type() || card.SubCode() != read.SubCode()) {
+            const bool otherType = card.Type() != read.Type();
+            if (otherType || card.SubCode() != read.SubCode()) {
                 changed = true;
                 newTypes |= 1u << slot;
             }
             card.Type() = read.Type();
             card.SubCode() = read.SubCode();
+            // The card found starts from its type's card settings, as a chosen one does.
+            if (otherType) ResetCardRRecord(slot, unit);
             taken |= 1u << slot;
             if (r == result::kCardNotPresent) {
                 char caption[40];

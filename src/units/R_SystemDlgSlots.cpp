@@ -197,15 +197,6 @@ int R_SystemDlg::SelectedCardTypeRow(int slot) const {
 }
 
 void R_SystemDlg::OnCardTypeChanged(int slot) {
-    const int row = SelectedCardTypeRow(slot);
-    if (row >= 0) {
-        const int newType = Project().cardTypes.rows[row].Type();
-        if (newType != Card(CurrentUnit, slot).Type() &&
-            IsOneOf(newType, {149, 150, 151, 192, 195, 198, 199, 200, 201, 206})) {
-            CardDataArea& data = CardData(CurrentUnit, slot);
-            for (int k : {2, 3}) data.SetOutputFlags(k, data.OutputFlags(k) | 1);
-        }
-    }
     ApplySlotCardType(slot);
     // The refill dropped the slot's earlier entries of missing names: counted afresh.
     SetMissingNameCount(ShownMissingNames());
@@ -256,8 +247,12 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
     const int type = card.Type();
     // The card-dependent settings of the data area (input kinds, own output identities,
     // remap counts) start from the new type's defaults: the old card's would reach the new
-    // one's tables.
-    if (type != oldType) ResetCardRRecord(slot, CurrentUnit);
+    // one's tables. A card with four outputs starts with outputs 3 and 4 on.
+    if (type != oldType) {
+        ResetCardRRecord(slot, CurrentUnit);
+        if (IsOneOf(type, {149, 150, 151, 192, 195, 198, 199, 200, 201, 206}))
+            for (int k : {2, 3}) data.SetOutputFlags(k, data.OutputFlags(k) | 1);
+    }
 
     if ((type == 105 || type == 106) && type != oldType) {
         card.U8(33) = 1;

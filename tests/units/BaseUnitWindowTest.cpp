@@ -193,6 +193,14 @@ TEST_F(BaseUnitWindowTest, CardTypeChoiceChangesTheRecord) {
     ChooseType(4, 248);
     EXPECT_EQ(filter.U8(72), 0);
     EXPECT_EQ(filter.I32(36), 0);
+    // A card with four outputs chosen starts with outputs 3 and 4 on.
+    for (int type : {192, 198, 206}) {
+        SCOPED_TRACE(type);
+        ChooseType(4, 64);
+        ChooseType(4, type);
+        EXPECT_EQ(filter.OutputFlags(2) & 1, 1);
+        EXPECT_EQ(filter.OutputFlags(3) & 1, 1);
+    }
     // "unknown" clears the record and the data area of a shown slot.
     CardData(CurrentUnit, 3).U8(100) = 7;
     ChooseType(3, 0);
