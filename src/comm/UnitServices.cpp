@@ -40,6 +40,8 @@ uint8_t FirmwareVersion(int unit, int slot) {
     return Project().unitInfo[unit].cards[slot].SoftwareVersion();
 }
 
+constexpr char kIncompatibleDeviceText[] = "The connected device is incompatible!";
+
 }  // namespace
 
 int IdentifyBaseUnit(Window* window) {
@@ -49,7 +51,10 @@ int IdentifyBaseUnit(Window* window) {
     if (info.info[0] > 32) ShortReplyWaitOnce = 1;
     // An external unit has no device of its own: what answers at its address is another
     // unit, whose cards would be read into the plan or written with this unit's records.
-    if (Unit(unit).External()) return 0;
+    if (Unit(unit).External()) {
+        MessageBox(window, kIncompatibleDeviceText, "Information", MB_OK | MB_ICONSTOP);
+        return 0;
+    }
 
     const uint8_t address = Settings().UnitBusAddress(unit);
     uint8_t data[160] = {};
@@ -61,8 +66,7 @@ int IdentifyBaseUnit(Window* window) {
 
     const int type = UnitTypeOf(static_cast<uint16_t>((data[0] << 8) | data[1]));
     if (type < 0) {
-        MessageBox(window, "The connected device is incompatible!", "Information",
-                   MB_OK | MB_ICONSTOP);
+        MessageBox(window, kIncompatibleDeviceText, "Information", MB_OK | MB_ICONSTOP);
         return 0;
     }
     Unit(unit).UnitType() = static_cast<uint8_t>(type);
@@ -89,8 +93,7 @@ int ProgramUnitSettingsNow(Window* window, int unit) {
     // person would be told it was done.
     if (unitType < 1 || unitType > 3) {
         unitType = planned;
-        MessageBox(window, "The connected device is incompatible!", "Information",
-                   MB_OK | MB_ICONSTOP);
+        MessageBox(window, kIncompatibleDeviceText, "Information", MB_OK | MB_ICONSTOP);
         return 0;
     }
     if (PowerSupplyConfig(window, unit, 0x51, 1) != 1) return 0;

@@ -56,8 +56,11 @@ TEST_F(UnitServicesTest, IdentifyRefusals) {
     // answers at its address is another unit.
     headEnd.ClearReceived();
     Unit(0).UnitType() = 16;
+    host.Expect("The connected device is incompatible!", IDOK);
     EXPECT_EQ(IdentifyBaseUnit(nullptr), 0);
+    EXPECT_EQ(host.Prompts().back().type, unsigned{MB_OK | MB_ICONSTOP});
     EXPECT_TRUE(headEnd.Received().empty());
+    EXPECT_EQ(Unit(0).UnitType(), 16);
 
     // A unit that does not answer.
     Unit(0).UnitType() = 2;
