@@ -70,8 +70,13 @@ std::string FitTypedText(const std::string& before, const std::string& typed, in
     const std::string_view end = view.substr(typed.size() - tail);
     const std::string inserted(view.substr(head, typed.size() - head - tail));
     const int room = limit - CountCharacters(start) - CountCharacters(end);
+    std::string kept = CutToCharacters(inserted, std::max(room, 0));
+    // A line break is two characters: one without its line feed would be an invisible CR.
+    if (!kept.empty() && kept.back() == '\r' && kept.size() < inserted.size() &&
+        inserted[kept.size()] == '\n')
+        kept.pop_back();
     std::string fitted(start);
-    fitted += CutToCharacters(inserted, std::max(room, 0));
+    fitted += kept;
     fitted += end;
     return fitted;
 }

@@ -324,6 +324,7 @@ TEST_F(WindowModel, TypingIntoALimitedEditKeepsWhatItHeld) {
         {ae + "BCDEFGHI", ae + "BCDEFGHI" + oe + oe, ae + "BCDEFGHI" + oe},  // characters
         {ae + ae + "CDEFGH", ae + oe + ae + "CDEFGH", ae + oe + ae + "CDEFGH"},
         {ae + ae + ae + "DEFGHIJ", ae + oe + ae + ae + "DEFGHIJ", ae + ae + ae + "DEFGHIJ"},
+        {"abcdefghi", "abcd\r\nefghi", "abcdefghi"},  // a line break needs room for two
     };
     for (const Case& c : cases) {
         edit.SetWindowText(c.before);
