@@ -108,11 +108,14 @@ void CopyRecordToReplacedCard(Window* window) {
     CardRecord& replaced = Card(replacedUnit, replacedSlot);
 
     // The record the replaced card gets, built once: it is what is compared and what is
-    // written. The level byte is lowered only where it can't wrap below 0.
+    // written. The spare's level was raised by 3 only where the replaced card's was below 29,
+    // so it is lowered again only there (and never below 0): lowered always, an unchanged
+    // spare differed from a card at 29 or above, and a transfer took 3 off its level.
     CardRecord candidate = Card(unit, slot);
     candidate.U8(29) = savedA;
     candidate.U8(835) = savedB;
-    if ((savedA & 0x40) == 0 && candidate.U8(396) > 3) candidate.U8(396) -= 3;
+    if ((savedA & 0x40) == 0 && replaced.U8(396) < 29 && candidate.U8(396) >= 3)
+        candidate.U8(396) -= 3;
     MarkReplaced(candidate);
 
     if (std::memcmp(candidate.Bytes(), replaced.Bytes(), sizeof(CardRecord)) == 0) return;

@@ -772,6 +772,44 @@ TEST_F(CardEditorFrameTest, ReplacementTransferAsksOnlyForADifferentRecord) {
     ReplacementMode = 0;
 }
 
+// The spare's level was raised by 3 where the replaced card's was below 29: an unchanged
+// spare asks nothing, and a transfer gives the replaced card its own level back.
+TEST_F(CardEditorFrameTest, ReplacementTransferKeepsTheReplacedCardsLevel) {
+    CardEditorPlan plan = FakePlan();
+    plan.replacements = true;
+    ReplacementMode = 1;
+    CardStatusArea& status = Project().cardStatus[0];
+    status.ActiveSpare(kSlot) = 1;
+    status.PartnerUnit(kSlot) = 1;
+    status.PartnerSlot(kSlot) = 4;
+    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsA + 4) = 0x02;
+    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsB + 4) = 0x00;
+    for (int level : {0, 2, 28, 29, 40}) {
+        SCOPED_TRACE(level);
+        Rec().Type() = 64;
+        Rec().SetName(0, "Spare");
+        Rec().U8(396) = static_cast<uint8_t>(level < 29 ? level + 3 : level);
+        CardRecord& replaced = Card(1, 4);
+        replaced = Rec();
+        replaced.U8(29) = 0x12;
+        replaced.U8(835) = 0x10;
+        replaced.U8(396) = static_cast<uint8_t>(level);
+        host.ClearPrompts();
+        FakeEditor unchanged(plan);
+        Open(unchanged);
+        unchanged.Press(IDOK);
+        EXPECT_TRUE(host.Prompts().empty()) << "an unchanged spare asks nothing";
+        Rec().SetName(0, "Changed");
+        FakeEditor changed(plan);
+        Open(changed);
+        host.Expect("Transmit parameters to the replaced card?", IDYES);
+        changed.Press(IDOK);
+        EXPECT_EQ(replaced.NameText(0), "Changed");
+        EXPECT_EQ(replaced.U8(396), level);
+    }
+    ReplacementMode = 0;
+}
+
 // A clock whose first wait stands for a login that found active replacements.
 class LoginFindsReplacements final : public Clock {
 public:
