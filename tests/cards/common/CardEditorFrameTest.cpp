@@ -156,6 +156,20 @@ protected:
     void Open(FakeEditor& editor) { ASSERT_TRUE(editor.Create()); }
     int Progress(FakeEditor& e) { return e.Ctrl<ProgressBar>(1104).GetPos(); }
     std::string StatusLine(FakeEditor& e) { return e.GetDlgItemText(1103); }
+    // A login's replacements: the card edited is the active spare of card 5 of unit 2, whose
+    // saved flags are 0x02 (channel A) and 0 (channel B).
+    CardEditorPlan SpareOfUnit2Card5() {
+        CardEditorPlan plan = FakePlan();
+        plan.replacements = true;
+        ReplacementMode = 1;
+        CardStatusArea& status = Project().cardStatus[0];
+        status.ActiveSpare(kSlot) = 1;
+        status.PartnerUnit(kSlot) = 1;
+        status.PartnerSlot(kSlot) = 4;
+        Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsA + 4) = 0x02;
+        Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsB + 4) = 0x00;
+        return plan;
+    }
 };
 
 TEST_F(CardEditorFrameTest, CaptionNamesTheSlotFromOne) {
@@ -737,15 +751,7 @@ TEST_F(CardEditorFrameTest, ResetCardThatFailsEndsWithAFailedFinalStep) {
 }
 
 TEST_F(CardEditorFrameTest, ReplacementTransferAsksOnlyForADifferentRecord) {
-    CardEditorPlan plan = FakePlan();
-    plan.replacements = true;
-    ReplacementMode = 1;
-    CardStatusArea& status = Project().cardStatus[0];
-    status.ActiveSpare(kSlot) = 1;
-    status.PartnerUnit(kSlot) = 1;
-    status.PartnerSlot(kSlot) = 4;
-    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsA + 4) = 0x02;
-    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsB + 4) = 0x00;
+    const CardEditorPlan plan = SpareOfUnit2Card5();
     Rec().Type() = 128;
     Rec().U8(396) = 2;  // lowered only where it can't wrap
     Rec().SetName(0, "Spare");
@@ -775,15 +781,7 @@ TEST_F(CardEditorFrameTest, ReplacementTransferAsksOnlyForADifferentRecord) {
 // The spare's level was raised by 3 where the replaced card's was below 29: an unchanged
 // spare asks nothing, and a transfer gives the replaced card its own level back.
 TEST_F(CardEditorFrameTest, ReplacementTransferKeepsTheReplacedCardsLevel) {
-    CardEditorPlan plan = FakePlan();
-    plan.replacements = true;
-    ReplacementMode = 1;
-    CardStatusArea& status = Project().cardStatus[0];
-    status.ActiveSpare(kSlot) = 1;
-    status.PartnerUnit(kSlot) = 1;
-    status.PartnerSlot(kSlot) = 4;
-    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsA + 4) = 0x02;
-    Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsB + 4) = 0x00;
+    const CardEditorPlan plan = SpareOfUnit2Card5();
     for (int level : {0, 2, 28, 29, 40}) {
         SCOPED_TRACE(level);
         Rec().Type() = 64;
