@@ -35,6 +35,8 @@ constexpr uint8_t kUnaddressed = 241;
 const char* const kOpenFilter =
     "M24 Configurations Files (*.m24)|*.m24|QVT R-12 Configurations Files (*.r12)|*.r12||";
 const char* const kSaveAsFilter = "Configurations Files (*.m24)|*.m24||";
+constexpr char kCannotSaveText[] =
+    "The file can not be saved!\n\nPerhaps the file is write protected!";
 
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -226,8 +228,7 @@ int CMainFrame::SaveOrSaveAs() {
 int CMainFrame::SaveProject() {
     // The modified mark stays when the file could not be written: nothing is lost.
     if (!WriteProjectFile()) {
-        MessageBox(this, "The file can not be saved!\n\nPerhaps the file is write protected!",
-                   "File Error!", MB_OK);
+        MessageBox(this, kCannotSaveText, "File Error!", MB_OK);
         return 0;
     }
     SetWindowTitleForProject();
@@ -266,10 +267,7 @@ int CMainFrame::SaveAs() {
         const std::string newLcn = LcnFileOf(ProjectPath);
         if (ReadWholeFile(oldLcn, lcn, kMaxLcnFileBytes) != kReadOk ||
             !WriteFileAtomically(newLcn, lcn))
-            MessageBox(
-                this,
-                newLcn + "\n\nThe file can not be saved!\n\nPerhaps the file is write protected!",
-                "File Error!", MB_OK);
+            MessageBox(this, newLcn + "\n\n" + kCannotSaveText, "File Error!", MB_OK);
     }
     return 1;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// Blanks an installer types around a number or a code by mistake; what the program reads
-// and stores is the text between them.
+// What an installer types into a number field: the blanks typed around a number or a code
+// by mistake (what the program reads and stores is the text between them), and the message
+// for an identity typed past its 16 bits.
 
 #include <algorithm>
 #include <string>
