@@ -58,4 +58,8 @@ void ReadReplaceStatus();
 // Takes the applied replacement marks off the card records again.
 void UndoReplacementMarks();
 
+// Whether the marks raised the level of this active spare by 3 (they do where the card it
+// replaces was below 29); the transfer back to that card takes the 3 off only then.
+bool SpareLevelRaised(int unit, int slot);
+
 }  // namespace koprana

@@ -28,6 +28,11 @@ constexpr size_t kLineMax = 255, kFieldMax = 10, kFieldCount = 5;
 // status area keeps no room for them.
 std::array<std::array<std::array<uint8_t, 2>, kSlotCount>, kUnitCount> savedAudioBytes{};
 
+// The active spares whose level the marks raised by 3. Whether that happened hangs on the
+// replaced card's level when the marks were applied, which a transfer to it changes, so it
+// is kept rather than asked of that card again.
+std::array<std::array<bool, kSlotCount>, kUnitCount> spareLevelRaised{};
+
 uint8_t& FmProgram(CardRecord& card, int j) {
     return card.U8(CardRecord::kFmPrograms + 4 * j);
 }
@@ -99,7 +104,9 @@ void ApplyReplacement(int u, int s, int v, int t) {
         spare.Flags(ch) |= kFlagActiveSpare;
         spare.Flags(ch) &= static_cast<uint8_t>(~CardRecord::kFlagOutputOff);
     }
-    if ((savedA & kFlagActiveSpare) == 0 && spare.U8(kSpareLevel) < 29) spare.U8(kSpareLevel) += 3;
+    const bool raise = (savedA & kFlagActiveSpare) == 0 && spare.U8(kSpareLevel) < 29;
+    if (raise) spare.U8(kSpareLevel) += 3;
+    spareLevelRaised[v][t] = raise;
     if (fm) SetFmOffBits(spare, false);
 
     spare.Flags(0) |= savedA & CardRecord::kFlagOutputOff;
@@ -153,6 +160,11 @@ void ReadReplaceStatus() {
     ReplacementMarksApplied = 1;
 }
 
+bool SpareLevelRaised(int unit, int slot) {
+    return unit >= 0 && unit < kUnitCount && slot >= 0 && slot < kSlotCount &&
+           Project().cardStatus[unit].ActiveSpare(slot) == 1 && spareLevelRaised[unit][slot];
+}
+
 void UndoReplacementMarks() {
     for (int unit = 0; unit < ProjectUnitCount(); ++unit) {
         CardStatusArea& marks = Project().cardStatus[unit];
@@ -176,6 +188,7 @@ void UndoReplacementMarks() {
                 card.Flags(0) |= CardRecord::kFlagOutputOff;
                 card.Flags(1) |= CardRecord::kFlagOutputOff;
                 marks.ActiveSpare(slot) = 0;
+                spareLevelRaised[unit][slot] = false;
                 if (fm) SetFmOffBits(card, true);
             }
         }

@@ -4,6 +4,7 @@
 
 #include "comm/DeviceRequest.h"
 #include "project/Globals.h"
+#include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
@@ -108,14 +109,13 @@ void CopyRecordToReplacedCard(Window* window) {
     CardRecord& replaced = Card(replacedUnit, replacedSlot);
 
     // The record the replaced card gets, built once: it is what is compared and what is
-    // written. The spare's level was raised by 3 only where the replaced card's was below 29,
-    // so it is lowered again only there (and never below 0): lowered always, an unchanged
-    // spare differed from a card at 29 or above, and a transfer took 3 off its level.
+    // written. The level is lowered by 3 only where the marks raised the spare's (and never
+    // below 0): lowered elsewhere, an unchanged spare would differ from the replaced card and
+    // a transfer would take 3 off its level.
     CardRecord candidate = Card(unit, slot);
     candidate.U8(29) = savedA;
     candidate.U8(835) = savedB;
-    if ((savedA & 0x40) == 0 && replaced.U8(396) < 29 && candidate.U8(396) >= 3)
-        candidate.U8(396) -= 3;
+    if (SpareLevelRaised(unit, slot) && candidate.U8(396) >= 3) candidate.U8(396) -= 3;
     MarkReplaced(candidate);
 
     if (std::memcmp(candidate.Bytes(), replaced.Bytes(), sizeof(CardRecord)) == 0) return;

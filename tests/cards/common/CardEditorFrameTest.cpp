@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/TestDispatcher.h"
 #include "comm/DelayMs.h"
+#include "project/ProjectFile.h"
 #include "resources/LevelTemplates.h"
 #include "toolkit/PropertySheet.h"
 
@@ -778,33 +781,57 @@ TEST_F(CardEditorFrameTest, ReplacementTransferAsksOnlyForADifferentRecord) {
     ReplacementMode = 0;
 }
 
-// The spare's level was raised by 3 where the replaced card's was below 29: an unchanged
-// spare asks nothing, and a transfer gives the replaced card its own level back.
+// The marks raise the spare's level by 3 where the replaced card's was below 29: an unchanged
+// spare asks nothing, and a transfer gives the replaced card the spare's level less what the
+// marks added, also once an earlier transfer took the replaced card across 29.
 TEST_F(CardEditorFrameTest, ReplacementTransferKeepsTheReplacedCardsLevel) {
-    const CardEditorPlan plan = SpareOfUnit2Card5();
-    for (int level : {0, 2, 28, 29, 40}) {
-        SCOPED_TRACE(level);
+    struct Case {
+        int original;  // the replaced card's level when the marks are applied
+        int typed;     // the spare's level the installer sets, or -1 for the raised one kept
+        int expected;  // the replaced card's level after the transfer
+    };
+    const Case cases[] = {{0, -1, 0},   {2, -1, 2},   {28, -1, 28}, {29, -1, 29},
+                          {40, -1, 40}, {27, 40, 37}, {30, 20, 20}, {1, 2, 2}};
+    AddUnit(1, 4);
+    CardEditorPlan plan = FakePlan();
+    plan.replacements = true;
+    ReplacementMode = 1;
+    const std::filesystem::path list =
+        std::filesystem::path(ProgramDir) / "BC_Import" / "tmp" / "replace_status.txt";
+    std::filesystem::create_directories(list.parent_path());
+    std::ofstream(list, std::ios::binary) << "Card,4,5,3," << kSlot + 1 << "\r\n";
+    CardRecord& replaced = Card(1, 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.original);
+        replaced.Clear();
+        replaced.Type() = 64;
+        replaced.SetName(0, "Spare");
+        replaced.Flags(0) = 0x02;
+        replaced.U8(396) = static_cast<uint8_t>(c.original);
         Rec().Type() = 64;
-        Rec().SetName(0, "Spare");
-        Rec().U8(396) = static_cast<uint8_t>(level < 29 ? level + 3 : level);
-        CardRecord& replaced = Card(1, 4);
-        replaced = Rec();
-        replaced.U8(29) = 0x12;
-        replaced.U8(835) = 0x10;
-        replaced.U8(396) = static_cast<uint8_t>(level);
+        ReadReplaceStatus();
+        ASSERT_EQ(1, Project().cardStatus[0].ActiveSpare(kSlot));
+
+        auto close = [&] {
+            FakeEditor editor(plan);
+            Open(editor);
+            editor.Press(IDOK);
+        };
         host.ClearPrompts();
-        FakeEditor unchanged(plan);
-        Open(unchanged);
-        unchanged.Press(IDOK);
+        close();
         EXPECT_TRUE(host.Prompts().empty()) << "an unchanged spare asks nothing";
         Rec().SetName(0, "Changed");
-        FakeEditor changed(plan);
-        Open(changed);
+        if (c.typed >= 0) Rec().U8(396) = static_cast<uint8_t>(c.typed);
         host.Expect("Transmit parameters to the replaced card?", IDYES);
-        changed.Press(IDOK);
+        close();
         EXPECT_EQ(replaced.NameText(0), "Changed");
-        EXPECT_EQ(replaced.U8(396), level);
+        EXPECT_EQ(replaced.U8(396), c.expected);
+        host.ClearPrompts();
+        close();
+        EXPECT_TRUE(host.Prompts().empty()) << "the replaced card holds the transfer";
+        EXPECT_EQ(replaced.U8(396), c.expected);
     }
+    UndoReplacementMarks();
     ReplacementMode = 0;
 }
 
