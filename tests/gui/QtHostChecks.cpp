@@ -239,6 +239,26 @@ void CheckTypingAndMirroring() {
         Settle();
         GUI_EXPECT(rate->currentText() == "2750", "a typed text is shown as typed");
         GUI_EXPECT(d.GetDlgItemText(IDC_RATE) == "2750", "a typed text reaches the model as shown");
+        // A key in the middle of a chosen entry clears the choice; the next key still lands
+        // where the person is typing, not at the end of the field.
+        struct MidEdit {
+            int caret;
+            int key;
+            const char* then;
+            const char* expected;
+        };
+        for (const MidEdit& e : {MidEdit{2, Qt::Key_Backspace, "2", "22500"},
+                                 MidEdit{1, Qt::Key_Delete, "6", "26500"}}) {
+            rates.SetCurSel(1);
+            Settle();
+            rate->lineEdit()->setCursorPosition(e.caret);
+            TypeKey(rate->lineEdit(), e.key);
+            TypeText(rate->lineEdit(), e.then);
+            Settle();
+            GUI_EXPECT(d.GetDlgItemText(IDC_RATE) == e.expected,
+                       "an edit in the middle of a chosen entry stays where it is typed");
+            GUI_EXPECT(rate->currentText() == e.expected, "the field shows the edited entry");
+        }
     } else {
         Fail("host check: the editable list's widget");
     }

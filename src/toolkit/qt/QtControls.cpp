@@ -329,8 +329,19 @@ protected:
             combo_->clear();
             for (const ListItem& item : items) combo_->addItem(ToQ(item.text));
         }
-        if (combo_->currentIndex() != Model().GetCurSel())
+        if (combo_->currentIndex() != Model().GetCurSel()) {
+            // A key typed into a chosen entry clears the choice, and Qt then empties the
+            // field: put back what was shown with the caret where the person is typing, or
+            // the next key lands at the end of the field.
+            QLineEdit* line = Model().IsEditable() ? combo_->lineEdit() : nullptr;
+            const QString shown = line ? line->text() : QString();
+            const int caret = line ? line->cursorPosition() : 0;
             combo_->setCurrentIndex(Model().GetCurSel());
+            if (line && Model().GetCurSel() < 0 && shown == ToQ(Model().Text())) {
+                line->setText(shown);
+                line->setCursorPosition(caret);
+            }
+        }
         if (Model().IsEditable()) {
             const int limit = Model().LimitText() > 0 ? Model().LimitText() : 32767;
             if (combo_->lineEdit() && combo_->lineEdit()->maxLength() != limit)
