@@ -79,6 +79,13 @@ void FailFileWritesAfter(size_t bytes) {
     nextFileRoom = bytes;
 }
 
+bool WriteProtected(const std::string& path) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) return false;
+    // The permission bits too: the access check lets the superuser write anything.
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
 unsigned OrdinaryFileMode() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -90,9 +97,10 @@ AtomicFile::~AtomicFile() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
 }
 
-bool AtomicFile::Open(const std::string& target) {
+bool AtomicFile::Open(const std::string& target, bool replaceProtected) {
     if (fd_ >= 0 || target.empty()) return false;
     target_ = ReplacedFile(target);
+    if (!replaceProtected && WriteProtected(target_)) return false;
     std::string temp = target_ + ".XXXXXX";
     fd_ = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd_ < 0) return false;

@@ -20,8 +20,9 @@ public:
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside `target`; false when that is not possible.
-    bool Open(const std::string& target);
+    // Creates the temporary file beside `target`; false when that is not possible, or when
+    // `target` is write-protected and not `replaceProtected`.
+    bool Open(const std::string& target, bool replaceProtected = false);
     // Appends bytes; false (and every later Write and Commit false) when writing failed.
     bool Write(const uint8_t* bytes, size_t count);
     // Flushes the file to the disk, closes it and renames it over the target durably; false
@@ -56,6 +57,11 @@ void FailFileWritesAfter(size_t bytes);
 // through a link) is followed to the file it names, so that the link stays and the linked
 // file takes the new bytes. `path` itself otherwise.
 std::string ReplacedFile(const std::string& path);
+
+// Whether a save must leave the file at `path` alone: it exists and nobody may write it, or
+// this user may not. The rename that puts a new file in place asks only the folder, so it
+// would replace a file the installer protected.
+bool WriteProtected(const std::string& path);
 
 // The permissions of a newly created ordinary file under the current umask.
 unsigned OrdinaryFileMode();

@@ -144,6 +144,7 @@ bool WriteFileAtomically(const std::string& path, std::span<const uint8_t> bytes
 bool WriteFileAtomically(const std::string& linkOrPath, std::span<const uint8_t> bytes,
                          unsigned mode) {
     const std::string path = ReplacedFile(linkOrPath);
+    if (WriteProtected(path)) return false;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return false;

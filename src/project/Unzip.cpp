@@ -162,8 +162,10 @@ int Unpack(UnzipHandle& h, int index, const std::string& target) {
     const std::string file = folder + (cut == std::string::npos ? target : target.substr(cut + 1));
     fs::create_directories(folder, ec);
 
+    // An unpacked file takes the place of a read-only one: a second import of an archive
+    // replaces what the first left.
     AtomicFile out;
-    if (!out.Open(file)) return kZipNoFile;
+    if (!out.Open(file, true)) return kZipNoFile;
     bool writeFailed = false;
     const int r = h.reader->ReadData(index, kPieceSize, [&](const uint8_t* p, size_t n) {
         if (out.Write(p, n)) return true;

@@ -350,6 +350,7 @@ std::unique_ptr<ZipHandle> CreateZip(const std::string& linkOrPath) {
     LastZipResult = kZipNoFile;
     if (linkOrPath.empty()) return nullptr;
     const std::string path = ReplacedFile(linkOrPath);
+    if (WriteProtected(path)) return nullptr;
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) return nullptr;

@@ -138,6 +138,15 @@ TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
         for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("site.m24."));
     }
+    // A project file made read-only is left as it is.
+    ::chmod(path.c_str(), 0444);
+    host.Expect("File Error!", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
+    EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
+              host.Prompts().back().text);
+    EXPECT_EQ(1, ProjectModified);
+    EXPECT_EQ(before, dir.Read("data/site.m24"));
+    ::chmod(path.c_str(), 0644);
 
     // Closing with Yes to the save question: the write fails again and nothing closes, also
     // while the bus-controller link is open.

@@ -108,6 +108,46 @@ TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
     EXPECT_FALSE(WriteFileAtomically(dir.File("missing/x.cfg"), bytes));
 }
 
+// A file the installer made read-only stays as it is: the rename that puts a new file in
+// place asks only the folder, so the save must ask the file. Only a caller that replaces
+// read-only files on purpose (unpacking an archive) gets past it.
+TEST(Files, AWriteProtectedFileIsLeftAlone) {
+    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+    struct Writer {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        bool replaces;
+    };
+    const Writer writers[] = {
+        {"whole", [&](const std::string& path) { return WriteFileAtomically(path, bytes); }, false},
+        {"streamed",
+         [&](const std::string& path) {
+             AtomicFile file;
+             return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+         },
+         false},
+        {"streamed on purpose",
+         [&](const std::string& path) {
+             AtomicFile file;
+             return file.Open(path, true) && file.Write(bytes.data(), bytes.size()) &&
+                    file.Commit();
+         },
+         true},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir dir;
+        dir.Write("site.m24", "old");
+        ::chmod(dir.File("site.m24").c_str(), 0444);
+        EXPECT_EQ(w.replaces, w.write(dir.File("site.m24")));
+        EXPECT_EQ(w.replaces ? "new" : "old", dir.Read("site.m24"));
+        EXPECT_EQ(1u, EntriesIn(dir.Path()));
+        EXPECT_TRUE(WriteProtected(dir.File("site.m24")) != w.replaces);
+    }
+    TempDir dir;
+    EXPECT_FALSE(WriteProtected(dir.File("not there")));
+}
+
 // A file kept elsewhere through a symbolic link (a share) is saved where the link points:
 // the link stays, and the linked file takes the new bytes, also when it is not there yet.
 TEST(Files, SavesThroughASymbolicLinkWriteTheLinkedFile) {
