@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <functional>
 
 #include "app/MainFrameFixture.h"
 #include "platform/AtomicFile.h"
@@ -126,8 +127,11 @@ TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
     Settings().SetUnitCount(3);
     ProjectModified = 1;
 
-    // A write cut short and a flush to the disk that fails.
-    for (const auto fail : {+[] { FailNextAtomicWriteAfter(100); }, +[] { FailNextFileFlush(); }}) {
+    // A write cut short, a flush to the disk that fails, and a project file made read-only.
+    const std::function<void()> failures[] = {[] { FailNextAtomicWriteAfter(100); },
+                                              [] { FailNextFileFlush(); },
+                                              [&] { ::chmod(path.c_str(), 0444); }};
+    for (const auto& fail : failures) {
         fail();
         host.Expect("File Error!", IDOK);
         EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
@@ -138,14 +142,6 @@ TEST_F(MainFrameTest, FailedWriteKeepsTheProjectModifiedAndTheProgramOpen) {
         for (const auto& entry : std::filesystem::directory_iterator(DataDir()))
             EXPECT_EQ(std::string::npos, entry.path().filename().string().find("site.m24."));
     }
-    // A project file made read-only is left as it is.
-    ::chmod(path.c_str(), 0444);
-    host.Expect("File Error!", IDOK);
-    EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
-    EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
-              host.Prompts().back().text);
-    EXPECT_EQ(1, ProjectModified);
-    EXPECT_EQ(before, dir.Read("data/site.m24"));
     ::chmod(path.c_str(), 0644);
 
     // Closing with Yes to the save question: the write fails again and nothing closes, also
