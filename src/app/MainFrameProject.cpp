@@ -88,10 +88,12 @@ int CMainFrame::CloseProject() {
         } else {
             EndOnlineConnection();
         }
-        // The project goes either way; the next one starts on the interface.
+        // The project goes either way; the next one starts on the interface, and so does
+        // the status bar after a hang-up that failed.
         ModemOnline = 0;
         ModemConnected = 0;
         CloseModemPort();
+        OnlinePaneRefresh = 1;
     }
     if (ProjectModified) {
         const int answer =

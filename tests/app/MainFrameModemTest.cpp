@@ -213,5 +213,35 @@ TEST_F(MainFrameModemTest, AHangUpTheModemDoesNotAcknowledgeIsReportedOnce) {
     EXPECT_EQ(ModemOnline, 1);  // the line may still be up
 }
 
+// A modem gone when the close routine hangs up, through the window or
+// without it: the project goes all the same, and once requests take the interface the
+// status bar no longer claims the modem line.
+class FailedHangUpTest : public MainFrameModemTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FailedHangUpTest, LeavesTheStatusBarOffline) {
+    const bool withWindow = GetParam();
+    StartWithWindow();
+    Connect();
+    host.RunFor(1000);
+    ASSERT_EQ(Pane(CMainFrame::kOnlinePane), "      Modem: *ONLINE*");
+    if (!withWindow) remote->Dialog().DestroyWindow();
+    // The modem's port went (a USB modem pulled out).
+    CloseModemPort();
+    SetSerialLineOpener([](const std::string&) -> std::unique_ptr<SerialLine> { return nullptr; });
+    host.Expect("The Online connection is terminated!", IDOK)
+        .Expect("The modem does not answer!", IDNO)
+        .Expect(withWindow ? "Error by termination of the Online connection!"
+                           : "Fehler beim Verbindungsabbau!",
+                IDOK);
+    EXPECT_EQ(frame->CloseProject(), 1);
+    host.VerifyAllUsed();
+    EXPECT_EQ(ModemOnline, 0);
+    host.RunFor(1000);
+    EXPECT_EQ(Pane(CMainFrame::kOnlinePane), "             OFFLINE");
+    EXPECT_EQ(Pane(CMainFrame::kInterfacePane).find("COM2"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowOrNot, FailedHangUpTest, ::testing::Bool());
+
 }  // namespace
 }  // namespace koprana
