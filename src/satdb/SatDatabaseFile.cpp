@@ -73,7 +73,8 @@ int Read(const std::string& path, AnalogSatTable& analog, Window* owner, PacketT
         return kSatFileCannotOpen;
     }
     std::vector<SatFileLine> lines;
-    if (read == kReadTooLarge || ParseSatFile(bytes, lines) != kSatParseOk) {
+    bool linesLeft = false;
+    if (read == kReadTooLarge || ParseSatFile(bytes, lines, &linesLeft) != kSatParseOk) {
         MessageBox(owner, "The SAT-File is invalid!", "File Error!", kMessageType);
         return kSatFileInvalid;
     }
@@ -83,7 +84,7 @@ int Read(const std::string& path, AnalogSatTable& analog, Window* owner, PacketT
     newAnalog->Clear();
     newPackets->Clear();
     int analogCount = 0, packetCount = 0;
-    bool cut = false;
+    bool cut = linesLeft;
     for (const SatFileLine& line : lines) {
         // A table ends at its first record without a name: stored, such a record would hide
         // every record behind it, and a save would drop them from the file.

@@ -176,7 +176,17 @@ bool EndsCut(const LineCursor& in) {
     return !in.AtEnd() && (in.Peek(complete), !complete);
 }
 
-int Parse(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines) {
+// Whether a line with anything but blanks follows: reading ends at the first line out of
+// its place, and what follows it is not in the tables.
+bool ContentLeft(LineCursor in) {
+    for (; !in.AtEnd(); in.Next()) {
+        bool complete = false;
+        if (in.Peek(complete).find_first_not_of(" \t") != std::string_view::npos) return true;
+    }
+    return false;
+}
+
+int Parse(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines, bool& left) {
     LineCursor in(bytes);
     bool complete = false;
     const std::string_view header = in.AtEnd() ? std::string_view() : in.Peek(complete);
@@ -190,18 +200,22 @@ int Parse(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines) {
     // the database, but a file that stops inside a line was cut.
     if (TakeLine(in, kSatDvbS2Section) && !ParseSection(in, '2', SatFileLine::kDvbS2, lines))
         return kSatParseBadLine;
-    return EndsCut(in) ? kSatParseBadLine : kSatParseOk;
+    if (EndsCut(in)) return kSatParseBadLine;
+    left = ContentLeft(in);
+    return kSatParseOk;
 }
 
 }  // namespace
 
-int ParseSatFile(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines) {
+int ParseSatFile(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines, bool* linesLeft) {
     lines.clear();
+    bool left = false;
     // No program line is shorter than this: room for all of them without a second pass.
     constexpr size_t kShortestLine = 24;
     lines.reserve(bytes.size() / kShortestLine + 1);
-    const int result = Parse(bytes, lines);
+    const int result = Parse(bytes, lines, left);
     if (result != kSatParseOk) lines.clear();
+    if (linesLeft) *linesLeft = left;
     return result;
 }
 

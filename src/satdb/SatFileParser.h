@@ -48,8 +48,11 @@ enum SatParseResult {
 };
 
 // Parses a whole file into its program lines, in file order (analog, DVB-S, DVB-S2).
-// On any result but kSatParseOk `lines` is left empty.
-int ParseSatFile(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines);
+// On any result but kSatParseOk `lines` is left empty. `linesLeft` tells whether lines with
+// content follow where reading ended (a blank line or a line out of its section): they are
+// not among `lines`, so the file must not be written back from them.
+int ParseSatFile(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines,
+                 bool* linesLeft = nullptr);
 
 // The value of the leading decimal digits of a text (after leading blanks), as the C
 // library reads a number; 0 when there are none. Values are held below 10^9.

@@ -135,9 +135,9 @@ void SatProgramDlgBase::ReadCurrent() {
     if (cut)
         MessageBox(this,
                    "This SAT-File holds more programs than can be edited!\n\nMore than 120 "
-                   "programs or 150 packets, a text that does not fit its field, or a program "
-                   "or packet without a name cannot be edited here. Changes to the file are "
-                   "not saved.",
+                   "programs or 150 packets, a text that does not fit its field, a program "
+                   "or packet without a name, or a line out of its place cannot be edited "
+                   "here. Changes to the file are not saved.",
                    "Information!", MB_OK | MB_ICONINFORMATION);
 }
 

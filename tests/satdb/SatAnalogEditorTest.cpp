@@ -283,6 +283,32 @@ TEST_F(SatEditorTest, UnreadableAndOverFullDatabasesAreNeverWritten) {
     EXPECT_EQ(Db("Crowded"), overFull);
 }
 
+// Reading ends at the first line out of its place; what follows is not in the tables, so
+// the database is shown but never written back, by either editor.
+TEST_F(SatEditorTest, LinesOutOfPlaceMakeTheDatabaseReadOnly) {
+    const std::string a = PacketLine('D', "ARD", 'H', "11836");
+    const std::string b = PacketLine('D', "ZDF", 'H', "11953");
+    const std::string c = PacketLine('2', "HD", 'V', "11362");
+    const std::string files[] = {
+        DbText("", a + "\r\n" + b, c),             // a blank line inside a section
+        DbText("", a + c + b, ""),                 // a DVB-S2 line before its section
+        DbText("", a, c) + "written by hand\r\n",  // text after the last section
+    };
+    for (const std::string& text : files) {
+        for (const bool digital : {false, true}) {
+            SCOPED_TRACE(text + (digital ? " digital" : " analog"));
+            WriteDb("Astra", text);
+            host.Expect("This SAT-File holds more programs than can be edited!", IDOK);
+            if (digital)
+                RunDigital([](SAT_ProgDigitalDlg&) {});
+            else
+                RunAnalog([](SAT_ProgAnalogDlg&) {});
+            host.VerifyAllUsed();
+            EXPECT_EQ(Db("Astra"), text);
+        }
+    }
+}
+
 TEST_F(SatEditorTest, AProgramWithoutANameMakesItsDatabaseReadOnly) {
     const std::string text =
         "SAT-Datei TIRVO\r\n***Analoge Programme***\r\n"
