@@ -5,8 +5,8 @@ namespace koprana {
 class Window;
 
 // Identifies the base unit CurrentUnit (device information and device type) and stores its
-// unit type. 1: identified, or an external unit that is not asked; 0: failure, whose prompt
-// or message has been shown.
+// unit type. 1: identified; 0: failure, whose prompt or message has been shown (an external
+// unit is refused: what answers at its address is another unit).
 int IdentifyBaseUnit(Window* window);
 
 // Reads the status of the card in `slot` into the unit's live card status; with `check` set
