@@ -4,7 +4,9 @@
 
 #include <cctype>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "app/MainFrame.h"
@@ -31,6 +33,11 @@ namespace fs = std::filesystem;
 constexpr const char* kArchiveFilter = "Projektarchive (*.zip)|*.zip||";
 constexpr const char* kImportFilter = "Projektarchive (*.zip)|*.zip|";
 constexpr const char* kLcnDatabaseFile = "lcn_database.dat";
+
+std::string Folded(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
 
 // The files an import replaced or added in the import folders, to put back when no project
 // comes of it: the project still open may be an earlier import that uses them.
@@ -192,6 +199,23 @@ bool CMainFrame::ImportChosenArchive() {
 
     ZipEntry count;
     GetZipItem(zip.get(), -1, count);
+    // Everything lands flat in the import folders, under its base name only. Names that are no
+    // UTF-8 come from a program that keeps Windows-1252; the disk's names are UTF-8.
+    auto landing = [&](const ZipEntry& e) -> std::optional<std::string> {
+        const std::string base = NameAsUtf8(ZipBaseName(e.name));
+        if (base.empty() || (e.attributes & 0x10)) return std::nullopt;
+        // The program finds its satellite folder in any case, so it is archived in any case.
+        const bool satellite = Folded(e.name).find("satelliten") != std::string::npos;
+        return JoinPath(satellite ? satFolder : importFolder, base);
+    };
+    // The spellings each name has among the archive's own entries: a program that tells
+    // letter cases apart may keep two databases whose names differ only so.
+    std::map<std::string, std::set<std::string>> spellings;
+    for (int i = 0; i < count.index; ++i) {
+        ZipEntry e;
+        if (GetZipItem(zip.get(), i, e) != kZipOk) continue;
+        if (const auto path = landing(e)) spellings[Folded(*path)].insert(*path);
+    }
     std::string project;
     std::vector<std::string> failures;
     ImportUndo undo;
@@ -201,24 +225,23 @@ bool CMainFrame::ImportChosenArchive() {
             failures.push_back("#" + std::to_string(i + 1));
             continue;
         }
-        // Everything lands flat in the import folders, under its base name only. Names that
-        // are no UTF-8 come from a program that keeps Windows-1252; the disk's names are UTF-8.
-        const std::string base = NameAsUtf8(ZipBaseName(e.name));
-        if (base.empty() || (e.attributes & 0x10)) continue;
-        // The program finds its satellite folder in any case, so it is archived in any case.
-        std::string folded = e.name;
-        for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        const bool satellite = folded.find("satelliten") != std::string::npos;
+        const std::optional<std::string> exact = landing(e);
+        if (!exact) continue;
         // An earlier import's copy spelled in other letters is the same file to every lookup
         // (they ignore case): it is replaced, not left beside the new one to be found first.
-        const std::string& folder = satellite ? satFolder : importFolder;
+        // Names the archive itself holds in several spellings keep each its own file (the
+        // lookups take an exact spelling first).
+        const fs::path at(*exact);
         const std::string target =
-            FindPathIgnoringCase(folder, base).value_or(JoinPath(folder, base));
+            spellings[Folded(*exact)].size() > 1
+                ? *exact
+                : FindPathIgnoringCase(at.parent_path().string(), at.filename().string())
+                      .value_or(*exact);
         if (!undo.Keep(target) || UnzipItem(zip.get(), i, target) != kZipOk) {
             failures.push_back(e.name);
             continue;
         }
-        if (EndsWithIgnoringCase(base, ".m24")) project = target;
+        if (EndsWithIgnoringCase(*exact, ".m24")) project = target;
     }
     CloseUnzip(zip);
     if (!failures.empty())

@@ -186,6 +186,26 @@ TEST_F(MainFrameArchiveTest, ImportUnpacksFlatIntoTheImportFoldersAndOpensThePro
     EXPECT_EQ(std::string::npos, dir.Read("data/koprana_pc.cfg").find("archived"));
 }
 
+// Two databases whose names differ only in letter case (kept so by a program that tells the
+// cases apart) stay two files, each with its own bytes; an earlier import's copy in a third
+// spelling is not taken for either.
+TEST_F(MainFrameArchiveTest, DatabasesNamedApartOnlyByCaseStayApart) {
+    Start();
+    MakeProject();
+    const std::string project = dir.Read("data/site.m24");
+    dir.Write("in.zip", BuildZip({
+                            {.name = "Satelliten/Astra 19.2E.sat", .data = "SAT-Datei ASTRA\r\n"},
+                            {.name = "Satelliten/ASTRA 19.2E.sat", .data = "SAT-Datei OTHER\r\n"},
+                            {.name = "site.m24", .data = project},
+                        }));
+    dir.Write("data/BC_Import/Satelliten/astra 19.2e.sat", "SAT-Datei OLD\r\n");
+    host.ExpectFile(dir.File("in.zip"));
+    ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
+    EXPECT_EQ("SAT-Datei ASTRA\r\n", dir.Read("data/BC_Import/Satelliten/Astra 19.2E.sat"));
+    EXPECT_EQ("SAT-Datei OTHER\r\n", dir.Read("data/BC_Import/Satelliten/ASTRA 19.2E.sat"));
+    EXPECT_EQ(ImportFolder() + "/site.m24", ProjectPath);
+}
+
 TEST_F(MainFrameArchiveTest, HostileArchivesWriteNothingOutsideTheImportFolder) {
     Start();
     MakeProject();
