@@ -129,7 +129,9 @@ bool R_SystemDlg::OnInitDialog() {
         CardTypeCombo(slot).EnableWindow(!replacing);
         GetDlgItem(BaseUnitDetailsId(slot))->EnableWindow(!replacing);
     }
+    // Built again when a login with replacements ends: the device type is free again too.
     ComboBox& device = Ctrl<ComboBox>(IDC_BU_DEVICE_TYPE);
+    device.EnableWindow(!replacing);
     device.ResetContent();
     for (const char* name : kDeviceTypes) device.AddString(name);
     PlaceWindow();

@@ -544,6 +544,15 @@ TEST_F(BaseUnitWindowTest, TimerKeepsPlacementAndShowsReplacements) {
     EXPECT_TRUE(Shown(BaseUnitSpareId(4)));
     EXPECT_FALSE(Shown(BaseUnitSpareId(3)));
     EXPECT_FALSE(Enabled(IDC_BU_PROGRAM));
+    EXPECT_FALSE(Enabled(IDC_BU_DEVICE_TYPE));
+
+    // The login ends and the frame builds the window again: everything is free again.
+    ReplacementMode = 0;
+    window.OnInitDialog();
+    host.RunFor(R_SystemDlg::kTimerMs);
+    for (int id : {IDC_BU_PROGRAM, IDC_BU_DEVICE_TYPE, BaseUnitCardTypeId(2), BaseUnitDetailsId(2)})
+        EXPECT_TRUE(Enabled(id)) << id;
+    EXPECT_FALSE(Shown(BaseUnitSpareId(2)));
 }
 
 TEST_F(BaseUnitWindowTest, StoredPlacementOutsideTheScreensIsCentred) {
