@@ -35,13 +35,7 @@ bool OfflineRoutingSheet::OnKillActive() {
         if (o >= 2 && BypassSource(d, o) != 0) continue;
         left += Tab(o).Store(o);
     }
-    // The service filter holds 128 entries: what online routing had made beyond that is gone.
-    if (left > 0)
-        MessageBox(this,
-                   std::to_string(left) +
-                       " service entries of the online routing could not be kept: a service "
-                       "filter holds 128 services.",
-                   "Information", MB_OK | MB_ICONINFORMATION);
+    ReportLeftOut(left);
     if (CheckOfflineRoutingConflicts(this) && router_) SelectedOutputTab = ActiveOutput();
     PropertyPage::OnKillActive();
     return true;
@@ -53,8 +47,18 @@ void OfflineRoutingSheet::OnOutputTick(int o) {
     tab.inputChanged = false;
     if (tab.ChosenInput() == tab.CurrentInput() || tab.ChosenInput() < 0 || tab.ChosenInput() > 3)
         return;
-    tab.Store(o);
+    ReportLeftOut(tab.Store(o));
     tab.Show(o, router_);
+}
+
+void OfflineRoutingSheet::ReportLeftOut(int left) {
+    // The service filter holds 128 entries: what online routing had made beyond that is gone.
+    if (left > 0)
+        MessageBox(this,
+                   std::to_string(left) +
+                       " service entries of the online routing could not be kept: a service "
+                       "filter holds 128 services.",
+                   "Information", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace koprana

@@ -27,6 +27,9 @@ protected:
     void OnOutputTick(int output) override;
 
 private:
+    // Says how many entries of the online routing a store had to leave out.
+    void ReportLeftOut(int left);
+
     std::array<Karte_Router_Offline_Page, 4> tabs_;
     bool router_;
 };

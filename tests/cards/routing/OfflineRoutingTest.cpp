@@ -141,6 +141,28 @@ TEST_F(OfflineRoutingTest, SwitchingTheInputStoresTheOldOne) {
     EXPECT_EQ(Items(a, IDC_OFF_SERVICES), (std::vector<std::string>{"none"}));
 }
 
+// A full service filter of online entries and one typed service: the entry left out is
+// reported on switching the input, as on leaving the page.
+TEST_F(OfflineRoutingTest, EntriesLeftOutOnSwitchingTheInputAreReported) {
+    const ServiceFilterTable s = ServiceFilterOf(Data(), 0, 0);
+    s.Count() = 128;
+    for (int e = 0; e < 128; ++e) {
+        s.SetServiceId(e, static_cast<uint16_t>(0x1000 + e));
+        s.ComponentByte(e) = 0x81;
+    }
+    Karte_Router_Offline_Sheet sheet;
+    ShownPage shown(sheet);
+    auto& a = sheet.Tab(0);
+    Type({"0050"});
+    a.Press(IDC_OFF_SERVICES + 1);
+    a.Ctrl<RadioButton>(IDC_OFF_INPUT_A + 2).UserClick();
+    host.Expect("1 service entries of the online routing could not be kept", IDOK);
+    Tick();
+    host.VerifyAllUsed();
+    EXPECT_EQ(s.Count(), 128);
+    EXPECT_EQ(s.ServiceId(0), 0x0050);
+}
+
 TEST_F(OfflineRoutingTest, AddingEntries) {
     Karte_Router_Offline_Sheet sheet;
     ShownPage shown(sheet);
