@@ -26,13 +26,28 @@ bool PasswordMatches(const std::string& typed) {
     return true;
 }
 
+namespace {
+
+uint8_t Scrambled(const std::string& password, size_t i) {
+    return static_cast<uint8_t>(static_cast<uint8_t>(password[i]) + kPasswordScramble +
+                                static_cast<int>(i));
+}
+
+}  // namespace
+
+bool PasswordStorable(const std::string& typed) {
+    const std::string password = Utf8ToCp1252(typed);
+    for (size_t i = 0; i < password.size() && i < kPasswordChars; ++i)
+        if (Scrambled(password, i) == 0) return false;
+    return true;
+}
+
 void StorePassword(const std::string& typed) {
     const std::string password = Utf8ToCp1252(typed);
     uint8_t* stored = Settings().bytes + ProjectSettings::kPassword;
     for (size_t i = 0; i <= kPasswordChars; ++i) stored[i] = 0;
     for (size_t i = 0; i < password.size() && i < kPasswordChars; ++i)
-        stored[i] = static_cast<uint8_t>(static_cast<uint8_t>(password[i]) + kPasswordScramble +
-                                         static_cast<int>(i));
+        stored[i] = Scrambled(password, i);
 }
 
 int AskProjectPassword(Window* window) {
@@ -78,9 +93,15 @@ void PasswortschutzMTPDlg::OnSwitch() {
     } else {
         prompt.m_Prompt = "Enter a new password (max. 6 character):";
         if (prompt.DoModal(this) == IDOK) {
-            StorePassword(prompt.m_Entered);
-            on = 1;
-            return;
+            if (PasswordStorable(prompt.m_Entered)) {
+                StorePassword(prompt.m_Entered);
+                on = 1;
+                return;
+            }
+            MessageBox(this,
+                       "This password can not be stored: one of its characters can not stand "
+                       "at its place.\n\nPlease choose another password!",
+                       "Information", MB_OK | MB_ICONEXCLAMATION);
         }
         // Without a new password the protection stays off: Close would otherwise switch it
         // on with whatever password was stored before.

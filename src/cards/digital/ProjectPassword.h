@@ -42,6 +42,10 @@ inline constexpr size_t kPasswordChars = 6;
 // Whether an entry matches the stored password: every stored character (at most six) must
 // equal the entered one at its place; characters entered beyond the stored ones count not.
 bool PasswordMatches(const std::string& entered);
+// Whether a new password keeps every character in its stored form: a character that
+// scrambles to 0 at its place would end the stored password there, and the characters from
+// it on would never be asked.
+bool PasswordStorable(const std::string& entered);
 // Stores a new password (at most six characters) scrambled, the rest of the field zero.
 void StorePassword(const std::string& password);
 

@@ -287,6 +287,22 @@ TEST_F(PasswordTest, EntriesAreComparedInTheProjectsCharacterSet) {
     EXPECT_FALSE(PasswordMatches("Gruss"));
 }
 
+// A character that scrambles to 0 at its place would end the stored password there: such a
+// password is refused and the protection stays off; the same character elsewhere is kept.
+TEST_F(PasswordTest, APasswordCutByItsStoredFormIsRefused) {
+    const char* prompt = "Enter a new password (max. 6 character):";
+    for (const char* entry : {"\u00D5abc", "abcd\u00D1", "ab\u00D3"}) {
+        SCOPED_TRACE(entry);
+        Switch(entry, prompt, "This password can not be stored");
+        EXPECT_EQ(0, On());
+        EXPECT_FALSE(box);
+    }
+    Switch("\u00D1bcde", prompt);
+    EXPECT_EQ(1, On());
+    EXPECT_TRUE(PasswordMatches("\u00D1bcde"));
+    EXPECT_FALSE(PasswordMatches("\u00D1bcdz"));
+}
+
 TEST_F(PasswordTest, AskedOncePerProjectAndAgainAfterNewAndOpen) {
     StorePassword("abc");
     Settings().bytes[ProjectSettings::kPasswordSet] = 1;
