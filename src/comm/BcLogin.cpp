@@ -233,7 +233,8 @@ int BcEnsureLogin() {
     }
 
     // A project other than the one on the bus controller is worth a question before it is
-    // programmed into the head-end: asked at the first login after a project was set up.
+    // programmed into the head-end: asked at every login but the one right after this
+    // project was transmitted (another PC may have transmitted its own in between).
     const uint32_t localId = static_cast<uint32_t>(ps.ProjectIdentity());
     if (BcProjectIdCheckPending && localId != 0 && BcStoredProjectId != 0 &&
         localId != BcStoredProjectId) {
@@ -246,7 +247,7 @@ int BcEnsureLogin() {
 
     socket.closed = 0;
     socket.loggedIn = true;
-    BcProjectIdCheckPending = 0;
+    BcProjectIdCheckPending = 1;
     ReplacementText.clear();
     // Marks of an earlier login whose link dropped describe a list this login reads anew.
     if (ReplacementMarksApplied) UndoReplacementMarks();

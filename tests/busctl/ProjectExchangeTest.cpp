@@ -109,6 +109,8 @@ TEST_F(ProjectExchangeTest, ExportSendsIndexProjectEachSatelliteOnceAndTheFurthe
     BcProjectIdCheckPending = 1;
     LastRequestTick = 0;
     clock.Advance(5000);
+    // The bus controller holds another project: the transmit that replaces it asks nothing.
+    bc.projectId = static_cast<uint32_t>(Settings().ProjectIdentity()) + 1;
 
     ConfirmLoginDialog();
     ASSERT_EQ(ExportProjectToBc(nullptr), 0);
@@ -119,7 +121,6 @@ TEST_F(ProjectExchangeTest, ExportSendsIndexProjectEachSatelliteOnceAndTheFurthe
                               "Eutelsat 16E.sat", "Site.lcn", "Norm B,G.tvn"}));
     EXPECT_EQ(bc.files["Hotbird 13E.sat"], (Bytes{'h', 'o', 't', 'b', 'i', 'r', 'd'}));
     EXPECT_EQ(bc.files["Site.m24"], ReadFile(ProjectPath));
-    EXPECT_EQ(BcProjectIdCheckPending, 0);
     EXPECT_GE(LastRequestTick, 5000u);
 
     const Bytes index = StoredIndex();

@@ -123,7 +123,7 @@ TEST_F(BcTest, TimeSharedChannelAsksBeforeLogin) {
 }
 
 // The stored project's identity is compared at the first login after a project was set up.
-TEST_F(BcTest, ProjectIdentityIsCheckedAtTheFirstLoginOfAProject) {
+TEST_F(BcTest, ProjectIdentityIsCheckedAtEveryLogin) {
     Settings().SetI32(ProjectSettings::kProjectIdentity, 0x1234ABCD);
     bc.projectId = 0x1234ABCE;
     ASSERT_EQ(BcProjectIdCheckPending, 1);
@@ -140,7 +140,11 @@ TEST_F(BcTest, ProjectIdentityIsCheckedAtTheFirstLoginOfAProject) {
     EXPECT_EQ(BcEnsureLogin(), 0);
     EXPECT_EQ(BcStoredProjectId, 0x1234ABCEu);
     BcCloseLink();
-    EXPECT_EQ(Login(), 0) << "asked once per project";
+    // Asked again at the next login: the bus controller may hold yet another project now.
+    ConfirmLoginDialog();
+    host.Expect("Continue anyway?", IDYES);
+    EXPECT_EQ(BcEnsureLogin(), 0);
+    host.VerifyAllUsed();
 
     // The same identity, or a status answer too short to carry one, asks nothing.
     BcProjectIdCheckPending = 1;
