@@ -246,7 +246,8 @@ void ExtraLines(const CardView& c, OverviewCardLines& out) {
             const size_t low = CardDataArea::InputTuningOffset(n);
             sat = SatRule6(c.d, low + 1, low) + " MHz";
         } else if (t == 162) {
-            sat = FmFrequencyText(c.b, i == 0 ? 844 : 853, i == 0 ? 843 : 852) + " MHz";
+            // The input frequencies of inputs 3 and 4 (the card's record keeps them there).
+            sat = FmFrequencyText(c.b, i == 0 ? 834 : 843, i == 0 ? 833 : 842) + " MHz";
         }
 
         // HF column.

@@ -491,8 +491,12 @@ TEST_F(SystemOverviewTest, CardLineRules) {
              b[286 + 4] = 0x80;
              b[286 + 8] = 0x80;
              Bcd(b, 289 + 12, 288 + 12, 473);
-             Bcd(b, 844, 843, 8800);
-             Bcd(b, 853, 852, 9000);
+             // Inputs 3 and 4; the attenuation of input 3 and program 1's PS name lie next
+             // to them.
+             Bcd(b, 834, 833, 8800);
+             Bcd(b, 843, 842, 9000);
+             b[844] = 42;
+             Put(b, 852, "ABCDEFGH");
          },
          {},
          {"*", "*", "88,00 MHz", "90,00 MHz"},
