@@ -15,19 +15,26 @@ using namespace telegram;
 int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer,
                       const LineReceiveSpec& spec) {
     Clock& clock = TheClock();
-    uint32_t start = clock.TickCount();
+    const uint32_t written = clock.TickCount();
+    uint32_t start = written;
     auto expired = [&](uint32_t wait) { return clock.TickCount() - start >= wait; };
     auto readByte = [&](uint8_t& b) { return line.Queued() > 0 && line.Read(&b, 1) == 1; };
 
     // Start bytes: anything before 0xAA is noise; 0xAA 0xAA keeps the second as the start.
+    // The hunt ends when the wait has passed since the write, and the first 0xAA gives the
+    // second start byte the wait once more: a line that keeps sending noise or 0xAA ends the
+    // wait all the same.
     enum { kHunt, kAfterAA } phase = kHunt;
     for (;;) {
         if (phase == kHunt && spec.quitKeyAborts && IsKeyDown('Q')) return result::kNoAnswer;
         uint8_t b = 0;
-        if (!readByte(b)) {
+        const bool got = readByte(b);
+        if (!got || b != (phase == kHunt ? kAnswerStart0 : kAnswerStart1)) {
             if (expired(spec.waitMs)) return result::kNoAnswer;
-            clock.Sleep(1);
-            continue;
+            if (!got) {
+                clock.Sleep(1);
+                continue;
+            }
         }
         if (phase == kHunt) {
             if (b != kAnswerStart0) continue;
@@ -37,11 +44,10 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
         } else if (b == kAnswerStart1) {
             answer[1] = b;
             break;
-        } else if (b == kAnswerStart0) {
-            start = clock.TickCount();
-        } else {
+        } else if (b != kAnswerStart0) {
             answer[0] = answer[1] = 0;
             phase = kHunt;
+            start = written;
         }
     }
 
