@@ -55,6 +55,10 @@ bool CollectLcnData(Window* owner, const LcnImportEntry& e, std::vector<uint8_t>
         std::vector<uint8_t> block(kLcnBlock);
         block.resize(subcmd::CopyData(3, kLcnBlock, block.data(), block.size()));
         data.insert(data.end(), block.begin(), block.end());
+        // The data end with a block that came short: the next block's bytes would belong
+        // behind the missing ones, and read on from here they would give services the IDs
+        // and names of others.
+        if (block.size() < kLcnBlock) break;
         if (offset == 0) total = data.size() >= 2 ? (size_t{data[0]} << 8) | data[1] : 0;
     }
     return true;

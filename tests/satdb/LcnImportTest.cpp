@@ -92,6 +92,34 @@ TEST_F(LcnImportTest, TheSubCommandReadCollectsEveryBlockAndFiltersTheNames) {
     EXPECT_EQ(2, area.Service(14).Record(0).StreamType());
 }
 
+// A block that comes short ends the data: the services read keep their own IDs and names,
+// none takes another's.
+TEST_F(LcnImportTest, AShortBlockLeavesTheLaterServicesInPlace) {
+    sim::Card& card = PlaceCard(0, kSlot, 149);
+    std::vector<LcnService> services;
+    for (int k = 0; k < 15; ++k)
+        services.push_back({static_cast<uint16_t>(0x100 + k), 2,
+                            Text("Program " + std::string(1, 'A' + k) + "x")});
+    const Bytes lcn = LcnData(true, 0x0444, 0x0001, services);
+    ASSERT_GT(lcn.size(), 200u);
+    auto block = [&](size_t offset, size_t bytes) {
+        Bytes d{2, static_cast<uint8_t>(offset >> 8), static_cast<uint8_t>(offset)};
+        for (size_t i = offset; i < offset + bytes; ++i) d.push_back(i < lcn.size() ? lcn[i] : 0);
+        return d;
+    };
+    card.subCommands.queued[0x50] = {block(0, 60), block(100, 100), block(200, 100)};
+    EXPECT_EQ(LcnReadResult::kRead, ReadLcnInput(nullptr, Entry(0, kSlot, 0x80, 149)));
+    const StreamInfoBlock area = Area(1);
+    ASSERT_GE(area.StoredServiceCount(), 3);
+    EXPECT_LT(area.StoredServiceCount(), 5);
+    for (int k = 0; k < area.StoredServiceCount(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(0x100 + k, area.Service(k).ServiceId());
+        const std::string name = "Program " + std::string(1, 'A' + k) + "x";
+        EXPECT_EQ(0u, name.rfind(area.Service(k).Name(), 0)) << area.Service(k).Name();
+    }
+}
+
 TEST_F(LcnImportTest, SubCommandDataBeyondTheRoomStaysInside) {
     sim::Card& card = PlaceCard(0, kSlot, 152);
     std::vector<LcnService> services;
