@@ -56,7 +56,9 @@ const DialogTemplate kKarteATwinPageTemplate{
         {IDC_KATP_DEEMPHASIS, ControlKind::ComboBox, "Deemphasis:", 0, 0, {kInput, 6, 12}},
 
         {kOutput, ControlKind::GroupBox, "RF output"},
-        {IDC_KATP_OUTPUT_CHANNEL, ControlKind::ComboBox, "Output channel:", 0, 0, {kOutput, 0, 8}},
+        // One caption for the list and for the label shown in its place.
+        {0, ControlKind::Static, "Output channel:", 0, 0, {kOutput, 0, 15}},
+        {IDC_KATP_OUTPUT_CHANNEL, ControlKind::ComboBox, "", 0, 0, {kOutput, 0, 8}},
         {IDC_KATP_OUTPUT_LABEL, ControlKind::Static, "K ??", 0, 0, {kOutput, 0, 6}},
         {IDC_KATP_ACTIVE, ControlKind::CheckBox, "active", 0, 0, {kOutput, 0}},
         {IDC_KATP_OUTPUT_FREQUENCY,
