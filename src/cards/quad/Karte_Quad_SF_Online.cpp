@@ -231,7 +231,12 @@ void Karte_Quad_SF_Online::StartNewInfoTimer() {
 }
 
 void Karte_Quad_SF_Online::ReadButton() {
+    // The read's messages run the timers: the measurement's transfers wait until it is over,
+    // or they would come between the read's table blocks.
+    const bool before = busy_;
+    busy_ = true;
     state_.ReadStreamInformation(*this);
+    busy_ = before;
 }
 
 int Karte_Quad_SF_Online::Bypass(int o) const {

@@ -246,7 +246,12 @@ void Karte_Router_Online::StartNewInfoTimer() {
 }
 
 void Karte_Router_Online::ReadButton() {
+    // The read's messages run the timers: the measurement's transfers wait until it is over,
+    // or they would come between the read's table blocks.
+    const auto before = OnlineRoutingBusy;
+    OnlineRoutingBusy = 1;
     state_.ReadStreamInformation(*this);
+    OnlineRoutingBusy = before;
 }
 
 void Karte_Router_Online::StopMeasurement() {

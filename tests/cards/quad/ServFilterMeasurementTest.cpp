@@ -108,6 +108,32 @@ TEST_F(ServFilterMeasurementTest, ThePageShowsTheBoxOnlyFor251And252) {
     }
 }
 
+// A message in the middle of a read of stream information runs the timers: the counts are not
+// read between the read's table blocks, which would end the read as an invalid table.
+TEST_F(ServFilterMeasurementTest, TheMeasurementWaitsForAReadOfStreamInformation) {
+    OpenFilter();
+    sim::StreamDescription stream = SmallStream(0x11);
+    for (int k = 0; k < 12; ++k)
+        stream.services.push_back({.serviceId = static_cast<uint16_t>(0x300 + k),
+                                   .name = "Service " + std::to_string(k),
+                                   .pmtPid = static_cast<uint16_t>(0x300 + k),
+                                   .streams = {{3, static_cast<uint16_t>(0x400 + k)}}});
+    sim::DescribeInput(SimCard(), 1, stream);
+    Measure(0, true);
+    host.RunFor(1500);
+    ASSERT_FALSE(CountReads().empty());
+
+    SimCard().configTables.requests.clear();
+    headEnd.Inject(sim::Fault::On(0x04, kSlot + 1, sim::Fault::After(3, sim::Fault::Unheard(3))));
+    host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+    page_->Press(IDC_SO_READ);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(CountReads().empty()) << "no count read inside the read";
+    host.RunFor(2 * 1500);
+    EXPECT_FALSE(CountReads().empty()) << "the measurement goes on after it";
+    headEnd.ClearFaults();
+}
+
 // Ticking the box on output A ticks it on B; one table with both inputs' lists goes out in
 // that tick, then both inputs are read every 1500 ms, without switching the card on line.
 TEST_F(ServFilterMeasurementTest, ListsSentOnceAndCountsReadEvery1500Ms) {

@@ -489,6 +489,49 @@ TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
     }
 }
 
+// A message in the middle of a read of stream information runs the timers too: the data-rate
+// measurement waits until the read is over, or its count reads come between the read's
+// table blocks and the read ends as an invalid table.
+TEST_F(RoutingEditorsTest, TheMeasurementWaitsForAReadOfStreamInformation) {
+    for (const uint8_t type : {uint8_t{248}, uint8_t{194}}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = Routing(type);
+        for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
+        const auto counter = MeasuredInputs(card);
+        // A stream whose tables take several blocks.
+        sim::StreamDescription stream = SmallStream(0x11);
+        for (int k = 0; k < 12; ++k)
+            stream.services.push_back({.serviceId = static_cast<uint16_t>(0x300 + k),
+                                       .name = "Service " + std::to_string(k),
+                                       .pmtPid = static_cast<uint16_t>(0x300 + k),
+                                       .streams = {{3, static_cast<uint16_t>(0x400 + k)}}});
+        sim::DescribeInput(card, 1, stream);
+        CardEditor& e = Open(type);
+        Karte_Router_Online& online = type == 248
+                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
+                                          : diveR_->OnlinePage();
+        ASSERT_TRUE(e.Sheet()->SetActivePage(online));
+        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs);
+        Karte_Router_Online_Routing& tab = online.Tab(online.CurrentOutput());
+        tab.Ctrl<CheckBox>(IDC_ORT_MEASUREMENT).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs + Karte_Router_Online::kMeasurementMs);
+        ASSERT_TRUE(online.RatesAvailable());
+
+        card.configTables.requests.clear();
+        headEnd.Inject(
+            sim::Fault::On(0x04, kSlot + 1, sim::Fault::After(3, sim::Fault::Unheard(3))));
+        host.ExpectOpenFor("Interface Error!", IDYES, 4000);
+        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+        host.VerifyAllUsed();
+        EXPECT_EQ(0, CountReadsOf(card.configTables)) << "no count read inside the read";
+        host.RunFor(Karte_Router_Online::kTickMs + 2 * Karte_Router_Online::kMeasurementMs);
+        EXPECT_GT(CountReadsOf(card.configTables), 0) << "the measurement goes on after it";
+        headEnd.ClearFaults();
+        e.DestroyWindow();
+    }
+}
+
 // The online page's new-information check reads the card's status on its timer, which
 // falls due in every prompt of a run: a read of stream information before the run (which
 // arms the check) adds no status reads to the run.
