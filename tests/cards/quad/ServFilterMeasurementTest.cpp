@@ -112,13 +112,7 @@ TEST_F(ServFilterMeasurementTest, ThePageShowsTheBoxOnlyFor251And252) {
 // read between the read's table blocks, which would end the read as an invalid table.
 TEST_F(ServFilterMeasurementTest, TheMeasurementWaitsForAReadOfStreamInformation) {
     OpenFilter();
-    sim::StreamDescription stream = SmallStream(0x11);
-    for (int k = 0; k < 12; ++k)
-        stream.services.push_back({.serviceId = static_cast<uint16_t>(0x300 + k),
-                                   .name = "Service " + std::to_string(k),
-                                   .pmtPid = static_cast<uint16_t>(0x300 + k),
-                                   .streams = {{3, static_cast<uint16_t>(0x400 + k)}}});
-    sim::DescribeInput(SimCard(), 1, stream);
+    sim::DescribeInput(SimCard(), 1, LongStream(0x11));
     Measure(0, true);
     host.RunFor(1500);
     ASSERT_FALSE(CountReads().empty());

@@ -82,6 +82,17 @@ inline sim::StreamDescription SmallStream(uint16_t tsId, uint16_t base = 0x100) 
     return d;
 }
 
+// A small stream and a dozen radio services more: its tables take several blocks.
+inline sim::StreamDescription LongStream(uint16_t tsId) {
+    sim::StreamDescription d = SmallStream(tsId);
+    for (int k = 0; k < 12; ++k)
+        d.services.push_back({.serviceId = static_cast<uint16_t>(0x300 + k),
+                              .name = "Service " + std::to_string(k),
+                              .pmtPid = static_cast<uint16_t>(0x300 + k),
+                              .streams = {{3, static_cast<uint16_t>(0x400 + k)}}});
+    return d;
+}
+
 class OnlineReadTest : public CardDialogTest {
 protected:
     OnlineReadTest() { CardOnlineModeState = {-1, 0, 0}; }

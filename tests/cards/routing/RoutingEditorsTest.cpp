@@ -498,14 +498,7 @@ TEST_F(RoutingEditorsTest, TheMeasurementWaitsForAReadOfStreamInformation) {
         sim::Card& card = Routing(type);
         for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
         const auto counter = MeasuredInputs(card);
-        // A stream whose tables take several blocks.
-        sim::StreamDescription stream = SmallStream(0x11);
-        for (int k = 0; k < 12; ++k)
-            stream.services.push_back({.serviceId = static_cast<uint16_t>(0x300 + k),
-                                       .name = "Service " + std::to_string(k),
-                                       .pmtPid = static_cast<uint16_t>(0x300 + k),
-                                       .streams = {{3, static_cast<uint16_t>(0x400 + k)}}});
-        sim::DescribeInput(card, 1, stream);
+        sim::DescribeInput(card, 1, LongStream(0x11));
         CardEditor& e = Open(type);
         Karte_Router_Online& online = type == 248
                                           ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
