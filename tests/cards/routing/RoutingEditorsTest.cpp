@@ -72,6 +72,19 @@ protected:
         if (type == 248) return OpenRouter();
         return OpenDiveR();
     }
+    // The online page of the open editor, after a read of stream information and with the
+    // data-rate measurement of the shown output ticked and run once.
+    Karte_Router_Online& Measuring(uint8_t type, CardEditor& e) {
+        Karte_Router_Online& online = type == 248
+                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
+                                          : diveR_->OnlinePage();
+        EXPECT_TRUE(e.Sheet()->SetActivePage(online));
+        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs);
+        online.Tab(online.CurrentOutput()).Ctrl<CheckBox>(IDC_ORT_MEASUREMENT).UserClick();
+        host.RunFor(Karte_Router_Online::kTickMs + Karte_Router_Online::kMeasurementMs);
+        return online;
+    }
     std::vector<int> Commands() {
         std::vector<int> out;
         for (const Bytes& t : headEnd.Received()) out.push_back(t[4]);
@@ -456,16 +469,9 @@ TEST_F(RoutingEditorsTest, ReadAndProgramStopTheMeasurementFirst) {
         for (int k = 2; k < 4; ++k) Data().SetInputFlags(k, 0);
         const auto counter = MeasuredInputs(card);
         CardEditor& e = Open(c.type);
-        Karte_Router_Online& online = c.type == 248
-                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
-                                          : diveR_->OnlinePage();
-        ASSERT_TRUE(e.Sheet()->SetActivePage(online));
-        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
-        host.RunFor(Karte_Router_Online::kTickMs);
-        Karte_Router_Online_Routing& tab = online.Tab(online.CurrentOutput());
-        tab.Ctrl<CheckBox>(IDC_ORT_MEASUREMENT).UserClick();
-        host.RunFor(Karte_Router_Online::kTickMs + Karte_Router_Online::kMeasurementMs);
+        Karte_Router_Online& online = Measuring(c.type, e);
         ASSERT_TRUE(online.RatesAvailable());
+        Karte_Router_Online_Routing& tab = online.Tab(online.CurrentOutput());
         const std::vector<uint8_t> modes = card.configTables.onlineModes;
 
         auto countReads = [&] { return CountReadsOf(card.configTables); };
@@ -500,15 +506,7 @@ TEST_F(RoutingEditorsTest, TheMeasurementWaitsForAReadOfStreamInformation) {
         const auto counter = MeasuredInputs(card);
         sim::DescribeInput(card, 1, LongStream(0x11));
         CardEditor& e = Open(type);
-        Karte_Router_Online& online = type == 248
-                                          ? static_cast<Karte_Router_Online&>(router_->OnlinePage())
-                                          : diveR_->OnlinePage();
-        ASSERT_TRUE(e.Sheet()->SetActivePage(online));
-        online.Ctrl<PushButton>(IDC_OR_READ).UserClick();
-        host.RunFor(Karte_Router_Online::kTickMs);
-        Karte_Router_Online_Routing& tab = online.Tab(online.CurrentOutput());
-        tab.Ctrl<CheckBox>(IDC_ORT_MEASUREMENT).UserClick();
-        host.RunFor(Karte_Router_Online::kTickMs + Karte_Router_Online::kMeasurementMs);
+        Karte_Router_Online& online = Measuring(type, e);
         ASSERT_TRUE(online.RatesAvailable());
 
         card.configTables.requests.clear();
