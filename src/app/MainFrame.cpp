@@ -343,14 +343,20 @@ bool CMainFrame::OnClose() {
 }
 
 void CMainFrame::RunUpdateInstaller() {
-    // The project is closed (and saved when the person wants) before the installer starts;
-    // Cancel keeps the program and the project as they were.
-    if (!CloseProject()) return;
-    if (!RunProgram(installerPath_)) {
+    auto notFound = [this] {
         MessageBox(this,
                    "The installation program was not found!\n\nThe update process is "
                    "interrupted!",
                    "Information!", MB_OK);
+    };
+    // An update without an installer ends here, before the close routine asks to save and
+    // ends the bus-controller link or the modem line for nothing.
+    if (installerPath_.empty() || !PlainFileAt(installerPath_)) return notFound();
+    // The project is closed (and saved when the person wants) before the installer starts;
+    // Cancel keeps the program and the project as they were.
+    if (!CloseProject()) return;
+    if (!RunProgram(installerPath_)) {
+        notFound();
         // The project stays open; the close emptied its unit's program lists.
         ReshowUnit();
         return;

@@ -107,6 +107,8 @@ TEST_F(MainFrameTest, CancelAtSaveQuestionKeepsProgramAndProject) {
     EXPECT_TRUE(frame->HasHandle());
     host.Expect("Save current data?", IDCANCEL);
     EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    dir.Write("data/setup", "installer");
+    frame->SetInstallerPath(DataDir() + "/setup");
     host.Expect("Save current data?", IDCANCEL);
     frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
     host.Pump();
@@ -259,6 +261,28 @@ TEST_F(MainFrameTest, BusyBaseUnitWindowIsAskedAboutBeforeTheProjectIsClosed) {
 
 TEST_F(MainFrameTest, UpdateInstallerRunsAfterTheProjectIsClosed) {
     Start();
+    // An update without its installer says so before the close routine: nothing is asked,
+    // the link stays and the project stays modified.
+    for (const std::string& path : {std::string(), DataDir() + "/setup"}) {
+        SCOPED_TRACE(path);
+        frame->SetInstallerPath(path);
+        ProjectModified = 1;
+        bc.open = true;
+        host.Expect("The installation program was not found!", IDOK);
+        frame->PostMessage(WM_RUN_UPDATE_INSTALLER, 1);
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(1u, host.Prompts().size());
+        EXPECT_EQ(1, ProjectModified);
+        EXPECT_TRUE(bc.open);
+        EXPECT_TRUE(frame->HasHandle());
+        host.ClearPrompts();
+    }
+    ProjectModified = 0;
+    bc.open = false;
+
+    // An installer that does not start leaves the program running.
+    dir.Write("data/setup", "installer");
     frame->SetInstallerPath(DataDir() + "/setup");
     shellWorks = false;
     host.Expect("Information!", IDOK);
