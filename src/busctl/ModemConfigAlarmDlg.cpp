@@ -1,6 +1,7 @@
 #include "busctl/ModemConfigAlarmDlg.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <string>
 
 #include "project/ProjectTables.h"
@@ -52,10 +53,13 @@ void ModemConfigAlarmDlg::OnOK() {
         static_cast<uint8_t>((IsDlgButtonChecked(IDC_BCA_HARDWARE) ? 1 : 0) |
                              (IsDlgButtonChecked(IDC_BCA_INPUT) ? 2 : 0) |
                              (IsDlgButtonChecked(IDC_BCA_TEMPERATURE) ? 4 : 0));
-    // A field without a number keeps the limit the settings have.
+    // A field without a number keeps the limit the settings have. The whole number counts: a
+    // limit of 100 or more read from the bus controller is shown in full (the field's size
+    // only stops typing), and closing must not cut it to its first two digits.
     const std::string limit = GetDlgItemText(IDC_BCA_LIMIT);
     if (!limit.empty() && std::isdigit(static_cast<unsigned char>(limit[0])))
-        Bc().U8(BCS::kTemperatureLimit) = static_cast<uint8_t>(std::stoi(limit.substr(0, 2)));
+        Bc().U8(BCS::kTemperatureLimit) =
+            static_cast<uint8_t>(std::strtol(limit.c_str(), nullptr, 10));
     // The fields' sizes count the record's bytes, one a character: convert before cutting.
     for (int i = 0; i < 3; ++i) {
         Bc().SetText(NumberOffset(i), BCS::kPhoneNumberStep,

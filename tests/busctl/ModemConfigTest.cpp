@@ -449,6 +449,9 @@ TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
         {thirty, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "", "45", 45},
         {thirty + "b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "b", "", 50},
         {"short", "short", "", "7", 7},
+        // Limits of 100 and more come from the bus controller and are shown in full.
+        {"shown", "shown", "", "100", 100},
+        {"shown in full", "shown in full", "", "255", 255},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info);
