@@ -21,22 +21,20 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
     auto readByte = [&](uint8_t& b) { return line.Queued() > 0 && line.Read(&b, 1) == 1; };
 
     // Start bytes: anything before 0xAA is noise; 0xAA 0xAA keeps the second as the start.
-    // The hunt ends when the wait has passed since the write, and the first 0xAA gives the
-    // second start byte the wait once more: a line that keeps sending noise or 0xAA ends the
-    // wait all the same.
+    // The hunt ends when the wait has passed since the write, whatever keeps arriving, and
+    // the first 0xAA gives the second start byte the wait once more: a line that keeps
+    // sending noise or 0xAA ends the wait all the same.
     enum { kHunt, kAfterAA } phase = kHunt;
     for (;;) {
         if (phase == kHunt && spec.quitKeyAborts && IsKeyDown('Q')) return result::kNoAnswer;
         uint8_t b = 0;
-        const bool got = readByte(b);
-        if (!got || b != (phase == kHunt ? kAnswerStart0 : kAnswerStart1)) {
+        if (!readByte(b)) {
             if (expired(spec.waitMs)) return result::kNoAnswer;
-            if (!got) {
-                clock.Sleep(1);
-                continue;
-            }
+            clock.Sleep(1);
+            continue;
         }
         if (phase == kHunt) {
+            if (clock.TickCount() - written >= spec.waitMs) return result::kNoAnswer;
             if (b != kAnswerStart0) continue;
             answer[0] = b;
             phase = kAfterAA;
@@ -44,7 +42,9 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
         } else if (b == kAnswerStart1) {
             answer[1] = b;
             break;
-        } else if (b != kAnswerStart0) {
+        } else if (b == kAnswerStart0) {
+            if (expired(spec.waitMs)) return result::kNoAnswer;
+        } else {
             answer[0] = answer[1] = 0;
             phase = kHunt;
             start = written;

@@ -330,43 +330,56 @@ TEST_F(TransportTest, LineThatDeliversNothingEndsTheWait) {
     EXPECT_EQ(clock.TickCount() - start, 3000u + 2000u);
 }
 
-// A line that never stops talking, one byte a millisecond, and never says 0xAA 0x55: the
-// hunt for the answer still ends once the wait has passed since the write (plus the one
-// restart the first 0xAA gives), on the COM port's receiver and through the modem.
+// A line that never stops talking, one byte a millisecond (with or without a pause for the
+// reader between bytes), and never says 0xAA 0x55: the hunt for the answer still ends once
+// the wait has passed since the write (plus the one restart the first 0xAA gives), on the
+// COM port's receiver and through the modem.
 TEST_F(TransportTest, ALineThatKeepsTalkingEndsTheHunt) {
     class TalkingLine final : public SerialLine {
     public:
-        TalkingLine(Clock& clock, Bytes pattern) : clock_(clock), pattern_(std::move(pattern)) {}
+        TalkingLine(Clock& clock, Bytes pattern, bool gapless)
+            : clock_(clock), pattern_(std::move(pattern)), gapless_(gapless) {}
         bool SetBaudRate(int) override { return true; }
-        bool Write(const uint8_t*, size_t) override { return true; }
-        int Queued() override { return clock_.TickCount() != last_ ? 1 : 0; }
+        bool Write(const uint8_t*, size_t) override {
+            written_ = true;
+            return true;
+        }
+        // It starts talking once the telegram went out (what was queued before is taken off).
+        int Queued() override {
+            return written_ && (gapless_ || clock_.TickCount() != last_) ? 1 : 0;
+        }
         size_t Read(uint8_t* buffer, size_t max) override {
             if (max == 0 || Queued() == 0) return 0;
             last_ = clock_.TickCount();
             buffer[0] = pattern_[at_++ % pattern_.size()];
+            if (gapless_) clock_.Sleep(1);  // the byte took its time on the line
             return 1;
         }
 
     private:
         Clock& clock_;
         Bytes pattern_;
+        bool gapless_;
+        bool written_ = false;
         size_t at_ = 0;
         uint32_t last_ = ~0u;
     };
     uint8_t t[200] = {}, a[200] = {};
     StatusTelegram(t);
-    for (const Bytes& pattern : {Bytes{0x13}, Bytes{0xAA, 0x00}, Bytes{0xAA}}) {
-        SCOPED_TRACE(static_cast<int>(pattern.size()));
-        TalkingLine line(clock, pattern);
-        uint32_t start = clock.TickCount();
-        EXPECT_EQ(ReceiveLineAnswer(line, t, a, LineReceiveSpec{}), result::kNoAnswer);
-        EXPECT_LE(clock.TickCount() - start, 2u * 3000u);
-        TalkingLine modemLine(clock, pattern);
-        ModemPortHandle = &modemLine;
-        start = clock.TickCount();
-        EXPECT_EQ(ModemTransfer(a, t), result::kNoAnswer);
-        EXPECT_LE(clock.TickCount() - start, 2u * 5000u);
-        ModemPortHandle = nullptr;
+    for (const bool gapless : {false, true}) {
+        for (const Bytes& pattern : {Bytes{0x13}, Bytes{0xAA, 0x00}, Bytes{0xAA}}) {
+            SCOPED_TRACE(::testing::Message() << pattern.size() << (gapless ? " gapless" : ""));
+            TalkingLine line(clock, pattern, gapless);
+            uint32_t start = clock.TickCount();
+            EXPECT_EQ(ReceiveLineAnswer(line, t, a, LineReceiveSpec{}), result::kNoAnswer);
+            EXPECT_LE(clock.TickCount() - start, 2u * 3000u);
+            TalkingLine modemLine(clock, pattern, gapless);
+            ModemPortHandle = &modemLine;
+            start = clock.TickCount();
+            EXPECT_EQ(ModemTransfer(a, t), result::kNoAnswer);
+            EXPECT_LE(clock.TickCount() - start, 2u * 5000u);
+            ModemPortHandle = nullptr;
+        }
     }
 }
 
