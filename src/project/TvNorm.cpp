@@ -99,12 +99,15 @@ int ReadChannelTable() {
 
 int LoadTvNorm(int rereadNorm) {
     if (rereadNorm) ReadTvNorm();
-    if (std::strcmp(TvNormName, kDefaultTvNorm) == 0) {
+    const bool builtIn = std::strcmp(TvNormName, kDefaultTvNorm) == 0;
+    if (builtIn) {
         ChannelSpacing[0] = 70;
         ChannelSpacing[1] = 3000;
         ChannelSpacing[2] = 80;
     }
-    ReadChannelTable();
+    // The B/G plan is built in: without a channel file of its own it comes back, also after
+    // another norm's file had replaced the rows (they would be shown under its name).
+    if (!ReadChannelTable() && builtIn) LoadBuiltInChannelTable(Project().channels);
     return Project().channels.rowCount;
 }
 

@@ -200,6 +200,14 @@ TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
     EXPECT_EQ(0x8632, t.rows[1].Frequency(0));
     EXPECT_EQ("frei", t.rows[2].Name(0));
     EXPECT_EQ("", t.rows[3].Name(0));
+
+    // Back to the built-in norm, which has no file: its plan comes back with it.
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G#\r\n");
+    EXPECT_EQ(101, LoadTvNorm(1));
+    ChannelTable builtIn{};
+    LoadBuiltInChannelTable(builtIn);
+    EXPECT_EQ(0, std::memcmp(&builtIn, &t, sizeof builtIn));
+    EXPECT_EQ(70, ChannelSpacing[0]);
 }
 
 // The spacing values are cut to whole tenths; the frequencies are rounded.
