@@ -99,6 +99,29 @@ int NotFetched(int r) {
     return r;
 }
 
+// The index, the project, its databases and its further files, in this order.
+int SendExportedFiles(ProgressBar* progress, BcFileIndex& index, const std::string& name) {
+    const uint8_t out = bcfile::kModeToBusController;
+    if (progress) progress->SetPos(40);
+    if (int r = BcFileTransfer(BcFileIndex::kFileName, out, bcfile::kPlain, false); r != 0)
+        return r;
+    if (progress) progress->SetPos(50);
+    if (int r = BcFileTransfer(name, out, bcfile::kProject, false); r != 0) return r;
+    for (int i = 0; i < index.SatelliteCount(); ++i) {
+        Step(progress);
+        if (int r = BcFileTransfer(index.Satellite(i) + ".sat", out, bcfile::kDatabase, false);
+            r != 0)
+            return r;
+    }
+    for (int i = 0; i < index.FileCount(); ++i) {
+        Step(progress);
+        const std::string file = index.File(i);
+        if (int r = BcFileTransfer(file, out, ExportKind(file), false); r != 0) return r;
+    }
+    LastRequestTick = TheClock().TickCount();
+    return 0;
+}
+
 }  // namespace
 
 int ExportProjectToBc(ProgressBar* progress) {
@@ -126,26 +149,11 @@ int ExportProjectToBc(ProgressBar* progress) {
         return 1;
     }
     BcProjectIdCheckPending = 0;
-
-    const uint8_t out = bcfile::kModeToBusController;
-    if (progress) progress->SetPos(40);
-    if (int r = BcFileTransfer(BcFileIndex::kFileName, out, bcfile::kPlain, false); r != 0)
-        return r;
-    if (progress) progress->SetPos(50);
-    if (int r = BcFileTransfer(name, out, bcfile::kProject, false); r != 0) return r;
-    for (int i = 0; i < index.SatelliteCount(); ++i) {
-        Step(progress);
-        if (int r = BcFileTransfer(index.Satellite(i) + ".sat", out, bcfile::kDatabase, false);
-            r != 0)
-            return r;
-    }
-    for (int i = 0; i < index.FileCount(); ++i) {
-        Step(progress);
-        const std::string file = index.File(i);
-        if (int r = BcFileTransfer(file, out, ExportKind(file), false); r != 0) return r;
-    }
-    LastRequestTick = TheClock().TickCount();
-    return 0;
+    const int r = SendExportedFiles(progress, index, name);
+    // A transmit broken off leaves the bus controller's project as it was: the next login
+    // compares the two again.
+    if (r != 0) BcProjectIdCheckPending = 1;
+    return r;
 }
 
 int ImportProjectFromBc() {

@@ -238,6 +238,24 @@ TEST_F(ProjectExchangeTest, ExportStopsAtTheFirstFailureAndReturnsItUnchanged) {
     host.VerifyAllUsed();
 }
 
+// A transmit over a link already logged in that stops before the project reached the bus
+// controller leaves its other project there: the next login compares them again.
+TEST_F(ProjectExchangeTest, ATransmitBrokenOffLeavesTheIdentityCheckForTheNextLogin) {
+    ASSERT_EQ(WriteProjectFile(), 1);
+    bc.projectId = static_cast<uint32_t>(Settings().ProjectIdentity()) + 1;
+    ConfirmLoginDialog();
+    host.Expect("Continue anyway?", IDYES);
+    ASSERT_EQ(BcEnsureLogin(), 0);
+    fs::remove(ProjectPath);
+    host.Expect("File to be exported cannot be opened!", IDOK);
+    EXPECT_EQ(ExportProjectToBc(nullptr), 1);
+    BcCloseLink();
+    ConfirmLoginDialog();
+    host.Expect("Continue anyway?", IDYES);
+    EXPECT_EQ(BcEnsureLogin(), 0);
+    host.VerifyAllUsed();
+}
+
 TEST_F(ProjectExchangeTest, ExportMovesTheProgressBar) {
     TwoUnitsSharingSatellites();
     ASSERT_EQ(WriteProjectFile(), 1);
