@@ -60,6 +60,12 @@ public:
         std::vector<std::string> failed;
         for (auto it = kept_.rbegin(); it != kept_.rend(); ++it) {
             std::error_code ec;
+            // A file whose entry could not be unpacked was never touched (it may be
+            // read-only, which a save leaves alone).
+            std::vector<uint8_t> now;
+            if (it->before && ReadWholeFile(it->path, now, kMaxKeptFile) == kReadOk &&
+                now == *it->before)
+                continue;
             const bool ok = it->before ? WriteFileAtomically(it->path, *it->before)
                                        : fs::remove(it->path, ec) || !fs::exists(it->path, ec);
             if (!ok) failed.push_back(it->path);

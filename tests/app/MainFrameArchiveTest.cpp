@@ -283,6 +283,21 @@ TEST_F(MainFrameArchiveTest, AnArchiveWithoutProjectLeavesTheProjectAndTheFlags)
         EXPECT_FALSE(std::filesystem::exists(DataDir() + "/BC_Import/Satelliten/Hotbird.sat"));
     }
 
+    // An entry that could not be unpacked left a read-only file of the earlier import as it
+    // was: there is nothing to put back, and nothing is named.
+    const std::string astra = DataDir() + "/BC_Import/Satelliten/Astra.sat";
+    ::chmod(astra.c_str(), 0444);
+    dir.Write("in.zip",
+              BuildZip({{.name = "C:/Data/Satelliten/Astra.sat", .data = "x", .declaredCrc = 1}}));
+    host.ExpectFile(dir.File("in.zip"))
+        .Expect("could not be unpacked", IDOK)
+        .Expect("The project archive holds no project file!", IDOK);
+    ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
+    host.VerifyAllUsed();
+    EXPECT_EQ("old", dir.Read("data/BC_Import/Satelliten/Astra.sat"));
+    ::chmod(astra.c_str(), 0644);
+    host.ClearPrompts();
+
     // A file of the earlier import that cannot be put back is named.
     WritePcSetup(1);  // the close routine then has nothing of its own to write
     dir.Write("in.zip", BuildZip({{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"}}));
