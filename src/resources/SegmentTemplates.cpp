@@ -8,7 +8,7 @@ namespace koprana {
 
 namespace {
 
-constexpr int kLabelWidth = 22, kColumnWidth = 12;
+constexpr int kLabelWidth = 36, kColumnWidth = 12;
 
 DialogTemplate SegmentNames() {
     DialogTemplate t{IDD_SEGMENT_NAMES, "Input of the output segments", {}, 1};

@@ -42,7 +42,7 @@ void FillDemoUnit() {
     for (int f = 1; f < 8; ++f) Card(0, 3).U8(CardRecord::kFmPrograms + 4 * f) = 0x80;
     SetSegmentName(1, "Main building");
     SetSegmentName(2, "Hotel wing");
-    SetSegmentName(3, "Staff houses");
+    SetSegmentName(3, "Distribution Building North W1");  // a name at its full length
     const std::vector<int> lists[8] = {{1}, {1, 2}, {2}, {1, 2, 3}, {3}, {1}, {2, 3}, {}};
     for (int slot = 0; slot < 8; ++slot) SetCardSegments(0, slot, lists[slot]);
 }
