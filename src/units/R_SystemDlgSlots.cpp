@@ -197,7 +197,14 @@ int R_SystemDlg::SelectedCardTypeRow(int slot) const {
 }
 
 void R_SystemDlg::OnCardTypeChanged(int slot) {
+    const bool tableRow = SelectedCardTypeRow(slot) >= 0;
     ApplySlotCardType(slot);
+    // The entry of a type the slot held without offering it goes with that type: picked
+    // again, it would show the old type while the card keeps the new one.
+    const ComboBox& types = CardTypeCombo(slot);
+    bool ownEntry = false;
+    for (int i = 0; i < types.GetCount(); ++i) ownEntry |= types.GetItemData(i) == kOwnTypeEntry;
+    if (tableRow && ownEntry) SelectCardTypeEntry(slot, OfferedCardTypeNames(CurrentUnit));
     // The refill dropped the slot's earlier entries of missing names: counted afresh.
     SetMissingNameCount(ShownMissingNames());
     RefillOutputChannels(slot, OutputACombo(slot), OutputBCombo(slot));

@@ -222,6 +222,14 @@ TEST_F(BaseUnitWindowTest, RebuildNeverChangesATypeTheSlotDoesNotOffer) {
     EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Q");
     EXPECT_EQ(Card(CurrentUnit, 1).Type(), 250);
     EXPECT_EQ(window.CardTypeCombo(0).Text(), "Type 149");
+
+    // Once another type is chosen the slot no longer holds the old one: its entry goes.
+    const std::string old = window.CardTypeCombo(1).Text();
+    ChooseType(1, 120);
+    EXPECT_EQ(Card(CurrentUnit, 1).Type(), 120);
+    EXPECT_EQ(window.CardTypeCombo(1).FindStringExact(-1, old), CB_ERR);
+    EXPECT_EQ(window.CardTypeCombo(1).Text(),
+              Cp1252ToUtf8(Project().cardTypes.rows[CardTypeIndex(120, 0)].Name()));
 }
 
 TEST_F(BaseUnitWindowTest, ARebuildListsEachChoiceOnce) {
