@@ -34,7 +34,7 @@ int ReceiveLineAnswer(SerialLine& line, const uint8_t* telegram, uint8_t* answer
             continue;
         }
         if (phase == kHunt) {
-            if (clock.TickCount() - written >= spec.waitMs) return result::kNoAnswer;
+            if (expired(spec.waitMs)) return result::kNoAnswer;  // counted from the write
             if (b != kAnswerStart0) continue;
             answer[0] = b;
             phase = kAfterAA;
