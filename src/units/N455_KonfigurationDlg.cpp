@@ -63,6 +63,23 @@ int ListIndex(int value, int items) {
     return value >= 0 && value < items ? value : 0;
 }
 
+bool IsBandLetter(char letter) {
+    return letter == 'h' || letter == 'H' || letter == 'v' || letter == 'V';
+}
+
+// A record as the dialog shows it: a band letter it does not know shows as 'h', an empty
+// satellite name as "open". Opening and closing the dialog on such a record is no change.
+SplitterRecord AsShown(SplitterRecord record) {
+    for (int input = 0; input < 2; ++input) {
+        uint8_t* entry = record.InputEntry(input);
+        if (!IsBandLetter(static_cast<char>(entry[SatInputEntry::kBandLetter])))
+            entry[SatInputEntry::kBandLetter] = 'h';
+        if (GetText(entry + SatInputEntry::kName, SatInputEntry::kNameWidth).empty())
+            PutText(entry + SatInputEntry::kName, SatInputEntry::kNameWidth, kOpen);
+    }
+    return record;
+}
+
 }  // namespace
 
 N455_KonfigurationDlg::N455_KonfigurationDlg() : Dialog(kSplitterConfigTemplate) {
@@ -163,7 +180,7 @@ void N455_KonfigurationDlg::ShowSplitter() {
         satellite.SetCurSel(pick);
 
         char& letter = reinterpret_cast<char&>(entry[SatInputEntry::kBandLetter]);
-        if (letter != 'h' && letter != 'H' && letter != 'v' && letter != 'V') letter = 'h';
+        if (!IsBandLetter(letter)) letter = 'h';
         Ctrl<ComboBox>(ids.band).SetCurSel(BandIndexOf(letter));
 
         Ctrl<ComboBox>(ids.attenuator)
@@ -358,7 +375,7 @@ void N455_KonfigurationDlg::ReadSplitter() {
 
 void N455_KonfigurationDlg::MarkProjectIfChanged() {
     for (int i = 0; i < kUnitCount; ++i)
-        if (std::memcmp(opened_[i].Bytes(), Project().splitters[i].Bytes(),
+        if (std::memcmp(AsShown(opened_[i]).Bytes(), AsShown(Project().splitters[i]).Bytes(),
                         SplitterRecord::kSize)) {
             PostProjectModified();
             return;

@@ -36,6 +36,23 @@ TEST_F(MainFrameTest, TheSplitterCommandOpensTheSettingsAndAStoredChangeMarksThe
     EXPECT_EQ(ProjectModified, 1);
 }
 
+// Looking at the splitter settings of a project that never had a splitter (empty names, no
+// band letters, which the dialog shows as "open" and 'h') and cancelling is no change: closing
+// the project afterwards asks nothing.
+TEST_F(MainFrameTest, LookingAtTheSplitterSettingsDoesNotMarkTheProject) {
+    Start();
+    Settings().SplitterCount() = 0;
+    for (SplitterRecord& r : Project().splitters) r = SplitterRecord{};
+    ProjectModified = 0;
+    host.Expect("File Error!", IDOK);  // the data folder has no satellite databases
+    host.ExpectDialog(IDD_SPLITTER_CONFIG, [](Dialog& d) { d.Press(IDCANCEL); });
+    EXPECT_TRUE(frame->UserCommand(ID_SPLITTER_CONFIG));
+    host.Pump();
+    EXPECT_EQ(ProjectModified, 0);
+    EXPECT_EQ(frame->CloseProject(), 1);
+    host.VerifyAllUsed();
+}
+
 }  // namespace koprana
 
 namespace koprana {
