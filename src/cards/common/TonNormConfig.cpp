@@ -205,13 +205,17 @@ int TonNormConfig::Store() {
     for (int k = 0; k < 2; ++k) {
         const std::optional<double> mhz = ReadNumber(*carrierTexts[k]);
         carriers[k] = mhz.value_or(0.0);
-        if (transcoder) continue;
-        if (!mhz || *mhz < 0 || *mhz > kMaxCarrierMhz) {
+        // A transcoder output keeps any offset above 0 as typed; 0 would mark the output as
+        // never set, and the editor would replace its whole sound setting at the next opening.
+        const bool valid =
+            transcoder ? mhz && *mhz > 0 : mhz && *mhz >= 0 && *mhz <= kMaxCarrierMhz;
+        if (!valid) {
             char text[160];
-            std::snprintf(text, sizeof text,
-                          "The %d. Sound carrier frequency is invalid!\n\nValid range: "
-                          "%.7f... %.7f MHz",
-                          k + 1, 0.0, kMaxCarrierMhz);
+            int length = std::snprintf(text, sizeof text,
+                                       "The %d. Sound carrier frequency is invalid!", k + 1);
+            if (!transcoder)
+                std::snprintf(text + length, sizeof text - length,
+                              "\n\nValid range: %.7f... %.7f MHz", 0.0, kMaxCarrierMhz);
             MessageBox(this, text, "Information", MB_OK | MB_ICONEXCLAMATION);
             return 0;
         }

@@ -254,6 +254,37 @@ TEST_F(TonNormConfigTest, TranscoderOutputsEditTheirOwnRecord) {
               others);
 }
 
+// A transcoder carrier that is no number, or 0 and below, is refused: stored, it would send a
+// 0 MHz carrier and make the editor replace the output's sound setting at its next opening.
+TEST_F(TonNormConfigTest, ATranscoderCarrierThatIsNoOffsetIsRefused) {
+    for (const char* typed : {"", "x5,5", "0", "-5,5"}) {
+        SCOPED_TRACE(typed);
+        Place(198);
+        const QuadTcOutputRecord out = Output(1);
+        out.SetCarrierFrequency(0, 6.5);
+        out.SetCarrierFrequency(1, 6.552);
+        out.SetCarrierLevel(0, -125);
+        out.SetCarrierLevel(1, -280);
+        const Bytes before = RecordBytes(0, 1616);
+        const Bytes outputBefore(Data().Bytes() + CardDataArea::PartRecordOffset(0),
+                                 Data().Bytes() + CardDataArea::PartRecordOffset(4));
+        Run(
+            [&](TonNormConfig& d) {
+                Type(d, IDC_SOUND_CARRIER1, typed);
+                host.Expect("The 1. Sound carrier frequency is invalid!", IDOK);
+                d.Press(IDOK);
+                EXPECT_FALSE(d.IsEnded());
+                d.Press(IDCANCEL);
+            },
+            {}, 1);
+        EXPECT_EQ(out.CarrierFrequency(0), 6.5);
+        EXPECT_EQ(RecordBytes(0, 1616), before);
+        EXPECT_EQ(Bytes(Data().Bytes() + CardDataArea::PartRecordOffset(0),
+                        Data().Bytes() + CardDataArea::PartRecordOffset(4)),
+                  outputBefore);
+    }
+}
+
 TEST_F(TonNormConfigTest, RecordsComeBackUnchangedThroughTheDialog) {
     const Bytes blocks[] = {
         kDefaultBlock,
