@@ -18,10 +18,14 @@ void PassworteingabeDlg::DoDataExchange(DataExchange& dx) {
 
 bool PasswordMatches(const std::string& typed) {
     const std::string entered = Utf8ToCp1252(typed);
+    // A character the project's character set lacks would compare as '?', so that any
+    // such character, or a '?', passed for it.
+    const bool exact = Cp1252EqualsUtf8(entered, typed);
     const uint8_t* stored = Settings().bytes + ProjectSettings::kPassword;
     for (size_t i = 0; i < kPasswordChars && stored[i] != 0; ++i) {
         const int plain = stored[i] - kPasswordScramble - static_cast<int>(i);
-        if (i >= entered.size() || static_cast<uint8_t>(entered[i]) != (plain & 0xFF)) return false;
+        if (!exact || i >= entered.size() || static_cast<uint8_t>(entered[i]) != (plain & 0xFF))
+            return false;
     }
     return true;
 }
@@ -37,6 +41,7 @@ uint8_t Scrambled(const std::string& password, size_t i) {
 
 bool PasswordStorable(const std::string& typed) {
     const std::string password = Utf8ToCp1252(typed);
+    if (!Cp1252EqualsUtf8(password, typed)) return false;
     for (size_t i = 0; i < password.size() && i < kPasswordChars; ++i)
         if (Scrambled(password, i) == 0) return false;
     return true;

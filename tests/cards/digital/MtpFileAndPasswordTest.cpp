@@ -303,6 +303,30 @@ TEST_F(PasswordTest, APasswordCutByItsStoredFormIsRefused) {
     EXPECT_FALSE(PasswordMatches("\u00D1bcdz"));
 }
 
+// A character the project's character set lacks (Cyrillic, Greek) can not be stored: such a
+// password is refused, and an entry with one never passes for a stored password, where it
+// compared as '?'.
+TEST_F(PasswordTest, CharactersOutsideTheCharacterSetAreNoPassword) {
+    const char* prompt = "Enter a new password (max. 6 character):";
+    for (const char* entry : {"пароль", "abΩ"}) {
+        SCOPED_TRACE(entry);
+        Switch(entry, prompt, "This password can not be stored");
+        EXPECT_EQ(0, On());
+        EXPECT_FALSE(box);
+    }
+    StorePassword("a??");
+    EXPECT_TRUE(PasswordMatches("a??"));
+    EXPECT_FALSE(PasswordMatches("aбв"));
+    Settings().bytes[ProjectSettings::kPasswordSet] = 1;
+    host.ExpectDialog(IDD_PASSWORD_PROMPT, [](Dialog& p) {
+        p.Ctrl<Edit>(IDC_PASSWORD_PROMPT_EDIT).UserType("aбв");
+        p.Press(IDOK);
+    });
+    host.Expect("The input password is incorrect!", IDOK);
+    EXPECT_EQ(0, AskProjectPassword(nullptr));
+    host.VerifyAllUsed();
+}
+
 TEST_F(PasswordTest, AskedOncePerProjectAndAgainAfterNewAndOpen) {
     StorePassword("abc");
     Settings().bytes[ProjectSettings::kPasswordSet] = 1;
