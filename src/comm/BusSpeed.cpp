@@ -44,10 +44,14 @@ int SwitchBusSpeed(Window* window, int unit, int slot, int baudRate) {
     if (busController &&
         SwitchSpeed(window, unit, slot, bc::kAddress, BusControllerSpeedCode(baudRate)) != 0) {
         // The unit already runs at the new speed while the bus stays at the old one: ask it,
-        // quietly and once, to come back, so the bus keeps one speed.
+        // quietly and once, to come back, so the bus keeps one speed. It only hears a
+        // telegram sent at the speed it now listens at.
         const int32_t probe = ProbeMode, quiet = QuietDeviceStatus;
+        const int oldRate = BusBaudRate;
         ProbeMode = QuietDeviceStatus = 1;
-        SwitchSpeed(window, unit, slot, address, UnitSpeedCode(BusBaudRate));
+        BusBaudRate = baudRate;
+        SwitchSpeed(window, unit, slot, address, UnitSpeedCode(oldRate));
+        BusBaudRate = oldRate;
         ProbeMode = probe;
         QuietDeviceStatus = quiet;
         return 255;

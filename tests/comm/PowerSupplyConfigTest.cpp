@@ -195,10 +195,6 @@ TEST_F(PowerSupplyConfigTest, TheSettingsCommandsThreePayloads) {
     data[0] = 0x28;
     data[1] = 0x15;
     ASSERT_EQ(Request(0, 0xF1, 0, data), 0);
-    data[0] = 6;
-    data[1] = 0;
-    ASSERT_EQ(Request(0, 0xF1, 0, data), 0);
-    EXPECT_EQ(unit.speedCode, 6);
     std::memset(data, 0, sizeof data);
     ASSERT_EQ(Request(0, 0xF0, 0, data), 0);
     EXPECT_EQ(Bytes(data, data + 2), (Bytes{0xA8, 0x15}));
@@ -206,6 +202,12 @@ TEST_F(PowerSupplyConfigTest, TheSettingsCommandsThreePayloads) {
     ASSERT_EQ(Request(0, 0xF1, 0, data), 0);
     ASSERT_EQ(Request(0, 0xF0, 0, data), 0);
     EXPECT_EQ(Bytes(data, data + 2), (Bytes{0x28, 0x15}));
+    // Last, as the unit then listens at the new speed only.
+    data[0] = 6;
+    data[1] = 0;
+    ASSERT_EQ(Request(0, 0xF1, 0, data), 0);
+    EXPECT_EQ(unit.speedCode, 6);
+    EXPECT_EQ(unit.settings, (std::array<uint8_t, 2>{0x28, 0x15}));
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(TransportTest, PortStaysOpenUntilAnAnswerFails) {
 
 TEST_F(TransportTest, AnIdlePortIsClosedAfterTenTicks) {
     BusBaudRate = 115200;
+    headEnd.UnitAt(3)->speedCode = 6;  // the unit listens at the raised speed
     EXPECT_EQ(Request(0, 0xE8), 0);
     const int opened = opens;
     for (int tick = 0; tick < 10; ++tick) ComPortIdleTick();
@@ -64,6 +65,7 @@ TEST_F(TransportTest, AnIdlePortIsClosedAfterTenTicks) {
     EXPECT_EQ(BusBaudRate, 115200);
     ComPortIdleTick();
     EXPECT_EQ(BusBaudRate, 19200);
+    headEnd.UnitAt(3)->speedCode = 0;
     EXPECT_EQ(Request(0, 0xE8), 0);
     EXPECT_EQ(opens, opened + 1) << "closed by the eleventh tick";
 }

@@ -185,6 +185,18 @@ TEST_F(UnitServicesTest, SpeedSwitchFailureBringsTheUnitBack) {
     EXPECT_EQ(ProbeMode, 0);
     EXPECT_EQ(QuietDeviceStatus, 0);
 
+    // On the way down alike: the unit, now at 19200, is asked back up at 19200.
+    BusBaudRate = 115200;
+    unit.speedCode = 6;
+    headEnd.Inject(sim::Fault{});
+    headEnd.Inject(sim::Fault::Status(0x07));
+    host.Expect("Communication error! (0x07)", IDNO);
+    EXPECT_EQ(SetBusBaudRate(nullptr, 0, 1, 19200), 255);
+    EXPECT_EQ(BusBaudRate, 115200);
+    EXPECT_EQ(unit.speedCode, 6);
+    BusBaudRate = 19200;
+    unit.speedCode = 0;
+
     // A unit that refuses changes nothing and asks nothing back.
     headEnd.ClearReceived();
     headEnd.Inject(sim::Fault::Status(0x07));

@@ -222,7 +222,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::DeviceAnswer(uint8_t address,
                                                           const std::vector<uint8_t>& t) {
     const uint8_t command = t[4];
     std::optional<std::vector<uint8_t>> answer;
-    if (BaseUnit* unit = UnitAt(address)) answer = UnitAnswer(*unit, t);
+    if (BaseUnit* unit = UnitAt(address)) {
+        if (lineBaud_ != 0 && unit->ListeningBaud() != lineBaud_) return std::nullopt;
+        answer = UnitAnswer(*unit, t);
+    }
     if (answer) return answer;
     if (address == BusControllerDevice::kAddress && busController_) {
         if (auto a = busController_->Respond(t)) return Frame(address, command, a->status, a->data);

@@ -74,6 +74,8 @@ struct BaseUnit {
     bool twoSupplies = false;
     // The last bus-speed code (0xF1 whose byte 0 has neither bit 3 nor bit 6 set).
     std::optional<uint8_t> speedCode;
+    // The line speed the unit listens at since that code (it answers the switch at the old).
+    int ListeningBaud() const { return speedCode == 1 ? 57600 : speedCode == 6 ? 115200 : 19200; }
     // The 21 bytes of a SAT input as carried by telegram bytes 7..27: name field (whose last
     // byte is the band letter) and oscillator text.
     std::array<std::array<uint8_t, 21>, 16> satInputs{};
@@ -189,6 +191,9 @@ public:
 
     // Bytes from the program; one reply for each telegram completed by them.
     std::vector<Reply> Feed(const uint8_t* data, size_t size);
+    // The speed of the line the next bytes come on (0: any); a base unit listening at
+    // another speed does not hear them.
+    void SetLineBaud(int baud) { lineBaud_ = baud; }
     // The answer of the devices to one whole telegram, before any fault (none: no device
     // answers it).
     std::optional<std::vector<uint8_t>> Respond(const std::vector<uint8_t>& telegram);
@@ -228,6 +233,7 @@ private:
     std::vector<std::vector<uint8_t>> received_;
     std::vector<uint32_t> receivedTicks_;
     std::vector<uint8_t> partial_;  // telegram being received
+    int lineBaud_ = 0;
 };
 
 }  // namespace koprana::sim

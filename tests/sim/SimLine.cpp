@@ -14,7 +14,10 @@ bool SimSerialLine::SetBaudRate(int baud) {
 
 bool SimSerialLine::Write(const uint8_t* data, size_t length) {
     uint32_t now = TheClock().TickCount();
-    for (const HeadEnd::Reply& reply : headEnd_.Feed(data, length))
+    headEnd_.SetLineBaud(baud_);
+    const std::vector<HeadEnd::Reply> replies = headEnd_.Feed(data, length);
+    headEnd_.SetLineBaud(0);
+    for (const HeadEnd::Reply& reply : replies)
         for (uint8_t b : reply.bytes) incoming_.emplace_back(now + responseMs_ + reply.delayMs, b);
     return true;
 }
