@@ -315,7 +315,7 @@ const DialogTemplate kTwin4StreamTemplate{
          "Es liegen neue Serviceinformationen vor!",
          0,
          Style::kHidden,
-         {0, -1, 40}},
+         {0, -1, 56}},  // room for the bold text
         {IDC_T4I_STATUS_LINE, ControlKind::Static, "", 0, 0, {0, -1, 40}},
         {IDC_T4I_READ, ControlKind::Button, "&Read stream information", 0, 0, {0, kButtons}},
         {IDC_T4I_READ_FILTERS,
