@@ -7,6 +7,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
 #include "toolkit/Controls.h"
@@ -148,13 +149,16 @@ int CheckOutputSymbolRate(Window* parent, ComboBox& combo, int output) {
 
 int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const std::string& name) {
     const int sel = combo.GetCurSel();
-    std::string text = sel >= 0 ? combo.GetLBText(sel) : combo.Text();
+    const std::string text = WithoutOuterBlanks(sel >= 0 ? combo.GetLBText(sel) : combo.Text());
     std::string digits;
     for (char c : text)
         if (c != ',') digits += c;
     // The rate has at most five characters once its commas are gone; anything longer is
-    // not a rate of this list.
-    const bool fits = digits.size() <= 5;
+    // not a rate of this list. Only digits, and no leading zero: the first four characters
+    // are what the card gets, so the number checked must be the number they spell.
+    const bool fits = digits.size() <= 5 &&
+                      digits.find_first_not_of("0123456789") == std::string::npos &&
+                      (digits.empty() || digits[0] != '0');
     if (digits.size() < 4) digits.append(4 - digits.size(), '0');
 
     bool unnamed;

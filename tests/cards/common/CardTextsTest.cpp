@@ -177,6 +177,11 @@ TEST_F(CardTextsTest, OutputSymbolRateIsCheckedAndStoredPerOutputForm) {
         {151, 3, "6,875", true, 1, 0x6875, nullptr},
         // Longer than the five characters of a rate: refused, not cut to a valid one.
         {96, 0, "6,9000", true, 0, 0, "Error RF-Output A !"},
+        // Blanks typed around the rate are not part of it; a leading zero or sign would
+        // pass as 6900 but reach the card as 0690.
+        {96, 0, " 6,900 ", true, 1, 0x6900, nullptr},
+        {96, 0, "06,900", true, 0, 0, "Error RF-Output A !"},
+        {96, 0, "+6900", true, 0, 0, "Error RF-Output A !"},
         // An output without a name takes any text.
         {96, 0, "9,9", false, 1, 0x9900, nullptr},
     };
