@@ -69,13 +69,16 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
     items.clear();
     for (int row = first; row <= last; ++row) {
         const ChannelRow& r = table.rows[row];
-        const std::string_view name = r.NameView(which);
+        // A channel file may pad its fields with blanks; the entries spell a channel the
+        // way the output-channel texts do, without them, or a card's own channel would not
+        // be found in its list.
+        const std::string_view name = WithoutTrailingBlanks(r.NameView(which));
         if (name == "----") continue;
         ListItem& item = items.emplace_back();
         item.data = static_cast<uintptr_t>(row);
         std::string& entry = item.text;
         if (withFrequency) {
-            const std::string_view frequency = r.FrequencyTextView(which);
+            const std::string_view frequency = WithoutTrailingBlanks(r.FrequencyTextView(which));
             entry.reserve(name.size() + frequency.size() + 7);
             AppendCp1252AsUtf8(entry, name);
             entry += " / ";

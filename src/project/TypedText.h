@@ -21,6 +21,12 @@ inline void EraseLeadingBlanks(std::string& text) {
     text.erase(0, std::min(text.find_first_not_of(kTypedBlanks), text.size()));
 }
 
+// `text` without the blanks behind it.
+inline std::string_view WithoutTrailingBlanks(std::string_view text) {
+    const size_t last = text.find_last_not_of(kTypedBlanks);
+    return text.substr(0, last == std::string_view::npos ? 0 : last + 1);
+}
+
 // `text` without the blanks in front of and behind it.
 inline std::string WithoutOuterBlanks(std::string_view text) {
     const size_t first = text.find_first_not_of(kTypedBlanks);

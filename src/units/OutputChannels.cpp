@@ -5,6 +5,7 @@
 
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
 
@@ -17,11 +18,6 @@ constexpr uint8_t kAnalogMode = 0x20;
 constexpr size_t kType88SecondCode = 32, kType88SecondName = 67;
 constexpr size_t kType88FourthCode = 838, kType88FourthName = 873;
 const char* const kFree = "free";
-
-std::string TrimRight(std::string s) {
-    while (!s.empty() && s.back() == ' ') s.pop_back();
-    return s;
-}
 
 // The label of a row found by code, or "free".
 std::string RowLabel(uint16_t code, int which) {
@@ -131,7 +127,7 @@ std::string EntryChannel(std::string_view entry, size_t maxChars) {
     const size_t slash = entry.find('/');
     std::string text(entry.substr(0, std::min(slash, entry.size())));
     if (text.size() > maxChars) text.resize(maxChars);
-    return TrimRight(text);
+    return std::string(WithoutTrailingBlanks(text));
 }
 
 void OutputChannelText(int output, int unit, int slot, int secondName) {
@@ -199,7 +195,9 @@ std::string ChannelListText(int unit, int slot, int output) {
         const int row = RowOfName(label, which);
         if (row < 0) return {};
         text = ChannelRowName(row, which) + " / " +
-               TrimRight(Project().channels.rows[row].FrequencyText(which)) + " MHz";
+               std::string(
+                   WithoutTrailingBlanks(Project().channels.rows[row].FrequencyTextView(which))) +
+               " MHz";
     }
     if (text.size() > kListTextMax) text.resize(kListTextMax);
     return Cp1252ToUtf8(text);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "project/TableRecords.h"
+#include "project/TypedText.h"
 
 namespace koprana {
 
@@ -48,9 +49,7 @@ std::string ChannelRowName(int row, int which);
 // The same name as a view into the channel table, valid while the table is unchanged.
 std::string_view ChannelRowNameView(int row, int which);
 inline std::string_view ChannelRowNameView(const ChannelRow& row, int which) {
-    std::string_view name = row.NameView(which);
-    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
-    return name;
+    return WithoutTrailingBlanks(row.NameView(which));
 }
 // The first row whose first/second frequency equals the code word, or -1.
 int RowOfCode(uint16_t code, int which);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "project/OutputSegments.h"
 #include "units/OutputChannelFixture.h"
 
@@ -11,6 +13,26 @@ const char* const kCaption = "Error by the channel assignment!";
 const char* const kOneInUse = "One output channel of the plug-in card is already in use";
 
 }  // namespace
+
+// A channel file may pad its fields with a blank ("K 21 #474,0 #"). A card on such a row
+// keeps its channel when its lists are filled again, instead of taking the first free one.
+TEST_F(OutputChannelTest, BlankPaddedChannelFieldsKeepTheStoredChannel) {
+    for (const size_t field : {ChannelRow::kName2, ChannelRow::kFrequencyText2}) {
+        SCOPED_TRACE(field);
+        ChannelRow& r = Project().channels.rows[52];
+        std::memcpy(r.bytes + field, field == ChannelRow::kName2 ? "K 21 " : "474,0 ", 6);
+        CardRecord& card = Place(0, 1, 112);
+        card.SetLabel(0, "K 21");
+        card.SetOutputFrequency(0, r.Frequency(1));
+        A(1).ResetContent();
+        B(1).ResetContent();
+        window.RefillOutputChannels(1, A(1), B(1));
+        EXPECT_EQ("K 21", card.Label(0));
+        EXPECT_EQ(0x4740, card.OutputFrequency(0));
+        EXPECT_EQ("K 21 / 474,0 MHz", A(1).Text());
+        LoadBuiltInChannelTable(Project().channels);
+    }
+}
 
 TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
     struct Case {
