@@ -12,6 +12,7 @@
 #include "project/ProjectTables.h"
 #include "project/SettingsFileText.h"
 #include "project/SettingsFiles.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 
 namespace koprana {
@@ -83,7 +84,10 @@ int ReadChannelTable() {
                                       ChannelRow::kName2, ChannelRow::kFrequencyText2};
             std::string texts[4];
             for (int f = 0; f < 4; ++f) {
-                texts[f] = ReadFieldUntil(data, pos, ChannelRow::kTextWidth, "#\r");
+                // Fields padded with blanks name the same channel as without them: every
+                // list, label and export compares the names as the program writes them.
+                texts[f] =
+                    WithoutOuterBlanks(ReadFieldUntil(data, pos, ChannelRow::kTextWidth, "#\r"));
                 std::memcpy(row.bytes + fields[f], texts[f].data(), texts[f].size());
             }
             if (pos < end && data[static_cast<size_t>(pos)] == '\n') ++pos;

@@ -210,6 +210,26 @@ TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
     EXPECT_EQ(70, ChannelSpacing[0]);
 }
 
+// Fields padded with blanks are taken without them, so the names match the labels the
+// program writes ("K 21"), and a padded "----" row is still the row left out of the lists.
+TEST_F(SettingsFilesTest, BlankPaddedChannelFieldsAreTakenWithoutTheirBlanks) {
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm P#\r\n");
+    dir.Write("Norm P.TVN",
+              "[RF-Channels]\r\nK 21  #474,0 # K 21 #474,0\r\n----  #  0,0 #---- # 0,0 \r\n"
+              "frei#000,0#frei#000,0\r\n");
+    EXPECT_EQ(2, LoadTvNorm(1));
+    const ChannelTable& t = Project().channels;
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which);
+        EXPECT_EQ("K 21", t.rows[0].Name(which));
+        EXPECT_EQ("474,0", t.rows[0].FrequencyText(which));
+        EXPECT_EQ(0x4740, t.rows[0].Frequency(which));
+        EXPECT_EQ("----", t.rows[1].Name(which));
+        EXPECT_EQ("0,0", t.rows[1].FrequencyText(which));
+    }
+    LoadBuiltInChannelTable(Project().channels);
+}
+
 // The spacing values are cut to whole tenths; the frequencies are rounded.
 TEST_F(SettingsFilesTest, SpacingValuesAreCutToTenths) {
     std::memcpy(TvNormName, "Norm Y", 7);

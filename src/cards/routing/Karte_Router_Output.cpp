@@ -14,6 +14,7 @@
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/RoutingTables.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/Templates.h"
@@ -74,7 +75,7 @@ bool Karte_Router_Output::OnInitDialog() {
         FillChannelCombo(0, last, k, channels, 1, 0);
         rows_[static_cast<size_t>(k)].clear();
         for (int row = 0; row <= last; ++row)
-            if (Project().channels.rows[row].Name(1) != "----")
+            if (WithoutTrailingBlanks(Project().channels.rows[row].NameView(1)) != "----")
                 rows_[static_cast<size_t>(k)].push_back(row);
         FillModulationCombo(Ctrl<ComboBox>(Id(k, RO_MODULATION)));
         FillSymbolRateCombo(Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), 0);
