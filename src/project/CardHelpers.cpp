@@ -47,6 +47,7 @@ int NormaliseSoundCarrierText(std::string& text, int channel) {
     if (mhz < 5 || mhz > 9) return 0;
     // The number was read past blanks in front; the digits stored must not start with them.
     EraseLeadingBlanks(text);
+    EraseLeadingSignAndZeros(text);
     if (text.size() == 1) text += ',';
     if (text.size() < 5) text.append(5 - text.size(), '0');
     return 1;

@@ -34,4 +34,15 @@ inline std::string WithoutOuterBlanks(std::string_view text) {
     return std::string(text.substr(first, text.find_last_not_of(kTypedBlanks) - first + 1));
 }
 
+// Removes a '+' and the zeros in front of a number whose digits are packed as typed, so the
+// digits stored are the number read: "087,5" is 87,5, "+5,5" is 5,5.
+inline void EraseLeadingSignAndZeros(std::string& text) {
+    if (!text.empty() && text[0] == '+') text.erase(0, 1);
+    size_t zeros = 0;
+    while (zeros + 1 < text.size() && text[zeros] == '0' && text[zeros + 1] >= '0' &&
+           text[zeros + 1] <= '9')
+        ++zeros;
+    text.erase(0, zeros);
+}
+
 }  // namespace koprana

@@ -122,7 +122,9 @@ bool SatInputRow::Store(SatInputEntry& entry, const std::string& invalidText) co
     const ComboBox& oscillator = Combo(ids_.oscillator);
     const std::string name = satellite.GetCurSel() < 0 ? std::string(kOpen) : satellite.Text();
     // Blanks around the oscillator are no digits: kept, they would show the first item again.
-    const std::string frequency = WithoutOuterBlanks(Utf8ToCp1252(oscillator.Text()));
+    std::string frequency = WithoutOuterBlanks(Utf8ToCp1252(oscillator.Text()));
+    // The transponder lists read the stored digits; a sign in front would read as none.
+    EraseLeadingSignAndZeros(frequency);
     if (name != kOpen) {
         const long mhz = std::strtol(frequency.c_str(), nullptr, 10);
         if (mhz < 1000 || mhz > 13000) {

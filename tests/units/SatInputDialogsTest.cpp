@@ -6,6 +6,7 @@
 #include "comm/CommFixture.h"
 #include "resources/BaseUnitTemplate.h"
 #include "resources/SatInputTemplates.h"
+#include "satdb/TransponderLists.h"
 #include "toolkit/Controls.h"
 #include "toolkit/WinTypes.h"
 #include "units/DiseqcDlg.h"
@@ -493,6 +494,21 @@ TEST_F(SatInputDialogsTest, OpenedFromTheBaseUnitWindow) {
     host.Pump();
     EXPECT_GE(owner.count[WM_PROJECT_MODIFIED], 1);
     window.DestroyWindow();
+}
+
+// An oscillator typed with a sign passes the 1000-13000 MHz check as 5150 MHz; stored with
+// the sign, the transponder lists would read no oscillator (the band's default 9750 MHz) and
+// compute every IF frequency of the input from it.
+TEST_F(SatInputDialogsTest, OscillatorWithASignIsUsedAsChecked) {
+    AddUnit(0, 4, 1);
+    for (int i = 0; i < 16; ++i) SetEntry(i, "open", 'h', "9750");
+    RunM24([&](SAT_EingangM24Dlg& d) {
+        Combo(d, SatInputM24SatelliteId(4)).UserSelect(2);
+        Combo(d, SatInputM24OscillatorId(4)).UserType("+5150");
+        d.Press(IDOK);  // accepted: no message is expected
+    });
+    EXPECT_EQ("5150", Oscillator(4));
+    EXPECT_EQ(IfFrequencyText(3800, 'h', "5150"), IfFrequencyText(3800, 'h', Oscillator(4)));
 }
 
 }  // namespace

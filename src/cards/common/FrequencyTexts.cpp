@@ -100,6 +100,7 @@ uint8_t& FifthDigitByte(int selector) {
 void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
     // Blanks in front are no digits: " 474" is 474 MHz.
     EraseLeadingBlanks(text);
+    EraseLeadingSignAndZeros(text);
     std::string work;
     if (!fm) {
         if (text.size() > 5) text.resize(5);
@@ -203,8 +204,7 @@ int NormaliseSymbolRateText(std::string& text) {
     if (text.size() > 7) return 0;
     // A point is the decimal comma typed the other way, and a comma at the end stands for
     // whole MS/s: "5.5" is 05,50 and "5," is 05,00.
-    std::string work = text;
-    EraseLeadingBlanks(work);
+    std::string work = WithoutOuterBlanks(text);
     std::replace(work.begin(), work.end(), '.', ',');
     if (!work.empty() && work.back() == ',') work.pop_back();
     size_t digits = 0;

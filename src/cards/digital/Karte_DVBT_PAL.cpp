@@ -19,6 +19,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 #include "resources/DvbtPalTemplate.h"
 #include "toolkit/UiHost.h"
@@ -249,6 +250,7 @@ int Karte_DVBT_PAL::CollectRecord() {
     if (!Satellite()) {
         PutField(r.Bytes(), kTextWidth, Utf8ToCp1252(GetDlgItemText(IDC_DP_NAME_EDIT)));
         std::string text = GetDlgItemText(IDC_DP_INPUT_FREQUENCY);
+        EraseLeadingBlanks(text);
         std::replace(text.begin(), text.end(), ',', '.');
         const double value = ParseDecimal(text);
         if (value < 100 && text.find_first_of("0123456789") != std::string::npos) {

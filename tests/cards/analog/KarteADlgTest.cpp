@@ -502,5 +502,20 @@ TEST_F(KarteADlgTest, ProgramCardThroughAPseudoTerminal) {
     for (size_t i = 0; i < 12; ++i) EXPECT_EQ(Rec().U8(26 + i), card.config[i]) << "+" << 26 + i;
 }
 
+// a sound carrier typed with a leading zero or a sign passes the 5-9 MHz check as
+// 5 MHz, but its digits are packed as they stand: "05,5" reaches the card as 0,550 MHz.
+TEST_F(KarteADlgTest, SoundCarrierWithALeadingZeroIsStoredAsChecked) {
+    for (const char* typed : {"05,5", "+5,5"}) {
+        SCOPED_TRACE(typed);
+        Analog(64);
+        Karte_A_Dlg& d = Open();
+        Type(IDC_KA_CARRIER1, typed);
+        d.Press(IDOK);  // accepted: no message is expected
+        EXPECT_FALSE(d.HasHandle());
+        EXPECT_EQ(0x55, Rec().U8(31));
+        EXPECT_EQ(0x00, Rec().U8(30));
+    }
+}
+
 }  // namespace
 }  // namespace koprana

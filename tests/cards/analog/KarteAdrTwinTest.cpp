@@ -422,5 +422,22 @@ TEST_F(KarteAdrTwinTest, ProgramCardThroughAPseudoTerminal) {
     EXPECT_EQ(1u, Sent(0x03).size());
 }
 
+// an FM output frequency typed with a leading zero passes the 87,5-108 MHz check as
+// 87,5 MHz, but the digits stored are "0875": the card is programmed to another frequency.
+TEST_F(KarteAdrTwinTest, FmOutputFrequencyWithALeadingZeroIsStoredAsChecked) {
+    for (const char* typed : {"087,5", "+87,5", "095,3"}) {
+        SCOPED_TRACE(typed);
+        Twin(81);
+        Rec().SetText(21, 5, "FM");
+        Karte_ADR_Twin_Sheet& d = Open();
+        Type(0, IDC_AT_OUTPUT_FREQUENCY, typed);
+        d.Press(IDOK);  // accepted: no message is expected
+        EXPECT_FALSE(d.HasHandle());
+        const bool f953 = std::string(typed) == "095,3";
+        EXPECT_EQ(f953 ? 0x30 : 0x50, Rec().U8(36));
+        EXPECT_EQ(f953 ? 0x95 : 0x87, Rec().U8(37));
+    }
+}
+
 }  // namespace
 }  // namespace koprana

@@ -264,5 +264,18 @@ TEST_F(KarteQuadFmcTest, ProgramCardThroughAPseudoTerminal) {
     EXPECT_EQ(1u, Sent(0x03).size());
 }
 
+// an FM frequency typed with a leading zero passes the band check as 87,5 MHz, while
+// the code stored is 0875.
+TEST_F(KarteQuadFmcTest, FrequencyWithALeadingZeroIsStoredAsChecked) {
+    Fmc();
+    Karte_Quad_FMC_Sheet& d = Open();
+    d.Sheet()->SetActivePage(1);
+    Out().Ctrl<Edit>(kFmcOutputFrequency[0]).UserType("087,5");
+    d.Press(IDOK);  // accepted: no message is expected
+    ASSERT_FALSE(d.HasHandle());
+    EXPECT_EQ(0x8750, Rec().U16(288));
+    EXPECT_EQ(0x8750, Rec().U16(36)) << "output 1's copy";
+}
+
 }  // namespace
 }  // namespace koprana

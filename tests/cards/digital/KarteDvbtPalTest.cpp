@@ -580,5 +580,20 @@ TEST_F(KarteDvbtPalTest, ReadAndSearchOverARealTerminal) {
     EXPECT_EQ(Combo(IDC_DP_PROGRAMS).GetCount(), 3);
 }
 
+// the input frequency of the single DVB-T/C-to-PAL card read past a blank in front
+// (" 474" is 474 MHz, so not re-formatted) but packed with the blank as a 0: 47,4 MHz.
+TEST_F(KarteDvbtPalTest, InputFrequencyTypedWithABlankInFront) {
+    for (uint8_t type : {uint8_t{105}, uint8_t{106}}) {
+        SCOPED_TRACE(int{type});
+        Rec().Clear();
+        Place(type);
+        Open();
+        Type(IDC_DP_INPUT_FREQUENCY, " 474");
+        editor_->Press(IDOK);
+        EXPECT_EQ(0x47, Rec().U8(28));
+        EXPECT_EQ(0x40, Rec().U8(27));
+    }
+}
+
 }  // namespace
 }  // namespace koprana

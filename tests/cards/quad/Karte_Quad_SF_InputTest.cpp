@@ -450,5 +450,17 @@ TEST_F(SatInputPage, DiveTcShowsItsInputStatusMasked) {
     EXPECT_EQ(" (0x30) -> Hardware Error!", page.GetDlgItemText(IDC_QSI_STATUS + 2));
 }
 
+// a symbol rate of one digit typed with a blank behind it is read as 5 MS/s (its
+// whole part is 1-99), but its text "5 " becomes "5 ,00" and is stored as 50,00 MS/s.
+TEST_F(SatInputPage, SymbolRateWithABlankBehindIsStoredAsRead) {
+    SetType(149);
+    Data().SetInputFlags(0, 0x0001);  // input 1 switched on: its fields can be typed in
+    auto& page = Open<Karte_Quad_SF_Input>();
+    ASSERT_TRUE(page.GetDlgItem(IDC_QSI_SYMBOL_RATE)->IsWindowEnabled());
+    page.Ctrl<Edit>(IDC_QSI_SYMBOL_RATE).UserType("5 ");
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(0x0500, Rec().InputSymbolRate(0)) << "5,00 MS/s, not 50,00";
+}
+
 }  // namespace
 }  // namespace koprana
