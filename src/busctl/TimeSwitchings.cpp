@@ -6,6 +6,7 @@
 #include "project/ProjectTables.h"
 #include "project/TypedText.h"
 #include "project/ValueSets.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 
@@ -47,8 +48,10 @@ TimeCardLists BuildTimeCardLists() {
     const int units = std::clamp(p.settings.UnitCount(), 0, kUnitCount);
     const int rows = std::clamp(p.channels.rowCount, 0, ChannelTable::kMaxRows);
     for (int row = 0; row < rows; ++row) {
-        const std::string first = p.channels.rows[row].Name(0);
-        const std::string second = p.channels.rows[row].Name(1);
+        // Whether a card's output label names this row by its first or second name.
+        auto names = [row](const CardRecord& c, int ch, int which) {
+            return RowOfLabel(c.LabelView(ch), which, c.OutputFrequency(ch)) == row;
+        };
         std::vector<TimeCardEntry> shared;
         for (int u = 0; u < units; ++u) {
             const BaseUnitRecord& unit = p.units[u];
@@ -61,11 +64,9 @@ TimeCardLists BuildTimeCardLists() {
                                          static_cast<uint8_t>(u),
                                          static_cast<uint8_t>((s + 1) | (ch ? 0x80 : 0))};
                 };
-                const std::string labelA = c.Label(0);
+                const bool firstA = names(c, 0, 0);
                 if (Switchable(t)) {
-                    const bool matches = (t == 122 || t == 242)
-                                             ? labelA == second || labelA == first
-                                             : labelA == first;
+                    const bool matches = (t == 122 || t == 242) ? names(c, 0, 1) || firstA : firstA;
                     if (matches && !c.NameText(0).empty()) {
                         std::string name = c.NameText(0);
                         if (SecondNameFirst(t) && !SecondName(c, 0).empty())
@@ -73,15 +74,15 @@ TimeCardLists BuildTimeCardLists() {
                         shared.push_back(entry(name, 0));
                     }
                 }
-                if ((IsOneOf(t, {107, 108}) || ReceiverToPal(t)) && labelA == first)
+                if ((IsOneOf(t, {107, 108}) || ReceiverToPal(t)) && firstA)
                     Add(lists.references, entry(SecondName(c, 0), 0));
                 if (!TwoChannels(t)) continue;
-                const std::string labelB = c.Label(1), nameB = c.NameText(1);
-                if ((t == 122 || t == 242) && labelB == second) {
+                const std::string nameB = c.NameText(1);
+                if ((t == 122 || t == 242) && names(c, 1, 1)) {
                     if (!nameB.empty()) shared.push_back(entry(nameB, 1));
                     continue;
                 }
-                if (labelB != first) continue;
+                if (!names(c, 1, 0)) continue;
                 if (IsOneOf(t, {80, 85, 87})) {
                     TimeCardEntry ref = entry(nameB, 1);
                     ref.cardByte = static_cast<uint8_t>(s + 1);

@@ -9,6 +9,7 @@
 #include "project/ProjectTables.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 
@@ -74,6 +75,7 @@ std::string TextAt(const uint8_t* p, size_t width) {
 // A BCD word as its high and low byte.
 struct Bcd {
     uint8_t high, low;
+    uint16_t Word() const { return static_cast<uint16_t>(high << 8 | low); }
 };
 
 Bcd WordAt(const uint8_t* bytes, size_t lowOffset) {
@@ -191,7 +193,7 @@ void AppendFmsLines(std::string& file, int unitCount) {
         bool used = false;
         for (const auto& outputs : cards)
             for (const FmsOutput& o : outputs)
-                if (!o.off && o.label == name) {
+                if (!o.off && RowOfLabel(o.label, 0, o.frequency.Word()) == row) {
                     WriteFmsLine(name, file, o.frequency.high, o.frequency.low, o.letter);
                     used = true;
                 }

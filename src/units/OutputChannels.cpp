@@ -123,6 +123,23 @@ int RowOfName(std::string_view name, int which) {
     return -1;
 }
 
+int RowOfLabel(std::string_view label, int which, uint16_t code) {
+    const int exact = RowOfName(label, which);
+    constexpr size_t kLabelChars = CardRecord::kLabelWidth - 1;
+    if (exact >= 0 || label.size() != kLabelChars) return exact;
+    // A label keeps four characters of a longer channel name; of the rows that begin alike,
+    // the one on the output's frequency.
+    const int rows = ChannelRowCount();
+    int first = -1;
+    for (int row = 0; row < rows; ++row) {
+        const std::string_view name = ChannelRowNameView(row, which);
+        if (name.size() <= kLabelChars || name.substr(0, kLabelChars) != label) continue;
+        if (Project().channels.rows[row].Frequency(which) == code) return row;
+        if (first < 0) first = row;
+    }
+    return first;
+}
+
 std::string EntryChannel(std::string_view entry, size_t maxChars) {
     const size_t slash = entry.find('/');
     std::string text(entry.substr(0, std::min(slash, entry.size())));
@@ -192,7 +209,7 @@ std::string ChannelListText(int unit, int slot, int output) {
         text = "FM / " + FormatBcdFrequency(high, low, true) + " MHz";
     } else {
         const int which = UsesFirstNames(card, output) ? 0 : 1;
-        const int row = RowOfName(label, which);
+        const int row = RowOfLabel(label, which, code);
         if (row < 0) return {};
         text = ChannelRowName(row, which) + " / " +
                std::string(

@@ -128,6 +128,20 @@ TEST_F(TimeSwitchingTest, CardListsOfferOnlySharedRfChannels) {
     EXPECT_FALSE(dialog->GetDlgItem(IDC_BCT_TEST)->IsWindowVisible());
 }
 
+// A channel named with more characters than a label keeps: the cards labelled with its first
+// four still share it.
+TEST_F(TimeSwitchingTest, ChannelNamesLongerThanTheLabelAreShared) {
+    AddUnit(0, 5);
+    ChannelRow& row = Project().channels.rows[10];
+    row.SetText(ChannelRow::kName1, ChannelRow::kTextWidth, "SK 21");
+    SetCard(0, 0, 80, "SK 2", "Das Erste", "", "SK 2", "ZDF");
+    const TimeCardLists lists = BuildTimeCardLists();
+    LoadBuiltInChannelTable(Project().channels);
+    ASSERT_EQ(lists.switchable.size(), 2u);
+    EXPECT_EQ(lists.switchable[0].name, "Das Erste");
+    EXPECT_EQ(lists.switchable[1].name, "ZDF");
+}
+
 // The names come from the card records (Windows-1252); the lists show UTF-8.
 TEST_F(TimeSwitchingTest, CardNamesShowInUtf8) {
     AddUnit(0, 5);

@@ -116,6 +116,17 @@ TEST_F(ChannelListExportTest, FmsListsEachUseInUnitAndSlotOrderAndSkipsOutputsSw
     EXPECT_EQ(Fms(0), Fms(-3));
 }
 
+// A channel name longer than a label's four characters: the card labelled with its first
+// four is listed on that channel; of two such names, the card goes to the one on its code.
+TEST_F(ChannelListExportTest, FmsFindsCardsOnChannelNamesLongerThanTheLabel) {
+    SetRow(0, "SK 21", 0x47, 0x12);
+    SetRow(1, "SK 22", 0x47, 0x92);
+    Settings().SetUnitCount(1);
+    PlaceCard(0, 0, 64, "SK 2", 0x4792);
+    PlaceCard(0, 1, 64, "SK 2", 0x4712);
+    EXPECT_EQ("{\"S 2\", 471.25, A}\r\n{\"S 2\", 479.25, A}\r\n{\"S10\", 256.25, 0}", Fms(1));
+}
+
 TEST_F(ChannelListExportTest, FmsTypeLettersFollowTheCardTypeOnEachChannel) {
     Settings().SetUnitCount(1);
     struct Case {

@@ -288,4 +288,23 @@ TEST_F(OutputChannelTest, EveryEntryTakenIsReported) {
     EXPECT_EQ(-1, A(0).GetCurSel());
 }
 
+// A channel file may name channels with five or six characters, while a card's label keeps
+// four: the card still finds its channel (of two alike, the one on its frequency), so the
+// base-unit window neither loses the channel nor moves the card to a free one.
+TEST_F(OutputChannelTest, ChannelNamesLongerThanTheLabelAreFound) {
+    const int row = Row("K 21");
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    for (const auto& [code, text] :
+         {std::pair{0x4740, "SK 21 / 474,0 MHz"}, std::pair{0x4820, "SK 22 / 482,0 MHz"}}) {
+        SCOPED_TRACE(text);
+        CardRecord& card = Place(0, 0, 112);
+        card.SetOutputFrequency(0, static_cast<uint16_t>(code));
+        OutputChannelText(0, 0, 0, 1);
+        EXPECT_EQ("SK 2", card.Label(0));
+        EXPECT_EQ(text, ChannelListText(0, 0, 0));
+    }
+    LoadBuiltInChannelTable(Project().channels);
+}
+
 }  // namespace koprana
