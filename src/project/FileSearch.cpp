@@ -49,6 +49,17 @@ long FindKey(std::span<const uint8_t> data, long start, std::string_view key, in
     return behind;
 }
 
+long BehindKeyLine(std::span<const uint8_t> data, long start, std::string_view key) {
+    const long end = static_cast<long>(data.size());
+    if (key.empty() || start < 0 || start > end) return -1;
+    long pos = FindFrom(data, start, end, key);
+    if (pos < 0) return -1;
+    pos += static_cast<long>(key.size());
+    if (pos < end && data[static_cast<size_t>(pos)] == '\r') ++pos;
+    if (pos < end && data[static_cast<size_t>(pos)] == '\n') ++pos;
+    return pos;
+}
+
 long FindKeyAtLineStart(std::span<const uint8_t> data, long start, std::string_view key,
                         int skipLineEnd) {
     const long end = static_cast<long>(data.size());

@@ -27,6 +27,10 @@ long FindKey(std::span<const uint8_t> data, long start, std::string_view key, in
 long FindKeyAtLineStart(std::span<const uint8_t> data, long start, std::string_view key,
                         int skipLineEnd);
 
+// For files an installer may write by hand: the position behind the first `key` from
+// `start` and the line end after it, CR LF or a lone LF; -1 when the key does not occur.
+long BehindKeyLine(std::span<const uint8_t> data, long start, std::string_view key);
+
 // Reads one line of at most size - 1 characters and removes its line end (CR, LF).
 // Returns 0, or 2 at the end of the file.
 int ReadTextLine(char* buffer, int size, std::FILE* file);

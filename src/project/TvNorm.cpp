@@ -44,12 +44,12 @@ void SetTvNormName(const std::string& name) {
 
 int ReadTvNorm() {
     std::optional<std::vector<uint8_t>> file = ReadProgramDirFile(kTvNormFile);
-    long pos = file ? FindKey(*file, 0, "[TV_Norm]", 0, 1) : -1;
+    long pos = file ? BehindKeyLine(*file, 0, "[TV_Norm]") : -1;
     if (pos < 0) {
         SetTvNormName(kDefaultTvNorm);
         return 0;
     }
-    SetTvNormName(ReadFieldUntil(*file, pos, kNormNameChars, "#\r"));
+    SetTvNormName(WithoutOuterBlanks(ReadFieldUntil(*file, pos, kNormNameChars, "#\r\n")));
     return 1;
 }
 
@@ -66,19 +66,24 @@ int ReadChannelTable() {
     ChannelTable& table = Project().channels;
     for (ChannelRow& row : table.rows) row.Clear();
 
-    long pos = FindKey(data, 0, "[Channel-Spacing]", 0, 1);
+    long pos = BehindKeyLine(data, 0, "[Channel-Spacing]");
     if (pos >= 0) {
         const size_t widths[3] = {5, 6, 5};
         for (int i = 0; i < 3; ++i)
             ChannelSpacing[i] =
-                TenthsOfMhz(ReadFieldUntil(data, pos, widths[i], "#\r"), Tenths::kCut);
+                TenthsOfMhz(ReadFieldUntil(data, pos, widths[i], "#\r\n"), Tenths::kCut);
     }
 
     int lines = 0;
-    pos = FindKey(data, 0, "[RF-Channels]", 0, 1);
+    pos = BehindKeyLine(data, 0, "[RF-Channels]");
     if (pos >= 0) {
         const long end = static_cast<long>(data.size());
         while (pos < end && lines < ChannelTable::kMaxRows) {
+            // An empty line (one an editor leaves at the end) holds no channel.
+            if (data[static_cast<size_t>(pos)] == '\r' || data[static_cast<size_t>(pos)] == '\n') {
+                ++pos;
+                continue;
+            }
             ChannelRow& row = table.rows[lines];
             const size_t fields[4] = {ChannelRow::kName1, ChannelRow::kFrequencyText1,
                                       ChannelRow::kName2, ChannelRow::kFrequencyText2};
@@ -87,8 +92,12 @@ int ReadChannelTable() {
                 // Fields padded with blanks name the same channel as without them: every
                 // list, label and export compares the names as the program writes them.
                 texts[f] =
-                    WithoutOuterBlanks(ReadFieldUntil(data, pos, ChannelRow::kTextWidth, "#\r"));
+                    WithoutOuterBlanks(ReadFieldUntil(data, pos, ChannelRow::kTextWidth, "#\r\n"));
                 std::memcpy(row.bytes + fields[f], texts[f].data(), texts[f].size());
+                // A line with fewer fields leaves the others empty; the next line is a row
+                // of its own.
+                const uint8_t ender = data[static_cast<size_t>(pos) - 1];
+                if (ender == '\r' || ender == '\n') break;
             }
             if (pos < end && data[static_cast<size_t>(pos)] == '\n') ++pos;
             PutU16Be(row.bytes + ChannelRow::kFrequency1, NumberToBcd(TenthsOfMhz(texts[1])));

@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "project/ByteFields.h"
+#include "project/FileSearch.h"
 #include "project/Globals.h"
 #include "project/ProjectFile.h"
 #include "project/ProjectTables.h"
@@ -96,13 +97,9 @@ LcnFileRow ParseRow(std::string_view line, bool hex, const LcnRowRules& rules) {
 
 // Behind a key and the line end that follows it, whether CR LF or LF. -1: no key.
 long Behind(std::string_view bytes, size_t from, std::string_view key) {
-    if (from > bytes.size()) return -1;
-    const size_t at = bytes.find(key, from);
-    if (at == std::string_view::npos) return -1;
-    size_t p = at + key.size();
-    if (p < bytes.size() && bytes[p] == '\r') ++p;
-    if (p < bytes.size() && bytes[p] == '\n') ++p;
-    return static_cast<long>(p);
+    const std::span<const uint8_t> data(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                        bytes.size());
+    return BehindKeyLine(data, static_cast<long>(from), key);
 }
 
 void AppendLine(std::string& out, const char* format, ...) __attribute__((format(printf, 2, 3)));

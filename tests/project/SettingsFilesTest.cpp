@@ -230,6 +230,47 @@ TEST_F(SettingsFilesTest, BlankPaddedChannelFieldsAreTakenWithoutTheirBlanks) {
     LoadBuiltInChannelTable(Project().channels);
 }
 
+// A norm and channel file written by hand on this system has LF line ends, maybe an empty
+// line at the end, maybe a line with fewer fields: read as the same table as with CR LF.
+TEST_F(SettingsFilesTest, HandWrittenNormFilesReadAsTheirCrLfForm) {
+    const std::string crLf =
+        "[Channel-Spacing]\r\n8,0#300,0#8,5\r\n[RF-Channels]\r\n"
+        "E 2#48,25#E 2A#50,50\r\nE 3#55,25\r\nfrei#000,0#frei#000,0\r\n";
+    std::string lf;
+    for (char c : crLf)
+        if (c != '\r') lf += c;
+    struct Case {
+        const char* what;
+        std::string cfg, tvn;
+    } const cases[] = {
+        {"CR LF", "[TV_Norm]\r\nNorm L#\r\n", crLf},
+        {"LF, blanks around the name", "[TV_Norm]\n Norm L #\n", lf},
+        {"LF, no line end, empty lines", "[TV_Norm]\nNorm L", lf + "\n\n"},
+        {"CR LF, empty line", "[TV_Norm]\r\nNorm L\r\n", crLf + "\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.Write("NORM_TV.CFG", c.cfg);
+        dir.Write("Norm L.TVN", c.tvn);
+        EXPECT_EQ(2, LoadTvNorm(1));
+        EXPECT_STREQ("Norm L", TvNormName);
+        EXPECT_EQ(80, ChannelSpacing[0]);
+        EXPECT_EQ(3000, ChannelSpacing[1]);
+        EXPECT_EQ(85, ChannelSpacing[2]);
+        const ChannelTable& t = Project().channels;
+        EXPECT_EQ("E 2", t.rows[0].Name(0));
+        EXPECT_EQ("48,25", t.rows[0].FrequencyText(0));
+        EXPECT_EQ("E 2A", t.rows[0].Name(1));
+        EXPECT_EQ("50,50", t.rows[0].FrequencyText(1));
+        EXPECT_EQ("E 3", t.rows[1].Name(0));
+        EXPECT_EQ("55,25", t.rows[1].FrequencyText(0));
+        EXPECT_EQ("", t.rows[1].Name(1));
+        EXPECT_EQ("frei", t.rows[2].Name(0));
+        EXPECT_EQ("", t.rows[3].Name(0));
+    }
+    LoadBuiltInChannelTable(Project().channels);
+}
+
 // The spacing values are cut to whole tenths; the frequencies are rounded.
 TEST_F(SettingsFilesTest, SpacingValuesAreCutToTenths) {
     std::memcpy(TvNormName, "Norm Y", 7);
