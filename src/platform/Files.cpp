@@ -1,11 +1,11 @@
 #include "platform/Files.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LetterCase.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ std::optional<std::string> FindEntryIgnoringCase(const std::string& dir, const s
     if (d == nullptr) return std::nullopt;
     std::optional<std::string> found;
     while (dirent* e = ::readdir(d)) {
-        if (::strcasecmp(e->d_name, name.c_str()) == 0) {
+        if (CompareIgnoringCase(e->d_name, name) == 0) {
             found = JoinPath(dir, e->d_name);
             break;
         }
@@ -78,7 +78,7 @@ std::vector<std::string> ListDirectory(const std::string& dir, const std::string
     }
     ::closedir(d);
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        const int c = ::strcasecmp(a.c_str(), b.c_str());
+        const int c = CompareIgnoringCase(a, b);
         return c != 0 ? c < 0 : a < b;
     });
     return names;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "platform/LetterCase.h"
 #include "project/Windows1252.h"
 #include "satdb/SatDatabaseFile.h"
 #include "toolkit/UiHost.h"
@@ -17,13 +18,6 @@ namespace {
 
 constexpr size_t kSatelliteNameChars = 15;
 constexpr size_t kItemNameChars = 20;
-
-unsigned char Fold(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    // Windows-1252 capitals with accents.
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    return c;
-}
 
 bool EqualIgnoringCase(const std::string& a, const std::string& b) {
     return CompareNamesIgnoringCase(a, b) == 0;
@@ -45,8 +39,8 @@ std::optional<char> RefusedCharacter(const std::string& name, bool satellite) {
 int CompareNamesIgnoringCase(const std::string& a, const std::string& b) {
     const size_t n = std::min(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const unsigned char x = Fold(static_cast<unsigned char>(a[i]));
-        const unsigned char y = Fold(static_cast<unsigned char>(b[i]));
+        const unsigned char x = SmallLetterCp1252(static_cast<unsigned char>(a[i]));
+        const unsigned char y = SmallLetterCp1252(static_cast<unsigned char>(b[i]));
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "platform/LetterCase.h"
 #include "toolkit/Window.h"
 
 namespace koprana {
@@ -12,18 +13,11 @@ namespace koprana {
 namespace {
 
 int CompareNoCase(const std::string& a, const std::string& b) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    return CompareIgnoringCase(a, b);
 }
 
 bool StartsWithNoCase(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() &&
-           CompareNoCase(text.substr(0, prefix.size()), prefix) == 0;
+    return StartsWithIgnoringCase(text, prefix);
 }
 
 // The first `limit` characters of a UTF-8 text (characters, not bytes).

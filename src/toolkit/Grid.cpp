@@ -1,4 +1,5 @@
 #include "toolkit/Grid.h"
+#include "platform/LetterCase.h"
 
 #include <algorithm>
 #include <cctype>
@@ -168,17 +169,9 @@ bool Grid::RemoveItem(int index) {
 namespace {
 
 int CompareText(const std::string& a, const std::string& b, bool noCase) {
-    size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        int ca = static_cast<unsigned char>(a[i]);
-        int cb = static_cast<unsigned char>(b[i]);
-        if (noCase) {
-            ca = std::tolower(ca);
-            cb = std::tolower(cb);
-        }
-        if (ca != cb) return ca < cb ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    if (noCase) return CompareIgnoringCase(a, b);
+    const int c = a.compare(b);
+    return c < 0 ? -1 : (c > 0 ? 1 : 0);
 }
 
 bool IsNumber(const std::string& s, double& value) {

@@ -81,6 +81,19 @@ TEST_F(SatInputDialogsTest, DatabaseNamesOfTheFolderInAFixedOrder) {
     EXPECT_EQ(SatInputDatabaseNames(), (std::vector<std::string>{"Imported"}));
 }
 
+// A name stored in capitals finds its database also when the name has a letter beyond ASCII,
+// as "thor" finds "Thor": the input keeps its satellite.
+TEST_F(SatInputDialogsTest, CapitalNameWithUmlautFindsItsDatabase) {
+    AddUnit(0, 4, 1);
+    Touch("Satelliten", "T\xC3\xBCrksat.sat");  // "Türksat.sat" on the disk
+    SetEntry(0, "T\xDCRKSAT", 'h', "9750");     // "TÜRKSAT" in the project (Windows-1252)
+    RunM24([&](SAT_EingangM24Dlg& d) {
+        EXPECT_EQ(Combo(d, SatInputM24SatelliteId(0)).Text(), "T\xC3\xBCrksat");
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(Name(0), "T\xFCrksat") << "the input lost its satellite";
+}
+
 TEST_F(SatInputDialogsTest, RowsShowTheirEntries) {
     AddUnit(0, 4, 1);
     SetEntry(0, "Hotbird", 'V', "10600");
