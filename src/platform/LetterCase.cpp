@@ -44,29 +44,36 @@ char32_t NextCharacter(std::string_view text, size_t& at) {
     return c;
 }
 
+// The capitals beyond À-Þ and their small letters, as Windows-1252 bytes and as characters.
+struct OtherCapital {
+    unsigned char byte, smallByte;
+    char32_t capital, small;
+};
+constexpr OtherCapital kOtherCapitals[] = {
+    {0x8A, 0x9A, 0x160, 0x161},  // Š
+    {0x8C, 0x9C, 0x152, 0x153},  // Œ
+    {0x8E, 0x9E, 0x17D, 0x17E},  // Ž
+    {0x9F, 0xFF, 0x178, 0xFF},   // Ÿ
+};
+
+bool InFoldedRange(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7);
+}
+
 char32_t SmallLetter(char32_t c) {
-    if ((c >= 'A' && c <= 'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) return c + 32;
-    switch (c) {
-        case 0x160: return 0x161;  // Š
-        case 0x152: return 0x153;  // Œ
-        case 0x17D: return 0x17E;  // Ž
-        case 0x178: return 0xFF;   // Ÿ
-        default: return c;
-    }
+    if (InFoldedRange(c)) return c + 32;
+    for (const OtherCapital& o : kOtherCapitals)
+        if (o.capital == c) return o.small;
+    return c;
 }
 
 }  // namespace
 
 unsigned char SmallLetterCp1252(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c + 32);
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 32);
-    switch (c) {
-        case 0x8A: return 0x9A;  // Š
-        case 0x8C: return 0x9C;  // Œ
-        case 0x8E: return 0x9E;  // Ž
-        case 0x9F: return 0xFF;  // Ÿ
-        default: return c;
-    }
+    if (InFoldedRange(c)) return static_cast<unsigned char>(c + 32);
+    for (const OtherCapital& o : kOtherCapitals)
+        if (o.byte == c) return o.smallByte;
+    return c;
 }
 
 int CompareIgnoringCase(std::string_view a, std::string_view b) {
