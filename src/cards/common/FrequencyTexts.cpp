@@ -146,6 +146,7 @@ int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
 
 void StoreBcdFrequency(std::string& text, int selector) {
     EraseLeadingBlanks(text);  // " 950" is 950 MHz
+    EraseLeadingSignAndZeros(text);
     // The field holds whole MHz: a decimal part ("950,5") is not a fifth digit.
     size_t digits = 0;
     while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
@@ -205,6 +206,7 @@ int NormaliseSymbolRateText(std::string& text) {
     // A point is the decimal comma typed the other way, and a comma at the end stands for
     // whole MS/s: "5.5" is 05,50 and "5," is 05,00.
     std::string work = WithoutOuterBlanks(text);
+    EraseLeadingSignAndZeros(work);
     std::replace(work.begin(), work.end(), '.', ',');
     if (!work.empty() && work.back() == ',') work.pop_back();
     size_t digits = 0;

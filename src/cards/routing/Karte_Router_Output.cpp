@@ -90,8 +90,11 @@ void Karte_Router_Output::ShowRfOutput(int k) {
     CardRecord& r = Record();
     ComboBox& channels = Ctrl<ComboBox>(Id(k, RO_CHANNEL));
     const int free = channels.GetCount() - 1;
-    int sel = channels.FindStringExact(-1, Cp1252ToUtf8(r.Label(k)));
-    if (sel < 0 || sel > free) sel = free;
+    int sel = free;
+    const int row = RowOfLabel(r.LabelView(k), 1, r.OutputFrequency(k));
+    const std::vector<int>& rows = rows_[static_cast<size_t>(k)];
+    for (size_t e = 0; e < rows.size(); ++e)
+        if (rows[e] == row) sel = static_cast<int>(e);
     channels.SetCurSel(sel);
     // The frequency is typed exactly while "free " is chosen.
     GetDlgItem(Id(k, RO_FREQUENCY))->EnableWindow(sel == free);

@@ -7,6 +7,7 @@
 #include "cards/routing/Karte_Router_Output.h"
 #include "cards/routing/Karte_ServFilter_ASI_Output.h"
 #include "cards/routing/RoutingPageFixture.h"
+#include "project/BcdText.h"
 #include "project/RoutingTables.h"
 #include "resources/RoutingTemplates.h"
 #include "toolkit/WinTypes.h"
@@ -168,6 +169,28 @@ TEST_F(OutputPagesTest, ARefusedSymbolRateEndsTheStoreARefusedDataRateKeepsThePa
     EXPECT_TRUE(page.OnKillActive());
     EXPECT_EQ(Rec().OutputSymbolRate(0), 0x6900);
     EXPECT_EQ(Rate(2), 38500);
+}
+
+// A channel named longer than the four characters an output label keeps is found again when
+// the page is shown after it was chosen, instead of showing "free " with the frequency open.
+TEST_F(OutputPagesTest, AChannelNamedLongerThanItsLabelIsFoundAgain) {
+    SetType(248);
+    ChannelTable& table = Project().channels;
+    table.rows[4].SetText(ChannelRow::kName2, ChannelRow::kTextWidth, "SK 21");
+    table.rows[4].SetText(ChannelRow::kFrequencyText2, ChannelRow::kTextWidth, "306,0");
+    PutU16Be(table.rows[4].bytes + ChannelRow::kFrequency2, 0x3060);
+    Karte_Router_Output page;
+    Open(page);
+    ComboBox& channels = page.Ctrl<ComboBox>(OutputControlId(0, RO_CHANNEL));
+    const int entry = channels.FindStringExact(-1, "SK 21");
+    ASSERT_GE(entry, 0);
+    channels.UserSelect(entry);
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(Rec().OutputFrequency(0), 0x3060);
+    page.OnSetActive();
+    EXPECT_EQ(channels.GetCurSel(), entry) << "label " << Rec().Label(0);
+    EXPECT_FALSE(page.GetDlgItem(OutputControlId(0, RO_FREQUENCY))->IsWindowEnabled());
+    LoadBuiltInChannelTable(Project().channels);
 }
 
 TEST_F(OutputPagesTest, RouterRfOutputRoundTrip) {

@@ -63,6 +63,26 @@ TEST_F(TunerInputPageTest, RouterSatelliteFieldsRoundTrip) {
     }
 }
 
+// A symbol rate or SAT frequency typed with a zero or a sign in front reaches the card as the
+// number the page read: 027,5 and +27,5 are 27,50 MS/s, +950 is 950 MHz.
+TEST_F(TunerInputPageTest, ValuesWithAZeroOrSignInFrontAreStoredAsRead) {
+    for (const char* rate : {"027,5", "+27,5"}) {
+        SCOPED_TRACE(rate);
+        SetType(248);
+        Unit(0).UnitType() = 2;
+        Data().SetInputFlags(0, 0x0001);
+        Karte_Router_Page page;
+        Open(page);
+        page.Ctrl<Edit>(InputControlId(0, TI_SYMBOL_RATE)).SetWindowText(rate);
+        page.Ctrl<Edit>(InputControlId(0, TI_FREQUENCY)).SetWindowText("+950");
+        ASSERT_TRUE(page.OnKillActive());
+        EXPECT_EQ(Rec().InputSymbolRate(0), 0x2750);
+        EXPECT_EQ(Rec().InputFrequency(0), 0x0950);
+        page.OnSetActive();
+        EXPECT_EQ(page.GetDlgItemText(InputControlId(0, TI_SYMBOL_RATE)), "27,50");
+    }
+}
+
 TEST_F(TunerInputPageTest, FlagWordsFromTheBoxesAndTheSearchMode) {
     SetType(248);
     struct Case {
