@@ -15,6 +15,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/TypedText.h"
 #include "project/Windows1252.h"
 #include "resources/AdrTwinTemplates.h"
 #include "satdb/TransponderMatch.h"
@@ -286,6 +287,11 @@ int Karte_ADR_Twin_Sheet::CollectChannel(int ch) {
         std::string text = page.GetDlgItemText(k.id);
         std::replace(text.begin(), text.end(), '.', ',');
         if (check && NormaliseSoundCarrierText(text, -1) == 0) return refuse(k.refused, c.caption);
+        // Unchecked texts keep their decimals where the checked ones have them: "7,38" is 7,380.
+        if (!check && text.find(',') != std::string::npos) {
+            EraseLeadingSignAndZeros(text);
+            if (text.size() < 5) text.append(5 - text.size(), '0');
+        }
         text.erase(std::remove(text.begin(), text.end(), ','), text.end());
         uint8_t pair[2];
         PackCodeNibbles(text, pair);

@@ -48,7 +48,7 @@ int Karte_Velio_Sheet::FillServiceList(int p, ComboBox& list) {
         if (m_Services[k].name.empty()) continue;
         list.SetItemData(list.AddString(ItemText(m_Services[k])), k);
     }
-    list.SetCurSel(0);
+    list.SetCurSel(-1);
     int missing = 0;
     if (!Record().TextEmpty(velio::ServiceName(p))) {
         const int k = FindStoredService(p);

@@ -328,7 +328,10 @@ void Karte_Velio_Sheet::ShowServiceInList(int p, ComboBox& list) {
     CardRecord& rec = Record();
     if (p == 0) rec.U8(CardRecord::kFmPrograms) = rec.U8(34);
     if (p == 1) rec.U8(CardRecord::kFmPrograms + 4) = rec.U8(840);
-    if (rec.TextEmpty(ServiceName(p))) return;
+    if (rec.TextEmpty(ServiceName(p))) {
+        list.SetCurSel(-1);
+        return;
+    }
     const int k = FindStoredService(p);
     if (k >= 0) {
         for (int i = 0; i < list.GetCount(); ++i)

@@ -209,11 +209,16 @@ TEST_F(KarteAdrTwinTest, SoundCarriersAreCheckedOnlyOnActiveAnalogChannels) {
         bool accepted;
         uint8_t high, low;
     } const cases[] = {
-        {0x00, true, "5,5", true, 0x55, 0x00}, {0x00, true, "6.65", true, 0x66, 0x50},
+        {0x00, true, "5,5", true, 0x55, 0x00},
+        {0x00, true, "6.65", true, 0x66, 0x50},
         {0x08, true, "4,5", false, 0, 0},       // LNC powering does not switch the check off
         {0x02, true, "10,700", false, 0, 0},    // nor an input index; 10 MHz does not fit
         {0x00, false, "12", true, 0x12, 0x00},  // switched off: taken as it is
         {0x40, true, "3,2", true, 0x32, 0x00},  // ADR: taken as it is
+        // ...but with its decimals where they stand: 7,38 is 7,380 MHz, as on an analog
+        // channel, not 0,738.
+        {0x40, true, "7,38", true, 0x73, 0x80},
+        {0x00, false, "07,38", true, 0x73, 0x80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -274,6 +274,46 @@ TEST_F(KarteVelioSearchTest, FailedAssignmentLeavesRecordAndListAndNoChangeIsLos
     EXPECT_EQ(0x6A01, Rec().U16(622 + 6));
 }
 
+// A program without a service shows none: after a search it does not take the first
+// service's name on Close (the card was never given it), nor after a Read that reports no
+// service does Close put back the name shown before.
+TEST_F(KarteVelioSearchTest, AProgramWithoutServiceTakesNoName) {
+    Unit(0).UnitType() = 2;
+    sim::Card& card = Fm(221, 0x29);
+    Rec().U8(28) = 0x11;
+    Rec().U8(834) = 0x12;
+    card.subCommands.fmSearch.services[0] = {{"NDR 2", 2, 0x6A01}, {"WDR 4", 2, 0x6A03}};
+    card.subCommands.fmSearch.services[1] = {{"SWR 1", 2, 0x7001}};
+    card.subCommands.fmSearch.streamIds = {0x0401, 0x0402};
+    Rec().SetProgramName(0, 0, "NDR 2");
+    Rec().SetU16(622, 0x6A01);
+    Rec().U8(34) = 0x01;
+    for (int p = 1; p < 8; ++p) Rec().SetProgramName(0, p, "");
+    Karte_Velio_Sheet& d = Open();
+    ProgramPage().Press(IDC_VO_SEARCH);
+    host.RunFor(100);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ("<none>", Selected(ProgramPage(), kVelioProgramRows[2].services));
+    d.Press(IDOK);
+    EXPECT_EQ("", Rec().ProgramName(0, 2));
+    EXPECT_EQ(0, Rec().U16(626));
+}
+
+TEST_F(KarteVelioSearchTest, AReadWithoutServiceLeavesTheProgramWithoutName) {
+    Unit(0).UnitType() = 2;
+    sim::Card& card = Fm(221, 0x18);
+    Rec().SetU16(626, 0x1111);
+    card.subCommands.blocks[{0x04, 3}] = {3, 0, 0, 0, 0, 0, 0};
+    Karte_Velio_Sheet& d = Open();
+    EXPECT_EQ("[A] Radio 3", Selected(ProgramPage(), kVelioProgramRows[2].services));
+    d.Press(IDC_VS_READ);
+    EXPECT_EQ("", Rec().ProgramName(0, 2));  // the card has no service for program 3
+    EXPECT_EQ(0, Rec().U16(626));
+    EXPECT_EQ("<none>", Selected(ProgramPage(), kVelioProgramRows[2].services));
+    d.Press(IDOK);
+    EXPECT_EQ("", Rec().ProgramName(0, 2));
+}
+
 TEST_F(KarteVelioSearchTest, SearchThroughAPseudoTerminal) {
     ASSERT_TRUE(UsePseudoTerminal());
     Searchable(221, 0x29);
