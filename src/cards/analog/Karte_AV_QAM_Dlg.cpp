@@ -286,6 +286,8 @@ void Karte_AV_QAM_Dlg::ShowRecord() {
 
     // 11. The card status.
     ShowStatus();
+    // A Read may have found the output on no channel: its frequency can be typed then.
+    if (Record().Label(0) == "free") GetDlgItem(IDC_AV_OUTPUT_FREQUENCY)->EnableWindow(true);
 }
 
 int Karte_AV_QAM_Dlg::CollectIdentifiers() {
@@ -353,7 +355,8 @@ int Karte_AV_QAM_Dlg::CollectRecord() {
     std::string output = GetDlgItemText(IDC_AV_OUTPUT_FREQUENCY);
     FormatFrequencyText(output, rec.Bytes() + 37, 0);
     OutputChannelText(0, CurrentUnit, CurrentCard, 1);
-    rec.U8(29) &= 0x08;
+    // The card wants bit 6 always; set here already, a refused symbol rate below keeps it.
+    rec.U8(29) = static_cast<uint8_t>((rec.U8(29) & 0x08) | 0x40);
     if (IsDlgButtonChecked(IDC_AV_ACTIVE) != BST_CHECKED) rec.U8(29) |= 0x10;
 
     // 6.-7. The RF parameters of the type.
@@ -371,9 +374,6 @@ int Karte_AV_QAM_Dlg::CollectRecord() {
         rec.U8(45) = static_cast<uint8_t>((guard < 0 ? old45 & 0x70 : 16 * (3 - guard)) |
                                           (fec < 0 ? old45 & 0x07 : fec));
     }
-
-    // 8. The card wants bit 6 always.
-    rec.U8(29) |= 0x40;
 
     // 9.-10. The ASI output.
     if (CollectAsiRate() == 0) return 0;

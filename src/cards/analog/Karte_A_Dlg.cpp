@@ -228,6 +228,8 @@ void Karte_A_Dlg::ShowRecord() {
 
     // 10. The card status.
     ShowStatus();
+    // A Read may have found the output on no channel: its frequency can be typed then.
+    if (rec.Label(0) == "free") GetDlgItem(IDC_KA_OUTPUT_FREQUENCY)->EnableWindow(true);
 }
 
 void Karte_A_Dlg::ShowStatus() {
@@ -236,6 +238,9 @@ void Karte_A_Dlg::ShowStatus() {
 
 int Karte_A_Dlg::CollectRecord() {
     CardRecord& rec = Record();
+    // The flags are rebuilt before the carriers are checked: a refused carrier puts the
+    // record back as it was, or the output switch and video input bits would be lost.
+    const CardRecord before = rec;
     const int t = Type();
     const uint8_t sub = rec.SubCode();
     auto sel = [this](int id) { return Ctrl<ComboBox>(id).GetCurSel(); };
@@ -260,11 +265,12 @@ int Karte_A_Dlg::CollectRecord() {
         std::string sat = GetDlgItemText(IDC_KA_SAT_FREQUENCY);
         StoreBcdFrequency(sat, 0);
         if (StoreSoundCarrierText(this, GetDlgItemText(IDC_KA_CARRIER1), rec.Bytes() + 31,
-                                  cardtext::kCarrier1Invalid, cardtext::kWrongInput) == 0)
+                                  cardtext::kCarrier1Invalid, cardtext::kWrongInput) == 0 ||
+            StoreSoundCarrierText(this, GetDlgItemText(IDC_KA_CARRIER2), rec.Bytes() + 33,
+                                  cardtext::kCarrier2Invalid, cardtext::kWrongInput) == 0) {
+            rec = before;
             return 0;
-        if (StoreSoundCarrierText(this, GetDlgItemText(IDC_KA_CARRIER2), rec.Bytes() + 33,
-                                  cardtext::kCarrier2Invalid, cardtext::kWrongInput) == 0)
-            return 0;
+        }
         if (sel(IDC_KA_VIDEO_INPUT) == 1) rec.U8(29) |= 0x40;
         // A list without a choice keeps its part of the byte.
         const uint8_t old = rec.U8(34);

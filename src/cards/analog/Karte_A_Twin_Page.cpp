@@ -258,7 +258,12 @@ void Karte_A_Twin_Page::ShowOutput() {
     bool freeOutput = label == kFree;
     if (list) {
         ComboBox& channels = OutputList();
-        channels.SetCurSel(channels.FindStringExact(-1, Cp1252ToUtf8(label)));
+        // A label keeps four characters of a longer channel name; the list holds every row in
+        // order, so the row found by the label is the entry.
+        const uint16_t code =
+            static_cast<uint16_t>(rec.U8(f.outputHi) << 8 | rec.U8(f.outputHi - 1));
+        const int row = label == kFree ? -1 : RowOfLabel(label, 0, code);
+        channels.SetCurSel(row >= 0 ? row : channels.FindStringExact(-1, Cp1252ToUtf8(label)));
         freeOutput = channels.GetCurSel() == channels.GetCount() - 1;
     }
     // Page B of type 88 opens its frequency by the label of 2A, as the card family always did.
