@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "project/ProjectTables.h"
 #include "project/Windows1252.h"
 #include "resources/BusControllerTemplates.h"
+#include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 
 namespace koprana {
@@ -21,6 +23,19 @@ BusControllerSettings& Bc() {
 }
 size_t NumberOffset(int i) {
     return BCS::kPhoneNumbers + BCS::kPhoneNumberStep * static_cast<size_t>(i);
+}
+
+// A call number as the bus controller dials it: digits and '+'. Blanks and the dashes and
+// slashes that group a number are left out; nullopt when another character remains, which
+// would end the number on the wire.
+std::optional<std::string> DialNumber(const std::string& typed) {
+    std::string number;
+    for (char c : typed) {
+        if (c == ' ' || c == '-' || c == '/') continue;
+        if (!std::isdigit(static_cast<unsigned char>(c)) && c != '+') return std::nullopt;
+        number += c;
+    }
+    return number.substr(0, 20);
 }
 
 }  // namespace
@@ -49,6 +64,19 @@ bool ModemConfigAlarmDlg::OnInitDialog() {
 }
 
 void ModemConfigAlarmDlg::OnOK() {
+    // Every number is checked before anything is stored.
+    std::optional<std::string> numbers[4];
+    const int numberIds[4] = {IDC_BCA_NUMBER, IDC_BCA_NUMBER + 1, IDC_BCA_NUMBER + 2,
+                              IDC_BCA_EMAIL_SERVICE};
+    for (int i = 0; i < 4; ++i) {
+        numbers[i] = DialNumber(GetDlgItemText(numberIds[i]));
+        if (!numbers[i]) {
+            MessageBox(this, "A call number may only hold digits and '+'!", "Information",
+                       MB_OK | MB_ICONEXCLAMATION);
+            GotoDlgCtrl(numberIds[i]);
+            return;
+        }
+    }
     Bc().U8(BCS::kAlarmCauses) =
         static_cast<uint8_t>((IsDlgButtonChecked(IDC_BCA_HARDWARE) ? 1 : 0) |
                              (IsDlgButtonChecked(IDC_BCA_INPUT) ? 2 : 0) |
@@ -62,13 +90,11 @@ void ModemConfigAlarmDlg::OnOK() {
             static_cast<uint8_t>(std::strtol(limit.c_str(), nullptr, 10));
     // The fields' sizes count the record's bytes, one a character: convert before cutting.
     for (int i = 0; i < 3; ++i) {
-        Bc().SetText(NumberOffset(i), BCS::kPhoneNumberStep,
-                     Utf8ToCp1252(GetDlgItemText(IDC_BCA_NUMBER + i)).substr(0, 20));
+        Bc().SetText(NumberOffset(i), BCS::kPhoneNumberStep, *numbers[i]);
         Bc().SetText(BCS::EmailAddressOffset(i), BCS::kEmailAddressSize,
                      Utf8ToCp1252(GetDlgItemText(IDC_BCA_EMAIL + i)).substr(0, 32));
     }
-    Bc().SetText(BCS::kEmailService, BCS::kPhoneNumberStep,
-                 Utf8ToCp1252(GetDlgItemText(IDC_BCA_EMAIL_SERVICE)).substr(0, 20));
+    Bc().SetText(BCS::kEmailService, BCS::kPhoneNumberStep, *numbers[3]);
     const std::string info = Utf8ToCp1252(GetDlgItemText(IDC_BCA_INFO)).substr(0, 2 * kInfoPart);
     Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, info.substr(0, kInfoPart));
     Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize,

@@ -482,6 +482,30 @@ TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
     }
 }
 
+// Call numbers go to the bus controller as digits and '+': typed in groups they are stored
+// without the blanks, dashes and slashes, so the whole number is dialled; another character
+// would end the number on the wire and is refused before anything is stored.
+TEST_F(ModemConfigTest, CallNumbersAreStoredAsTheyAreDialled) {
+    Bc().SetText(BCS::kPhoneNumbers, 21, "0171");
+    host.ExpectDialog(IDD_BC_ALARM, [&](Dialog& d) {
+        d.SetDlgItemText(IDC_BCA_NUMBER, "+49 171 2345678");
+        d.SetDlgItemText(IDC_BCA_NUMBER + 2, "(0171) 2345678");
+        host.Expect("A call number may only hold digits and '+'!", IDOK);
+        d.Press(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers, 21), "0171");
+        d.SetDlgItemText(IDC_BCA_NUMBER + 2, "0171/234-56 78");
+        d.SetDlgItemText(IDC_BCA_EMAIL_SERVICE, "0800 1234");
+        d.Press(IDOK);
+    });
+    ModemConfigAlarmDlg alarm;
+    alarm.DoModal();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers, 21), "+491712345678");
+    EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers + 2 * BCS::kPhoneNumberStep, 21), "01712345678");
+    EXPECT_EQ(Bc().Text(BCS::kEmailService, 21), "08001234");
+}
+
 // The record keeps the alarm texts in Windows-1252 and the controls hold UTF-8: what is
 // shown is the record's text, what is typed goes in as one byte a character, and the info
 // text splits after 30 characters, not after 30 bytes of UTF-8.
