@@ -203,9 +203,20 @@ int KopfstellenstatusDlg::PollSplitter(int row) {
 int KopfstellenstatusDlg::PollSlotsOneByOne(int unit, int slots) {
     const uint8_t address = Settings().UnitBusAddress(unit);
     CardStatusArea& st = Project().cardStatus[unit];
+    // A status byte of a card that is no longer asked for (taken out, beyond the unit's
+    // slots, or a channel the card now lacks) would keep the unit in error with no card to
+    // show it.
+    auto forget = [&st](int slot, int channel) {
+        st.SetValidMark(slot, channel, 0);
+        st.StatusByte(slot, channel) = 0;
+    };
     int answered = 0;
-    for (int slot = 0; slot < slots; ++slot) {
-        const int type = Card(unit, slot).Type();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        const int type = slot < slots ? Card(unit, slot).Type() : 0;
+        if (type == 0) {
+            forget(slot, 0);
+            forget(slot, 1);
+        }
         if (type == 0 || type == 0x01 || type == 0x67) continue;
         // The installed card's record, read aside: its flags say which status bits count.
         CardRecord installed{};
@@ -221,6 +232,8 @@ int KopfstellenstatusDlg::PollSlotsOneByOne(int unit, int slots) {
             st.SetValidMark(slot, 1, 1);
             const bool highOnly = Bit(installed.U8(835), 4) && installed.U8(33) != 0x75;
             st.StatusByte(slot, 1) = highOnly ? status[1] & 0xF0 : status[1];
+        } else {
+            forget(slot, 1);
         }
     }
     return answered;

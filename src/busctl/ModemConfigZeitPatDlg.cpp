@@ -175,9 +175,9 @@ void ModemConfigZeitPatDlg::ReadTime() {
     const TimeCardEntry* ref = Reference();
     if (!ref || !ReadClock(*ref)) return;
     SetDlgItemText(IDC_BCT_TIME, ClockTimeText());
-    if (CardClockReading.status != 0) return;
     Control* date = GetDlgItem(IDC_BCT_DATE);
-    if (CardClockReading.date == 0) {
+    // A card without a valid time has no date either: an earlier read's date goes.
+    if (CardClockReading.status != 0 || CardClockReading.date == 0) {
         date->ShowWindow(SW_HIDE);
         return;
     }

@@ -239,6 +239,21 @@ TEST_F(TimeSwitchingTest, TheTimeReferenceGoesWithTheLastFirstRow) {
     }
 }
 
+// A card that has no valid time shows "? : ?" and no date, not the date of the read before.
+TEST_F(TimeSwitchingTest, ATimeWithoutValueShowsNoEarlierDate) {
+    TwoUnits();
+    sim::Card& card = PlaceCard(0, 1, 209);
+    ModemConfigZeitPatDlg& d = Open();
+    d.Ctrl<ComboBox>(IDC_BCT_REFERENCE).UserSelect(2);
+    card.subCommands.blocks[{0xA2, 0}] = {0, 0xEA, 0x60, 0, 0x08, 0x05};
+    d.Press(IDC_BCT_READ);
+    ASSERT_TRUE(d.GetDlgItem(IDC_BCT_DATE)->IsWindowVisible());
+    card.subCommands.blocks[{0xA2, 0}] = {1, 0, 0, 0, 0, 0};
+    d.Press(IDC_BCT_READ);
+    EXPECT_EQ(d.GetDlgItemText(IDC_BCT_TIME), "? : ?");
+    EXPECT_FALSE(d.GetDlgItem(IDC_BCT_DATE)->IsWindowVisible());
+}
+
 TEST_F(TimeSwitchingTest, ReadTimeAsksTheReferenceCard) {
     TwoUnits();
     sim::Card& card = PlaceCard(0, 1, 209);
