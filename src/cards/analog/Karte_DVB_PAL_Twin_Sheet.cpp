@@ -2,6 +2,7 @@
 
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/common/CardEditorServices.h"
+#include "cards/common/FrequencyTexts.h"
 #include "cards/digital/PalEditorParts.h"
 #include "cards/digital/PalTwinChecks.h"
 #include "comm/CardParameters.h"
@@ -305,10 +306,12 @@ void Karte_DVB_PAL_Twin_Sheet::FollowChannelA() {
     ComboBox& rfB = pageB_.Combo(IDC_DPTP_RF_FILTER);
     rfB.SetCurSel(pageA_.Combo(IDC_DPTP_RF_FILTER).GetCurSel());
     if (Record().Label(0) != "free" || IsOneOf(Type(), {228, 229})) return;
+    // A's frequency as its store will keep it ("471,25" is 471,2 MHz), so B lies exactly one
+    // spacing away from what channel A is programmed with.
     std::string text = pageA_.OutputFrequencyText();
-    for (char& c : text)
-        if (c == ',') c = '.';
-    const int tenths = static_cast<int>(ParseDecimal(text) * 10 + 0.5);
+    uint8_t stored[2] = {};
+    FormatFrequencyText(text, stored + 1, 0);
+    const int tenths = BcdToNumber(static_cast<uint16_t>(stored[1] << 8 | stored[0]));
     pageB_.SetOutputFrequencyText(FollowingOutputText(tenths));
 }
 

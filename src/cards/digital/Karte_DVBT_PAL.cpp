@@ -250,23 +250,9 @@ int Karte_DVBT_PAL::CollectRecord() {
     if (!Satellite()) {
         PutField(r.Bytes(), kTextWidth, Utf8ToCp1252(GetDlgItemText(IDC_DP_NAME_EDIT)));
         std::string text = GetDlgItemText(IDC_DP_INPUT_FREQUENCY);
-        EraseLeadingBlanks(text);
-        std::replace(text.begin(), text.end(), ',', '.');
-        const double value = ParseDecimal(text);
-        if (value < 100 && text.find_first_of("0123456789") != std::string::npos) {
-            char formatted[32];
-            std::snprintf(formatted, sizeof formatted, "%.1f", value);
-            text = formatted;
-            while (text.size() < 5) text.insert(0, 1, '0');
-        }
-        text.erase(std::remove(text.begin(), text.end(), '.'), text.end());
-        if (text.size() > 5) text.resize(5);  // the data model holds five digits
-        if (text.size() < 4) text += '0';
-        uint8_t pair[2];
-        PackCodeNibbles(text, pair);
-        r.U8(28) = pair[0];
-        r.U8(27) = pair[1];
+        FormatFrequencyText(text, r.Bytes() + 28, 0);
         if (t == 106) {
+            uint8_t pair[2];
             std::string rate = GetDlgItemText(IDC_DP_KSYMBOL_RATE);
             PackCodeNibbles(rate, pair);
             r.U8(41) = pair[0];
@@ -366,10 +352,15 @@ int Karte_DVBT_PAL::ReadExtras() {
     CardRecord& r = Record();
     const int unit = CurrentUnit, slot = CurrentCard;
     if (!ReadRecordStatus()) return 0;
+    // From here the record holds the card's frequencies: the labels follow them at once, so
+    // a Read that breaks off below leaves no planned label beside the card's frequency.
+    NameOutputsAndTransponders();
     SetProgress(70);
-    if (!ReadCardInfo()) return 0;
     PalReceiver rx = Receiver();
-    if (rx.Send(0x20) != 0) return 0;
+    if (!ReadCardInfo() || rx.Send(0x20) != 0) {
+        ShowRecord();
+        return 0;
+    }
     r.U8(kTvNorm) = subcmd::Data(0);
     NameOutputsAndTransponders();
     SetProgress(75);

@@ -390,6 +390,26 @@ TEST_F(PalTwinPagesTest, PalOutputLabelsNameTheChannelOfTheVisionCarrier) {
     }
 }
 
+// Channel A's free output typed with hundredths (the vision carrier 471,25 MHz) is stored in
+// tenths; B follows what A is stored with, one spacing away, not the typed number rounded.
+TEST_F(PalTwinPagesTest, ChannelBFollowsTheFrequencyAIsStoredWith) {
+    Place(212);
+    Rec().U8(0) = Rec().U8(806) = 'M';
+    Rec().U8(37) = 0x59;
+    Rec().U8(36) = 0x12;
+    Rec().SetLabel(0, "free");
+    Rec().U8(849) = 0x59;
+    Rec().U8(848) = 0x12;
+    Open();
+    P(0).Ctrl<Edit>(IDC_DPTP_OUTPUT_FREQUENCY).UserType("471,25");
+    Tick();
+    Close();
+    EXPECT_EQ(Rec().U8(37), 0x47);
+    EXPECT_EQ(Rec().U8(36), 0x12);  // A: 471,2 MHz
+    EXPECT_EQ(Rec().U8(849), 0x47);
+    EXPECT_EQ(Rec().U8(848), 0x92);  // B: A + 8,0 = 479,2 MHz
+}
+
 TEST_F(PalTwinPagesTest, ChannelBFollowsAByTheSpacingOrKeepsItsOwn) {
     struct Case {
         uint8_t type;

@@ -583,16 +583,38 @@ TEST_F(KarteDvbtPalTest, ReadAndSearchOverARealTerminal) {
 // the input frequency of the single DVB-T/C-to-PAL card read past a blank in front
 // (" 474" is 474 MHz, so not re-formatted) but packed with the blank as a 0: 47,4 MHz.
 TEST_F(KarteDvbtPalTest, InputFrequencyTypedWithABlankInFront) {
-    for (uint8_t type : {uint8_t{105}, uint8_t{106}}) {
-        SCOPED_TRACE(int{type});
-        Rec().Clear();
-        Place(type);
-        Open();
-        Type(IDC_DP_INPUT_FREQUENCY, " 474");
-        editor_->Press(IDOK);
-        EXPECT_EQ(0x47, Rec().U8(28));
-        EXPECT_EQ(0x40, Rec().U8(27));
-    }
+    for (uint8_t type : {uint8_t{105}, uint8_t{106}})
+        for (const char* typed : {" 474", "0474", "+474", "0474,"}) {
+            SCOPED_TRACE(std::to_string(type) + " '" + typed + "'");
+            Rec().Clear();
+            Place(type);
+            Open();
+            Type(IDC_DP_INPUT_FREQUENCY, typed);
+            editor_->Press(IDOK);
+            EXPECT_EQ(0x47, Rec().U8(28));
+            EXPECT_EQ(0x40, Rec().U8(27));
+        }
+}
+
+// A Read that breaks off after the card's record came in names the output by the card's
+// frequency, not by the planned channel.
+TEST_F(KarteDvbtPalTest, AReadBrokenOffAfterTheRecordLeavesNoPlannedLabel) {
+    const BuiltInChannelTable channels;
+    Receiver(105);
+    Rec().SetLabel(0, "K 21");
+    SimCard().config[37 - 26] = 0x55;  // the card runs on K 31
+    SimCard().config[36 - 26] = 0x12;
+    clock.Advance(5000);
+    Open();
+    headEnd.Inject(
+        sim::Fault::On(0xE7, static_cast<uint8_t>(kSlot + 1), sim::Fault::NoAnswer(1000)));
+    host.Expect("Interface Error!", IDNO);
+    editor_->Press(IDC_DP_READ);
+    host.VerifyAllUsed();
+    headEnd.ClearFaults();
+    editor_->Press(IDCANCEL);
+    EXPECT_EQ(Rec().U8(37), 0x55);
+    EXPECT_EQ(Rec().Label(0), "K 31");
 }
 
 }  // namespace
