@@ -229,25 +229,28 @@ TEST_F(KarteDvbtPalTest, PalOutputLabelNamesTheChannelOfTheVisionCarrier) {
 
 // A Read card that breaks off after the card's record came names the output by the card's
 // frequency: the planned label stayed beside the card's frequency, and Escape stored both.
+// It breaks off at the norm (the first sub-command) or at the program name (the second).
 TEST_F(KarteDvbtPalTest, AReadThatBreaksOffNamesTheOutputByTheCardsFrequency) {
     const BuiltInChannelTable channels;
-    Receiver(105);
-    Rec().SetLabel(0, "K 21");
-    SimCard().config[37 - 26] = 0x55;  // the card runs on K 31
-    SimCard().config[36 - 26] = 0x12;
-    clock.Advance(5000);
-    Open();
-    // The norm is answered, the program name is not.
-    headEnd.Inject(sim::Fault::On(0xE7, static_cast<uint8_t>(kSlot + 1),
-                                  sim::Fault::After(1, sim::Fault::NoAnswer(1000))));
-    host.Expect("Interface Error!", IDNO);
-    editor_->Press(IDC_DP_READ);
-    host.VerifyAllUsed();
-    headEnd.ClearFaults();
-    EXPECT_EQ(Rec().U8(37), 0x55);
-    EXPECT_EQ(Rec().Label(0), "K 31");
-    editor_->Press(IDCANCEL);
-    EXPECT_EQ(Rec().Label(0), "K 31");
+    for (const int answered : {0, 1}) {
+        SCOPED_TRACE(answered);
+        Receiver(105);
+        Rec().SetLabel(0, "K 21");
+        SimCard().config[37 - 26] = 0x55;  // the card runs on K 31
+        SimCard().config[36 - 26] = 0x12;
+        clock.Advance(5000);
+        Open();
+        headEnd.Inject(sim::Fault::On(0xE7, static_cast<uint8_t>(kSlot + 1),
+                                      sim::Fault::After(answered, sim::Fault::NoAnswer(1000))));
+        host.Expect("Interface Error!", IDNO);
+        editor_->Press(IDC_DP_READ);
+        host.VerifyAllUsed();
+        headEnd.ClearFaults();
+        EXPECT_EQ(Rec().U8(37), 0x55);
+        EXPECT_EQ(Rec().Label(0), "K 31");
+        editor_->Press(IDCANCEL);
+        EXPECT_EQ(Rec().Label(0), "K 31");
+    }
 }
 
 TEST_F(KarteDvbtPalTest, StatusTextsForcedAndNot) {
@@ -580,8 +583,8 @@ TEST_F(KarteDvbtPalTest, ReadAndSearchOverARealTerminal) {
     EXPECT_EQ(Combo(IDC_DP_PROGRAMS).GetCount(), 3);
 }
 
-// the input frequency of the single DVB-T/C-to-PAL card read past a blank in front
-// (" 474" is 474 MHz, so not re-formatted) but packed with the blank as a 0: 47,4 MHz.
+// The input frequency of the single DVB-T/C-to-PAL card is stored as the number read: a
+// blank, a sign or a zero in front ("0474" is 474 MHz) is not packed as a digit (47,4 MHz).
 TEST_F(KarteDvbtPalTest, InputFrequencyTypedWithABlankInFront) {
     for (uint8_t type : {uint8_t{105}, uint8_t{106}})
         for (const char* typed : {" 474", "0474", "+474", "0474,"}) {
@@ -594,27 +597,6 @@ TEST_F(KarteDvbtPalTest, InputFrequencyTypedWithABlankInFront) {
             EXPECT_EQ(0x47, Rec().U8(28));
             EXPECT_EQ(0x40, Rec().U8(27));
         }
-}
-
-// A Read that breaks off after the card's record came in names the output by the card's
-// frequency, not by the planned channel.
-TEST_F(KarteDvbtPalTest, AReadBrokenOffAfterTheRecordLeavesNoPlannedLabel) {
-    const BuiltInChannelTable channels;
-    Receiver(105);
-    Rec().SetLabel(0, "K 21");
-    SimCard().config[37 - 26] = 0x55;  // the card runs on K 31
-    SimCard().config[36 - 26] = 0x12;
-    clock.Advance(5000);
-    Open();
-    headEnd.Inject(
-        sim::Fault::On(0xE7, static_cast<uint8_t>(kSlot + 1), sim::Fault::NoAnswer(1000)));
-    host.Expect("Interface Error!", IDNO);
-    editor_->Press(IDC_DP_READ);
-    host.VerifyAllUsed();
-    headEnd.ClearFaults();
-    editor_->Press(IDCANCEL);
-    EXPECT_EQ(Rec().U8(37), 0x55);
-    EXPECT_EQ(Rec().Label(0), "K 31");
 }
 
 }  // namespace
