@@ -78,21 +78,31 @@ int IdentifyBaseUnit(Window* window) {
     return 1;
 }
 
-int ProgramUnitSettingsNow(Window* window, int unit) {
+int IdentifyPlannedUnit(Window* window, int unit) {
     if (unit < 0 || unit >= kUnitCount) return 0;
     uint8_t& unitType = Unit(unit).UnitType();
     const uint8_t planned = unitType;
     // The identification takes the type that answers into the plan, also when it then
-    // refuses (an R-3 while a card 6-8 is the current one): the plan is not this dialog's
-    // to change.
+    // refuses (an R-3 while a card 6-8 is the current one): the plan is not the settings
+    // dialogs' to change, and another kind of unit would be given this one's settings.
     if (IdentifyBaseUnit(window) != 1) {
         unitType = planned;
         return 0;
     }
+    if (unitType != planned) {
+        unitType = planned;
+        MessageBox(window, kIncompatibleDeviceText, "Information", MB_OK | MB_ICONSTOP);
+        return 0;
+    }
+    return 1;
+}
+
+int ProgramUnitSettingsNow(Window* window, int unit) {
+    if (IdentifyPlannedUnit(window, unit) != 1) return 0;
     // An twin has no such settings to write: the write would do nothing and the
     // person would be told it was done.
+    const uint8_t unitType = Unit(unit).UnitType();
     if (unitType < 1 || unitType > 3) {
-        unitType = planned;
         MessageBox(window, kIncompatibleDeviceText, "Information", MB_OK | MB_ICONSTOP);
         return 0;
     }

@@ -23,6 +23,11 @@ void CheckTwinFirmwareUpdate(Window* window, int unit, int slot, bool thisSlotOn
 // unit's settings are pending; else 1 at once. 1 done (the unit's pending mark cleared),
 // 0 failure (the mark stays, the request has shown its message).
 int PowerSupplyConfig(Window* window, int unit, int request, int force);
+// IdentifyBaseUnit for the unit's settings dialogs: the plan keeps its unit type, and another
+// kind of unit answering at the address is refused as incompatible. 1 the planned kind
+// answered, 0 not (a message has been shown).
+int IdentifyPlannedUnit(Window* window, int unit);
+
 // "Program changes now" of the unit's dialogs: identifies the unit CurrentUnit (`unit`) and
 // writes its settings at once, then says so. Another kind of device at the address, one
 // without these settings, is refused as incompatible; the unit keeps its planned type

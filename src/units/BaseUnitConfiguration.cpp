@@ -202,7 +202,7 @@ void BaseUnitConfiguration::OnCancel() {
 }
 
 void BaseUnitConfiguration::ReadConfiguration() {
-    if (IdentifyBaseUnit(this) != 1) return;
+    if (IdentifyPlannedUnit(this, unit_) != 1) return;
     uint8_t data[160] = {};
     if (DeviceRequest(unit_, data, this, 0xF0, 0, Settings().UnitBusAddress(unit_)) != 0) return;
     CheckRadioButton(IDC_BUC_SUPPLY_TWO, IDC_BUC_SUPPLY_ONE,
@@ -221,7 +221,13 @@ void BaseUnitConfiguration::ProgramConfiguration() {
 
 void BaseUnitConfiguration::ProgramChangesNow() {
     if (!Store()) return;
-    if (ProgramUnitSettingsNow(this, unit_) != 1) return;
+    const int programmed = ProgramUnitSettingsNow(this, unit_);
+    // A unit that cannot power its inputs remotely has had those bits cleared: the boxes
+    // follow, or the next store would put the refused powering back into the plan.
+    const uint8_t power = Unit(unit_).PowerByte();
+    CheckDlgButton(IDC_BUC_LNC_POWER, (power & kLncPower) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_BUC_RF_POWER, (power & kRfPower) ? BST_CHECKED : BST_UNCHECKED);
+    if (programmed != 1) return;
     GetDlgItem(IDC_BUC_PROGRAM_CHANGES)->ShowWindow(SW_HIDE);
 }
 

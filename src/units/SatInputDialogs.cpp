@@ -290,7 +290,13 @@ void SAT_EingangM24Dlg::OnOK() {
 
 void SAT_EingangM24Dlg::ProgramChangesNow() {
     if (!Store()) return;
-    if (ProgramUnitSettingsNow(this, unit_) != 1) return;
+    const int programmed = ProgramUnitSettingsNow(this, unit_);
+    // A unit that cannot power its inputs remotely has had those bits cleared: the boxes
+    // follow, or the next store would put the refused powering back into the plan.
+    const uint8_t power = Unit(unit_).PowerByte();
+    CheckDlgButton(IDC_SIM_LNC_POWER, (power & kLncPower) ? BST_CHECKED : BST_UNCHECKED);
+    CheckDlgButton(IDC_SIM_RF_POWER, (power & kRfPower) ? BST_CHECKED : BST_UNCHECKED);
+    if (programmed != 1) return;
     GetDlgItem(IDC_SIM_PROGRAM_CHANGES)->ShowWindow(SW_HIDE);
 }
 

@@ -394,6 +394,46 @@ TEST_F(BaseUnitConfigurationTest, ProgramBusAddressAcrossARealLine) {
 }
 
 // The base-unit window opens the dialog and shows the new address in its title.
+// "Read configuration" where another kind of base unit answers: refused as incompatible, and
+// the plan keeps its unit type and its powering.
+TEST_F(BaseUnitConfigurationTest, ReadConfigurationKeepsThePlannedUnitType) {
+    for (const uint16_t device : {uint16_t{0x6005}, uint16_t{0x6001}}) {  // an R-6, an R-3
+        SCOPED_TRACE(device);
+        sim::BaseUnit& unit = Unit1(1);  // planned: M24
+        unit.deviceType = device;
+        Unit(1).PowerByte() = 0x30;  // LNC inputs and RF output remotely powered
+        Run([&](BaseUnitConfiguration& d) {
+            host.Expect("The connected device is incompatible!", IDOK);
+            d.Press(IDC_BUC_READ_SUPPLY);
+            EXPECT_FALSE(d.GetDlgItem(IDC_BUC_PROGRAM_SUPPLY)->IsWindowEnabled());
+            d.Press(IDOK);
+        });
+        EXPECT_EQ(Unit(1).UnitType(), 1);
+        EXPECT_EQ(Unit(1).PowerByte(), 0x30);
+    }
+}
+
+// A unit whose firmware cannot power its LNC inputs remotely refuses it; the box follows, so
+// OK does not put the refused powering back into the plan.
+TEST_F(BaseUnitConfigurationTest, RefusedRemotePoweringStaysOffAfterOk) {
+    sim::BaseUnit& unit = Unit1(1);
+    unit.info = {0x10, 0x20};  // firmware byte 0 below 20
+    Unit(1).PowerByte() = 0;
+    Run([&](BaseUnitConfiguration& d) {
+        d.Ctrl<CheckBox>(IDC_BUC_LNC_POWER).UserClick();
+        host.Expect(
+            "The connected base-unit does not support this function!\n\nPlease set the "
+            "corresponding jumpers on the mainboard!",
+            IDOK);
+        host.Expect("Parameters programmed successfully!", IDOK);
+        d.Press(IDC_BUC_PROGRAM_CHANGES);
+        EXPECT_EQ(d.IsDlgButtonChecked(IDC_BUC_LNC_POWER), BST_UNCHECKED);
+        d.Press(IDOK);
+    });
+    EXPECT_EQ(unit.settings[1] & 0x02, 0);
+    EXPECT_EQ(Unit(1).PowerByte() & 0x10, 0);
+}
+
 TEST_F(BaseUnitConfigurationTest, OpenedFromTheBaseUnitWindow) {
     Unit1(1);
     MissingNamesNoticeSuppressed = 1;

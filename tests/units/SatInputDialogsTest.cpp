@@ -94,6 +94,21 @@ TEST_F(SatInputDialogsTest, CapitalNameWithUmlautFindsItsDatabase) {
     EXPECT_EQ(Name(0), "T\xFCrksat") << "the input lost its satellite";
 }
 
+// "Program changes now" where an N8 answers for a planned M24: refused as incompatible,
+// nothing written, and the plan stays an M24.
+TEST_F(SatInputDialogsTest, ProgramChangesNowAtAnotherKindOfUnitIsRefused) {
+    sim::BaseUnit& unit = AddUnit(0, 4, 1);
+    unit.deviceType = 0x6008;
+    RunM24([&](SAT_EingangM24Dlg& d) {
+        Combo(d, SatInputM24SatelliteId(0)).UserSelect(1);
+        host.Expect("The connected device is incompatible!", IDOK);
+        d.Press(IDC_SIM_PROGRAM_CHANGES);
+        d.Press(IDCANCEL);
+    });
+    for (const Bytes& t : headEnd.Received()) EXPECT_NE(t[4], 0x51);
+    EXPECT_EQ(Unit(0).UnitType(), 1);
+}
+
 TEST_F(SatInputDialogsTest, RowsShowTheirEntries) {
     AddUnit(0, 4, 1);
     SetEntry(0, "Hotbird", 'V', "10600");
