@@ -1,9 +1,11 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "project/BcdText.h"
@@ -100,8 +102,21 @@ int ReadChannelTable() {
                 if (ender == '\r' || ender == '\n') break;
             }
             if (pos < end && data[static_cast<size_t>(pos)] == '\n') ++pos;
-            PutU16Be(row.bytes + ChannelRow::kFrequency1, NumberToBcd(TenthsOfMhz(texts[1])));
-            PutU16Be(row.bytes + ChannelRow::kFrequency2, NumberToBcd(TenthsOfMhz(texts[3])));
+            for (const auto& [text, word, textOffset] :
+                 {std::tuple{&texts[1], ChannelRow::kFrequency1, ChannelRow::kFrequencyText1},
+                  std::tuple{&texts[3], ChannelRow::kFrequency2, ChannelRow::kFrequencyText2}}) {
+                const int tenths = TenthsOfMhz(*text);
+                PutU16Be(row.bytes + word, NumberToBcd(tenths));
+                // The cards and their fields keep tenths: a text with hundredths ("471,25")
+                // is shown as the tenths the row holds, or a field given it would keep
+                // other tenths (471,2) than the row's (471,3) and lose the channel.
+                const size_t comma = text->find_first_of(",.");
+                if (comma != std::string::npos && text->size() > comma + 2) {
+                    char tenthsText[16];
+                    std::snprintf(tenthsText, sizeof tenthsText, "%d,%d", tenths / 10, tenths % 10);
+                    row.SetText(textOffset, ChannelRow::kTextWidth, tenthsText);
+                }
+            }
             ++lines;
         }
     }

@@ -192,8 +192,10 @@ TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
     const ChannelTable& t = Project().channels;
     EXPECT_EQ("E 2", t.rows[0].Name(0));
     EXPECT_EQ("E 2A", t.rows[0].Name(1));
-    EXPECT_EQ("48,25", t.rows[0].FrequencyText(0));
-    EXPECT_EQ(0x0483, t.rows[0].Frequency(0));  // 48,25 MHz rounded to tenths
+    // 48,25 MHz rounded to tenths; the text shows the tenths the row holds, as the fields
+    // that take it keep tenths.
+    EXPECT_EQ("48,3", t.rows[0].FrequencyText(0));
+    EXPECT_EQ(0x0483, t.rows[0].Frequency(0));
     EXPECT_EQ(0x0505, t.rows[0].Frequency(1));
     EXPECT_EQ("ABCDEF", t.rows[1].Name(0));
     EXPECT_EQ("863,2", t.rows[1].FrequencyText(0));
@@ -259,11 +261,11 @@ TEST_F(SettingsFilesTest, HandWrittenNormFilesReadAsTheirCrLfForm) {
         EXPECT_EQ(85, ChannelSpacing[2]);
         const ChannelTable& t = Project().channels;
         EXPECT_EQ("E 2", t.rows[0].Name(0));
-        EXPECT_EQ("48,25", t.rows[0].FrequencyText(0));
+        EXPECT_EQ("48,3", t.rows[0].FrequencyText(0));
         EXPECT_EQ("E 2A", t.rows[0].Name(1));
-        EXPECT_EQ("50,50", t.rows[0].FrequencyText(1));
+        EXPECT_EQ("50,5", t.rows[0].FrequencyText(1));
         EXPECT_EQ("E 3", t.rows[1].Name(0));
-        EXPECT_EQ("55,25", t.rows[1].FrequencyText(0));
+        EXPECT_EQ("55,3", t.rows[1].FrequencyText(0));
         EXPECT_EQ("", t.rows[1].Name(1));
         EXPECT_EQ("frei", t.rows[2].Name(0));
         EXPECT_EQ("", t.rows[3].Name(0));
