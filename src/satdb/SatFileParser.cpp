@@ -222,6 +222,8 @@ int ParseSatFile(std::span<const uint8_t> bytes, std::vector<SatFileLine>& lines
 int LeadingNumber(std::string_view text) {
     size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    // A '+' in front is read past, as the checks of the typed numbers read it.
+    if (i < text.size() && text[i] == '+') ++i;
     int value = 0;
     for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
         if (value < 100000000) value = value * 10 + (text[i] - '0');

@@ -133,5 +133,18 @@ TEST_F(SatDigitalEditorTest, DeletingTheOnlyPacketLeavesNoneAndTheTableIsFullAt1
     });
 }
 
+// A decimal identity typed with a plus sign passes the range check; the display switch reads
+// it as the same number, so the packet's TS-ID stays 1101.
+TEST_F(SatDigitalEditorTest, SignedIdentityKeepsItsValueAcrossTheBaseSwitch) {
+    WriteDb("Astra", DbText("", PacketLine('D', "ARD", 'H', "11836", "1", "1"), ""));
+    HexIdDisplay = 0;
+    RunDigital([&](Dlg& d) {
+        Type(d, IDC_SPD_TS_ID, "+1101");
+        d.Press(IDC_SPD_HEX);
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPD_TS_ID), "044D");
+    });
+    EXPECT_NE(Db("Astra").find("D#ARD#H#11836#1101#1#"), std::string::npos) << Db("Astra");
+}
+
 }  // namespace
 }  // namespace koprana

@@ -174,5 +174,18 @@ TEST_F(TransponderMatchTest, RoutingCardsInAsiModesAreLeftAlone) {
     }
 }
 
+// A TS-ID stored with a plus sign (the editor's range check lets it through) reaches the card
+// as its number through the match, as it does through the program assignment.
+TEST_F(TransponderMatchTest, SignedIdentityReachesTheCardAsItsNumber) {
+    Unit(0).UnitType() = 2;
+    TheCard().Type() = 112;
+    Add(1, 1, "Packet", "1300", "", "+1101", "+1");
+    Tune(0, 1300, 1);
+    MatchCardTransponder(0, 1);
+    EXPECT_EQ(TheCard().NameText(0), "Packet");
+    EXPECT_EQ(TheCard().TransportStreamId(0), 1101);
+    EXPECT_EQ(TheCard().OriginalNetworkId(0), 1);
+}
+
 }  // namespace
 }  // namespace koprana
