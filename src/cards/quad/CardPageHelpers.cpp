@@ -145,8 +145,7 @@ void ClearInputPidFilters(PropertyPage& page, int input, int& frontendActive, in
             }
         }
     }
-    page.OnKillActive();
-    page.OnSetActive();
+    if (page.OnKillActive()) page.OnSetActive();
 }
 
 void ShowSignalQuality(Window* owner, int input, int& statusRefreshRequest) {

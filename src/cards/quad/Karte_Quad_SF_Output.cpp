@@ -190,8 +190,9 @@ void Karte_Quad_SF_Output::LoadOutput(int n) {
     const bool record = n < 2;
     ComboBox& channel = Combo(IDC_QO_CHANNEL, n);
     const std::string label = record ? Record().Label(n) : Data().OutputLabel(n);
-    const int found = channel.FindStringExact(-1, Cp1252ToUtf8(label));
-    channel.SetCurSel(found >= 0 ? found : channel.GetCount() - 1);
+    const uint16_t stored = record ? Record().OutputFrequency(n) : Data().OutputFrequency(n);
+    SelectChannelRow(channel, RowOfLabel(label, 1, stored));
+    const int found = SelectedChannelRow(channel);
     const bool unset = record ? Record().U8(CardRecord::Channel(n).outputSymbolRate + 1) == 0
                               : Data().OutputSymbolRate(n) == 0;
     const uint8_t modulation = record ? Record().Modulation(n) : Data().OutputModulation(n);
@@ -252,8 +253,9 @@ void Karte_Quad_SF_Output::DerivePairedOutputFrequency(const std::string& source
     // Longer than a frequency text: nothing to derive from.
     if (source.size() > 9) return;
     std::string text = source;
-    std::replace(text.begin(), text.end(), ',', '.');
-    const double x = std::atof(text.c_str());
+    uint8_t scratch[2] = {};
+    FormatFrequencyText(text, scratch + 1, 0);
+    const double x = BcdToNumber(static_cast<uint16_t>((scratch[1] << 8) | scratch[0])) / 10.0;
     double g;
     if (Type() == 151) {
         g = 8.0;
