@@ -308,11 +308,8 @@ void Karte_DVB_PAL_Twin_Sheet::FollowChannelA() {
     if (Record().Label(0) != "free" || IsOneOf(Type(), {228, 229})) return;
     // A's frequency as its store will keep it ("471,25" is 471,2 MHz), so B lies exactly one
     // spacing away from what channel A is programmed with.
-    std::string text = pageA_.OutputFrequencyText();
-    uint8_t stored[2] = {};
-    FormatFrequencyText(text, stored + 1, 0);
-    const int tenths = BcdToNumber(static_cast<uint16_t>(stored[1] << 8 | stored[0]));
-    pageB_.SetOutputFrequencyText(FollowingOutputText(tenths));
+    pageB_.SetOutputFrequencyText(
+        FollowingOutputText(StoredFrequencyTenths(pageA_.OutputFrequencyText())));
 }
 
 }  // namespace koprana

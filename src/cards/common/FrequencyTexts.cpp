@@ -128,6 +128,12 @@ void FormatFrequencyText(std::string& text, uint8_t* hi, int fm) {
     StorePair(hi, pair);
 }
 
+int StoredFrequencyTenths(std::string text) {
+    uint8_t pair[2] = {};
+    FormatFrequencyText(text, pair + 1, 0);
+    return BcdToNumber(static_cast<uint16_t>(pair[1] << 8 | pair[0]));
+}
+
 int StoreSoundCarrierText(Window* parent, const std::string& typed, uint8_t* hi,
                           const char* refusal, const char* caption) {
     std::string text = typed;

@@ -19,6 +19,9 @@ class Window;
 // into the BCD pair at hi and hi - 1. The tenths form cuts the caller's text to five
 // characters.
 void FormatFrequencyText(std::string& text, uint8_t* hi, int fm);
+// The tenths of MHz FormatFrequencyText would store for `text` ("471,25" is 4712): what a
+// paired output is worked out from, so it follows the frequency as it is programmed.
+int StoredFrequencyTenths(std::string text);
 
 // A sound carrier typed as "5,5", "5.5" or "6" (x,xxx MHz) into the BCD pair at hi and
 // hi - 1 ("5,500" is 0x55 0x00). The text is checked whatever the channel's flags hold: a

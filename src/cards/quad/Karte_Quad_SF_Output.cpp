@@ -252,10 +252,7 @@ void Karte_Quad_SF_Output::DerivePairedOutputFrequency(const std::string& source
                                                        std::string& target) {
     // Longer than a frequency text: nothing to derive from.
     if (source.size() > 9) return;
-    std::string text = source;
-    uint8_t scratch[2] = {};
-    FormatFrequencyText(text, scratch + 1, 0);
-    const double x = BcdToNumber(static_cast<uint16_t>((scratch[1] << 8) | scratch[0])) / 10.0;
+    const double x = StoredFrequencyTenths(source) / 10.0;
     double g;
     if (Type() == 151) {
         g = 8.0;

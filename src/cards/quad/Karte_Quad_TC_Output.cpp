@@ -118,22 +118,6 @@ bool Karte_Quad_TC_Output::OnInitDialog() {
     }
     for (int id : {IDC_TO_RF_FILTER_A, IDC_TO_RF_FILTER_B2, IDC_TO_RF_FILTER_B})
         FillNoYesCombo(Ctrl<ComboBox>(id));
-    // A record that was never set (audio mode and both levels 0) starts in stereo at 0 dB,
-    // its decoder with teletext and the usual test lines.
-    CardDataArea& d = Data();
-    for (int n = 0; n < 4; ++n) {
-        QuadTcOutputRecord out = OutputRecordOf(d, n);
-        if (out.AudioMode() != 0 || out.Deviation(0) != 0 || out.Deviation(1) != 0) continue;
-        out.AudioMode() = QuadTcOutputRecord::kStereo;
-        out.Deviation(0) = 20;
-        out.Deviation(1) = 20;
-        QuadTcDecoderRecord dec = DecoderRecordOf(d, n);
-        dec.SetFlag(QuadTcDecoderRecord::kTeletextOn, true);
-        dec.SetTestLine(0, 17);
-        dec.SetTestLine(1, 18);
-        dec.SetTestLine(2, 330);
-        dec.SetTestLine(5, 331);
-    }
     return true;
 }
 
@@ -168,9 +152,9 @@ void Karte_Quad_TC_Output::LoadOutput(int n) {
     const bool record = n < 2;
     const std::string label = record ? rec.Label(n) : d.OutputLabel(n);
     ComboBox& channel = Combo(IDC_TO_CHANNEL, n);
-    const int at = channel.FindStringExact(-1, Cp1252ToUtf8(label));
-    channel.SetCurSel(at >= 0 && !label.empty() ? at : channel.GetCount() - 1);
     const uint16_t word = record ? rec.OutputFrequency(n) : OutputRecordOf(d, n).Frequency();
+    // A label keeps four characters of a longer channel name: the entry is found by its row.
+    SelectChannelRow(channel, label.empty() ? -1 : RowOfLabel(label, 0, word));
     m_Frequency[n] =
         FormatBcdFrequency(static_cast<uint8_t>(word >> 8), static_cast<uint8_t>(word), false);
     // The free field of the outputs that choose their own channel.
@@ -306,11 +290,11 @@ void Karte_Quad_TC_Output::DerivePalPairedChannel(const std::string& source,
                                                   ComboBox& targetChannel, std::string& target) {
     // Longer than a frequency text: nothing to derive from.
     if (source.size() > 9) return;
-    std::string text = source;
-    std::replace(text.begin(), text.end(), ',', '.');
-    const double x = std::atof(text.c_str());
+    // The source as its store keeps it ("294,25" is 294,2 MHz).
+    const int tenths = StoredFrequencyTenths(source);
+    const double x = tenths / 10.0;
     double sum;
-    if (x == 294.2) {
+    if (tenths == 2942) {
         sum = x + 9.0;
     } else {
         const int lower = ChannelSpacing[0] / 10, boundary = ChannelSpacing[1] / 10,

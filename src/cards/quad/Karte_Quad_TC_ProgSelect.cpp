@@ -302,20 +302,26 @@ bool Karte_Quad_TC_ProgSelect::OnKillActive() {
 void Karte_Quad_TC_ProgSelect::StoreOutput(int n) {
     ComboBox& service = Combo(IDC_TP_SERVICE, n);
     const int sel = service.GetCurSel();
-    // No choice, or the marked stored service: the decoder keeps what it has.
-    if (sel < 0 || service.GetItemData(sel) == kNoListEntry) return;
-    const uintptr_t data = service.GetItemData(sel);
-    const int k = static_cast<int>(data >> 8), i = static_cast<int>(data & 0xFF);
-    const uint8_t* s = Service(k, i);
+    if (sel < 0) return;
     const QuadTcDecoderRecord dec = DecoderRecordOf(Data(), n);
     uint32_t flags = dec.Flags();
-    if (!(flags & QuadTcDecoderRecord::kPidMode))
-        flags = (flags & ~QuadTcDecoderRecord::kInputMask) |
-                (static_cast<uint32_t>(k + 1) << QuadTcDecoderRecord::kInputShift);
+    // The CAM slot is chosen for whatever service the output keeps, also the marked stored
+    // one the lists no longer carry.
     const int cam = n < 2 ? Combo(IDC_TP_CAM, n).GetCurSel() : 0;
     if (cam >= 0)
         flags = (flags & ~QuadTcDecoderRecord::kCamMask) |
                 (static_cast<uint32_t>(cam) << QuadTcDecoderRecord::kCamShift);
+    // The marked stored service: the decoder keeps the rest of what it has.
+    if (service.GetItemData(sel) == kNoListEntry) {
+        dec.SetFlags(flags);
+        return;
+    }
+    const uintptr_t data = service.GetItemData(sel);
+    const int k = static_cast<int>(data >> 8), i = static_cast<int>(data & 0xFF);
+    const uint8_t* s = Service(k, i);
+    if (!(flags & QuadTcDecoderRecord::kPidMode))
+        flags = (flags & ~QuadTcDecoderRecord::kInputMask) |
+                (static_cast<uint32_t>(k + 1) << QuadTcDecoderRecord::kInputShift);
     dec.SetText(QuadTcDecoderRecord::kServiceName, QuadTcDecoderRecord::kServiceNameWidth,
                 GetText(s + L::kName, L::kNameWidth));
     dec.SetServiceId(GetU16(s + L::kServiceId));
@@ -411,10 +417,19 @@ void Karte_Quad_TC_ProgSelect::OnCam(int n) {
     ComboBox& mine = Combo(IDC_TP_CAM, n);
     const int slot = mine.GetCurSel(), other = Combo(IDC_TP_CAM, 1 - n).GetCurSel();
     if (slot <= 0 || slot != other) return;
+    // The input of an output's service: its entry's, or for the marked stored service the
+    // decoder's (its text starts with the mark, not with the input).
     auto input = [this](int output) {
         ComboBox& s = Combo(IDC_TP_SERVICE, output);
         const int sel = s.GetCurSel();
-        return sel < 0 ? std::string() : s.GetText(sel).substr(0, 3);
+        if (sel < 0) return -1;
+        const uintptr_t data = s.GetItemData(sel);
+        if (data == kNoListEntry)
+            return static_cast<int>(((DecoderRecordOf(Data(), output).Flags() &
+                                      QuadTcDecoderRecord::kInputMask) >>
+                                     QuadTcDecoderRecord::kInputShift)) -
+                   1;
+        return static_cast<int>(data >> 8);
     };
     if (input(n) == input(1 - n)) return;
     MessageBox(this, "This CAM Congfiguration is invalid!\n\nThe settings will be fixed!",

@@ -72,7 +72,9 @@ int& Karte_Quad_TC_Sheet::StatusRequest() {
 void Karte_Quad_TC_Sheet::PrepareFields() {
     SelectedOutputTab = 0;
     CardDataArea& d = CardData(CurrentUnit, CurrentCard);
-    // Outputs without a sound carrier start with the usual two carriers.
+    // An output that was never set (no sound carrier) starts with the usual two carriers, in
+    // stereo at 0 dB, its decoder with teletext and the usual test lines. Mono at the lowest
+    // levels is a setting of its own, so the audio bytes alone cannot tell.
     for (int n = 0; n < 4; ++n) {
         QuadTcOutputRecord out = OutputRecordOf(d, n);
         if (out.CarrierFrequency(0) != 0.0) continue;
@@ -81,6 +83,16 @@ void Karte_Quad_TC_Sheet::PrepareFields() {
         out.SetCarrierFrequency(1, 5.7421875);
         out.SetCarrierLevel(0, -130);
         out.SetCarrierLevel(1, -200);
+        if (out.AudioMode() != 0 || out.Deviation(0) != 0 || out.Deviation(1) != 0) continue;
+        out.AudioMode() = QuadTcOutputRecord::kStereo;
+        out.Deviation(0) = 20;
+        out.Deviation(1) = 20;
+        QuadTcDecoderRecord dec = DecoderRecordOf(d, n);
+        dec.SetFlag(QuadTcDecoderRecord::kTeletextOn, true);
+        dec.SetTestLine(0, 17);
+        dec.SetTestLine(1, 18);
+        dec.SetTestLine(2, 330);
+        dec.SetTestLine(5, 331);
     }
     for (int i = 0; i < 4; ++i) {
         d.SetU16(RoutingLayout::InputStreamId(i), 0);
@@ -149,7 +161,9 @@ void Karte_Quad_TC_Sheet::RefreshActivePage() {
         switch (sheet->GetActiveIndex()) {
             case 0: hardware_.UpdateData(false); break;
             case 1: InputPage().UpdateData(false); break;
-            case 2: output_.UpdateData(false); break;
+            // Loaded as when the page is shown: no typing, so the paired outputs the card
+            // reported stay as read.
+            case 2: output_.OnSetActive(); break;
             case 3: programs_.OnSetActive(); break;
             default: break;
         }

@@ -64,24 +64,6 @@ TEST_F(TcOutputPage, LayoutByType) {
     }
 }
 
-TEST_F(TcOutputPage, EmptyRecordsGetTheirDefaultsAndSetOnesKeepTheirs) {
-    SetType(200);
-    Out(1).AudioMode() = 4;
-    DecoderRecordOf(Data(), 1).SetTestLine(0, 21);
-    Open<Karte_Quad_TC_Output>();
-    EXPECT_EQ(QuadTcOutputRecord::kStereo, Out(0).AudioMode());
-    EXPECT_EQ(20, Out(0).Deviation(0));
-    EXPECT_EQ(20, Out(0).Deviation(1));
-    QuadTcDecoderRecord d0 = DecoderRecordOf(Data(), 0);
-    EXPECT_TRUE(d0.Flags() & QuadTcDecoderRecord::kTeletextOn);
-    EXPECT_EQ(17, d0.TestLine(0));
-    EXPECT_EQ(18, d0.TestLine(1));
-    EXPECT_EQ(330, d0.TestLine(2));
-    EXPECT_EQ(331, d0.TestLine(5));
-    EXPECT_EQ(4, Out(1).AudioMode());
-    EXPECT_EQ(21, DecoderRecordOf(Data(), 1).TestLine(0));
-}
-
 TEST_F(TcOutputPage, RoundTripKeepsTheCardInputBitsAndUnchosenLists) {
     for (int type : {199, 203}) {
         SCOPED_TRACE(type);
