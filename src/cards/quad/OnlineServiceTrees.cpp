@@ -274,12 +274,14 @@ void Karte_Quad_SF_Online::BuildOutputTree(Karte_Quad_SF_Online_Routing& tab, in
         colors.SetItemBold(root, true);
         outputServices_.clear();
     }
-    // 3. The selected services, input by input.
+    // 3. The selected services of the output's own input: the copy's other inputs may hold
+    // another output's selection (the CAM cascade copies input A's into output B's copy).
     std::vector<std::string> names;
     std::vector<OutputServiceItem> services;
     RateSum output;
     size_t shown = 0;
     for (int i = 0; i < outputs_; ++i) {
+        if (i != o) continue;
         const StreamInfoBlock b = StreamInfoOf(o, i);
         for (int k = 0; k < b.ServiceCount(); ++k) {
             const ServiceInfo s = b.Service(k);

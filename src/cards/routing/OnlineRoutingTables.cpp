@@ -52,11 +52,14 @@ bool StoreServices(CardDataArea& d, int o, int i, StreamInfoBlock b) {
     const ServiceFilterTable old(copy.data());
     std::vector<bool> taken(old.Count(), false);
     const bool drop = b.Selected();
+    const bool sameMode = ((old.Mode() & ServiceFilterTable::kDrop) != 0) == drop;
     table.Mode() = static_cast<uint8_t>((table.Mode() & ~ServiceFilterTable::kDrop) |
                                         (drop ? ServiceFilterTable::kDrop : 0));
     table.SetTransportStreamId(b.TsId());
     table.SetOriginalNetworkId(b.OnId());
     ServiceRemapTable remaps = ServiceRemapOf(d, o, i);
+    std::vector<uint8_t> remapCopy(remaps.Data(), remaps.Data() + ServiceRemapTable::kSize);
+    const ServiceRemapTable oldRemaps(remapCopy.data());
     Bounded entries{ServiceFilterTable::kMaxServices}, remapRoom{ServiceRemapTable::kMax};
     bool itemsCut = false;
     for (int k = 0; k < b.ServiceCount(); ++k) {
@@ -91,10 +94,26 @@ bool StoreServices(CardDataArea& d, int o, int i, StreamInfoBlock b) {
         }
         table.ComponentByte(e) = component;
     }
+    // Services the stream information does not hold now (off the air, typed by hand) keep
+    // their entries; with the filter mode unchanged also the components chosen before, as
+    // the offline routing keeps them. A changed mode turns them into whole services.
     for (int e = 0; e < old.Count() && e < ServiceFilterTable::kMaxServices; ++e) {
         if (taken[e] || !entries.Take()) continue;
-        table.SetServiceId(entries.count - 1, old.ServiceId(e));
-        table.ComponentByte(entries.count - 1) = 0;
+        if (sameMode) {
+            std::memcpy(table.Entry(entries.count - 1), old.Entry(e),
+                        ServiceFilterTable::kEntrySize);
+        } else {
+            table.SetServiceId(entries.count - 1, old.ServiceId(e));
+            table.ComponentByte(entries.count - 1) = 0;
+        }
+    }
+    // So do their service remaps.
+    for (int r = 0; r < oldRemaps.Count() && r < ServiceRemapTable::kMax; ++r) {
+        bool inView = false;
+        for (int k = 0; k < b.ServiceCount() && !inView; ++k)
+            inView = b.Service(k).ServiceId() == oldRemaps.From(r);
+        if (inView || !remapRoom.Take()) continue;
+        remaps.Set(remapRoom.count - 1, oldRemaps.From(r), oldRemaps.To(r));
     }
     table.Count() = static_cast<uint8_t>(entries.count);
     remaps.Count() = static_cast<uint8_t>(remapRoom.count);

@@ -9,6 +9,7 @@
 #include "cards/routing/CamSelection.h"
 #include "cards/routing/Karte_ServFilter_Sheet.h"
 #include "project/CamTables.h"
+#include "project/RoutingTables.h"
 #include "project/StreamInfoViews.h"
 #include "resources/CamTemplates.h"
 #include "resources/QuadSheetTemplates.h"
@@ -397,6 +398,49 @@ TEST_F(CamPagesTest, RefreshStateMarksTheComponentsAndLightsTheLamps) {
     host.RunFor(2 * Karte_ServFilter_CAM_Sheet::kTimerMs);
     EXPECT_EQ("cam_grey", page.StateBitmap(0));
     EXPECT_EQ(0, CamStateOf(0).Flags() & 0x70);
+}
+
+// With the CAM cascade, visiting the CAM page does not change what output B carries: its
+// tree and its program names keep to its own input.
+TEST_F(CamPagesTest, CascadeVisitLeavesOutputBAsRouted) {
+    Filter(250, 0xC0);
+    Karte_ServFilter_Sheet& e = Open();
+    // What a read leaves: both inputs in both outputs' copies, nothing routed yet.
+    for (int o = 0; o < 2; ++o) {
+        AddService(FreshInput(o, 0, 0x0441), 0x0101, "Das Erste HD", {{0x1B, 0x0100}});
+        AddService(FreshInput(o, 1, 0x0442), 0x0201, "ZDF HD", {{0x1B, 0x0200}});
+        for (int i = 0; i < 2; ++i) {
+            const ServiceInfo s = StreamInfoOf(o, i).Service(0);
+            s.SetSelected(false);
+            s.Record(0).SetSelected(false);
+        }
+    }
+    // Output A passes input A's service, output B input B's.
+    ServiceFilterTable a = ServiceFilterOf(Data(), 0, 0);
+    a.Mode() = 0;
+    a.Count() = 1;
+    a.SetServiceId(0, 0x0101);
+    ServiceFilterTable b = ServiceFilterOf(Data(), 1, 1);
+    b.Mode() = 0;
+    b.Count() = 1;
+    b.SetServiceId(0, 0x0201);
+    Karte_ServFilter_Online& online = e.OnlinePage();
+    online.State().SetReadDone();
+    auto outputB = [&] {
+        SelectedOutputTab = 1;
+        e.Sheet()->SetActivePage(online);
+        host.RunFor(400);
+        TreeCtrl& tree = online.Tab(1).OutputTree();
+        return Texts(tree, tree.GetRootItem());
+    };
+    const std::vector<std::string> routed{"0x0201 - ZDF HD"};
+    ASSERT_EQ(routed, outputB());
+    EXPECT_EQ("ZDF HD", Rec().ProgramName(1, 0));
+    ShowCam();
+    e.Sheet()->SetActivePage(0);
+    EXPECT_EQ(routed, outputB());
+    EXPECT_EQ("ZDF HD", Rec().ProgramName(1, 0));
+    EXPECT_EQ("", Rec().ProgramName(1, 1));
 }
 
 }  // namespace
