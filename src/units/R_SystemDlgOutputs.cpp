@@ -27,7 +27,16 @@ constexpr uint8_t kAnalogMode = 0x20, kNoDerivation = 0x80;
 constexpr size_t kType88SecondCode = 32, kType88SecondName = 67, kType88SecondFlags = 30;
 constexpr size_t kType88FourthCode = 838, kType88FourthName = 873, kType88FourthFlags = 836;
 constexpr size_t kInputFrequencyB = 833, kModulationB = 845, kSymbolRateB = 846;
-constexpr size_t kNameWidth = 21, kLabelChars = 4, kChosenChars = 5;
+// A label keeps four characters of a channel's name; a list entry holds the whole name.
+constexpr size_t kNameWidth = 21, kLabelChars = 4, kChosenChars = ChannelRow::kTextWidth;
+
+// Whether an output label names a channel row: the row's name, or for a longer name its first
+// four characters where the output's frequency code is the row's.
+bool LabelNames(std::string_view label, std::string_view name, uint16_t labelCode,
+                uint16_t rowCode) {
+    return label == name || (label.size() == kLabelChars && name.size() > kLabelChars &&
+                             name.substr(0, kLabelChars) == label && labelCode == rowCode);
+}
 constexpr int kFirst = 0, kSecond = 1;
 const char* const kFree = "free";
 const char* const kOccupiedCaption = "Error by the channel assignment!";
@@ -175,8 +184,15 @@ void R_SystemDlg::ScanOccupancyForChoice() {
             const bool ownB = (IsOneOf(type, {160, 161, 193, 194, 228, 229}) ||
                                InRange(type, 202, 205) || InRange(type, 248, 252)) &&
                               OutputOn(card, 1);
+            const uint16_t codeA = card.OutputFrequency(0), codeB = card.OutputFrequency(1);
+            const uint16_t dataCode =
+                dataB      ? CardData(unit, slot).OutputFrequency(2)
+                : decoderB ? CardData(unit, slot).U16(CardDataArea::PartRecordOffset(2))
+                           : 0;
             for (int k = 0; k < rows; ++k) {
-                if (labelA == firstNames[k]) {
+                const uint16_t first = table.rows[k].Frequency(kFirst);
+                const uint16_t second = table.rows[k].Frequency(kSecond);
+                if (LabelNames(labelA, firstNames[k], codeA, first)) {
                     mark(k);
                     // There is no row below the first one.
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
@@ -185,13 +201,13 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                         for (int i = 0; i < 3 && k < rows - 1; ++i) mark(++k);
                     if (!goesOn) break;
                 }
-                if (type == 88 && labelB == firstNames[k]) {
+                if (type == 88 && LabelNames(labelB, firstNames[k], codeB, first)) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
-                if (ownB && labelB == firstNames[k]) mark(k);
-                if ((dataB && dataLabel == secondNames[k]) ||
-                    (decoderB && dataLabel == firstNames[k])) {
+                if (ownB && LabelNames(labelB, firstNames[k], codeB, first)) mark(k);
+                if ((dataB && LabelNames(dataLabel, secondNames[k], dataCode, second)) ||
+                    (decoderB && LabelNames(dataLabel, firstNames[k], dataCode, first))) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
@@ -223,9 +239,12 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
                                               192, 195, 208, 224, 225, 226, 227, 230, 231, 242}) ||
                                InRange(type, 120, 124) || InRange(type, 144, 156) ||
                                InRange(type, 209, 216) || InRange(type, 244, 247);
+            const uint16_t codeA = card.OutputFrequency(0), codeB = card.OutputFrequency(1);
+            const uint16_t dataCode = OutputBInDataArea(type) ? data.OutputFrequency(2) : 0;
             for (int k = 0; k < rows; ++k) {
                 const std::string name = ChannelRowName(k, which);
-                if (labelA == name && OutputOn(card, 0)) {
+                const uint16_t rowCode = Project().channels.rows[k].Frequency(which);
+                if (LabelNames(labelA, name, codeA, rowCode) && OutputOn(card, 0)) {
                     mark(k);
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
                     if (pairs && advances(k) && OutputOn(card, 1)) {
@@ -238,14 +257,16 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
                     if (type == 88 && advances(k) && (card.bytes[kType88SecondFlags] & kOff) == 0)
                         mark(++k);
                 }
-                if (type == 88 && OutputOn(card, 1) && labelB == ChannelRowName(k, kFirst)) {
+                if (type == 88 && OutputOn(card, 1) &&
+                    LabelNames(labelB, ChannelRowName(k, kFirst), codeB,
+                               Project().channels.rows[k].Frequency(kFirst))) {
                     mark(k);
                     if (advances(k) && (card.bytes[kType88FourthFlags] & kOff) == 0) mark(++k);
                 }
-                if (IndependentOutputB(type) && labelB == ChannelRowName(k, which) &&
+                if (IndependentOutputB(type) && LabelNames(labelB, name, codeB, rowCode) &&
                     OutputOn(card, 1))
                     mark(k);
-                if (OutputBInDataArea(type) && dataLabel == ChannelRowName(k, which)) {
+                if (OutputBInDataArea(type) && LabelNames(dataLabel, name, dataCode, rowCode)) {
                     if (DataOutputOn(data, 2)) mark(k);
                     if (DataOutputOn(data, 3) && k < rows - 1) mark(++k);
                 }
@@ -417,11 +438,14 @@ void R_SystemDlg::SelectOutputChannelA(int slot, ComboBox& combo) {
     const int old = BcdToNumber(card.OutputFrequency(0));
     const std::string text = EntryText(combo, sel);
     const std::string label = EntryChannel(text, kLabelChars);
+    // The rows are found by the entry's whole channel name: the label keeps only four of its
+    // characters.
+    const std::string name = EntryChannel(text, kChosenChars);
     card.SetLabel(0, label);
     if (type != 114) {
         const int which = UsesFirstNames(card, 0) ? kFirst : kSecond;
         for (int row = 0; row < ChannelRowCount(); ++row)
-            if (ChannelRowName(row, which) == label)
+            if (ChannelRowName(row, which) == name)
                 card.SetOutputFrequency(0, Project().channels.rows[row].Frequency(which));
     }
     SetStatusText("");
@@ -509,6 +533,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
     if (type == 151 || sel < 0) return;
     CurrentCard = slot;
     const std::string label = EntryChannel(EntryText(combo, sel), kLabelChars);
+    const std::string name = EntryChannel(EntryText(combo, sel), kChosenChars);
     const bool dataB = IsOneOf(type, {149, 150, 192, 195});
     const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
     int old = 0;
@@ -524,7 +549,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
     const ChannelTable& table = Project().channels;
     for (int row = 0; row < ChannelRowCount(); ++row) {
         if (dataB) {
-            if (label != ChannelRowName(row, kSecond)) continue;
+            if (name != ChannelRowName(row, kSecond)) continue;
             const uint16_t code = table.rows[row].Frequency(kSecond);
             data.SetOutputFrequency(2, code);
             const int now = BcdToNumber(code);
@@ -532,7 +557,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
             data.SetOutputFrequency(3, DerivedCode(d >= 1 && d <= 100 ? now + d : now + 80));
             OutputChannelText(3, unit, slot, 1);
         } else if (decoderB) {
-            if (label != ChannelRowName(row, kFirst)) continue;
+            if (name != ChannelRowName(row, kFirst)) continue;
             const uint16_t code = table.rows[row].Frequency(kFirst);
             data.SetU16(CardDataArea::PartRecordOffset(2), code);
             const int now = BcdToNumber(code);
@@ -540,7 +565,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
                         DerivedCode(now == 2942 ? 3032 : now + Spacing(now)));
             OutputChannelText(3, unit, slot, 0);
         } else if (UsesFirstNames(card, 1)) {
-            if (label != ChannelRowName(row, kFirst)) continue;
+            if (name != ChannelRowName(row, kFirst)) continue;
             card.SetOutputFrequency(1, table.rows[row].Frequency(kFirst));
             if (type == 88) {
                 const uint16_t code =
@@ -549,7 +574,7 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
                 card.SetText(kType88FourthName, CardRecord::kLabelWidth, FirstNameOfCode(code));
             }
         } else {
-            if (label != ChannelRowName(row, kSecond)) continue;
+            if (name != ChannelRowName(row, kSecond)) continue;
             card.SetOutputFrequency(1, table.rows[row].Frequency(kSecond));
         }
     }

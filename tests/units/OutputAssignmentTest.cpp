@@ -34,6 +34,45 @@ TEST_F(OutputChannelTest, BlankPaddedChannelFieldsKeepTheStoredChannel) {
     }
 }
 
+// A channel file whose names are longer than a label's four characters ("SK 21", "SK 22"):
+// choosing one in the window's list puts the card on that channel's frequency, also a new
+// card, and another card on it is reported while a card on a channel beginning alike is not.
+TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
+    const int row = Row("K 21");
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    CardRecord& card = Place(0, 0, 103);  // single digital card, second names
+    card.SetOutputFrequency(0, 0x4740);
+    OutputChannelText(0, 0, 0, 1);
+    A(0).ResetContent();
+    B(0).ResetContent();
+    window.RefillOutputChannels(0, A(0), B(0));
+    ASSERT_EQ("SK 21 / 474,0 MHz", A(0).Text());
+    A(0).UserSelect(A(0).FindString(-1, "SK 23 "));
+    EXPECT_EQ(0x4900, card.OutputFrequency(0));
+    EXPECT_EQ("SK 23 / 490,0 MHz", A(0).Text());
+
+    CardRecord& fresh = Place(0, 1, 103);
+    A(1).ResetContent();
+    B(1).ResetContent();
+    window.FillOutputChannelCombos(1, A(1), B(1));
+    A(1).UserSelect(A(1).FindString(-1, "SK 22 "));
+    EXPECT_EQ("SK 2", fresh.Label(0));
+    EXPECT_EQ(0x4820, fresh.OutputFrequency(0));
+
+    // SK 22 is taken now: a third card choosing it is asked, one choosing SK 21 is not.
+    Place(0, 2, 103);
+    window.FillOutputChannelCombos(2, A(2), B(2));
+    A(2).SetCurSel(A(2).FindString(-1, "SK 22 "));
+    host.Expect("Error by the channel assignment!", IDNO);
+    EXPECT_EQ(0, window.AssignOutputChannel(2, 0, A(2), 1));
+    host.VerifyAllUsed();
+    A(2).SetCurSel(A(2).FindString(-1, "SK 21 "));
+    EXPECT_EQ(1, window.AssignOutputChannel(2, 0, A(2), 1));
+    LoadBuiltInChannelTable(Project().channels);
+}
+
 TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
     struct Case {
         const char* what;
