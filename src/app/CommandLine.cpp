@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace koprana {
 
@@ -88,7 +89,13 @@ CommandLineChoice ParseCommandLine(const std::vector<std::string>& args) {
     if (path.size() <= 3) return c;
     const size_t m24 = path.find(".m24");
     const size_t remote = path.find("remote");
-    if (m24 != std::string::npos && m24 > 0) c.projectPath = path;
+    // Kept whole: the path goes into the recent list, which a start from another folder
+    // reads.
+    if (m24 != std::string::npos && m24 > 0) {
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+        c.projectPath = ec ? path : whole.string();
+    }
     if (remote != std::string::npos && remote > 0 && path.find(".tq7") != std::string::npos)
         c.transmitFile = path;
     return c;

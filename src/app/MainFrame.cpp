@@ -285,7 +285,9 @@ void CMainFrame::SetPane(int pane, const std::string& text) {
 
 void CMainFrame::ShowInterfacePane() {
     const ProjectSettings& s = Settings();
-    if (Project().busController.Generation() == 3 && s.I32(ProjectSettings::kTcpControl) != 0) {
+    // As the requests choose their way: over the LAN only with the bus controller switched on.
+    if (Project().busController.Generation() == 3 && s.I32(ProjectSettings::kTcpControl) != 0 &&
+        s.I32(ProjectSettings::kBusController) == 1) {
         SetPane(kInterfacePane, "    Interface: LAN");
         return;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/CommandLine.h"
 
 namespace koprana {
@@ -46,6 +48,9 @@ TEST(CommandLineTest, SwitchesAndPaths) {
         EXPECT_EQ(c.projectPath, got.projectPath);
         EXPECT_EQ(c.transmitFile, got.transmitFile);
     }
+    // A path typed relative to the shell's folder is kept whole: it goes into the recent list.
+    EXPECT_EQ((std::filesystem::current_path() / "sites/hotel.m24").string(),
+              ParseCommandLine({"sites/hotel.m24"}).projectPath);
 }
 
 }  // namespace koprana
