@@ -453,35 +453,28 @@ TEST_F(InterfaceTest, EscapeAndPortsOutsideTheListChangeNothing) {
     EXPECT_EQ("   Interface: COM77   ", Pane(CMainFrame::kInterfacePane));
 }
 
+// A project controlled over the LAN keeps its pane when a COM port is chosen; with the bus
+// controller switched off the requests take the COM port, TCP/IP control or not, and the
+// pane says so.
 TEST_F(InterfaceTest, ProjectControlledOverLanKeepsItsPane) {
     Start();
-    Settings().SetI32(ProjectSettings::kTcpControl, 1);
-    Settings().SetI32(ProjectSettings::kBusController, 1);
-    Project().busController.Generation() = 3;
-    host.ExpectDialog(IDD_PC_OPTIONS, [](Dialog& d) {
-        d.Ctrl<ComboBox>(IDC_PCO_COM_PORT).UserSelect(1);
-        d.Press(IDOK);
-    });
-    EXPECT_TRUE(frame->UserCommand(ID_SELECT_INTERFACE));
-    EXPECT_STREQ("COM2", InterfaceName);
-    EXPECT_EQ("    Interface: LAN", Pane(CMainFrame::kInterfacePane));
-}
-
-// With the bus controller switched off the requests take the COM port, TCP/IP control or
-// not, and the pane says so.
-TEST_F(InterfaceTest, ProjectWithoutBusControllerShowsItsComPort) {
-    Start();
-    Settings().SetI32(ProjectSettings::kTcpControl, 1);
-    Settings().SetI32(ProjectSettings::kBusController, 0);
-    Project().busController.Generation() = 3;
-    host.ExpectDialog(IDD_PC_OPTIONS, [](Dialog& d) {
-        d.Ctrl<ComboBox>(IDC_PCO_COM_PORT).UserSelect(1);
-        d.Press(IDOK);
-    });
-    EXPECT_TRUE(frame->UserCommand(ID_SELECT_INTERFACE));
-    EXPECT_STREQ("COM2", InterfaceName);
-    EXPECT_NE("    Interface: LAN", Pane(CMainFrame::kInterfacePane));
-    EXPECT_NE(Pane(CMainFrame::kInterfacePane).find("COM2"), std::string::npos);
+    for (const int busController : {1, 0}) {
+        SCOPED_TRACE(busController);
+        Settings().SetI32(ProjectSettings::kTcpControl, 1);
+        Settings().SetI32(ProjectSettings::kBusController, busController);
+        Project().busController.Generation() = 3;
+        host.ExpectDialog(IDD_PC_OPTIONS, [](Dialog& d) {
+            d.Ctrl<ComboBox>(IDC_PCO_COM_PORT).UserSelect(1);
+            d.Press(IDOK);
+        });
+        EXPECT_TRUE(frame->UserCommand(ID_SELECT_INTERFACE));
+        EXPECT_STREQ("COM2", InterfaceName);
+        const std::string pane = Pane(CMainFrame::kInterfacePane);
+        if (busController)
+            EXPECT_EQ("    Interface: LAN", pane);
+        else
+            EXPECT_NE(pane.find("COM2"), std::string::npos) << pane;
+    }
 }
 
 // --- hidden commands -----------------------------------------------------------------
