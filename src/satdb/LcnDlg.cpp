@@ -137,21 +137,24 @@ void LCN_Dlg::FileError() {
 }
 
 void LCN_Dlg::OnOK() {
-    if (!SavePlannedLcnTable()) {
-        FileError();
-        return;
-    }
+    // The planned table, which goes to the head-end, is written last: a Close refused because
+    // the database cannot be written leaves it as it was, so Escape then discards the edit
+    // as it says.
     Grid& s = SelectionGrid();
-    if (s.GetRows() <= kFirstDataRow &&
-        MessageBox(this, "Delete whole LCN-Selection?", "LCN-Editing!",
-                   MB_YESNO | MB_ICONQUESTION) == IDNO) {
-        EndDialog(IDOK);
-        return;
+    const bool keepDatabase = s.GetRows() <= kFirstDataRow &&
+                              MessageBox(this, "Delete whole LCN-Selection?", "LCN-Editing!",
+                                         MB_YESNO | MB_ICONQUESTION) == IDNO;
+    if (!keepDatabase) {
+        const bool hex = HexIdDisplay != 0;
+        std::vector<LcnFileRow> rows;
+        for (const SelectionRow& r : ReadSelectionRows(s))
+            rows.push_back(FileRowOfSelection(r, hex));
+        if (!WriteLcnDatabaseFile(LcnDatabasePath(), LcnDatabaseFileText(hex, rows))) {
+            FileError();
+            return;
+        }
     }
-    const bool hex = HexIdDisplay != 0;
-    std::vector<LcnFileRow> rows;
-    for (const SelectionRow& r : ReadSelectionRows(s)) rows.push_back(FileRowOfSelection(r, hex));
-    if (!WriteLcnDatabaseFile(LcnDatabasePath(), LcnDatabaseFileText(hex, rows))) {
+    if (!SavePlannedLcnTable()) {
         FileError();
         return;
     }

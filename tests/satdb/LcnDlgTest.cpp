@@ -301,6 +301,7 @@ TEST_F(LcnDlgTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
         host.Expect("File Error!", IDOK);
         d.Press(IDOK);
         EXPECT_FALSE(d.IsEnded()) << "the database could not be written";
+        host.Expect("Delete whole LCN-Selection?", IDNO);
         host.Expect("File Error!", IDOK);
         FailNextAtomicWriteAfter(0);
         d.Press(IDOK);
@@ -310,7 +311,26 @@ TEST_F(LcnDlgTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
     EXPECT_EQ("The file can not be saved!\n\nPerhaps the file is write protected!",
               host.Prompts().back().text);
     host.RunFor(1000);
-    EXPECT_EQ(4u, host.Prompts().size()) << "the missing database is told once";
+    EXPECT_EQ(5u, host.Prompts().size()) << "the missing database is told once";
+}
+
+// A Close refused because the database cannot be written has not touched the planned table:
+// leaving with Escape discards the edit, and the NIT dialog is told nothing changed.
+TEST_F(LcnDlgTest, EscapeAfterARefusedCloseLeavesThePlannedTableAsItWas) {
+    const std::string planned = dir.Read("Hotel.lcn");
+    dir.Write("Satelliten/lcn_database.old/blocked", "");  // the old copy's name is a folder
+    host.ExpectDialog(IDD_LCN_EDITOR, [&](Dialog& dialog) {
+        LCN_Dlg& d = static_cast<LCN_Dlg&>(dialog);
+        d.PlannedGrid().UserClick(2, 1);
+        d.Press(IDC_LCN_DELETE_PLANNED);
+        host.Expect("File Error!", IDOK);
+        d.Press(IDOK);
+        EXPECT_FALSE(d.IsEnded());
+        d.UserEscape();
+    });
+    LCN_Dlg dialog;
+    EXPECT_EQ(IDCANCEL, dialog.DoModal());
+    EXPECT_EQ(planned, dir.Read("Hotel.lcn"));
 }
 
 TEST_F(LcnDlgTest, HexadecimalFormatConvertsBothGrids) {
