@@ -81,9 +81,15 @@ int ReadChannelTable() {
     if (pos >= 0) {
         const long end = static_cast<long>(data.size());
         while (pos < end && lines < ChannelTable::kMaxRows) {
-            // An empty line (one an editor leaves at the end) holds no channel.
-            if (data[static_cast<size_t>(pos)] == '\r' || data[static_cast<size_t>(pos)] == '\n') {
-                ++pos;
+            // An empty line, or one of blanks only (what an editor leaves at the end), holds
+            // no channel.
+            long lineEnd = pos;
+            while (lineEnd < end && (data[static_cast<size_t>(lineEnd)] == ' ' ||
+                                     data[static_cast<size_t>(lineEnd)] == '\t'))
+                ++lineEnd;
+            if (lineEnd == end || data[static_cast<size_t>(lineEnd)] == '\r' ||
+                data[static_cast<size_t>(lineEnd)] == '\n') {
+                pos = lineEnd < end ? lineEnd + 1 : end;
                 continue;
             }
             ChannelRow& row = table.rows[lines];

@@ -249,6 +249,7 @@ TEST_F(SettingsFilesTest, HandWrittenNormFilesReadAsTheirCrLfForm) {
         {"LF, blanks around the name", "[TV_Norm]\n Norm L #\n", lf},
         {"LF, no line end, empty lines", "[TV_Norm]\nNorm L", lf + "\n\n"},
         {"CR LF, empty line", "[TV_Norm]\r\nNorm L\r\n", crLf + "\r\n"},
+        {"CR LF, line of blanks", "[TV_Norm]\r\nNorm L\r\n", crLf + "   \r\n \t"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
