@@ -283,11 +283,15 @@ void CMainFrame::SetPane(int pane, const std::string& text) {
     GetStatusBar().SetPaneWidth(pane, 5 * static_cast<int>(text.size()));
 }
 
-void CMainFrame::ShowInterfacePane() {
+bool CMainFrame::LanControlled() const {
     const ProjectSettings& s = Settings();
     // As the requests choose their way: over the LAN only with the bus controller switched on.
-    if (Project().busController.Generation() == 3 && s.I32(ProjectSettings::kTcpControl) != 0 &&
-        s.I32(ProjectSettings::kBusController) == 1) {
+    return Project().busController.Generation() == 3 && s.I32(ProjectSettings::kTcpControl) != 0 &&
+           s.I32(ProjectSettings::kBusController) == 1;
+}
+
+void CMainFrame::ShowInterfacePane() {
+    if (LanControlled()) {
         SetPane(kInterfacePane, "    Interface: LAN");
         return;
     }

@@ -121,6 +121,8 @@ public:
     int PrintSystemOverview(PrinterDC& dc, int unit);
 
     void ShowInterfacePane();
+    // The requests go over the bus controller's LAN link (the interface pane says so).
+    bool LanControlled() const;
     void OnMenuSelect(int id) override;
     void OnTimer(int id) override;
     void OnPaint(Canvas& canvas) override;

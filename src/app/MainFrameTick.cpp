@@ -81,7 +81,8 @@ void CMainFrame::TickUsbPane() {
     lastUsbState_ = UsbDevicePresent;
     interfacePaneText_ = "   Interface: USB";
     if (UsbDevicePresent) interfacePaneText_ += " (active)";
-    SetPane(kInterfacePane, interfacePaneText_);
+    // A project controlled over the LAN keeps saying so: its requests do not take the box.
+    if (!LanControlled()) SetPane(kInterfacePane, interfacePaneText_);
 }
 
 void CMainFrame::TickReplacementMarks() {

@@ -212,6 +212,8 @@ void Projektuebersicht::OnDoubleClick() {
     grid.SetCol(col);
     grid.SetColSel(col);
     grid.Sort(col, sortOrder_ ? flexSortStringNoCaseAscending : flexSortStringNoCaseDescending);
+    // The rows moved with their colours: the next press colours them afresh.
+    highlighted_ = 0;
     NumberRows();
 }
 

@@ -477,6 +477,23 @@ TEST_F(InterfaceTest, ProjectControlledOverLanKeepsItsPane) {
     }
 }
 
+// A project controlled over the LAN keeps its pane when USB is chosen: the tick that shows
+// the box's state does not write over it.
+TEST_F(InterfaceTest, LanProjectKeepsItsPaneAfterUsbIsChosen) {
+    Start();
+    Settings().SetI32(ProjectSettings::kTcpControl, 1);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 3;
+    host.ExpectDialog(IDD_PC_OPTIONS, [](Dialog& d) {
+        d.Press(IDC_PCO_USB);
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_SELECT_INTERFACE));
+    EXPECT_EQ("    Interface: LAN", Pane(CMainFrame::kInterfacePane));
+    host.RunFor(1500);
+    EXPECT_EQ("    Interface: LAN", Pane(CMainFrame::kInterfacePane));
+}
+
 // --- hidden commands -----------------------------------------------------------------
 
 TEST_F(CommandsTest, Type117CardsBecomeType118WithTheirPidListsInUse) {

@@ -157,6 +157,25 @@ TEST_F(OverviewTest, NoProjectFileShowsTheHeadingsOnly) {
     EXPECT_EQ(std::nullopt, w.TakeChosenProject());
 }
 
+// After a sort the rows moved with their colours: a press on the row that now stands where
+// the grey one stood colours it, and the moved project's row turns white.
+TEST_F(OverviewTest, PressedRowIsHighlightedAfterASort) {
+    Put("a.m24", Header("a", "bergweg"));
+    Put("b.m24", Header("b", "Am Hang"));
+    Put("c.m24", Header("c", "Zollstr."));
+    Open();
+    Grid& g = TheGrid();
+    g.UserMouseDown(1, 3);  // a
+    host.RunFor(10);
+    g.UserDoubleClick(0, 4);  // street, descending: c, a, b
+    ASSERT_EQ("c", g.GetTextMatrix(1, 1).substr(0, 1));
+    g.UserMouseDown(1, 3);  // c
+    host.RunFor(10);
+    EXPECT_EQ(1, g.GetRow());
+    EXPECT_EQ(RGB(208, 208, 208), *g.CellAt(1, 1)->back);
+    EXPECT_EQ(RGB(255, 255, 255), *g.CellAt(2, 1)->back);
+}
+
 TEST_F(OverviewTest, PressedRowIsHighlightedAndTheWheelScrolls) {
     for (const char* name : {"a.m24", "b.m24", "c.m24", "d.m24"}) Put(name, Header(name, "S"));
     Open();
