@@ -107,7 +107,21 @@ bool ApplyMtpFile(std::span<const uint8_t> file, CardRecord& record, bool withCa
     return true;
 }
 
+bool MtpFileKeepsAll(const CardRecord& r) {
+    for (const MtpSection& s : kSections)
+        if (r.U16(s.count) > s.limit) return false;
+    return true;
+}
+
 void SaveMtpConfiguration(Window* owner) {
+    // A file that cut a list would load as a configuration the card did not have.
+    if (!MtpFileKeepsAll(Card(CurrentUnit, CurrentCard))) {
+        MessageBox(owner,
+                   "The MTP-configuration can not be saved: a list holds more entries than the "
+                   "file keeps!\n\nCA_SYSTEM_ID: max. 4",
+                   "Information", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     const std::optional<std::string> chosen = Host().ChooseFile(owner, DialogSpec(true));
     if (!chosen) return;
     LastMtpFilePath = *chosen;

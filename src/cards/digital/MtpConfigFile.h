@@ -20,6 +20,9 @@ extern std::string LastMtpFilePath;
 
 // The file of a card record's lists and CAT values, every list within its limit.
 std::vector<uint8_t> BuildMtpFile(const CardRecord& record);
+// Whether every list of the record fits its section of the file (a card may report more CA
+// system IDs than the file keeps).
+bool MtpFileKeepsAll(const CardRecord& record);
 
 // Takes a file's lists (and, with `withCat`, its CAT values) into the record. The whole
 // file is read into a copy first: a file without the header tag, a count above a list's

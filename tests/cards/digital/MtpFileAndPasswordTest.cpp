@@ -157,6 +157,26 @@ protected:
     std::unique_ptr<Karte_D_Twin4_Sheet> editor_;
 };
 
+// A card may report more CA system IDs than the file keeps: Save says so and writes nothing,
+// where the file would have loaded as a configuration with the others left out.
+TEST_F(MtpPageFileTest, AListLongerThanTheFileKeepsIsNotSaved) {
+    Place(118);
+    Rec().SetU16(784, 6);
+    for (int i = 0; i < 6; ++i) Rec().SetU16(786 + 2 * static_cast<size_t>(i), 0x1700 + i);
+    EXPECT_FALSE(MtpFileKeepsAll(Rec()));
+    Karte_D_Twin4_Page_Tree& page = OpenPage();
+    ProgramDir = dir.Path();
+    host.Expect(
+        "The MTP-configuration can not be saved: a list holds more entries than the "
+        "file keeps!\n\nCA_SYSTEM_ID: max. 4",
+        IDOK);
+    page.Press(IDC_T4M_SAVE);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(host.fileRequests.empty());
+    Rec().SetU16(784, 4);
+    EXPECT_TRUE(MtpFileKeepsAll(Rec()));
+}
+
 TEST_F(MtpPageFileTest, SaveAndLoadThroughThePageButtons) {
     Place(118);
     const CardRecord full = FullRecord();
