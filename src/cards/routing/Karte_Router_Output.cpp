@@ -284,12 +284,15 @@ bool Karte_ServFilter_Output::OnKillActive() {
     CardRecord& r = Record();
     for (int k = 0; k < 2; ++k) {
         StoreRfFrequency(k);
-        // The spectrum bit comes last: a refused rate leaves it clear.
+        // The spectrum bit comes last: a refused rate leaves the stored one as it was.
+        const uint8_t storedSpectrum = r.Flags(k) & 0x20;
         StoreRfFlags(k, false);
         if (!terrestrial) {
+            r.Flags(k) |= storedSpectrum;
             StoreQamModulation(k);
             // As on the router's page, a refused rate ends the storing, not the page.
             if (!CheckOutputSymbolRate(this, Ctrl<ComboBox>(Id(k, RO_SYMBOL_RATE)), k)) break;
+            r.Flags(k) &= static_cast<uint8_t>(~0x20);
             if (spectrum_[static_cast<size_t>(k)] == 1) r.Flags(k) |= 0x20;
             continue;
         }

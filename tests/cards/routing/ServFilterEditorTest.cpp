@@ -313,6 +313,27 @@ TEST_F(ServFilterEditorTest, ManualInsertionDoesNotReadTheInputPagesDecimalIdent
     }
 }
 
+// A refused output symbol rate, then Escape: the inverted spectrum the record had for the
+// output, and the window still shows, stays.
+TEST_F(ServFilterEditorTest, RefusedSymbolRateThenEscapeKeepsTheInvertedSpectrum) {
+    Filter(249);
+    Rec().SetName(0, "ASTRA");
+    Rec().Flags(0) = 0x65;  // RF filter off, inverted spectrum, output on
+    Rec().SetOutputSymbolRate(0, 0x6900);
+    Karte_ServFilter_Sheet& e = Open();
+    ASSERT_TRUE(e.Sheet()->SetActivePage(e.RfOutputPage()));
+    ASSERT_EQ(OutputControlId(0, RO_INV),
+              e.RfOutputPage().GetCheckedRadioButton(OutputControlId(0, RO_NORM),
+                                                     OutputControlId(0, RO_INV)));
+    e.RfOutputPage().Ctrl<ComboBox>(OutputControlId(0, RO_SYMBOL_RATE)).UserType("7,501");
+    host.Expect("Error RF-Output A !", IDOK);
+    e.Sheet()->SetActivePage(e.HardwarePage());
+    host.VerifyAllUsed();
+    ASSERT_TRUE(e.HasHandle());
+    e.UserEscape();
+    EXPECT_EQ(0x65, Rec().Flags(0));
+}
+
 TEST_F(ServFilterEditorTest, ProgramCardOfACiCardThroughAPseudoTerminal) {
     sim::Card& card = Filter(250, 0x80);
     if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
