@@ -4,6 +4,7 @@
 
 #include "cards/common/CardEditorServices.h"
 #include "cards/common/CurrentCard.h"
+#include "cards/common/FrequencyTexts.h"
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/DeviceRequest.h"
@@ -68,9 +69,8 @@ std::string FreePartnerFrequency(double first, double step) {
     return text;
 }
 
-double FrequencyValue(std::string text) {
-    std::replace(text.begin(), text.end(), ',', '.');
-    return ParseDecimal(text);
+double FrequencyValue(const std::string& text) {
+    return StoredFrequencyTenths(text) / 10.0;
 }
 
 }  // namespace

@@ -66,13 +66,6 @@ CardEditorPlan TwinPlan() {
     return plan;
 }
 
-int TenthsOf(const std::string& text) {
-    std::string t = text;
-    for (char& c : t)
-        if (c == ',') c = '.';
-    return static_cast<int>(ParseDecimal(t) * 10 + 0.5);
-}
-
 bool NitStepWanted() {
     const uint8_t f = Settings().NitFlags();
     return (f & 0x01) && !(f & 0x08);
@@ -544,7 +537,7 @@ void Karte_D_TWIN_Sheet::FollowChannelA() {
     CardRecord& rec = Record();
     const TwinType& t = Group();
     const int type = rec.Type();
-    const int a = TenthsOf(pageA_.GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
+    const int a = StoredFrequencyTenths(pageA_.GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
     const int grid = pageA_.Ctrl<ComboBox>(IDC_TWP_GRID).GetCurSel();
     // A frequency past 999,9 MHz has no four digits: the output stays as it was.
     auto put = [&rec](int ch, int tenths) {
@@ -589,7 +582,7 @@ void Karte_D_TWIN_Sheet::ShowFollowersOnPageB() {
 
 void Karte_D_TWIN_Sheet::FixedDistance() {
     if (!IsOneOf(Record().Type(), {112, 115, 116})) return;
-    const int b = TenthsOf(pageA_.GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY)) + 80;
+    const int b = StoredFrequencyTenths(pageA_.GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY)) + 80;
     pageB_.SetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY,
                           std::to_string(b / 10) + "," + std::to_string(b % 10));
 }

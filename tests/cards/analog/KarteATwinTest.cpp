@@ -819,5 +819,24 @@ TEST_F(KarteATwinTest, ProgramCardThroughAPseudoTerminal) {
               (card.subCommands.blocks[{0xA0, 0}]));
 }
 
+// A free second output lies 7 MHz from the first as the first is stored: "295,75" is 295,7.
+TEST_F(KarteATwinTest, FreePartnerFollowsTheFirstOutputAsStored) {
+    Twin(87);
+    Rec().SetLabel(0, "free");
+    Rec().U8(37) = 0x29, Rec().U8(36) = 0x00;  // 290,0
+    Karte_A_TWIN_Sheet& d = Open();
+    Type(0, IDC_KATP_OUTPUT_FREQUENCY, "295,75");
+    host.RunFor(100);
+    EXPECT_EQ("302,7", Text(1, IDC_KATP_OUTPUT_FREQUENCY));
+    d.Press(IDOK);
+    EXPECT_EQ(0x2957, Rec().OutputFrequency(0));
+    EXPECT_EQ(0x3027, Rec().OutputFrequency(1));  // 7,0 MHz above the first
+    // From 300 MHz: 8 MHz above "4712", which the store keeps as 471,2.
+    Open();
+    Type(0, IDC_KATP_OUTPUT_FREQUENCY, "4712");
+    host.RunFor(100);
+    EXPECT_EQ("479,2", Text(1, IDC_KATP_OUTPUT_FREQUENCY));
+}
+
 }  // namespace
 }  // namespace koprana

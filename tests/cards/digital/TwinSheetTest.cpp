@@ -918,5 +918,34 @@ TEST_F(TwinSheetTest, ProgramCardThroughAPseudoTerminal) {
     EXPECT_EQ(0, d.Ctrl<ProgressBar>(IDC_TWS_PROGRESS).GetPos());
 }
 
+// Channel B is put one spacing from channel A as A is stored: "95,25" is kept as 95,2 MHz.
+TEST_F(TwinSheetTest, ChannelBFollowsChannelAAsStored) {
+    Twin(120);
+    Rec().SetLabel(0, "free");
+    Karte_D_TWIN_Sheet& d = Open();
+    host.RunFor(100);
+    Page(0).Ctrl<ComboBox>(IDC_TWP_GRID).UserSelect(0);  // 2 MHz
+    Page(0).Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserFocus();
+    Page(0).Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserType("95,25");
+    Page(0).Ctrl<ComboBox>(IDC_TWP_MODULATION).UserFocus();
+    host.RunFor(100);
+    d.Press(IDOK);
+    EXPECT_EQ(0x0952, Rec().OutputFrequency(0));
+    EXPECT_EQ(0x0972, Rec().OutputFrequency(1));  // 2,0 MHz above A
+}
+
+TEST_F(TwinSheetTest, FixedDistanceFollowsChannelAAsStored) {
+    Twin(112);
+    Rec().SetLabel(0, "free");
+    Karte_D_TWIN_Sheet& d = Open();
+    host.RunFor(100);
+    Page(0).Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserType("4502");  // kept as 450,2 MHz
+    host.RunFor(100);
+    EXPECT_EQ("458,2", Page(1).GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
+    d.Press(IDOK);
+    EXPECT_EQ(0x4502, Rec().OutputFrequency(0));
+    EXPECT_EQ(0x4582, Rec().OutputFrequency(1));  // 8,0 MHz above A
+}
+
 }  // namespace
 }  // namespace koprana
