@@ -192,7 +192,11 @@ void R_SystemDlg::ScanOccupancyForChoice() {
             for (int k = 0; k < rows; ++k) {
                 const uint16_t first = table.rows[k].Frequency(kFirst);
                 const uint16_t second = table.rows[k].Frequency(kSecond);
-                if (LabelNames(labelA, firstNames[k], codeA, first)) {
+                // A label shorter than its row's name is told apart by the code, which keeps
+                // the frequency of the column the output uses.
+                const uint16_t rowA = UsesFirstNames(card, 0) ? first : second;
+                const uint16_t rowB = UsesFirstNames(card, 1) ? first : second;
+                if (LabelNames(labelA, firstNames[k], codeA, rowA)) {
                     mark(k);
                     // There is no row below the first one.
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
@@ -205,7 +209,7 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
-                if (ownB && LabelNames(labelB, firstNames[k], codeB, first)) mark(k);
+                if (ownB && LabelNames(labelB, firstNames[k], codeB, rowB)) mark(k);
                 if ((dataB && LabelNames(dataLabel, secondNames[k], dataCode, second)) ||
                     (decoderB && LabelNames(dataLabel, firstNames[k], dataCode, first))) {
                     mark(k);
@@ -240,11 +244,18 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
                                InRange(type, 120, 124) || InRange(type, 144, 156) ||
                                InRange(type, 209, 216) || InRange(type, 244, 247);
             const uint16_t codeA = card.OutputFrequency(0), codeB = card.OutputFrequency(1);
-            const uint16_t dataCode = OutputBInDataArea(type) ? data.OutputFrequency(2) : 0;
+            // The decoders keep their output codes in their part records, on first frequencies.
+            const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
+            const uint16_t dataCode = decoderB ? data.U16(CardDataArea::PartRecordOffset(2))
+                                      : OutputBInDataArea(type) ? data.OutputFrequency(2)
+                                                                : 0;
             for (int k = 0; k < rows; ++k) {
                 const std::string name = ChannelRowName(k, which);
                 const uint16_t rowCode = Project().channels.rows[k].Frequency(which);
-                if (LabelNames(labelA, name, codeA, rowCode) && OutputOn(card, 0)) {
+                const ChannelRow& entry = Project().channels.rows[k];
+                const uint16_t rowA = entry.Frequency(UsesFirstNames(card, 0) ? kFirst : kSecond);
+                const uint16_t rowB = entry.Frequency(UsesFirstNames(card, 1) ? kFirst : kSecond);
+                if (LabelNames(labelA, name, codeA, rowA) && OutputOn(card, 0)) {
                     mark(k);
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
                     if (pairs && advances(k) && OutputOn(card, 1)) {
@@ -263,10 +274,11 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
                     mark(k);
                     if (advances(k) && (card.bytes[kType88FourthFlags] & kOff) == 0) mark(++k);
                 }
-                if (IndependentOutputB(type) && LabelNames(labelB, name, codeB, rowCode) &&
+                if (IndependentOutputB(type) && LabelNames(labelB, name, codeB, rowB) &&
                     OutputOn(card, 1))
                     mark(k);
-                if (OutputBInDataArea(type) && LabelNames(dataLabel, name, dataCode, rowCode)) {
+                const uint16_t rowData = decoderB ? entry.Frequency(kFirst) : rowCode;
+                if (OutputBInDataArea(type) && LabelNames(dataLabel, name, dataCode, rowData)) {
                     if (DataOutputOn(data, 2)) mark(k);
                     if (DataOutputOn(data, 3) && k < rows - 1) mark(++k);
                 }
@@ -690,7 +702,12 @@ int R_SystemDlg::AssignOutputChannel(int slot, int output, ComboBox& combo, int 
             if (MessageBox(this, text, kOccupiedCaption, MB_YESNO | MB_ICONQUESTION) == IDNO) {
                 setTarget(old);
                 combo.SetCurSel(-1);
-                if (old.size() > 2) combo.SetCurSel(combo.FindString(-1, Cp1252ToUtf8(old)));
+                if (old.size() > 2) {
+                    // A label keeps four characters of a longer name: the entry of its row.
+                    const int entry =
+                        combo.FindStringExact(-1, ChannelListText(CurrentUnit, slot, output));
+                    combo.SetCurSel(entry >= 0 ? entry : combo.FindString(-1, Cp1252ToUtf8(old)));
+                }
                 combo.SetFocus();
                 combo.ShowDropDown(true);
                 return 0;

@@ -73,6 +73,97 @@ TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
     LoadBuiltInChannelTable(Project().channels);
 }
 
+// refusing a channel that is in use gives the card its old label back and shows its
+// old channel again. With names longer than the label ("SK 21".."SK 23") the label "SK 2"
+// begins several entries: the list shows the card's own channel, not the first of them.
+TEST_F(OutputChannelTest, RefusedChannelShowsTheOldChannelNamedLongerThanTheLabel) {
+    const int row = Row("K 21");
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    CardRecord& other = Place(0, 0, 103);
+    other.SetOutputFrequency(0, 0x4820);
+    OutputChannelText(0, 0, 0, 1);
+    ASSERT_EQ("SK 2", other.Label(0));
+    CardRecord& card = Place(0, 1, 103);
+    card.SetOutputFrequency(0, 0x4900);
+    OutputChannelText(0, 0, 1, 1);
+    A(1).ResetContent();
+    B(1).ResetContent();
+    window.RefillOutputChannels(1, A(1), B(1));
+    ASSERT_EQ("SK 23 / 490,0 MHz", A(1).Text());
+
+    host.Expect(kCaption, IDNO);
+    A(1).UserSelect(A(1).FindString(-1, "SK 22 "));
+    host.VerifyAllUsed();
+    EXPECT_EQ("SK 2", card.Label(0));
+    EXPECT_EQ(0x4900, card.OutputFrequency(0));
+    EXPECT_EQ("SK 23 / 490,0 MHz", A(1).Text());
+    LoadBuiltInChannelTable(Project().channels);
+}
+
+// a new card's automatic choice passes over the channels other cards use. A digital
+// card keeps its channel's second frequency; with names longer than the label ("SK 21") the
+// card on SK 21 still makes SK 21 used.
+TEST_F(OutputChannelTest, AutomaticChoiceSeesDigitalCardsOnChannelsNamedLongerThanTheLabel) {
+    const int row = 0;  // the first entries of the card's list
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    CardRecord& other = Place(0, 0, 103);  // single digital card, second names
+    other.SetOutputFrequency(0, 0x4740);
+    OutputChannelText(0, 0, 0, 1);
+    ASSERT_EQ("SK 2", other.Label(0));
+    Place(0, 1, 103);
+    A(1).ResetContent();
+    B(1).ResetContent();
+    window.FillOutputChannelCombos(1, A(1), B(1));
+    EXPECT_EQ("SK 22 / 482,0 MHz", A(1).Text());
+    LoadBuiltInChannelTable(Project().channels);
+}
+
+// the check when a channel is chosen sees a dual-mode card in analog mode, which keeps
+// its channel's first frequency, on a channel named longer than the label.
+TEST_F(OutputChannelTest, CheckSeesAnAnalogModeCardOnAChannelNamedLongerThanTheLabel) {
+    const int row = Row("K 21");
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    CardRecord& other = Place(0, 0, 109);
+    other.Flags(0) = 0x20;  // analog mode: first names and frequencies
+    other.SetOutputFrequency(0, 0x4712);
+    OutputChannelText(0, 0, 0, 0);
+    ASSERT_EQ("SK 2", other.Label(0));
+    Place(0, 1, 103);
+    window.FillOutputChannelCombos(1, A(1), B(1));
+    A(1).SetCurSel(A(1).FindString(-1, "SK 21 "));
+    host.Expect(kCaption, IDNO);
+    EXPECT_EQ(0, window.AssignOutputChannel(1, 0, A(1), 1));
+    host.VerifyAllUsed();
+    LoadBuiltInChannelTable(Project().channels);
+}
+
+// the same check sees the third output of a four-output decoder, whose code lies in its
+// part records, on a channel named longer than the label.
+TEST_F(OutputChannelTest, CheckSeesADecoderOutputOnAChannelNamedLongerThanTheLabel) {
+    const int row = Row("K 21");
+    SetRow(row, "SK 21", 4712, "SK 21", 4740);
+    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
+    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    Place(0, 0, 198);
+    CardData(0, 0).SetU16(CardDataArea::PartRecordOffset(2), 0x4712);
+    CardData(0, 0).SetOutputFlags(2, 1);
+    OutputChannelText(2, 0, 0, 0);
+    ASSERT_EQ("SK 2", CardData(0, 0).OutputLabel(2));
+    Place(0, 1, 103);
+    window.FillOutputChannelCombos(1, A(1), B(1));
+    A(1).SetCurSel(A(1).FindString(-1, "SK 21 "));
+    host.Expect(kCaption, IDNO);
+    EXPECT_EQ(0, window.AssignOutputChannel(1, 0, A(1), 1));
+    host.VerifyAllUsed();
+    LoadBuiltInChannelTable(Project().channels);
+}
+
 TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
     struct Case {
         const char* what;
