@@ -39,9 +39,7 @@ TEST_F(OutputChannelTest, BlankPaddedChannelFieldsKeepTheStoredChannel) {
 // card, and another card on it is reported while a card on a channel beginning alike is not.
 TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
-    SetRow(row, "SK 21", 4712, "SK 21", 4740);
-    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
-    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    NameRowsLongerThanALabel(row);
     CardRecord& card = Place(0, 0, 103);  // single digital card, second names
     card.SetOutputFrequency(0, 0x4740);
     OutputChannelText(0, 0, 0, 1);
@@ -78,9 +76,7 @@ TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
 // begins several entries: the list shows the card's own channel, not the first of them.
 TEST_F(OutputChannelTest, RefusedChannelShowsTheOldChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
-    SetRow(row, "SK 21", 4712, "SK 21", 4740);
-    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
-    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    NameRowsLongerThanALabel(row);
     CardRecord& other = Place(0, 0, 103);
     other.SetOutputFrequency(0, 0x4820);
     OutputChannelText(0, 0, 0, 1);
@@ -107,9 +103,7 @@ TEST_F(OutputChannelTest, RefusedChannelShowsTheOldChannelNamedLongerThanTheLabe
 // card on SK 21 still makes SK 21 used.
 TEST_F(OutputChannelTest, AutomaticChoiceSeesDigitalCardsOnChannelsNamedLongerThanTheLabel) {
     const int row = 0;  // the first entries of the card's list
-    SetRow(row, "SK 21", 4712, "SK 21", 4740);
-    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
-    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    NameRowsLongerThanALabel(row);
     CardRecord& other = Place(0, 0, 103);  // single digital card, second names
     other.SetOutputFrequency(0, 0x4740);
     OutputChannelText(0, 0, 0, 1);
@@ -126,9 +120,7 @@ TEST_F(OutputChannelTest, AutomaticChoiceSeesDigitalCardsOnChannelsNamedLongerTh
 // its channel's first frequency, on a channel named longer than the label.
 TEST_F(OutputChannelTest, CheckSeesAnAnalogModeCardOnAChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
-    SetRow(row, "SK 21", 4712, "SK 21", 4740);
-    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
-    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    NameRowsLongerThanALabel(row);
     CardRecord& other = Place(0, 0, 109);
     other.Flags(0) = 0x20;  // analog mode: first names and frequencies
     other.SetOutputFrequency(0, 0x4712);
@@ -147,9 +139,7 @@ TEST_F(OutputChannelTest, CheckSeesAnAnalogModeCardOnAChannelNamedLongerThanTheL
 // part records, on a channel named longer than the label.
 TEST_F(OutputChannelTest, CheckSeesADecoderOutputOnAChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
-    SetRow(row, "SK 21", 4712, "SK 21", 4740);
-    SetRow(row + 1, "SK 22", 4792, "SK 22", 4820);
-    SetRow(row + 2, "SK 23", 4872, "SK 23", 4900);
+    NameRowsLongerThanALabel(row);
     Place(0, 0, 198);
     CardData(0, 0).SetU16(CardDataArea::PartRecordOffset(2), 0x4712);
     CardData(0, 0).SetOutputFlags(2, 1);

@@ -56,6 +56,15 @@ protected:
         PutU16Be(r.bytes + ChannelRow::kFrequency1, NumberToBcd(tenths1));
         PutU16Be(r.bytes + ChannelRow::kFrequency2, NumberToBcd(tenths2));
     }
+    // Rows `row` to `row + 2` named longer than the four characters of a label: "SK 21" to
+    // "SK 23" (474,0, 482,0 and 490,0 MHz by their second frequencies).
+    static void NameRowsLongerThanALabel(int row) {
+        const int tenths[3][2] = {{4712, 4740}, {4792, 4820}, {4872, 4900}};
+        for (int k = 0; k < 3; ++k) {
+            const std::string name = "SK 2" + std::to_string(k + 1);
+            SetRow(row + k, name, tenths[k][0], name, tenths[k][1]);
+        }
+    }
     ComboBox& A(int slot) { return window.OutputACombo(slot); }
     ComboBox& B(int slot) { return window.OutputBCombo(slot); }
     // Selects the entry that begins with the channel, as a person would in the open list.
