@@ -189,14 +189,14 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                 dataB      ? CardData(unit, slot).OutputFrequency(2)
                 : decoderB ? CardData(unit, slot).U16(CardDataArea::PartRecordOffset(2))
                            : 0;
+            // A label shorter than its row's name is told apart by the code, which keeps the
+            // frequency of the column the output uses. Read at each check: a check may have
+            // moved on to the partner row.
+            auto first = [&table](int k) { return table.rows[k].Frequency(kFirst); };
+            auto second = [&table](int k) { return table.rows[k].Frequency(kSecond); };
+            const bool firstA = UsesFirstNames(card, 0), firstB = UsesFirstNames(card, 1);
             for (int k = 0; k < rows; ++k) {
-                const uint16_t first = table.rows[k].Frequency(kFirst);
-                const uint16_t second = table.rows[k].Frequency(kSecond);
-                // A label shorter than its row's name is told apart by the code, which keeps
-                // the frequency of the column the output uses.
-                const uint16_t rowA = UsesFirstNames(card, 0) ? first : second;
-                const uint16_t rowB = UsesFirstNames(card, 1) ? first : second;
-                if (LabelNames(labelA, firstNames[k], codeA, rowA)) {
+                if (LabelNames(labelA, firstNames[k], codeA, firstA ? first(k) : second(k))) {
                     mark(k);
                     // There is no row below the first one.
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
@@ -205,13 +205,14 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                         for (int i = 0; i < 3 && k < rows - 1; ++i) mark(++k);
                     if (!goesOn) break;
                 }
-                if (type == 88 && LabelNames(labelB, firstNames[k], codeB, first)) {
+                if (type == 88 && LabelNames(labelB, firstNames[k], codeB, first(k))) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
-                if (ownB && LabelNames(labelB, firstNames[k], codeB, rowB)) mark(k);
-                if ((dataB && LabelNames(dataLabel, secondNames[k], dataCode, second)) ||
-                    (decoderB && LabelNames(dataLabel, firstNames[k], dataCode, first))) {
+                if (ownB && LabelNames(labelB, firstNames[k], codeB, firstB ? first(k) : second(k)))
+                    mark(k);
+                if ((dataB && LabelNames(dataLabel, secondNames[k], dataCode, second(k))) ||
+                    (decoderB && LabelNames(dataLabel, firstNames[k], dataCode, first(k)))) {
                     mark(k);
                     if (k < rows - 1) mark(++k);
                 }
@@ -249,13 +250,16 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
             const uint16_t dataCode = decoderB ? data.U16(CardDataArea::PartRecordOffset(2))
                                       : OutputBInDataArea(type) ? data.OutputFrequency(2)
                                                                 : 0;
+            // Names and codes are read at each check: a check may have moved on to the
+            // partner row.
+            auto code = [](int k, int column) {
+                return Project().channels.rows[k].Frequency(column);
+            };
+            const int columnA = UsesFirstNames(card, 0) ? kFirst : kSecond;
+            const int columnB = UsesFirstNames(card, 1) ? kFirst : kSecond;
             for (int k = 0; k < rows; ++k) {
-                const std::string name = ChannelRowName(k, which);
-                const uint16_t rowCode = Project().channels.rows[k].Frequency(which);
-                const ChannelRow& entry = Project().channels.rows[k];
-                const uint16_t rowA = entry.Frequency(UsesFirstNames(card, 0) ? kFirst : kSecond);
-                const uint16_t rowB = entry.Frequency(UsesFirstNames(card, 1) ? kFirst : kSecond);
-                if (LabelNames(labelA, name, codeA, rowA) && OutputOn(card, 0)) {
+                if (LabelNames(labelA, ChannelRowName(k, which), codeA, code(k, columnA)) &&
+                    OutputOn(card, 0)) {
                     mark(k);
                     if (IsNonAdjacentCard(card) && k > 0) mark(k - 1);
                     if (pairs && advances(k) && OutputOn(card, 1)) {
@@ -269,16 +273,17 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
                         mark(++k);
                 }
                 if (type == 88 && OutputOn(card, 1) &&
-                    LabelNames(labelB, ChannelRowName(k, kFirst), codeB,
-                               Project().channels.rows[k].Frequency(kFirst))) {
+                    LabelNames(labelB, ChannelRowName(k, kFirst), codeB, code(k, kFirst))) {
                     mark(k);
                     if (advances(k) && (card.bytes[kType88FourthFlags] & kOff) == 0) mark(++k);
                 }
-                if (IndependentOutputB(type) && LabelNames(labelB, name, codeB, rowB) &&
+                if (IndependentOutputB(type) &&
+                    LabelNames(labelB, ChannelRowName(k, which), codeB, code(k, columnB)) &&
                     OutputOn(card, 1))
                     mark(k);
-                const uint16_t rowData = decoderB ? entry.Frequency(kFirst) : rowCode;
-                if (OutputBInDataArea(type) && LabelNames(dataLabel, name, dataCode, rowData)) {
+                if (OutputBInDataArea(type) &&
+                    LabelNames(dataLabel, ChannelRowName(k, which), dataCode,
+                               code(k, decoderB ? kFirst : which))) {
                     if (DataOutputOn(data, 2)) mark(k);
                     if (DataOutputOn(data, 3) && k < rows - 1) mark(++k);
                 }

@@ -116,7 +116,24 @@ TEST_F(OutputChannelTest, AutomaticChoiceSeesDigitalCardsOnChannelsNamedLongerTh
     LoadBuiltInChannelTable(Project().channels);
 }
 
-// the check when a channel is chosen sees a dual-mode card in analog mode, which keeps
+// A four-output card (type 88) whose pairs lie on SK 21/22 and SK 22/23: the automatic
+// choice of a new card sees the second pair's partner row too, read after the first pair
+// moved on to its partner row.
+TEST_F(OutputChannelTest, AutomaticChoiceSeesTheSecondPairOfAFourOutputCard) {
+    NameRowsLongerThanALabel(0);
+    Place(0, 0, 88).SetOutputFrequency(0, 0x4712);  // 1A on SK 21 (first frequency)
+    Card(0, 0).SetLabel(0, "SK 2");
+    Card(0, 0).SetOutputFrequency(1, 0x4792);  // 2A on SK 22
+    Card(0, 0).SetLabel(1, "SK 2");
+    Place(0, 1, 103);
+    A(1).ResetContent();
+    B(1).ResetContent();
+    window.FillOutputChannelCombos(1, A(1), B(1));
+    EXPECT_EQ(std::string::npos, A(1).Text().find("SK 2")) << A(1).Text();
+    LoadBuiltInChannelTable(Project().channels);
+}
+
+// The check when a channel is chosen sees a dual-mode card in analog mode, which keeps
 // its channel's first frequency, on a channel named longer than the label.
 TEST_F(OutputChannelTest, CheckSeesAnAnalogModeCardOnAChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
