@@ -228,6 +228,8 @@ void Karte_DVBT_PAL::ShowRecord() {
     CheckDlgButton(IDC_DP_ACTIVE, (r.U8(kFlags) & kInactive) ? BST_UNCHECKED : BST_CHECKED);
     SetDlgItemText(IDC_DP_OUTPUT_FREQUENCY, TenthsText(r.U8(37), r.U8(36)));
     SetDlgItemText(IDC_DP_OUTPUT_CHANNEL, Cp1252ToUtf8(r.Label(0)));
+    // A Read may have found the output on no channel: its frequency can be typed then.
+    if (r.Label(0) == "free") GetDlgItem(IDC_DP_OUTPUT_FREQUENCY)->EnableWindow(true);
 
     // 8. The RF filter and the Level button of type 108.
     for (int id : {IDC_DP_RF_FILTER_LABEL, IDC_DP_RF_FILTER, IDC_DP_LEVEL_BUTTON})

@@ -166,6 +166,8 @@ void Karte_D_Dlg::ShowRecord() {
     std::string output = PairText(rec.U8(37), rec.U8(36), 3);
     if (UnlockFieldSwitch) output += '0';
     SetDlgItemText(IDC_KD_OUTPUT_FREQUENCY, output);
+    // A Read may have found the output on no channel: its frequency can be typed then.
+    if (rec.Label(0) == "free") GetDlgItem(IDC_KD_OUTPUT_FREQUENCY)->EnableWindow(true);
 
     // 9-10. Output symbol rate. A computed entry belongs to the transparent mode alone, so
     // it goes whenever a record without that mode is shown.

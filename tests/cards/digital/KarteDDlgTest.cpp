@@ -9,6 +9,7 @@
 #include "cards/common/TestDispatcher.h"
 #include "cards/digital/Karte_D_Dlg.h"
 #include "resources/TransmodulatorTemplates.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 namespace {
@@ -390,6 +391,22 @@ TEST_F(KarteDDlgTest, VersionLimitsOfTheOldType96Cards) {
         }
         d.DestroyWindow();
     }
+}
+
+// After Read card the output frequency can be typed when the card's output is on no channel.
+TEST_F(KarteDDlgTest, ReadOfAFreeOutputOpensTheOutputFrequency) {
+    sim::Card& card = Qam(97);
+    OutputChannelText(0, 0, kSlot, 1);
+    ASSERT_NE("free", Rec().Label(0));
+    card.config[37 - 26] = 0x47;  // the card is on 474,5: no channel
+    card.config[36 - 26] = 0x45;
+    Karte_D_Dlg& d = Open();
+    EXPECT_FALSE(Enabled(IDC_KD_OUTPUT_FREQUENCY));
+    d.Press(IDC_KD_READ);
+    EXPECT_EQ("free", Rec().Label(0));
+    EXPECT_EQ("474,5", Text(IDC_KD_OUTPUT_FREQUENCY));
+    EXPECT_TRUE(Enabled(IDC_KD_OUTPUT_FREQUENCY))
+        << "free output read from the card cannot be edited";
 }
 
 TEST_F(KarteDDlgTest, AnotherCardOrNoneStopsTheCommands) {

@@ -13,6 +13,7 @@
 #include "resources/DvbtPalTemplate.h"
 #include "resources/PalOptionsTemplate.h"
 #include "sim/PalReceiverModel.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 namespace {
@@ -251,6 +252,24 @@ TEST_F(KarteDvbtPalTest, AReadThatBreaksOffNamesTheOutputByTheCardsFrequency) {
         editor_->Press(IDCANCEL);
         EXPECT_EQ(Rec().Label(0), "K 31");
     }
+}
+
+// After Read card the output frequency can be typed when the card's output is on no channel.
+TEST_F(KarteDvbtPalTest, ReadOfAFreeOutputOpensTheOutputFrequency) {
+    const BuiltInChannelTable channels;  // K 21: vision carrier 471,2
+    Receiver(105);
+    OutputChannelText(0, 0, kSlot, 0);
+    ASSERT_EQ("K 21", Rec().Label(0));
+    SimCard().config[37 - 26] = 0x47;  // the card is on 474,0: no vision carrier
+    SimCard().config[36 - 26] = 0x40;
+    clock.Advance(5000);
+    Open();
+    EXPECT_FALSE(Enabled(IDC_DP_OUTPUT_FREQUENCY));
+    editor_->Press(IDC_DP_READ);
+    EXPECT_EQ("free", Rec().Label(0));
+    EXPECT_EQ("474,0", Text(IDC_DP_OUTPUT_FREQUENCY));
+    EXPECT_TRUE(Enabled(IDC_DP_OUTPUT_FREQUENCY))
+        << "free output read from the card cannot be edited";
 }
 
 TEST_F(KarteDvbtPalTest, StatusTextsForcedAndNot) {
