@@ -48,9 +48,11 @@ TimeCardLists BuildTimeCardLists() {
     const int units = std::clamp(p.settings.UnitCount(), 0, kUnitCount);
     const int rows = std::clamp(p.channels.rowCount, 0, ChannelTable::kMaxRows);
     for (int row = 0; row < rows; ++row) {
-        // Whether a card's output label names this row by its first or second name.
+        // Whether a card's output label names this row by its first or second name; a label
+        // shorter than the name is told apart by the output's code, in the column it keeps.
         auto names = [row](const CardRecord& c, int ch, int which) {
-            return RowOfLabel(c.LabelView(ch), which, c.OutputFrequency(ch)) == row;
+            return RowOfLabel(c.LabelView(ch), which, c.OutputFrequency(ch),
+                              UsesFirstNames(c, ch) ? 0 : 1) == row;
         };
         std::vector<TimeCardEntry> shared;
         for (int u = 0; u < units; ++u) {

@@ -193,7 +193,9 @@ void AppendFmsLines(std::string& file, int unitCount) {
         bool used = false;
         for (const auto& outputs : cards)
             for (const FmsOutput& o : outputs)
-                if (!o.off && RowOfLabel(o.label, 0, o.frequency.Word()) == row) {
+                // A digital output keeps its channel's centre frequency.
+                if (!o.off &&
+                    RowOfLabel(o.label, 0, o.frequency.Word(), o.letter == 'D' ? 1 : 0) == row) {
                     WriteFmsLine(name, file, o.frequency.high, o.frequency.low, o.letter);
                     used = true;
                 }

@@ -124,6 +124,10 @@ int RowOfName(std::string_view name, int which) {
 }
 
 int RowOfLabel(std::string_view label, int which, uint16_t code) {
+    return RowOfLabel(label, which, code, which);
+}
+
+int RowOfLabel(std::string_view label, int which, uint16_t code, int codeColumn) {
     const int exact = RowOfName(label, which);
     constexpr size_t kLabelChars = CardRecord::kLabelWidth - 1;
     if (exact >= 0 || label.size() != kLabelChars) return exact;
@@ -134,7 +138,7 @@ int RowOfLabel(std::string_view label, int which, uint16_t code) {
     for (int row = 0; row < rows; ++row) {
         const std::string_view name = ChannelRowNameView(row, which);
         if (name.size() <= kLabelChars || name.substr(0, kLabelChars) != label) continue;
-        if (Project().channels.rows[row].Frequency(which) == code) return row;
+        if (Project().channels.rows[row].Frequency(codeColumn) == code) return row;
         if (first < 0) first = row;
     }
     return first;

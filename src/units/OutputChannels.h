@@ -58,6 +58,9 @@ int RowOfName(std::string_view name, int which);
 // The row an output's label names: its name, or for a channel name longer than the label's
 // four characters, the row that begins with the label (on `code` where several do); or -1.
 int RowOfLabel(std::string_view label, int which, uint16_t code);
+// The same with the names of column `which` and the code of column `codeColumn` (an output
+// named by first names that keeps a centre frequency).
+int RowOfLabel(std::string_view label, int which, uint16_t code, int codeColumn);
 // The channel of an entry "K 21 / 471,2 MHz": the text before the first '/' without trailing
 // blanks, at most maxChars characters.
 std::string EntryChannel(std::string_view entry, size_t maxChars);

@@ -358,4 +358,30 @@ TEST_F(TimeSwitchingTest, TimeTestWritesALineEveryTwentySecondsUntilARequestFail
     d.Press(IDC_BCT_TEST);
 }
 
+// Channels named longer than the label ("SK 21".."SK 23"): a digital twin on SK 23 (its code
+// the centre frequency) does not share SK 21 with an analog card there.
+TEST_F(TimeSwitchingTest, ADigitalCardOnAChannelNamedLongerThanTheLabelSharesOnlyItsOwn) {
+    AddUnit(0, 5);
+    const uint16_t codes[3][2] = {{0x4712, 0x4740}, {0x4792, 0x4820}, {0x4872, 0x4900}};
+    for (int k = 0; k < 3; ++k) {
+        ChannelRow& r = Project().channels.rows[10 + k];
+        const std::string name = "SK 2" + std::to_string(k + 1);
+        r.SetText(ChannelRow::kName1, ChannelRow::kTextWidth, name);
+        r.SetText(ChannelRow::kName2, ChannelRow::kTextWidth, name);
+        for (int which = 0; which < 2; ++which) {
+            const size_t at = which == 0 ? ChannelRow::kFrequency1 : ChannelRow::kFrequency2;
+            r.bytes[at] = static_cast<uint8_t>(codes[k][which] >> 8);
+            r.bytes[at + 1] = static_cast<uint8_t>(codes[k][which]);
+        }
+    }
+    SetCard(0, 0, 77, "SK 2", "Solo");
+    Card(0, 0).SetOutputFrequency(0, 0x4712);  // SK 21, vision carrier
+    SetCard(0, 1, 122, "SK 2", "Arte");
+    Card(0, 1).SetOutputFrequency(0, 0x4900);  // SK 23, centre
+    const TimeCardLists lists = BuildTimeCardLists();
+    LoadBuiltInChannelTable(Project().channels);
+    EXPECT_TRUE(lists.switchable.empty());
+    for (const TimeCardEntry& e : lists.switchable) ADD_FAILURE() << "offered: " << e.name;
+}
+
 }  // namespace koprana

@@ -312,4 +312,28 @@ TEST_F(ChannelListExportTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
 }
 
 }  // namespace
+
+// A digital output keeps its channel's centre frequency: on channels named longer than the
+// label ("SK 21", "SK 22"), the card on SK 22 is listed on SK 22, not on the first channel
+// whose name begins like its label.
+TEST_F(ChannelListExportTest, FmsListsADigitalCardOnTheChannelOfItsCentreFrequency) {
+    auto both = [](int row, const char* name, uint16_t first, uint16_t second) {
+        ChannelRow& r = Project().channels.rows[row];
+        r.SetText(ChannelRow::kName1, ChannelRow::kTextWidth, name);
+        r.SetText(ChannelRow::kName2, ChannelRow::kTextWidth, name);
+        r.bytes[ChannelRow::kFrequency1] = static_cast<uint8_t>(first >> 8);
+        r.bytes[ChannelRow::kFrequency1 + 1] = static_cast<uint8_t>(first);
+        r.bytes[ChannelRow::kFrequency2] = static_cast<uint8_t>(second >> 8);
+        r.bytes[ChannelRow::kFrequency2 + 1] = static_cast<uint8_t>(second);
+    };
+    both(0, "SK 21", 0x4712, 0x4740);
+    both(1, "SK 22", 0x4792, 0x4820);
+    Settings().SetUnitCount(1);
+    CardRecord& card = Card(0, 0);
+    card.Type() = 110;
+    card.SetLabel(0, "SK 2");
+    card.SetOutputFrequency(0, 0x4820);
+    EXPECT_EQ("{\"S 2\", 471.25, 0}\r\n{\"S 2\", 482.00, D}\r\n{\"S10\", 256.25, 0}", Fms(1));
+}
+
 }  // namespace koprana
