@@ -88,6 +88,7 @@ struct FmsOutput {
     bool off;
     Bcd frequency;
     char letter;
+    int codeColumn = 0;  // the channel-table column whose frequency the output keeps
 };
 
 // The outputs of one card in the order the list tests them.
@@ -97,12 +98,12 @@ std::vector<FmsOutput> FmsOutputs(int unit, int slot) {
     const int type = card.Type();
     std::vector<FmsOutput> outputs;
     outputs.push_back({TextAt(r + 21, kLabelWidth), (r[29] & 0x10) != 0, WordAt(r, 36),
-                       AnalogOutput(type, false) ? 'A' : 'D'});
+                       AnalogOutput(type, false) ? 'A' : 'D', UsesFirstNames(card, 0) ? 0 : 1});
     if (type == 88)
         outputs.push_back({TextAt(r + 67, kLabelWidth), (r[30] & 0x10) != 0, WordAt(r, 32), 'A'});
     if (HasChannelBLabel(type))
         outputs.push_back({TextAt(r + 827, kLabelWidth), (r[835] & 0x10) != 0, WordAt(r, 848),
-                           AnalogOutput(type, true) ? 'A' : 'D'});
+                           AnalogOutput(type, true) ? 'A' : 'D', UsesFirstNames(card, 1) ? 0 : 1});
     if (type == 88)
         outputs.push_back(
             {TextAt(r + 873, kLabelWidth), (r[836] & 0x10) != 0, WordAt(r, 838), 'A'});
@@ -113,8 +114,8 @@ std::vector<FmsOutput> FmsOutputs(int unit, int slot) {
         for (int j = 0; j < 2; ++j) {
             const bool enabled = (d[216 + 8 * j] & 1) != 0;
             const Bcd f = decoder ? WordAt(d, 476416 + 40 * j) : WordAt(d, 305372 + 6 * j);
-            outputs.push_back(
-                {TextAt(d + 305772 + 194 * j, kLabelWidth), !enabled, f, decoder ? 'A' : 'D'});
+            outputs.push_back({TextAt(d + 305772 + 194 * j, kLabelWidth), !enabled, f,
+                               decoder ? 'A' : 'D', decoder ? 0 : 1});
         }
     }
     return outputs;
@@ -193,9 +194,7 @@ void AppendFmsLines(std::string& file, int unitCount) {
         bool used = false;
         for (const auto& outputs : cards)
             for (const FmsOutput& o : outputs)
-                // A digital output keeps its channel's centre frequency.
-                if (!o.off &&
-                    RowOfLabel(o.label, 0, o.frequency.Word(), o.letter == 'D' ? 1 : 0) == row) {
+                if (!o.off && RowOfLabel(o.label, 0, o.frequency.Word(), o.codeColumn) == row) {
                     WriteFmsLine(name, file, o.frequency.high, o.frequency.low, o.letter);
                     used = true;
                 }

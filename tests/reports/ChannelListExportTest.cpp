@@ -313,10 +313,11 @@ TEST_F(ChannelListExportTest, AFailedWriteSaysSoAndKeepsTheOldFile) {
 
 }  // namespace
 
-// A digital output keeps its channel's centre frequency: on channels named longer than the
-// label ("SK 21", "SK 22"), the card on SK 22 is listed on SK 22, not on the first channel
-// whose name begins like its label.
-TEST_F(ChannelListExportTest, FmsListsADigitalCardOnTheChannelOfItsCentreFrequency) {
+// An output keeps the frequency of its column: a digital one its channel's centre frequency,
+// a dual-mode card in analog mode the vision carrier. On channels named longer than the label
+// ("SK 21", "SK 22") the card on SK 22 is listed on SK 22, not on the first channel whose name
+// begins like its label.
+TEST_F(ChannelListExportTest, FmsListsACardOnTheChannelOfItsOwnFrequency) {
     auto both = [](int row, const char* name, uint16_t first, uint16_t second) {
         ChannelRow& r = Project().channels.rows[row];
         r.SetText(ChannelRow::kName1, ChannelRow::kTextWidth, name);
@@ -329,11 +330,25 @@ TEST_F(ChannelListExportTest, FmsListsADigitalCardOnTheChannelOfItsCentreFrequen
     both(0, "SK 21", 0x4712, 0x4740);
     both(1, "SK 22", 0x4792, 0x4820);
     Settings().SetUnitCount(1);
-    CardRecord& card = Card(0, 0);
-    card.Type() = 110;
-    card.SetLabel(0, "SK 2");
-    card.SetOutputFrequency(0, 0x4820);
-    EXPECT_EQ("{\"S 2\", 471.25, 0}\r\n{\"S 2\", 482.00, D}\r\n{\"S10\", 256.25, 0}", Fms(1));
+    struct Case {
+        int type;
+        uint8_t flags;
+        uint16_t code;
+        const char* line;
+    } const cases[] = {
+        {110, 0x00, 0x4820, "{\"S 2\", 482.00, D}"},  // digital: centre frequency
+        {160, 0x20, 0x4792, "{\"S 2\", 479.20, D}"},  // analog mode: vision carrier
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CardRecord& card = Card(0, 0);
+        card.Type() = static_cast<uint8_t>(c.type);
+        card.Flags(0) = c.flags;
+        card.SetLabel(0, "SK 2");
+        card.SetOutputFrequency(0, c.code);
+        EXPECT_EQ(std::string("{\"S 2\", 471.25, 0}\r\n") + c.line + "\r\n{\"S10\", 256.25, 0}",
+                  Fms(1));
+    }
 }
 
 }  // namespace koprana
