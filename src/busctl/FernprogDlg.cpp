@@ -149,7 +149,8 @@ void FernprogDlg::CallHeadEnd() {
         stored = static_cast<uint8_t>(port);
         if (owner_) owner_->PostMessage(WM_PROJECT_MODIFIED, 1);
     }
-    std::snprintf(ModemPortName, sizeof ModemPortName, "COM%d", port);
+    // The port has at most two digits (1-50): said so, the name's room is seen to suffice.
+    std::snprintf(ModemPortName, sizeof ModemPortName, "COM%u", static_cast<unsigned>(port) % 100u);
 
     if (m_Number.size() > kMaxNumberChars) {
         MessageBox(this, "The call number is invalid!", "Error!", MB_OK | MB_ICONEXCLAMATION);
