@@ -29,9 +29,8 @@ inline std::string_view WithoutTrailingBlanks(std::string_view text) {
 
 // `text` without the blanks in front of and behind it.
 inline std::string WithoutOuterBlanks(std::string_view text) {
-    const size_t first = text.find_first_not_of(kTypedBlanks);
-    if (first == std::string_view::npos) return {};
-    return std::string(text.substr(first, text.find_last_not_of(kTypedBlanks) - first + 1));
+    return std::string(WithoutTrailingBlanks(
+        text.substr(std::min(text.find_first_not_of(kTypedBlanks), text.size()))));
 }
 
 // Removes a '+' and the zeros in front of a number whose digits are packed as typed, so the

@@ -133,41 +133,34 @@ TEST_F(OutputChannelTest, AutomaticChoiceSeesTheSecondPairOfAFourOutputCard) {
     LoadBuiltInChannelTable(Project().channels);
 }
 
-// The check when a channel is chosen sees a dual-mode card in analog mode, which keeps
-// its channel's first frequency, on a channel named longer than the label.
-TEST_F(OutputChannelTest, CheckSeesAnAnalogModeCardOnAChannelNamedLongerThanTheLabel) {
-    const int row = Row("K 21");
-    NameRowsLongerThanALabel(row);
-    CardRecord& other = Place(0, 0, 109);
-    other.Flags(0) = 0x20;  // analog mode: first names and frequencies
-    other.SetOutputFrequency(0, 0x4712);
-    OutputChannelText(0, 0, 0, 0);
-    ASSERT_EQ("SK 2", other.Label(0));
-    Place(0, 1, 103);
-    window.FillOutputChannelCombos(1, A(1), B(1));
-    A(1).SetCurSel(A(1).FindString(-1, "SK 21 "));
-    host.Expect(kCaption, IDNO);
-    EXPECT_EQ(0, window.AssignOutputChannel(1, 0, A(1), 1));
-    host.VerifyAllUsed();
-    LoadBuiltInChannelTable(Project().channels);
-}
-
-// the same check sees the third output of a four-output decoder, whose code lies in its
-// part records, on a channel named longer than the label.
-TEST_F(OutputChannelTest, CheckSeesADecoderOutputOnAChannelNamedLongerThanTheLabel) {
-    const int row = Row("K 21");
-    NameRowsLongerThanALabel(row);
-    Place(0, 0, 198);
-    CardData(0, 0).SetU16(CardDataArea::PartRecordOffset(2), 0x4712);
-    CardData(0, 0).SetOutputFlags(2, 1);
-    OutputChannelText(2, 0, 0, 0);
-    ASSERT_EQ("SK 2", CardData(0, 0).OutputLabel(2));
-    Place(0, 1, 103);
-    window.FillOutputChannelCombos(1, A(1), B(1));
-    A(1).SetCurSel(A(1).FindString(-1, "SK 21 "));
-    host.Expect(kCaption, IDNO);
-    EXPECT_EQ(0, window.AssignOutputChannel(1, 0, A(1), 1));
-    host.VerifyAllUsed();
+// The check when a channel is chosen sees, on a channel named longer than the label, a
+// dual-mode card in analog mode (which keeps its channel's first frequency) and the third
+// output of a four-output decoder (whose code lies in its part records).
+TEST_F(OutputChannelTest, CheckSeesOtherCardsOnAChannelNamedLongerThanTheLabel) {
+    NameRowsLongerThanALabel(Row("K 21"));
+    for (const bool decoder : {false, true}) {
+        SCOPED_TRACE(decoder ? "decoder" : "analog mode");
+        if (decoder) {
+            Place(0, 0, 198);
+            CardData(0, 0).SetU16(CardDataArea::PartRecordOffset(2), 0x4712);
+            CardData(0, 0).SetOutputFlags(2, 1);
+            OutputChannelText(2, 0, 0, 0);
+            ASSERT_EQ("SK 2", CardData(0, 0).OutputLabel(2));
+        } else {
+            CardRecord& other = Place(0, 0, 109);
+            other.Flags(0) = 0x20;  // analog mode: first names and frequencies
+            other.SetOutputFrequency(0, 0x4712);
+            OutputChannelText(0, 0, 0, 0);
+            ASSERT_EQ("SK 2", other.Label(0));
+        }
+        Place(0, 1, 103);
+        window.FillOutputChannelCombos(1, A(1), B(1));
+        A(1).SetCurSel(A(1).FindString(-1, "SK 21 "));
+        host.Expect(kCaption, IDNO);
+        EXPECT_EQ(0, window.AssignOutputChannel(1, 0, A(1), 1));
+        host.VerifyAllUsed();
+        Card(0, 0).Clear();
+    }
     LoadBuiltInChannelTable(Project().channels);
 }
 

@@ -5,6 +5,7 @@
 #include "QuadPageFixture.h"
 #include "cards/common/BitfehlermessungDlg.h"
 #include "cards/quad/Karte_Quad_SF_Input.h"
+#include "project/RoutingTables.h"
 #include "resources/QuadInputTemplates.h"
 #include "resources/SignalQualityTemplates.h"
 #include "toolkit/WinTypes.h"
@@ -460,6 +461,26 @@ TEST_F(SatInputPage, SymbolRateWithABlankBehindIsStoredAsRead) {
     page.Ctrl<Edit>(IDC_QSI_SYMBOL_RATE).UserType("5 ");
     ASSERT_TRUE(page.OnKillActive());
     EXPECT_EQ(0x0500, Rec().InputSymbolRate(0)) << "5,00 MS/s, not 50,00";
+}
+
+// Switching a front end off deletes its filters after the question; when another front
+// end's identity text is then refused, the page keeps the untick and the typed text to be
+// corrected, instead of showing the front end active again with its filters gone.
+TEST_F(SatInputPage, SwitchingAFrontEndOffIsNotUndoneByARefusedIdentity) {
+    SetType(192);
+    Data().SetInputFlags(0, 0x01);
+    Data().SetInputFlags(1, 0x01);
+    ServiceFilterOf(Data(), 0, 0).Count() = 2;
+    auto& page = Open<Karte_Quad_SF_Input>();
+    CheckBox& active = page.Ctrl<CheckBox>(IDC_QSI_ACTIVE);
+    ASSERT_EQ(BST_CHECKED, active.GetCheck());
+    page.Ctrl<Edit>(IDC_QSI_TS_ID + 1).UserType("abc");  // decimal display
+    host.Expect("All PID-Filter for Input A will be deleted!", IDOK);
+    host.Expect("Wrong input!", IDOK);
+    active.UserClick();
+    host.VerifyAllUsed();
+    EXPECT_EQ(0, ServiceFilterOf(Data(), 0, 0).Count()) << "the filters were deleted";
+    EXPECT_EQ(BST_UNCHECKED, active.GetCheck()) << "the confirmed switch-off was shown undone";
 }
 
 }  // namespace

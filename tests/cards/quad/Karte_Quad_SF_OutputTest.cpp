@@ -7,9 +7,18 @@
 #include "project/CardHelpers.h"
 #include "resources/QuadInputTemplates.h"
 #include "toolkit/WinTypes.h"
+#include "units/OutputChannels.h"
 
 namespace koprana {
 namespace {
+
+// The row whose centre frequency is `centre`, or -1.
+int RowOfCentre(uint16_t centre) {
+    const ChannelTable& t = Project().channels;
+    for (int r = 0; r < t.rowCount; ++r)
+        if (t.rows[r].Frequency(1) == centre) return r;
+    return -1;
+}
 
 class OutputPage : public QuadPageTest {
 protected:
@@ -263,6 +272,50 @@ TEST_F(OutputPage, DiveRChoosesBothOutputsFreelyWithItsOwnFilters) {
     EXPECT_EQ(0x5460, Rec().OutputFrequency(1));
     EXPECT_EQ(0x40, Rec().Flags(1) & 0x40);
     EXPECT_EQ("K 30", Rec().Label(1));
+}
+
+// A channel whose name is longer than the four characters of an output label: the label
+// keeps "E 21" of "E 21A"; the page still shows the card's channel, not "free ".
+TEST_F(OutputPage, OutputPageShowsAChannelNamedLongerThanItsLabel) {
+    for (int type : {149, 193}) {
+        SCOPED_TRACE(type);
+        LoadBuiltInChannelTable(Project().channels);
+        const int row = RowOfCentre(0x4740);
+        ASSERT_GE(row, 0);
+        Project().channels.rows[row].SetText(ChannelRow::kName2, ChannelRow::kTextWidth, "E 21A");
+        Rec().Clear();
+        SetType(type);
+        NameInputs();
+        Rec().SetOutputFrequency(0, 0x4740);
+        Rec().SetOutputFrequency(1, 0x4820);
+        OutputChannelText(0, CurrentUnit, CurrentCard, 1);
+        ASSERT_EQ("E 21", Rec().Label(0));
+        std::unique_ptr<PropertyPage> made;
+        if (type == 193)
+            made = std::make_unique<Karte_Quad_R_Output>();
+        else
+            made = std::make_unique<Karte_Quad_SF_Output>();
+        auto& page = static_cast<Karte_Quad_SF_Output&>(Open(std::move(made)));
+        EXPECT_EQ("E 21A", Selected(page.Ctrl<ComboBox>(IDC_QO_CHANNEL)));
+        EXPECT_FALSE(page.GetDlgItem(IDC_QO_FREQUENCY)->IsWindowEnabled())
+            << "a table channel is not typed as a free frequency";
+    }
+}
+
+// A free frequency typed without its comma ("4740") is stored as 474,0 MHz; the paired
+// output follows that value, not 4740 MHz (which the store would cut to 474,8 MHz).
+TEST_F(OutputPage, PairedOutputFollowsTheFrequencyAsItIsStored) {
+    SetType(149);
+    NameInputs();
+    auto& page = Open<Karte_Quad_SF_Output>();
+    ComboBox& grid = page.Ctrl<ComboBox>(IDC_QO_GRID);
+    grid.UserSelect(grid.FindStringExact(-1, "8,00"));
+    ComboBox& channel = page.Ctrl<ComboBox>(IDC_QO_CHANNEL);
+    channel.UserSelect(channel.GetCount() - 1);
+    page.Ctrl<Edit>(IDC_QO_FREQUENCY).UserType("4740");
+    ASSERT_TRUE(page.OnKillActive());
+    EXPECT_EQ(0x4740, Rec().OutputFrequency(0));
+    EXPECT_EQ(0x4820, Rec().OutputFrequency(1)) << "A2 sits 0,8 MHz above A1";
 }
 
 }  // namespace

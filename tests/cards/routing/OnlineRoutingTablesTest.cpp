@@ -327,5 +327,51 @@ TEST_F(OnlineRoutingTablesTest, StoreThenLoadGivesTheSameSelection) {
     }
 }
 
+// Services off the air at the latest read keep what the online routing stored for them.
+// A drop filter that drops one audio of service 0x101: at a later read without the service,
+// entering and leaving the page keeps the entry's item instead of dropping the whole service.
+TEST_F(OnlineRoutingTablesTest, PartialEntryOfAServiceOffTheAirKeepsItsItems) {
+    Receive(1, SmallStream(0x11));
+    const OutputView v{0};
+    v.Info(0).SetSelected(true);  // drop filter: everything passes but what is unticked
+    SelectService(v.Info(0).Service(0), true);
+    SelectService(v.Info(0).Service(1), true);
+    for (int k = 0; k < v.Pids(0).Count(); ++k) v.Pids(0).Entry(k).SetSelected(true);
+    v.Info(0).Service(0).Record(4).SetSelected(false);  // the second audio
+    SyncPidListWithServices(1, v);                      // as the trees do after every click
+    StoreOnlineRouting(Data(), 0, v);
+    const ServiceFilterTable t = ServiceFilterOf(Data(), 0, 0);
+    ASSERT_EQ(t.Count(), 1);
+    ASSERT_EQ(t.ServiceId(0), 0x101);
+    ASSERT_EQ(t.ComponentByte(0), 1) << "one item: the dropped audio";
+
+    // Next read: the same transport stream without service 0x101.
+    sim::StreamDescription later = SmallStream(0x11);
+    later.services.erase(later.services.begin());
+    Receive(1, later);
+    LoadOnlineRouting(Data(), 0, v);  // the page is entered
+    SyncPidListWithServices(1, v);
+    StoreOnlineRouting(Data(), 0, v);  // and left
+    ASSERT_EQ(t.Count(), 1);
+    EXPECT_EQ(t.ServiceId(0), 0x101);
+    EXPECT_EQ(t.ComponentByte(0), 1)
+        << "the card now drops the whole service 0x101 once it is back on the air";
+}
+
+// A service-ID remap typed in offline routing for a service the stream does not carry now
+// survives entering and leaving the online page.
+TEST_F(OnlineRoutingTablesTest, ServiceRemapOfAServiceOffTheAirSurvivesTheStore) {
+    Receive(1, SmallStream(0x11));
+    const RemapPair typed[] = {{0x0555, 0x0556}};
+    StoreServiceRemapList(Data(), 0, 0, typed);
+    const OutputView v{0};
+    LoadOnlineRouting(Data(), 0, v);
+    StoreOnlineRouting(Data(), 0, v);
+    const ServiceRemapTable sr = ServiceRemapOf(Data(), 0, 0);
+    ASSERT_EQ(sr.Count(), 1);
+    EXPECT_EQ(sr.From(0), 0x555);
+    EXPECT_EQ(sr.To(0), 0x556);
+}
+
 }  // namespace
 }  // namespace koprana
