@@ -69,12 +69,12 @@ int StoreOfflineServiceList(CardDataArea& d, int o, int i, bool drop,
     const ServiceFilterTable before(old.data());
 
     SetFilterMode(d, o, i, drop);
-    if (services.empty()) {
-        table.Count() = 0;
-        return 0;
+    // With nothing typed the page shows its placeholder, but the entries of online routing
+    // are not listed there at all: they go only with a mode change, as behind typed ones.
+    if (!services.empty()) {
+        table.SetTransportStreamId(d.U16(RoutingLayout::InputStreamId(i)));
+        table.SetOriginalNetworkId(d.U16(RoutingLayout::InputStreamId(i) + 2));
     }
-    table.SetTransportStreamId(d.U16(RoutingLayout::InputStreamId(i)));
-    table.SetOriginalNetworkId(d.U16(RoutingLayout::InputStreamId(i) + 2));
 
     const int typed =
         std::min<int>(static_cast<int>(services.size()), ServiceFilterTable::kMaxServices);

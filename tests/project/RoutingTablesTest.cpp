@@ -76,6 +76,22 @@ TEST_F(RoutingTablesTest, OfflineStoreKeepsOnlineEntriesOnlyWhileTheModeStays) {
     EXPECT_EQ(t.Count(), 0);
 }
 
+// The page lists no online entries: with none typed it shows its placeholder, and leaving it
+// must not drop what online routing passes there.
+TEST_F(RoutingTablesTest, PlaceholderKeepsOnlineEntriesWhileTheModeStays) {
+    d.SetU16(RoutingLayout::InputStreamId(1), 0x0401);
+    AddOnlineEntry(0, 1, 0x10);
+    ServiceFilterTable t = ServiceFilterOf(d, 0, 1);
+    t.SetTransportStreamId(0x0777);
+    EXPECT_EQ(StoreOfflineServiceList(d, 0, 1, false, {}), 0);
+    EXPECT_EQ(Services(0, 1), (std::vector<uint16_t>{0x10}));
+    EXPECT_EQ(t.ComponentByte(0), 0x81);
+    EXPECT_EQ(t.TransportStreamId(), 0x0777);
+
+    StoreOfflineServiceList(d, 0, 1, true, {});
+    EXPECT_EQ(t.Count(), 0);
+}
+
 TEST_F(RoutingTablesTest, OfflineStoreNeverGrowsPastTheTable) {
     for (int k = 0; k < 10; ++k) AddOnlineEntry(2, 3, static_cast<uint16_t>(0x1000 + k));
     std::vector<uint16_t> typed;

@@ -350,5 +350,21 @@ TEST_F(OfflineRoutingTest, DiveRKeepsOneSecondaryPidWithTheCardsWords) {
     EXPECT_FALSE(Shown(router.Tab(0), IDC_OFF_GROUP_RATE));
 }
 
+// A service passed online with one audio track left out is the pass filter's only entry: the
+// page shows its placeholder, and merely leaving it must keep the service on the output.
+TEST_F(OfflineRoutingTest, LeavingThePageKeepsAServicePassedOnline) {
+    const ServiceFilterTable s = ServiceFilterOf(Data(), 0, 0);
+    s.Count() = 1;
+    s.SetServiceId(0, 0x0200);
+    s.ComponentByte(0) = 0x81;
+    s.SetItemStreamType(0, 0, 2);
+    Karte_Router_Offline_Sheet sheet;
+    ShownPage shown(sheet);
+    EXPECT_EQ(Items(sheet.Tab(0), IDC_OFF_SERVICES), (std::vector<std::string>{"none"}));
+    EXPECT_TRUE(sheet.OnKillActive());
+    ASSERT_EQ(s.Count(), 1);
+    EXPECT_EQ(s.ServiceId(0), 0x0200);
+}
+
 }  // namespace
 }  // namespace koprana
