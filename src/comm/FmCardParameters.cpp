@@ -22,12 +22,6 @@ using subcmd::Word;
 
 constexpr int kFailed = 2;
 
-int ProgramCount(int type) {
-    if (type == 130 || type == 220) return 2;
-    if (type == 131 || type == 162) return 4;
-    return 8;
-}
-
 uint8_t SoftwareVersion(int unit, int slot) {
     return Project().unitInfo[unit].cards[slot].SoftwareVersion();
 }
@@ -42,7 +36,7 @@ void Step(ProgressBar* progress) {
 template <typename Exchange>
 int ForEachProgram(ProgressBar* progress, int unit, int slot, bool limitFirst, Exchange exchange) {
     if (!subcmd::ValidCard(unit, slot)) return kFailed;
-    const int programs = ProgramCount(Card(unit, slot).Type());
+    const int programs = CardRecord::FmProgramCount(Card(unit, slot).Type());
     for (int k = 0;; ++k) {
         if (!limitFirst) Step(progress);
         if (k >= programs) return 0;

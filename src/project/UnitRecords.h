@@ -118,6 +118,12 @@ struct CardRecord : RawBytes<1616> {
     static constexpr const ChannelFields& Channel(int ch) {
         return ch == 0 ? kChannelA : kChannelB;
     }
+    // The FM programs a card of this type has, of the eight entries at kFmPrograms.
+    static constexpr int FmProgramCount(int type) {
+        if (type == 130 || type == 220) return 2;
+        if (type == 131 || type == 162) return 4;
+        return 8;
+    }
 
     uint8_t& Type() { return bytes[kType]; }
     uint8_t Type() const { return bytes[kType]; }

@@ -113,9 +113,7 @@ void ChannelOverviewRows::BuildFrequencyRows() {
             const int type = card.Type();
             if (IsOneOf(type, {129, 196, 217, 222, 223})) continue;
             if (IsOneOf(type, {128, 130, 131, 132, 162, 220, 221})) {
-                const int programs = (type == 130 || type == 220)   ? 2
-                                     : (type == 131 || type == 162) ? 4
-                                                                    : 8;
+                const int programs = CardRecord::FmProgramCount(type);
                 for (int k = 0; k < programs && frequencyCount < kFrequencyRows; ++k) {
                     const size_t entry = CardRecord::kFmPrograms + kFmProgramStep * k;
                     if (card.U8(entry) & kFmProgramOff) continue;

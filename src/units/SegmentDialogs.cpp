@@ -35,13 +35,6 @@ bool IsAsiType(int type) {
     return IsOneOf(type, {129, 196, 217, 222, 223});
 }
 
-// The FM program bytes the card uses.
-int FmProgramCount(int type) {
-    if (type == 130 || type == 220) return 2;
-    if (type == 131) return 4;
-    return 8;
-}
-
 std::string ChannelLabel(const CardRecord& card, int ch) {
     if (card.OutputOff(ch)) return "no HF";
     return Cp1252ToUtf8(card.Label(ch));
@@ -103,7 +96,7 @@ BereichszuordnungDlg::CardTexts BereichszuordnungDlg::TextsOf(int unit, int slot
     if (IsFmType(type)) {
         // Bit 7 of a program's first byte switches that program off.
         bool allOff = true;
-        for (int f = 0; f < FmProgramCount(type); ++f)
+        for (int f = 0; f < CardRecord::FmProgramCount(type); ++f)
             if ((card.U8(CardRecord::kFmPrograms + 4 * f) & 0x80) == 0) allOff = false;
         t.channel = allOff ? "no HF" : "FM";
     } else if (IsAsiType(type)) {

@@ -118,6 +118,7 @@ TEST_F(SegmentDialogsTest, CardTexts) {
         {"FM one program on", 128, [&](CardRecord& c) { setFm(c, {7}); }, "", "", "FM"},
         {"FM 131 counts four", 131, [&](CardRecord& c) { setFm(c, {5}); }, "", "", "no HF"},
         {"FM 131 fourth on", 131, [&](CardRecord& c) { setFm(c, {3}); }, "", "", "FM"},
+        {"FM 162 counts four", 162, [&](CardRecord& c) { setFm(c, {5}); }, "", "", "no HF"},
         {"FM 130 counts two", 130, [&](CardRecord& c) { setFm(c, {2}); }, "", "", "no HF"},
         {"ASI", 129, [](CardRecord& c) { c.SetName(0, "TS"); }, "TS", "", "ASI"},
     };

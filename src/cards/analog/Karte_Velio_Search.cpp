@@ -185,7 +185,7 @@ void Karte_Velio_Sheet::RunChannelSearch() {
         if (countA > 0 && !ReadServiceNames(0, countA, found)) return;
         if (countB > 0 && !ReadServiceNames(1, countB, found)) return;
         m_Services = std::move(found);
-        const int programs = ProgramCount(Type());
+        const int programs = CardRecord::FmProgramCount(Type());
         for (int p = 0; p < programs; ++p)
             if (FillServiceList(p, programs_.Ctrl<ComboBox>(kVelioProgramRows[p].services)))
                 missing = true;

@@ -146,12 +146,6 @@ std::string TenthsText(uint8_t high, uint8_t low) {
 
 Karte_Velio_Sheet::Karte_Velio_Sheet() : CardEditor(kVelioSheetTemplate, VelioPlan()) {}
 
-int Karte_Velio_Sheet::ProgramCount(int type) {
-    if (type == 130 || type == 220) return 2;
-    if (type == 131) return 4;
-    return 8;
-}
-
 int Karte_Velio_Sheet::Type() const {
     return Record().Type();
 }
@@ -283,7 +277,7 @@ void Karte_Velio_Sheet::LoadProgramPage() {
     Dialog& page = programs_;
     if (!page.HasHandle()) return;
     const CardRecord& rec = Record();
-    const int count = ProgramCount(Type());
+    const int count = CardRecord::FmProgramCount(Type());
     for (int p = 0; p < 8; ++p) {
         const VelioProgramRow& r = kVelioProgramRows[p];
         for (int id : {r.services, r.active, r.frequency, r.audioMode, r.level, r.rds, r.options,
@@ -385,7 +379,7 @@ int Karte_Velio_Sheet::CollectRecord() {
     CollectTuner(1);
     CardRecord& rec = Record();
     Dialog& page = programs_;
-    const int count = ProgramCount(Type());
+    const int count = CardRecord::FmProgramCount(Type());
     for (int p = 0; p < count; ++p) {
         const VelioProgramRow& r = kVelioProgramRows[p];
         ComboBox& list = page.Ctrl<ComboBox>(r.services);
@@ -446,7 +440,7 @@ void Karte_Velio_Sheet::ShowProgramErrorInfo() {
     char caption[32];
     std::snprintf(caption, sizeof caption, "Error info (0x%.2X)", errors);
     std::string text = "Service not available:\n\n";
-    for (int p = 0; p < ProgramCount(Type()); ++p)
+    for (int p = 0; p < CardRecord::FmProgramCount(Type()); ++p)
         if (errors & (1u << p)) text += std::to_string(p + 1) + ". Program\n";
     MessageBox(this, text, caption, MB_OK | MB_ICONINFORMATION);
 }

@@ -31,7 +31,6 @@ public:
     Karte_Velio_Sheet();
 
     // The programs a card type has (2, 4 or 8).
-    static int ProgramCount(int type);
 
     // The service list of the last channel search.
     std::vector<FmServiceEntry> m_Services;

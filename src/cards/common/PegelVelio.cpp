@@ -34,12 +34,6 @@ PegelVelio::PegelVelio() : Dialog(kProgramLevelsTemplate) {
     OnCommand(IDC_LEVEL_WRITE, [this] { OnParameterWrite(); });
 }
 
-int PegelVelio::ProgramCount(int type) {
-    if (type == 130 || type == 220) return 2;
-    if (type == 131 || type == 162) return 4;
-    return 8;
-}
-
 void PegelVelio::DoDataExchange(DataExchange& dx) {
     for (int p = 0; p < 8; ++p) DDX_CBIndex(dx, IDC_PROGRAM_LEVEL_1 + p, m_Level[p]);
 }
@@ -47,7 +41,7 @@ void PegelVelio::DoDataExchange(DataExchange& dx) {
 bool PegelVelio::OnInitDialog() {
     Dialog::OnInitDialog();
     GetDlgItem(IDC_LEVEL_WRITE)->EnableWindow(true);
-    const int programs = ProgramCount(Card(CurrentUnit, CurrentCard).Type());
+    const int programs = CardRecord::FmProgramCount(Card(CurrentUnit, CurrentCard).Type());
     for (int p = 0; p < 8; ++p) {
         FillDbList(Ctrl<ComboBox>(IDC_PROGRAM_LEVEL_1 + p), 45, -300, 5);
         if (p < programs) continue;
@@ -66,7 +60,7 @@ void PegelVelio::RememberLevels() {
 }
 
 void PegelVelio::Load() {
-    const int programs = ProgramCount(Card(CurrentUnit, CurrentCard).Type());
+    const int programs = CardRecord::FmProgramCount(Card(CurrentUnit, CurrentCard).Type());
     for (int p = 0; p < programs; ++p) {
         // A byte outside the list selects nothing (and stays as it is).
         const int index = static_cast<int8_t>(LevelByte(p)) + kIndexOffset;
@@ -77,7 +71,7 @@ void PegelVelio::Load() {
 
 void PegelVelio::Store() {
     UpdateData(true);
-    const int programs = ProgramCount(Card(CurrentUnit, CurrentCard).Type());
+    const int programs = CardRecord::FmProgramCount(Card(CurrentUnit, CurrentCard).Type());
     for (int p = 0; p < programs; ++p)
         if (m_Level[p] >= 0) LevelByte(p) = static_cast<uint8_t>(m_Level[p] - kIndexOffset);
 }

@@ -15,7 +15,6 @@ public:
     PegelVelio();
 
     // The programs a card type has: 2, 4 or 8.
-    static int ProgramCount(int type);
 
     bool OnInitDialog() override;
     void DoDataExchange(DataExchange& dx) override;

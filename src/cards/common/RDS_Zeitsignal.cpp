@@ -27,12 +27,6 @@ uint8_t& SourceByte() {
     return Card(CurrentUnit, CurrentCard).U8(card_field::kRdsTimeSource);
 }
 
-int ProgramCount(int type) {
-    if (type == 130 || type == 220) return 2;
-    if (type == 131 || type == 162) return 4;
-    return 8;
-}
-
 }  // namespace
 
 RDS_Zeitsignal::RDS_Zeitsignal() : Dialog(kRdsTimeSourceTemplate) {
@@ -57,7 +51,8 @@ bool RDS_Zeitsignal::OnInitDialog() {
     if (type == 162)
         for (int id : {IDC_CT_FROM_TDT, IDC_CT_TUNER}) GetDlgItem(id)->ShowWindow(SW_HIDE);
     ComboBox& program = Ctrl<ComboBox>(IDC_CT_PROGRAM);
-    for (int k = 1; k <= ProgramCount(type); ++k) program.AddString(std::to_string(k));
+    for (int k = 1; k <= CardRecord::FmProgramCount(type); ++k)
+        program.AddString(std::to_string(k));
     program.SetCurSel(0);
     ShowByte();
     return true;
