@@ -134,9 +134,10 @@ bool R_SystemDlg::OnInitDialog() {
     device.EnableWindow(!replacing);
     device.ResetContent();
     for (const char* name : kDeviceTypes) device.AddString(name);
+    // The frame's tick initialises the window again while it shows a five-slot unit: the
+    // window goes back to its full height first, or the layout would cut it once more.
+    SetCompactHeight(false);
     PlaceWindow();
-    compact_ = 0;
-    fullHeight_ = GetWindowRect().height;
     ShowBaseUnit();
     SetTimer(kTimerId, kTimerMs);
     return true;

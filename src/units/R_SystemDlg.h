@@ -49,6 +49,8 @@ public:
     bool OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override { OnOK(); }
+    // A window made again has its template's full height.
+    void OnDestroy() override { compact_ = 0; }
     void OnTimer(int id) override;
     // Makes `unit` the shown unit; clears the device-operation and automatic-channel flags.
     void SelectBaseUnit(int unit);
@@ -261,7 +263,6 @@ private:
     int shownRows_ = kSlotCount;
     int automaticSlot_ = -1;  // the slot whose channel the lists chose, -1 for none
     int busy_ = 0;
-    int fullHeight_ = 0;
     // One mark per channel-table row.
     int occupancy_[ChannelTable::kMaxRows] = {};
     // The window's own block of request 0xE7: length, sub-command, data.

@@ -376,4 +376,45 @@ TEST_F(UnitWindowFrameTest, AProjectClosedForNothingKeepsItsUnitsProgramLists) {
     EXPECT_EQ(Project().transponders[0].count, 1);
 }
 
+// A five-slot unit shows the compact window, five sixths of the full height. The frame's tick
+// initialises the window again when a login's spare-card marks are applied and when the idle
+// link is closed with them: the window keeps its height instead of losing a sixth each time
+// (its bottom row of buttons would be cut off).
+TEST_F(UnitWindowFrameTest, CompactWindowKeepsItsHeightWhenTheTickInitialisesItAgain) {
+    const struct {
+        const char* tick;
+        std::function<void()> arm;
+    } cases[] = {
+        {"marks to apply",
+         [] {
+             ReplacementMode = 1;
+             ReplacementMarksApplied = 0;
+         }},
+        {"idle link closed with the marks applied",
+         [this] {
+             bc.open = true;
+             ReplacementMode = 1;
+             ReplacementMarksApplied = 1;
+             LastRequestTick = TheClock().TickCount() - CMainFrame::kLinkIdleCloseMs;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tick);
+        BaseUnitWindow& window = ShowUnitWindow(1, [] { Unit(0).UnitType() = 0; });
+        ASSERT_TRUE(window.Dialog().CompactLayout());
+        window.MoveWindow(300, 100, 900, 600);
+
+        c.arm();
+        host.AnswerUnexpectedCautiously(true);
+        host.RunFor(1000);
+        ASSERT_TRUE(window.Exists());
+        EXPECT_TRUE(window.Dialog().CompactLayout());
+        EXPECT_EQ(window.GetWindowRect().height, 600);
+
+        ReplacementMode = ReplacementMarksApplied = 0;
+        frame.reset();
+        bc = FakeBusController{};
+    }
+}
+
 }  // namespace koprana
