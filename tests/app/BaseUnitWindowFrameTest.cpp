@@ -36,6 +36,18 @@ protected:
         if (plan) plan();
         return ShowFirstUnitInRealWindow(*frame, host);
     }
+    // The two ticks that initialise the unit window again: a login's spare-card marks still to
+    // apply, and the idle link closed with them applied.
+    static void ArmMarksToApply() {
+        ReplacementMode = 1;
+        ReplacementMarksApplied = 0;
+    }
+    void ArmIdleLinkCloseWithMarks() {
+        bc.open = true;
+        ReplacementMode = 1;
+        ReplacementMarksApplied = 1;
+        LastRequestTick = TheClock().TickCount() - CMainFrame::kLinkIdleCloseMs;
+    }
     // Leads the bus to `headEnd` and saves a project whose first unit (an R-6 at bus address
     // 5) holds a card whose device parameters were never read; `plan` adds to it before the
     // save. Returns the file's path; the test puts the bus back with
@@ -203,19 +215,9 @@ TEST_F(UnitWindowFrameTest, AnOpenCardEditorKeepsItsCardWhenTheTickShowsTheUnitA
         std::function<void()> arm;
         std::function<bool()> shownAgain;  // the tick did show the unit again
     } const cases[] = {
-        {"replacement marks still to apply",
-         [] {
-             ReplacementMode = 1;
-             ReplacementMarksApplied = 0;
-         },
+        {"replacement marks still to apply", [] { ArmMarksToApply(); },
          [&] { return !unitWindow->Dialog().GetDlgItem(BaseUnitDetailsId(2))->IsWindowEnabled(); }},
-        {"idle link closed with the marks applied",
-         [this] {
-             bc.open = true;
-             ReplacementMode = 1;
-             ReplacementMarksApplied = 1;
-             LastRequestTick = TheClock().TickCount() - CMainFrame::kLinkIdleCloseMs;
-         },
+        {"idle link closed with the marks applied", [this] { ArmIdleLinkCloseWithMarks(); },
          [this] { return bc.closes == 1 && ReplacementMode == 0; }},
     };
     RegisterCardEditor({{76, 76}}, {"Karte_A_Dlg", [] { return std::make_unique<Karte_A_Dlg>(); }});
@@ -385,18 +387,8 @@ TEST_F(UnitWindowFrameTest, CompactWindowKeepsItsHeightWhenTheTickInitialisesItA
         const char* tick;
         std::function<void()> arm;
     } cases[] = {
-        {"marks to apply",
-         [] {
-             ReplacementMode = 1;
-             ReplacementMarksApplied = 0;
-         }},
-        {"idle link closed with the marks applied",
-         [this] {
-             bc.open = true;
-             ReplacementMode = 1;
-             ReplacementMarksApplied = 1;
-             LastRequestTick = TheClock().TickCount() - CMainFrame::kLinkIdleCloseMs;
-         }},
+        {"marks to apply", [] { ArmMarksToApply(); }},
+        {"idle link closed with the marks applied", [this] { ArmIdleLinkCloseWithMarks(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tick);
