@@ -89,7 +89,7 @@ void FillChannelCombo(int first, int last, int channel, ComboBox& combo, int sec
             AppendCp1252AsUtf8(entry, name);
         }
     }
-    const bool fm = IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
+    const bool fm = CardRecord::HasFmOutput(type);
     items.push_back({fm ? "FM " : "free ", kNoChannelRow});
     // A channel list goes to the view as one change, not one per row.
     combo.AddItems(items);

@@ -118,6 +118,20 @@ struct CardRecord : RawBytes<1616> {
     static constexpr const ChannelFields& Channel(int ch) {
         return ch == 0 ? kChannelA : kChannelB;
     }
+    // Cards that carry FM programs in the entries at kFmPrograms.
+    static constexpr bool IsFmProgramCard(int type) {
+        return type == 128 || (type >= 130 && type <= 132) || type == 162 || type == 220 ||
+               type == 221;
+    }
+    // Cards whose outputs lie on FM frequencies (frequencies written as FM texts).
+    static constexpr bool HasFmOutput(int type) {
+        return type == 81 || type == 82 || type == 84 || type == 102 || IsFmProgramCard(type) ||
+               type == 218 || type == 219;
+    }
+    // Cards whose outputs are ASI transport streams, on no RF channel.
+    static constexpr bool HasAsiOutput(int type) {
+        return type == 129 || type == 196 || type == 217 || type == 222 || type == 223;
+    }
     // The FM programs a card of this type has, of the eight entries at kFmPrograms.
     static constexpr int FmProgramCount(int type) {
         if (type == 130 || type == 220) return 2;

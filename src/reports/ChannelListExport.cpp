@@ -35,29 +35,6 @@ bool HasChannelBLabel(int type) {
            InRange(type, 224, 231);
 }
 
-bool IsFmType(int type) {
-    switch (type) {
-        case 81:
-        case 82:
-        case 84:
-        case 102:
-        case 128:
-        case 130:
-        case 131:
-        case 132:
-        case 162:
-        case 218:
-        case 219:
-        case 220:
-        case 221: return true;
-        default: return false;
-    }
-}
-
-bool IsAsiType(int type) {
-    return type == 129 || type == 196 || type == 217 || type == 222 || type == 223;
-}
-
 bool HasNoOutput(int type) {
     return type == 117 || type == 118 || type == 244 || type == 247;
 }
@@ -150,14 +127,14 @@ void AppendBesChannel(std::string& file, int unit, int slot, bool channelB) {
         polarisation = static_cast<char>(entry.bytes[SatInputEntry::kBandLetter]);
     }
     const Bcd f = WordAt(r, frequency);
-    std::string output = FormatBcdFrequency(f.high, f.low, IsFmType(type)) + " MHz";
+    std::string output = FormatBcdFrequency(f.high, f.low, CardRecord::HasFmOutput(type)) + " MHz";
     // A label stands for the output unless it says the output is free or FM; the records
     // say "free", older ones "frei".
     const std::string outputLabel = TextAt(r + label, kLabelWidth);
     if (!outputLabel.empty() && outputLabel != "frei" && outputLabel != "free" &&
         outputLabel != "FM")
         output = outputLabel;
-    if (IsAsiType(type)) output = "ASI";
+    if (CardRecord::HasAsiOutput(type)) output = "ASI";
     if (channelB && HasNoOutput(type)) output.clear();
     std::string program =
         TextAt(r + (ProgramNameFromList(type, channelB) ? listName : name), kProgramNameLength);

@@ -165,7 +165,7 @@ std::string SatText(const CardView& c, int channel) {
 }
 
 bool FmOutputType(int type) {
-    return IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
+    return CardRecord::HasFmOutput(type);
 }
 
 std::string OutputText(const uint8_t* bytes, size_t high, size_t low, const std::string& label) {
@@ -182,7 +182,7 @@ std::string HfText(const CardView& c, int channel) {
     const bool off = t == 162 ? (c.b[kFmPrograms + (b ? 4 : 0)] & kFmProgramOff) != 0
                               : (c.b[b ? kFlagsB : kFlagsA] & kOff) != 0;
     if (off) return "no RF";
-    if (IsOneOf(t, {129, 196, 217, 222, 223})) return "ASI";
+    if (CardRecord::HasAsiOutput(t)) return "ASI";
     const size_t high = b ? kOutHighB : kOutHighA, low = b ? kOutLowB : kOutLowA;
     const std::string label = GetText(c.b + (b ? kLabelB : kLabelA), kLabelWidth);
     const bool fm = FmOutputType(t) && !(b && t == 102);

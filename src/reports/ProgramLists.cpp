@@ -196,8 +196,8 @@ std::string FmSortText(const uint8_t* b, size_t high, size_t low) {
 }
 
 void AddRadioCard(std::vector<ProgramListEntry>& list, const uint8_t* b, int type) {
-    if (IsOneOf(type, {128, 130, 131, 132, 162, 220, 221})) {
-        const int programs = IsOneOf(type, {130, 220}) ? 2 : IsOneOf(type, {131, 162}) ? 4 : 8;
+    if (CardRecord::IsFmProgramCard(type)) {
+        const int programs = CardRecord::FmProgramCount(type);
         for (int k = 0; k < programs; ++k) {
             const size_t entry = kFmPrograms + 4 * static_cast<size_t>(k);
             const std::string name = Name(b, kProgramsA + kNameWidth * static_cast<size_t>(k));

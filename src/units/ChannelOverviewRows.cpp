@@ -111,8 +111,8 @@ void ChannelOverviewRows::BuildFrequencyRows() {
         for (int slot = 0; slot < kSlotCount && frequencyCount < kFrequencyRows; ++slot) {
             const CardRecord& card = Card(unit, slot);
             const int type = card.Type();
-            if (IsOneOf(type, {129, 196, 217, 222, 223})) continue;
-            if (IsOneOf(type, {128, 130, 131, 132, 162, 220, 221})) {
+            if (CardRecord::HasAsiOutput(type)) continue;
+            if (CardRecord::IsFmProgramCard(type)) {
                 const int programs = CardRecord::FmProgramCount(type);
                 for (int k = 0; k < programs && frequencyCount < kFrequencyRows; ++k) {
                     const size_t entry = CardRecord::kFmPrograms + kFmProgramStep * k;

@@ -16,15 +16,12 @@ namespace koprana {
 
 namespace spare {
 
-bool IsFmCard(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 162, 220, 221});
-}
-bool IsPidTwinCard(int type) {
+bool IsFilterListCard(int type) {
     return IsOneOf(type, {98, 112, 115, 117, 118, 208, 242}) ||
            InRanges(type, {{120, 123}, {144, 148}, {244, 247}});
 }
 bool IsNitReadCard(int type) {
-    return IsPidTwinCard(type) && type != 117;
+    return IsFilterListCard(type) && type != 117;
 }
 bool IsNitWriteCard(int type) {
     return IsNitReadCard(type) || type == 114;

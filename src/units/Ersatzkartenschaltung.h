@@ -18,8 +18,8 @@ class ProgressBar;
 
 // The card families the procedure treats alike.
 namespace spare {
-bool IsFmCard(int type);
-bool IsPidTwinCard(int type);
+// The cards whose filter lists go over with the replacement (the PID twins are a few of them).
+bool IsFilterListCard(int type);
 bool IsNitReadCard(int type);
 bool IsNitWriteCard(int type);
 bool IsTvCard(int type);

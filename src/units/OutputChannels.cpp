@@ -60,14 +60,6 @@ uint16_t NumberToCodeWord(int number) {
     return static_cast<uint16_t>((high << 8) | low);
 }
 
-bool IsFmCardType(int type) {
-    return IsOneOf(type, {81, 82, 84, 102, 128, 130, 131, 132, 162, 218, 219, 220, 221});
-}
-
-bool HasNoOutputChannel(int type) {
-    return IsOneOf(type, {129, 196, 217, 222, 223});
-}
-
 bool IsUncheckedCardType(int type) {
     return IsOneOf(type, {81, 82, 84, 86, 102, 128, 129, 130, 131, 132, 162, 196}) ||
            InRange(type, 217, 223);
@@ -186,7 +178,7 @@ std::string ChannelListText(int unit, int slot, int output) {
     const CardRecord& card = Card(unit, slot);
     const CardDataArea& data = CardData(unit, slot);
     const int type = card.Type();
-    if (HasNoOutputChannel(type)) return {};
+    if (CardRecord::HasAsiOutput(type)) return {};
     if (output == 1 &&
         ((type < 112 && !InRange(type, 80, 95)) || IsOneOf(type, {117, 118, 244, 247})))
         return {};
@@ -209,7 +201,7 @@ std::string ChannelListText(int unit, int slot, int output) {
     std::string text;
     if (label == kFree) {
         text = "free / " + FormatBcdFrequency(high, low, false) + " MHz";
-    } else if (IsFmCardType(type)) {
+    } else if (CardRecord::HasFmOutput(type)) {
         text = "FM / " + FormatBcdFrequency(high, low, true) + " MHz";
     } else {
         const int which = UsesFirstNames(card, output) ? 0 : 1;

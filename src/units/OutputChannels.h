@@ -31,8 +31,6 @@ void OutputChannelText(int output, int unit, int slot, int secondName);
 std::string ChannelListText(int unit, int slot, int output);
 
 // --- card-type sets -------------------------------------------------------------------
-bool IsFmCardType(int type);
-bool HasNoOutputChannel(int type);
 bool IsUncheckedCardType(int type);  // no occupancy check
 bool HasOwnOutputB(int type);        // output B is chosen in its own combo box
 bool HasFourOutputs(int type);       // outputs 3 and 4 kept in the card's data area

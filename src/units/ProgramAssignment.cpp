@@ -64,10 +64,6 @@ bool FilterTwin(int type) {
     return IsOneOf(type, {117, 118, 244, 247});
 }
 
-bool FmCard(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 162, 220, 221});
-}
-
 bool S2MarkedInDataArea(int type) {
     return IsOneOf(type, {196, 198, 199, 202, 203}) || InRange(type, 248, 252);
 }
@@ -297,7 +293,7 @@ void TakeDigital(CardRecord& card, CardDataArea& data, int channel, const Transp
         card.U8(847) = type == 114 ? 'q' : 'i';
         card.U8(846) = type == 114 ? 'F' : 0;
     }
-    if (FmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         for (int i = 0; i < 8; ++i) {
             if (!card.TextEmpty(46 + kNameWidth * i)) continue;
             card.U8(CardRecord::kFmPrograms + 4 * i) = 1;

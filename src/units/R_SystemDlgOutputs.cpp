@@ -336,7 +336,7 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
     const int type = card.Type();
     comboA.EnableWindow(type != 1);
     comboB.EnableWindow(HasOwnOutputB(type));
-    if (HasNoOutputChannel(type)) {
+    if (CardRecord::HasAsiOutput(type)) {
         comboA.ResetContent();
         comboA.EnableWindow(false);
         return 1;
@@ -406,7 +406,7 @@ int R_SystemDlg::FillOutputChannelCombos(int slot, ComboBox& comboA, ComboBox& c
 
     const std::string textA = ChannelListText(CurrentUnit, slot, 0);
     if (textA.empty() || textA[0] != 'f') {
-        if (IsFmCardType(type)) {
+        if (CardRecord::HasFmOutput(type)) {
             card.SetLabel(0, "FM");
             card.SetLabel(1, "FM");
             comboA.ResetContent();

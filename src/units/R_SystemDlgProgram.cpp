@@ -36,10 +36,6 @@ namespace {
 constexpr int kAdapt = 255;
 const char* const kInformation = "Information!";
 
-bool IsFmProgramCard(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 162, 220, 221});
-}
-
 bool IsFilterCard(int type) {
     return IsOneOf(type, {98, 112, 114, 115, 117, 118, 208, 242}) ||
            InRanges(type, {{120, 123}, {144, 148}, {244, 247}});
@@ -76,7 +72,7 @@ bool NeedsProjectPassword(int type) {
 
 bool LacksOutputChannel(const CardRecord& card) {
     const int type = card.Type();
-    if (type < 2 || IsOneOf(type, {129, 196, 217, 222, 223})) return false;
+    if (type < 2 || CardRecord::HasAsiOutput(type)) return false;
     return !card.OutputOff(0) && card.Label(0).empty();
 }
 
@@ -184,7 +180,7 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
         if (!readIdent() || !ecc(0xB2) || !ecc(0xB3)) return false;
         DelayMs(500);
     }
-    if (IsFmProgramCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         if (!readIdent() || WriteFmProgramTexts(this, progress, unit, slot) != 0 ||
             WriteFmCardSettings(this, unit, slot) != 0 ||
             WriteFmProgramNames(this, progress, unit, slot) != 0 ||

@@ -70,10 +70,6 @@ bool IsDigitalToAnalogTv(int type) {
            InRange(type, 224, 231);
 }
 
-bool IsFmProgramCard(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 162, 220, 221});
-}
-
 // The transmodulators whose identifiers and NIT are read with the twin-card sub-commands.
 bool IsTransmodulator(int type) {
     if (type == 98) return true;
@@ -183,7 +179,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     }
     if (ReadRfLevelAdjust(this, unit, slot) != 0) return false;
 
-    if (IsFmProgramCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         if (!readIdent()) return false;
         if (ReadFmProgramNames(this, progress, unit, slot) != 0 ||
             ReadFmProgramTexts(this, progress, unit, slot) != 0 ||

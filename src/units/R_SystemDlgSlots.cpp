@@ -496,8 +496,7 @@ void R_SystemDlg::TakeProgramNamesFromDatabase(int slot) {
     };
     if (const TransponderEntry* e = find(card.NameText(0))) {
         const int kind = e->U8(TransponderEntry::kKind);
-        if ((kind == 1 || kind == 2) && !IsOneOf(type, {128, 130, 131, 132, 162, 220, 221}))
-            copyNames(*e, 46);
+        if ((kind == 1 || kind == 2) && !CardRecord::IsFmProgramCard(type)) copyNames(*e, 46);
     }
     if (InRange(type, 0, 111) || InRange(type, 128, 132) || type == 162 || type == 196 ||
         InRange(type, 209, 231))
@@ -590,7 +589,7 @@ void R_SystemDlg::UpdateSlotLamps(int slot) {
         return;
     }
     if (IsOneOf(type, {130, 131, 162, 220})) {
-        const int n = IsOneOf(type, {130, 220}) ? 2 : 4;
+        const int n = CardRecord::FmProgramCount(type);
         for (int k = 0; k < n; ++k) {
             if (card.U8(CardRecord::kFmPrograms + 4 * k) & 0x80) {
                 show(k, "lamp_dark");

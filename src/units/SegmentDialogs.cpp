@@ -27,14 +27,6 @@ bool IsTwinType(int type) {
     return IsOneOf(type, {80, 83, 85, 86, 87, 88, 91, 92}) || type >= 112;
 }
 
-bool IsFmType(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 162, 220, 221});
-}
-
-bool IsAsiType(int type) {
-    return IsOneOf(type, {129, 196, 217, 222, 223});
-}
-
 std::string ChannelLabel(const CardRecord& card, int ch) {
     if (card.OutputOff(ch)) return "no HF";
     return Cp1252ToUtf8(card.Label(ch));
@@ -93,13 +85,13 @@ BereichszuordnungDlg::CardTexts BereichszuordnungDlg::TextsOf(int unit, int slot
         t.channel += " | " + ChannelLabel(card, 1);
         t.programB = ProgramName(card, 1);
     }
-    if (IsFmType(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         // Bit 7 of a program's first byte switches that program off.
         bool allOff = true;
         for (int f = 0; f < CardRecord::FmProgramCount(type); ++f)
             if ((card.U8(CardRecord::kFmPrograms + 4 * f) & 0x80) == 0) allOff = false;
         t.channel = allOff ? "no HF" : "FM";
-    } else if (IsAsiType(type)) {
+    } else if (CardRecord::HasAsiOutput(type)) {
         t.channel = "ASI";
     }
     return t;

@@ -184,7 +184,7 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
     projectChanged_ = true;
     // The spare card's outputs are on where the failed card's were, and output A also where
     // the installer chose to switch it on although the failed card had it off.
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         for (int i = 0; i < kFmOffBytes; ++i)
             if (!(savedFm_[i] & kFmOff)) spare.U8(FmOffByte(i)) &= static_cast<uint8_t>(~kFmOff);
     } else {
@@ -202,7 +202,7 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
     FreeFailedSlot();
     if (IsPidTwinCard(type) && SetCardOnlineMode(0, this, SpareUnit, SpareSlot, 0) != 1)
         return End();
-    if (!spare::IsFmCard(type)) failed.SetLabel(0, "free");
+    if (!CardRecord::IsFmProgramCard(type)) failed.SetLabel(0, "free");
 
     std::string message = "The spare card was successful activated!";
     DelayMs(2500);
@@ -211,7 +211,7 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
         message += "\n\n Please check the deactivation of the failed card!";
     DelayMs(4000);
     SetProgress(95);
-    if (spare::IsFmCard(type)) DelayMs(2000);
+    if (CardRecord::IsFmProgramCard(type)) DelayMs(2000);
     ReadCardStatus(SpareUnit, this, SpareSlot, false);
     SetProgress(100);
     MessageBox(this, message, "Information!", MB_OK | MB_ICONEXCLAMATION);
@@ -252,7 +252,7 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
     if (!Item(unit, slot, 0x44)) return false;
 
     CardOnlineForRun online(this, unit, slot);
-    if (spare::IsPidTwinCard(type)) {
+    if (spare::IsFilterListCard(type)) {
         SetProgress(15);
         if (IsPidTwinCard(type)) {
             if (!online.SwitchOn() || ReadSidFilterList(this, unit, slot, 0) != 1 ||
@@ -283,7 +283,7 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         SetProgress(35);
         if (ReadNetworkName(this, unit, slot) != 1) return false;
     }
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         ProgressBar* bar = &Progress();
         if (ReadFmProgramNames(this, bar, unit, slot) != 0 ||
             ReadFmProgramTexts(this, bar, unit, slot) != 0 ||
@@ -334,7 +334,7 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
     const int unit = FailedUnit, slot = FailedSlot;
     CardRecord& card = Card(unit, slot);
     const int type = card.Type();
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         for (int i = 0; i < kFmOffBytes; ++i) {
             savedFm_[i] = card.U8(FmOffByte(i));
             card.U8(FmOffByte(i)) |= kFmOff;
@@ -369,7 +369,7 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
     }
     // The procedure ends with the failed card still running: its record keeps the outputs it
     // has, or the next attempt would take them over switched off into the spare card.
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         for (int i = 0; i < kFmOffBytes; ++i)
             card.U8(FmOffByte(i)) =
                 static_cast<uint8_t>((card.U8(FmOffByte(i)) & ~kFmOff) | (savedFm_[i] & kFmOff));
@@ -394,7 +394,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     ProgressBar* bar = &Progress();
     // Switched off after the failed card's slot is freed, once the programming went through.
     CardOnlineForRun online(this, unit, slot);
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         if (!IdentifyCard(unit, slot) || WriteFmProgramTexts(this, bar, unit, slot) != 0 ||
             WriteFmCardSettings(this, unit, slot) != 0 ||
             WriteFmProgramEntries(this, bar, unit, slot) != 0 ||
@@ -409,7 +409,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     if (type == 118 && !IdentifyCard(unit, slot)) return false;
     if (!Item(unit, slot, 0x43)) return false;
 
-    if (spare::IsPidTwinCard(type)) {
+    if (spare::IsFilterListCard(type)) {
         SetProgress(47);
         // The PID filter lists were checked before the failed card was switched off.
         if (IsPidTwinCard(type)) {
@@ -540,7 +540,7 @@ void Ersatzkartenschaltung::FreeFailedSlot() {
     const uint8_t type = card.Type();
     card.Clear();
     card.Type() = type;
-    if (spare::IsFmCard(type)) {
+    if (CardRecord::IsFmProgramCard(type)) {
         card.SetLabel(0, "FM");
         card.SetLabel(1, "FM");
         for (int i = 0; i < kFmOffBytes; ++i) card.U8(FmOffByte(i)) |= kFmOff;

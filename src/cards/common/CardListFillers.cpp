@@ -59,7 +59,7 @@ void FillModulationCombo(ListControl& list) {
 
 void FillLevelCombo(ListControl& list, int extended) {
     const int t = CurrentType();
-    if (IsOneOf(t, {128, 130, 131, 132, 162, 220, 221})) return AddLevels(list, 90, -90, 5);
+    if (CardRecord::IsFmProgramCard(t)) return AddLevels(list, 90, -90, 5);
     if (IsOneOf(t, {218, 219})) return AddLevels(list, 60, -90, 5);
     if (IsOneOf(t, {91, 92, 211, 216, 224, 225, 226, 227, 228, 229, 231}))
         AddLevels(list, 60, 40, 10);
@@ -155,7 +155,7 @@ void FillAudioModeList(ListControl& list) {
     const int t = CurrentType();
     list.AddString("Mono");
     if (t != 162) list.AddString("Stereo");
-    if (IsOneOf(t, {128, 130, 131, 132, 162, 220, 221})) {
+    if (CardRecord::IsFmProgramCard(t)) {
         list.AddString("Auto");
     } else {
         if (IsOneOf(t, {218, 219}))

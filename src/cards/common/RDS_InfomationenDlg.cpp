@@ -108,7 +108,7 @@ RDS_InfomationenDlg::RDS_InfomationenDlg() : Dialog(kRdsDataTemplate) {
 }
 
 bool RDS_InfomationenDlg::ProgramLayout(int type) {
-    return IsOneOf(type, {128, 162, 220, 221}) || InRange(type, 130, 132);
+    return CardRecord::IsFmProgramCard(type);
 }
 
 int RDS_InfomationenDlg::Type() const {
