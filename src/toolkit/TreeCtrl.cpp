@@ -1,6 +1,7 @@
 #include "toolkit/TreeCtrl.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/Window.h"
 
@@ -40,7 +41,11 @@ const std::vector<HTREEITEM>& TreeCtrl::Children(HTREEITEM parent) const {
 
 HTREEITEM TreeCtrl::InsertItem(const std::string& text, HTREEITEM parent, HTREEITEM after) {
     if (parent != TVI_ROOT && !Find(parent)) return 0;
-    HTREEITEM h = next_++;
+    // Handles are unique across every tree of the program, as a window system's are: a
+    // handle kept from one tree never names an item of another.
+    static HTREEITEM next = 1;
+    const HTREEITEM h = next;
+    next = next == std::numeric_limits<HTREEITEM>::max() ? 1 : next + 1;
     Item item;
     item.text = text;
     item.parent = parent == TVI_ROOT ? 0 : parent;

@@ -137,7 +137,6 @@ private:
 
     std::map<HTREEITEM, Item> items_;
     std::vector<HTREEITEM> roots_;
-    HTREEITEM next_ = 1;
     HTREEITEM selected_ = 0;
     HTREEITEM firstVisible_ = 0;
     bool checkBoxes_ = false;

@@ -381,5 +381,34 @@ TEST_F(OnlineRoutingPageTest, ReadAndLeaveThroughAPseudoTerminal) {
     EXPECT_EQ(t.ServiceId(0), 0x102);
 }
 
+// An item pointed at on one output's tab is not an item of another tab's tree: the
+// "Remapping" button of the other tab finds nothing to edit there and asks nothing.
+TEST_F(OnlineRoutingPageTest, AnItemPointedAtOnOneTabIsNotEditedOnAnother) {
+    Prepare();
+    Karte_Router_Online page;
+    Open(page);
+    Read(page);
+    // Output A's tab shows input B; a service of it is pointed at.
+    page.Tab(0).Ctrl<RadioButton>(IDC_ORT_INPUT_A + 1).UserClick();
+    Tick();
+    Tick();
+    TreeCtrl& treeA = page.Tab(0).InputTree();
+    const HTREEITEM service = Find(treeA, "0x0201 - Eins");
+    ASSERT_NE(service, 0);
+    Point(page, treeA, service);
+    treeA.UserMouseMove({-1, -1});
+    Tick();
+    ASSERT_EQ(page.PointedItem(), service);
+    // Output B's tab (input A), chosen by its header: the mouse is over no tree item there.
+    page.Inner().SetActivePage(1);
+    Tick();
+    Tick();
+    // Its "Remapping" button has nothing of its own tree to edit: no question.
+    page.Tab(1).Ctrl<PushButton>(IDC_ORT_REMAPPING).UserClick();
+    Tick();
+    host.VerifyAllUsed();
+    EXPECT_FALSE(StreamInfoOf(1, 0).Service(0).Remapped());
+}
+
 }  // namespace
 }  // namespace koprana
