@@ -211,11 +211,15 @@ bool Karte_Router_Page::OnKillActive() {
     CardDataArea& d = Data();
     for (int k = 0; k < 4; ++k) {
         uint16_t flags = d.InputFlags(k);
-        if (k < 2 && !IsAsiKind(d.InputKind(k))) {
+        if (k < 2 && (d.InputKind(k) & 0x0F) == 0) {
             StoreSatellite(k, flags);
-        } else {
+        } else if (k >= 2 || IsAsiKind(d.InputKind(k))) {
             SetInputName(k, GetDlgItemText(Id(k, TI_NAME_EDIT)));
             flags = 0;
+        } else {
+            // A tuner code of the card's own that the page doesn't know: the satellite
+            // controls it shows are not that tuner's, so only the two boxes are stored.
+            flags &= 0xFFFC;
         }
         flags = static_cast<uint16_t>(flags | active_[static_cast<size_t>(k)] |
                                       (lock_[static_cast<size_t>(k)] << 1));

@@ -99,8 +99,9 @@ TEST_F(TunerInputPageTest, FlagWordsFromTheBoxesAndTheSearchMode) {
         {0x00, 0x000D, true, -1, 0x000D},
         // ASI: the name and the two boxes only.
         {0x04, 0x000F, false, -1, 0x0003},
-        // A kind neither satellite nor ASI is shown and stored as satellite.
-        {0x07, 0x0005, true, 1, 0x0005},
+        // A kind neither satellite nor ASI is shown as satellite, but only the boxes' bits
+        // are stored: the rest of the word is the card's.
+        {0x07, 0x0305, true, 1, 0x0305},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.stored);
