@@ -295,6 +295,22 @@ TEST_F(CardParameterTest, NetworkNameInSixteenByteParts) {
     EXPECT_EQ(Settings().Text(ProjectSettings::kNetworkName, 51), name);
 }
 
+// The descriptor (tag, length, name) goes out in as many 16-byte parts as it fills.
+TEST_F(CardParameterTest, NetworkNamePartsFollowTheDescriptorLength) {
+    Place(118);
+    Settings().NitFlags() = 0x04;
+    const std::pair<size_t, size_t> cases[] = {{1, 1}, {14, 1}, {15, 2}, {30, 2}, {31, 3}, {50, 4}};
+    for (const auto& [length, parts] : cases) {
+        const std::string name(length, 'N');
+        Settings().SetText(ProjectSettings::kNetworkName, 51, name);
+        SimCard().subRequests.clear();
+        ASSERT_EQ(SendNetworkName(nullptr, 0, 0), 1);
+        ASSERT_EQ(Blocks().size(), parts) << length;
+        EXPECT_EQ(Blocks().back()[2], parts - 1) << length;
+        EXPECT_EQ(Blocks()[0][4], length) << length;
+    }
+}
+
 // A card naming a descriptor longer than the project's 50-character field: the name is cut
 // there, the byte after the field stays, and no part past the descriptor buffer is asked for.
 TEST_F(CardParameterTest, OverlongNetworkNameIsCutAtItsField) {

@@ -149,6 +149,90 @@ TEST_F(ConfigTableCodecTest, TuningItemCarriesNumbersAndSetsTheReadMark) {
     EXPECT_EQ(Card(0, 0).U8(396), 0x33);
 }
 
+// Output B's level byte depends on the card type; outputs 3 and 4 take their flags from the
+// low bits of their flag word in the data area.
+TEST_F(ConfigTableCodecTest, TuningItemLevelAndFlagsByOutput) {
+    struct Case {
+        uint8_t type;
+        int n;
+        uint8_t flags, level;
+    } cases[] = {
+        {149, 2, 0x07, 0x97}, {156, 2, 0x07, 0x97}, {192, 2, 0x07, 0x97}, {195, 2, 0x07, 0x97},
+        {196, 2, 0x07, 0x41}, {110, 2, 0x07, 0x41}, {192, 3, 0x0E, 0x33}, {192, 4, 0x03, 0x44},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.type} << " output " << c.n);
+        ResetProjectData();
+        CardRecord& cr = Card(0, 0);
+        CardDataArea& d = CardData(0, 0);
+        cr.Type() = c.type;
+        cr.U8(835) = 0x20;  // output B: on, bit 1 set, bit 2 clear
+        cr.U8(397) = 0x97;
+        cr.U8(401) = 0x41;
+        d.SetU16(192 + 8 * 3, 0x00F6);  // output 3's flag word
+        d.SetU16(196 + 8 * 3, 0x00F1);
+        d.SetI32(28 + 8 * 3, 1);  // output 3 inserts manually
+        d.SetU16(192 + 8 * 4, 0x00FB);
+        d.SetU16(196 + 8 * 4, 0x00F4);
+        d.U8(305359 + 6 * 3) = 0x33;
+        d.U8(305359 + 6 * 4) = 0x44;
+        Encode(2, 69, c.n);
+        const Bytes items = Items();
+        ASSERT_EQ(items.size(), 17u);
+        EXPECT_EQ(items[8], c.flags);
+        EXPECT_EQ(items[16], c.level);
+    }
+}
+
+// Item 70 carries the flag word's high byte and its low byte with bit 3 replaced by the
+// output's manual-insertion bit.
+TEST_F(ConfigTableCodecTest, OutputExtrasCarryTheInsertionBitInTheFlagByte) {
+    Card(0, 0).Type() = 248;
+    CardDataArea& d = CardData(0, 0);
+    for (int insertion : {0, 1}) {
+        d.SetU16(32 + 8 * 2, 0x1234);
+        d.SetU16(34 + 8 * 2, 0x5678);
+        d.SetU16(192 + 8 * 2, 0xA5FF);
+        d.SetI32(196 + 8 * 2, 0x01020304);
+        d.SetI32(28 + 8 * 2, insertion);
+        Encode(2, 70, 2);
+        const uint8_t low = insertion ? 0xFF : 0xF7;
+        EXPECT_EQ(Items(), (Bytes{70, 11, 2, 0x12, 0x34, 0x56, 0x78, 0xA5, low, 1, 2, 3, 4}));
+    }
+}
+
+// Item 77 of a twin card: the modulation split into three and two bits, the symbol-rate
+// code's low bits in both nibbles and bits 4-5 in place; a received item keeps the other
+// bits of both bytes.
+TEST_F(ConfigTableCodecTest, TwinTuningSplitsModulationAndSymbolRate) {
+    CardRecord& cr = Card(0, 0);
+    cr.Type() = 251;
+    CardData(0, 0).SetU16(32 + 8, 0x0102);
+    CardData(0, 0).SetU16(34 + 8, 0x0304);
+    CardData(0, 0).SetI32(28 + 8, 1);
+    cr.Flags(0) = 0x40;
+    cr.SetOutputFrequency(0, 0x4740);
+    cr.U8(43) = 0xB6;
+    cr.U8(45) = 0xB5;
+    cr.U8(396) = 0x5A;
+    Encode(2, 77, 1);
+    const Bytes expected{77,   16,   1,    0x01, 0x02, 0x03, 0x04, 0,    0x09,
+                         0x00, 0x07, 0x3B, 0x90, 0x03, 0x02, 0x55, 0x30, 0x5A};
+    EXPECT_EQ(Items(), expected);
+
+    Card(0, 1).Type() = 251;
+    Card(0, 1).U8(43) = 0xFF;
+    Card(0, 1).U8(45) = 0xFF;
+    Bytes cleared = expected;
+    for (size_t k : {13, 14, 15, 16}) cleared[k] = 0;
+    ASSERT_GT(Decode(cleared, 1), 0);
+    EXPECT_EQ(Card(0, 1).U8(43), 0x8C);
+    EXPECT_EQ(Card(0, 1).U8(45), 0xC8);
+    ASSERT_GT(Decode(expected, 1), 0);
+    EXPECT_EQ(Card(0, 1).U8(43), 0xBE);
+    EXPECT_EQ(Card(0, 1).U8(45), 0xFD);
+}
+
 TEST_F(ConfigTableCodecTest, InputKindsLoseTheirHighNibbleUnlessFive) {
     CardData(0, 0).InputKind(0) = 0x25;
     CardData(0, 0).InputKind(1) = 0x24;
@@ -181,6 +265,45 @@ TEST_F(ConfigTableCodecTest, SiSettingsCarryTheNitMode) {
     EXPECT_EQ(CardData(0, 0).U16(340 + 44), 0x0123);
 }
 
+// The NIT fields of an output's SI settings by card type and NIT mode: the first field's
+// 0x44 bits, the NIT source (sixth field) and the NIT PID (seventh field).
+TEST_F(ConfigTableCodecTest, SiSettingsNitFieldsByTypeAndMode) {
+    struct Case {
+        uint8_t type, nitFlags, tunerByte;
+        uint16_t first, source, pid;
+    } cases[] = {
+        {196, 0x00, 0x00, 0x0047, 0x0007, 0x0777},  // off: only the source loses bits 3, 4
+        {110, 0x00, 0x00, 0x0003, 0x0007, 0x0777}, {150, 0x00, 0x00, 0x0003, 0x0007, 0x0777},
+        {195, 0x00, 0x00, 0x0003, 0x0007, 0x0777}, {250, 0x00, 0x00, 0x0003, 0x0007, 0x0777},
+        {196, 0x01, 0x00, 0x0047, 16, 16},  // on, generated here: the default NIT PID
+        {196, 0x09, 0x00, 0x0047, 8, 16},   // on, by the bus controller
+        {196, 0x19, 0x00, 0x0047, 9, 0x0123},      {196, 0x19, 0x80, 0x0047, 10, 0x0123},
+        {251, 0x01, 0x00, 0x0003, 16, 16},  // these never keep the 0x44 bits
+        {252, 0x11, 0x00, 0x0003, 16, 0x0123},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.type} << " NIT " << int{c.nitFlags});
+        ResetProjectData();
+        Card(0, 0).Type() = c.type;
+        CardDataArea& d = CardData(0, 0);
+        d.SetU16(328 + 44, 0x0047);
+        d.SetU16(338 + 44, 0x001F);
+        d.SetU16(340 + 44, 0x0777);
+        Settings().NitFlags() = c.nitFlags;
+        Settings().SetU16(ProjectSettings::kNitPid, 0x0123);
+        Settings().U8(ProjectSettings::kNitSourceTuner) = c.tunerByte;
+        Encode(2, 76, 2);
+        EXPECT_EQ(d.U16(328 + 44), c.first);
+        EXPECT_EQ(d.U16(338 + 44), c.source);
+        EXPECT_EQ(d.U16(340 + 44), c.pid);
+        const Bytes items = Items();
+        ASSERT_EQ(items.size(), 47u);
+        EXPECT_EQ(items[2], 2);
+        EXPECT_EQ(items[3] << 8 | items[4], c.first);
+        EXPECT_EQ(items[15] << 8 | items[16], c.pid);
+    }
+}
+
 TEST_F(ConfigTableCodecTest, NitEntriesCarryTheHundredthsDigit) {
     Settings().NitFlags() = 0x07;
     Settings().SetI32(ProjectSettings::kNetworkId, 0x3001);
@@ -200,11 +323,13 @@ TEST_F(ConfigTableCodecTest, NitEntriesCarryTheHundredthsDigit) {
                          0x01, 0x01, 0x02, 0x02, 0xF0, 0x0D, 0x44, 0x0B, 0x04, 0x74,
                          0x25, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x69, 0x00, 0x0F};
     EXPECT_EQ(Items(), expected);
-    // The transmodulators of types 149-156 get no entries.
-    Card(0, 0).Type() = 150;
-    Encode(2, 32);
-    EXPECT_EQ(Items().back(), 0);
-    EXPECT_EQ(Items().size(), 10u);
+    // Types 110, 111 and the transmodulators of types 149-156 get no entries.
+    for (uint8_t type : {110, 111, 149, 150, 156}) {
+        Card(0, 0).Type() = type;
+        Encode(2, 32);
+        EXPECT_EQ(Items().back(), 0) << int{type};
+        EXPECT_EQ(Items().size(), 10u) << int{type};
+    }
 }
 
 TEST_F(ConfigTableCodecTest, ListItemsWireForms) {
@@ -240,6 +365,57 @@ TEST_F(ConfigTableCodecTest, ListItemsWireForms) {
     const Bytes items = Items();
     const Bytes first(items.begin(), items.begin() + 16);
     EXPECT_EQ(first, (Bytes{129, 15, 4, 1, 0, 0, 0, 0, 0, 1, 0x12, 0x34, 0x82, 0x02, 0x00, 0x02}));
+}
+
+// The CA selection and operator lists hold 16 entries, the secondary PID block 16 entries:
+// a 17th is never read from or written past the block.
+TEST_F(ConfigTableCodecTest, SixteenEntryListsStopAtTheirRoom) {
+    Card(0, 0).Type() = 196;
+    CardDataArea& d = CardData(0, 0);
+    struct Case {
+        int tag, count;
+        size_t items;  // bytes of the first item sent
+    } cases[] = {{133, 16, 4 + 2 + 32}, {133, 17, 4}, {134, 16, 4 + 1 + 64}, {134, 17, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tag << " count " << c.count);
+        ResetProjectData();
+        Card(0, 0).Type() = 196;
+        uint8_t* block =
+            c.tag == 133 ? CaIdSelectionOf(d, 0, 0).Data() : OperatorIdListOf(d, 0, 0).Data();
+        uint8_t& count = block[c.tag == 133 ? 1 : 0];
+        count = static_cast<uint8_t>(c.count);
+        Encode(2, c.tag, 1);
+        const Bytes items = Items();
+        ASSERT_GE(items.size(), c.items);
+        EXPECT_EQ(items[1] + 2u, c.items);
+        EXPECT_EQ(count, c.count > 16 ? 0 : c.count);
+    }
+
+    // A card sending 17 secondary PIDs: the first 16 are kept, the next block untouched.
+    ResetProjectData();
+    Card(0, 0).Type() = 193;
+    SecondaryPidOf(d, 1).SetCount(5);
+    Bytes item{137, 0, 1, 0x12, 0x34, 17};
+    for (int k = 0; k < 17; ++k)
+        item.insert(item.end(), {0x01, static_cast<uint8_t>(k), 0xAB, 0xCD, 0xEF, 0x01});
+    item[1] = static_cast<uint8_t>(item.size() - 2);
+    ASSERT_GT(Decode(item), 0);
+    EXPECT_EQ(SecondaryPidOf(d, 0).Count(), 16);
+    EXPECT_EQ(SecondaryPidOf(d, 0).Pid(15), 0x010F);
+    EXPECT_EQ(SecondaryPidOf(d, 1).Count(), 5);
+    EXPECT_EQ(GetU16(SecondaryPidOf(d, 1).Data()), 0);
+}
+
+// Of a CAM list's flags byte only bit 7 goes back to the card.
+TEST_F(ConfigTableCodecTest, CamListSendsOnlyTheTopFlagBit) {
+    Card(0, 0).Type() = 249;
+    uint8_t& flags = CardData(0, 0).U8(306160 + 10636);
+    for (uint8_t stored : {0x7F, 0xC3}) {
+        flags = stored;
+        Encode(2, 135, 1, 2);
+        EXPECT_EQ(Items(),
+                  (Bytes{135, 8, 1, 2, static_cast<uint8_t>(stored & 0x80), 0, 0, 0, 0, 0}));
+    }
 }
 
 TEST_F(ConfigTableCodecTest, RouterGetsADropFilterWithoutManualInsertion) {

@@ -99,8 +99,8 @@ TEST_F(DeviceRequestTest, ReadSkipsTheFieldsTheProjectTypeKeeps) {
         uint8_t type;
         size_t kept, changed;
     };
-    for (Case c :
-         {Case{154, 40, 43}, Case{154, 842, 845}, Case{251, 43, 40}, Case{251, 845, 842}}) {
+    for (Case c : {Case{154, 40, 43}, Case{154, 842, 845}, Case{251, 43, 40}, Case{251, 845, 842},
+                   Case{252, 43, 40}, Case{252, 44, 41}, Case{252, 45, 848}}) {
         sim::Card& card = PlaceCard(0, 0, c.type);
         card.config.fill(0x99);
         card.config[0] = c.type;
@@ -113,8 +113,36 @@ TEST_F(DeviceRequestTest, ReadSkipsTheFieldsTheProjectTypeKeeps) {
     }
 }
 
+// Byte 14 of a written record: channel B's symbol-rate byte, channel A's, or what the
+// channel-A copy put there.
+TEST_F(DeviceRequestTest, WrittenByte14ByCardType) {
+    AddUnit(0, 3);
+    struct Case {
+        uint8_t type;
+        size_t from;
+    } cases[] = {{102, 842}, {104, 842}, {108, 842}, {105, 43}, {128, 44},
+                 {226, 44},  {225, 43},  {230, 44},  {120, 43}};
+    for (const Case& c : cases) {
+        PlaceCard(0, 0, c.type);
+        uint8_t* r = Card(0, 0).Bytes();
+        r[43] = 0x43;
+        r[44] = 0x44;
+        r[842] = 0xB2;
+        ASSERT_EQ(Request(0, 0x03, 0), 0);
+        EXPECT_EQ(LastSent()[14], r[c.from]) << int(c.type);
+    }
+}
+
 TEST_F(DeviceRequestTest, Type104SendsTheClassOfItsValue) {
     AddUnit(0, 3);
+    const uint8_t classes[][2] = {{0, 0},  {11, 0}, {12, 1}, {15, 1}, {16, 2},
+                                  {17, 2}, {18, 3}, {20, 3}, {21, 4}, {23, 4}};
+    for (const auto& [value, cls] : classes) {
+        PlaceCard(0, 0, 104, 20);
+        Card(0, 0).Bytes()[35] = value;
+        ASSERT_EQ(Request(0, 0x03, 0), 0);
+        EXPECT_EQ(LastSent()[16], cls) << int(value);
+    }
     PlaceCard(0, 0, 104, 20);
     Card(0, 0).Bytes()[35] = 16;
     ASSERT_EQ(Request(0, 0x03, 0), 0);
@@ -284,6 +312,10 @@ TEST_F(DeviceRequestTest, TextAnswersAreTerminated) {
     std::memset(data, 0xEE, sizeof data);
     ASSERT_EQ(DeviceRequest(0, data, nullptr, 0xE4, 0, 0xF2), 0);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), std::string(30, 'T'));
+    // A text without its NUL ends at the answer's last data byte, before the checksum.
+    headEnd.SetAnswer(0xF2, 0xE4, {'S', 'h', 'o', 'r', 't'});
+    ASSERT_EQ(DeviceRequest(0, data, nullptr, 0xE4, 0, 0xF2), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(data)), "Short");
 
     headEnd.SetAnswer(0xF2, 0xE2, {1, '0', '0', '4', '9', '+', '1', 'x', '5'});
     ASSERT_EQ(DeviceRequest(0, data, nullptr, 0xE2, 1, 0xF2), 0);

@@ -159,6 +159,21 @@ TEST_F(OlderFormatsTest, SFilesForgetTheBusControllerLogin) {
     EXPECT_EQ(1, Settings().I32(ProjectSettings::kSaveBcPassword));
 }
 
+// A U file's unit header runs to +633: its bytes behind the older formats' 456 are read.
+TEST_F(OlderFormatsTest, UFileReadsTheUnitHeaderPastTheOlderWidth) {
+    std::ifstream in(TestDataDir() + "/project/fixture_U.m24", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string key = "[1. Einheit]\r\n";
+    ASSERT_NE(std::string::npos, file.find(key));
+    const size_t header = file.find(key) + key.size();
+    for (size_t i = 456; i < 634; ++i) file[header + i] = static_cast<char>(Pattern(i, 4));
+    dir.Write("header_U.m24", file);
+    path = dir.File("header_U.m24");
+    ASSERT_EQ(1, ReadProjectFile(path));
+    ExpectCommonUnit();
+    ExpectPattern(Unit(0).Bytes(), 456, 634, 4);
+}
+
 TEST_F(OlderFormatsTest, UFileHasTheFullUnitHeaderSegmentsAndUnitInformation) {
     CardSetupFlags = 0;
     Load("fixture_U.m24");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 
@@ -455,6 +456,8 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndNothingChanges) {
         {"cut inside the unit information", good.substr(0, info + 10)},
         {"cut inside the settings", good.substr(0, 400)},
         {"table longer than its buffer", patched(table + 1, "\x00\x7D\x00"s)},
+        // 65544 bytes; without its high length byte a well-formed table of 264 bytes.
+        {"table of 64 KiB", patched(table + 1, "\x01\x00\x08\xF0\x82\x01\x04"s)},
         {"item longer than its table", patched(table + 5, "\x82\x7F\xFF"s)},
         {"XML document longer than its buffer", patched(xml, "\x00\x7D\x00\x00"s)},
         {"negative XML length", patched(xml, "\xFF\xFF\xFF\xFF"s)},
@@ -536,6 +539,40 @@ TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
 
 namespace koprana {
 namespace {
+
+// The (section, part) pairs each XML card's document is read with, by card type.
+std::map<int, std::vector<std::pair<int, int>>> ParsedSections;
+int RecordSections(int unit, int slot, std::span<const XmlSectionPart> sections, const char*) {
+    auto& list = ParsedSections[Card(unit, slot).Type()];
+    list.clear();
+    for (const XmlSectionPart& p : sections) list.emplace_back(p.section, p.part);
+    return 0;
+}
+
+TEST_F(ProjectFileTest, XmlCardsAreReadWithTheSectionsOfTheirType) {
+    const CardSectionCodec recording{StretchCodec::BuildTable, StretchCodec::DecodeTable,
+                                     StretchCodec::BuildXml, RecordSections};
+    SetCardSectionCodec(&recording);
+    Settings().SetUnitCount(1);
+    const uint8_t types[] = {198, 199, 200, 201, 202, 205, 206, 203};
+    for (int slot = 0; slot < kSlotCount; ++slot) Card(0, slot).Type() = types[slot];
+    Save("xml.m24");
+    ParsedSections.clear();
+    ASSERT_EQ(1, ReadProjectFile(dir.File("xml.m24")));
+
+    using Pairs = std::vector<std::pair<int, int>>;
+    const Pairs twoByTwo{{2, 0}, {2, 1}, {3, 0}, {3, 1}, {1, 0}, {1, 1}};
+    const Pairs fourOutputs{{2, 0}, {2, 1}, {3, 0}, {3, 1}, {3, 2},
+                            {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
+    const Pairs fourByFour{{2, 0}, {2, 1}, {2, 2}, {2, 3}, {3, 0}, {3, 1},
+                           {3, 2}, {3, 3}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
+    Pairs withSeven = twoByTwo;
+    withSeven.insert(withSeven.end(), {{7, 0}, {7, 1}});
+    const std::map<int, Pairs> expected{{198, fourOutputs}, {199, fourOutputs}, {200, fourByFour},
+                                        {201, fourByFour},  {202, withSeven},   {203, withSeven},
+                                        {205, withSeven},   {206, fourOutputs}};
+    EXPECT_EQ(ParsedSections, expected);
+}
 
 // The XML cards' sections through the program's own XML codec.
 TEST_F(ProjectFileTest, XmlCardsKeepTheirSettingsThroughTheirWriteDocument) {

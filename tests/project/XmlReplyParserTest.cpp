@@ -153,6 +153,14 @@ TEST_F(XmlReplyParserTest, OsdColoursPositionsAndModulatorValues) {
     EXPECT_EQ(P(0).CarrierLevel(0), 41);
     EXPECT_EQ(P(0).CarrierLevel(1), -131);
     EXPECT_EQ(R().bytes[kQuadTcRfLevelOffsets[0]], 9);
+    // Half-dB steps, truncated toward zero.
+    const std::pair<const char*, int> levels[] = {{"-10.0", 20}, {"-30.5", 61}, {"-3.75", 7}};
+    for (const auto& [text, level] : levels) {
+        Parse(kXmlModulator, 1,
+              std::string("<modulator num=\"2\"><picture_carrier_level>") + text +
+                  "</picture_carrier_level></modulator>");
+        EXPECT_EQ(R().bytes[kQuadTcRfLevelOffsets[1]], level) << text;
+    }
     EXPECT_EQ(R().Flags(0), kChannelRfOff);
     EXPECT_EQ(R().Label(0), "K &5");
 
@@ -323,6 +331,13 @@ TEST_F(XmlReplyParserTest, MeasurementSections) {
     EXPECT_EQ(SignalQualityValues.level, 77);
     EXPECT_EQ(SignalQualityValues.packetErrors, 12u);
     EXPECT_EQ(SignalQualityValues.modeByte, 0x10 | 3 * 64 | 3);
+    const std::pair<const char*, int> transmissions[] = {{"2K", 0x00}, {"8K", 0x10}, {"4K", 0x30}};
+    for (const auto& [text, mode] : transmissions) {
+        Parse(kXmlInputQuality, 1,
+              std::string("<input_quality num=\"2\"><transmission>") + text +
+                  "</transmission></input_quality>");
+        EXPECT_EQ(SignalQualityValues.modeByte, mode) << text;
+    }
     CardStatusArea& status = Project().cardStatus[kUnit];
     EXPECT_EQ(status.ValidMark(kSlot, 1), 1);
     EXPECT_EQ(status.StatusByte(kSlot, 1), 0x02);

@@ -94,6 +94,38 @@ TEST_F(XmlCardTest, InputSectionFollowsTheCardType) {
                     "<search_mode>dvbt</search_mode>\n"));
 }
 
+// The bandwidth code in bits 3-5 of the input symbol rate's second byte, and the input
+// selection in the low two bits of the input flags' high byte.
+TEST_F(XmlCardTest, TerrestrialBandwidthAndInputSelection) {
+    FillFullCard(204);
+    A().InputKind(0) = 0x10;  // DVB-T
+    const int bandwidths[8] = {8, 8, 8, 7, 6, 5, 8, 8};
+    for (int code = 0; code < 8; ++code) {
+        R().bytes[41] = static_cast<uint8_t>(code << 3 | 0x07);
+        EXPECT_TRUE(Has(Section(1, kXmlInput, 0),
+                        "<bandwidth>" + std::to_string(bandwidths[code]) + "</bandwidth>\n"))
+            << code;
+    }
+
+    FillFullCard(201);
+    const int selections[][2] = {{0x04, 1}, {0x05, 2}, {0x06, 3}, {0xFF, 4}};
+    for (const auto& [high, selection] : selections) {
+        A().SetInputFlags(1, static_cast<uint16_t>(high << 8));
+        EXPECT_TRUE(Has(Section(1, kXmlInput, 1),
+                        "<card_in_sel>" + std::to_string(selection) + "</card_in_sel>\n"))
+            << high;
+    }
+}
+
+TEST_F(XmlCardTest, AudioPidsGoOutWithoutTheirTopBits) {
+    FillFullCard(200);
+    D(0).SetU16(D(0).AudioPidOffset(0), 0xE0FF);
+    D(0).SetU16(D(0).AudioPidOffset(1), 0x3FFF);
+    const std::string doc = Section(1, kXmlDecoder, 0);
+    EXPECT_TRUE(Has(doc, "<lang_2></lang_2>\n<pid>255</pid>\n"));
+    EXPECT_TRUE(Has(doc, "<lang_2></lang_2>\n<pid>8191</pid>\n"));
+}
+
 TEST_F(XmlCardTest, ModulatorSectionWritesNumbersWithAPoint) {
     FillFullCard(201);
     const std::string doc = Section(1, kXmlModulator, 0);

@@ -94,9 +94,9 @@ TEST_F(TransponderListTest, RepeatedInputsFromThreeOnAreSkippedAgainstInputsTwoT
         std::vector<int> inputs;
         std::vector<int> loaded;
     } cases[] = {
-        {{2, 3}, {2}},     // input 3 repeats input 2
-        {{0, 3}, {0, 3}},  // inputs 0 and 1 are never the reference
-        {{1, 2}, {1, 2}}, {{9, 12}, {9}}, {{10, 12}, {10, 12}},  // nor are inputs from 10 up
+        {{2, 3}, {2}},                       // input 3 repeats input 2
+        {{0, 3}, {0, 3}}, {{1, 3}, {1, 3}},  // inputs 0 and 1 are never the reference
+        {{1, 2}, {1, 2}}, {{9, 12}, {9}},   {{10, 12}, {10, 12}},  // nor are inputs from 10 up
     };
     for (const Case& c : cases) {
         OpenAllInputs();
