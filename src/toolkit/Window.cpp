@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "toolkit/Grid.h"
 #include "toolkit/MessageLoop.h"
@@ -13,6 +14,16 @@
 #include "toolkit/WindowView.h"
 
 namespace koprana {
+
+namespace {
+
+// The window one of whose controls has the program's focus. A window system has one focus
+// for all windows: a field left for a control of another window (a button of the sheet
+// around its page, a field of another page) is told so then, not when the person comes
+// back to its window.
+Window* focusWindow = nullptr;
+
+}  // namespace
 
 std::unique_ptr<Control> MakeControl(Window& owner, const ControlTemplate& t) {
     switch (t.kind) {
@@ -48,6 +59,7 @@ Window::Window(const DialogTemplate* tmpl) : template_(tmpl) {
 }
 
 Window::~Window() {
+    if (focusWindow == this) focusWindow = nullptr;
     // A window object that goes while its window exists takes the window with it.
     if (created_) {
         Host().Detach(*this);
@@ -75,6 +87,7 @@ void Window::Instantiate(Window* parent) {
 }
 
 void Window::Teardown() {
+    if (focusWindow == this) focusWindow = nullptr;
     // Child windows go first, as they do when their parent is destroyed.
     for (Window* c : std::vector<Window*>(children_)) c->DestroyWindow();
     children_.clear();
@@ -207,12 +220,21 @@ int Window::GetCheckedRadioButton(int firstId, int lastId) const {
 }
 
 void Window::GotoDlgCtrl(int id) {
-    if (focused_ == id) return;
+    // Asked again for the control it names, the focus goes there again: the person may have
+    // gone on to another window since.
     focused_ = id;
+    ++focusRequests_;
     if (view_) view_->WindowChanged();
 }
 
 void Window::FocusChanged(int id) {
+    if (focusWindow != this && focusWindow != nullptr) {
+        Window* previous = std::exchange(focusWindow, nullptr);
+        const int left = std::exchange(previous->focused_, 0);
+        if (left != 0) previous->SendNotify(left, Notify::KillFocus);
+        if (!created_) return;  // the handler closed this window
+    }
+    focusWindow = this;
     if (focused_ == id) return;
     int old = focused_;
     focused_ = id;

@@ -81,6 +81,9 @@ public:
     void CheckRadioButton(int firstId, int lastId, int checkId);
     int GetCheckedRadioButton(int firstId, int lastId) const;  // 0 when none
     int FocusedId() const { return focused_; }
+    // Counts the program's requests to move the focus (GotoDlgCtrl), for a view that follows
+    // them and not the person's own moves.
+    unsigned FocusRequests() const { return focusRequests_; }
     // The control under the mouse pointer (0: none), kept by the view for windows that poll
     // it on a timer; the view reports each change.
     int PointerControlId() const { return pointerControl_; }
@@ -158,6 +161,7 @@ private:
     Rect rect_;
     std::vector<Window*> children_;
     int focused_ = 0;
+    unsigned focusRequests_ = 0;
     int pointerControl_ = 0;
     WindowView* view_ = nullptr;
     std::map<int, std::unique_ptr<Control>> controls_;

@@ -2,6 +2,7 @@
 // widgets without coming back as user actions, and timers and posted messages are delivered
 // by Qt's loops (the top-level one, a modal dialog's, a message box's) but not by the paint
 // pump; a modal dialog holds every other window of the program.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -84,6 +85,74 @@ protected:
         TypeKey(field, Qt::Key_Return);
     }
 };
+
+// The program takes the person to a field of a page (a refused value): the keys go there,
+// as they do for a field of the dialog itself.
+void CheckPageFocusRequest() {
+    const DialogTemplate outer{9911, "Focus check", {{IDC_NAME, ControlKind::Edit, "Name:", 5}}};
+    const DialogTemplate pageTemplate{
+        9912,
+        "Page",
+        {{IDC_NAME, ControlKind::Edit, "Name:", 5}, {IDC_COUNT, ControlKind::Edit, "Count:", 5}}};
+    Dialog d(outer);
+    PropertySheet sheet("");
+    PropertyPage page(pageTemplate);
+    d.Create();
+    sheet.AddPage(page);
+    sheet.CreateInside(&d, 0, 30);
+    Settle();
+    QWidget* own = ControlWidget(d, *d.GetDlgItem(IDC_NAME));
+    QWidget* count = ControlWidget(page, *page.GetDlgItem(IDC_COUNT));
+    if (!own || !count) {
+        Fail("host check: the fields of the focus check");
+        d.DestroyWindow();
+        return;
+    }
+    own->window()->activateWindow();
+    QApplication::setActiveWindow(own->window());
+    d.GotoDlgCtrl(IDC_NAME);
+    Settle();
+    GUI_EXPECT(QApplication::focusWidget() == own, "the dialog's field takes the focus");
+    page.GotoDlgCtrl(IDC_COUNT);
+    Settle();
+    GUI_EXPECT(QApplication::focusWidget() == count, "a page's field takes the focus");
+    // Asked again after the person went elsewhere, the focus goes there again.
+    own->setFocus();
+    Settle();
+    page.GotoDlgCtrl(IDC_COUNT);
+    Settle();
+    GUI_EXPECT(QApplication::focusWidget() == count, "a page's field takes the focus again");
+    d.DestroyWindow();
+    Settle();
+}
+
+// The program opens a list for the person (a refused output channel, a finished search); the
+// person closes it without a choice; the next time the program opens it, it opens.
+void CheckProgramDropDownReopens() {
+    Dialog d(kChecked);
+    d.Create();
+    auto& combo = d.Ctrl<ComboBox>(IDC_CHOICE);
+    combo.AddString("K 5");
+    combo.AddString("K 6");
+    Settle();
+    auto* widget = qobject_cast<QComboBox*>(ControlWidget(d, combo));
+    if (!widget) {
+        Fail("host check: the combo box of the drop-down check");
+        d.DestroyWindow();
+        return;
+    }
+    combo.ShowDropDown(true);
+    Settle();
+    GUI_EXPECT(widget->view()->isVisible(), "the program opens the list");
+    widget->hidePopup();  // Escape, or a click beside the list
+    Settle();
+    GUI_EXPECT(!combo.IsDroppedDown(), "a list the person closed is closed in the model");
+    combo.ShowDropDown(true);
+    Settle();
+    GUI_EXPECT(widget->view()->isVisible(), "the program opens the list again");
+    d.DestroyWindow();
+    Settle();
+}
 
 // Alt+C typed into a field: with an accelerator table the dialog's command runs and the
 // "&Close" button's mnemonic does not fire; without a table the mnemonic closes the dialog.
@@ -632,6 +701,8 @@ void RunHostChecks(const QString& folder) {
     CheckTypingAndMirroring();
     CheckDialogAccelerators();
     CheckPageAccelerators();
+    CheckPageFocusRequest();
+    CheckProgramDropDownReopens();
     CheckModalLoop();
     CheckOwnerGoesDuringModal();
     CheckModalHoldsOtherWindows();

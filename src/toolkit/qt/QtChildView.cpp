@@ -7,6 +7,7 @@
 #include "toolkit/Window.h"
 #include "toolkit/qt/QtCanvasPainter.h"
 #include "toolkit/qt/QtChildArea.h"
+#include "toolkit/qt/QtControls.h"
 #include "toolkit/qt/QtSupport.h"
 
 namespace koprana {
@@ -48,6 +49,12 @@ void QtChildView::WindowChanged() {
     if (!window_) return;
     setEnabled(window_->IsWindowEnabled());
     setVisible(window_->IsWindowVisible());
+    // The program takes the person to a field of a page (a refused value): the keys go there.
+    if (window_->FocusRequests() != shownFocusRequests_) {
+        shownFocusRequests_ = window_->FocusRequests();
+        ControlBinding* b = BindingOf(window_->GetDlgItem(window_->FocusedId()));
+        if (b && b->Widget()) b->Widget()->setFocus();
+    }
 }
 
 void QtChildView::ControlAdded(Control&) {

@@ -34,6 +34,7 @@ protected:
 private:
     Window* window_;
     WindowContent content_;
+    unsigned shownFocusRequests_ = 0;
 };
 
 // Makes the views of a window's child windows that have none yet (children made before

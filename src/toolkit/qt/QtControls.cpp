@@ -364,8 +364,16 @@ protected:
         if (watched == popup_ && event->type() == QEvent::Show) listOpen_ = true;
         // A choice from the list arrives right after the list closed; a list closed without
         // one leaves nothing behind for a later key.
+        // The program's open list closed by the person (Escape, a click beside it) is closed
+        // in the model too, so that the program can open it again.
         if (watched == popup_ && event->type() == QEvent::Hide)
-            QTimer::singleShot(0, this, [this] { listOpen_ = false; });
+            QTimer::singleShot(0, this, [this] {
+                listOpen_ = false;
+                if (dropped_) {
+                    dropped_ = false;
+                    User([this] { Model().ShowDropDown(false); });
+                }
+            });
         return ControlBinding::eventFilter(watched, event);
     }
 

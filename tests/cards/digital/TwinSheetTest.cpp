@@ -947,5 +947,25 @@ TEST_F(TwinSheetTest, FixedDistanceFollowsChannelAAsStored) {
     EXPECT_EQ(0x4582, Rec().OutputFrequency(1));  // 8,0 MHz above A
 }
 
+// The output frequency typed on channel A's page is left for a button of the editor itself
+// (Read, Program, the level window): the field has lost the focus, and channel B follows at
+// the next tick as it does when the person goes on to another field of the page.
+TEST_F(TwinSheetTest, ChannelBFollowsWhenTheTypedFrequencyIsLeftForAButtonOfTheEditor) {
+    Twin(120);
+    Rec().SetLabel(0, "free");
+    Karte_D_TWIN_Sheet& d = Open();
+    host.RunFor(100);
+    ASSERT_EQ("314,0", Page(1).GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
+    Page(0).Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserFocus();
+    Page(0).Ctrl<Edit>(IDC_TWP_OUTPUT_FREQUENCY).UserType("322,0");
+    Control* button = nullptr;
+    for (Control* c : d.Controls())
+        if (!button && c->Kind() == ControlKind::Button && c->IsWindowVisible()) button = c;
+    ASSERT_NE(nullptr, button);
+    button->UserFocus();
+    host.RunFor(100);
+    EXPECT_EQ("330,0", Page(1).GetDlgItemText(IDC_TWP_OUTPUT_FREQUENCY));
+}
+
 }  // namespace
 }  // namespace koprana
