@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QWheelEvent>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -150,6 +151,43 @@ void CheckProgramDropDownReopens() {
     combo.ShowDropDown(true);
     Settle();
     GUI_EXPECT(widget->view()->isVisible(), "the program opens the list again");
+    d.DestroyWindow();
+    Settle();
+}
+
+// The wheel turned over a channel list that doesn't have the focus (the person scrolls past
+// it) leaves its choice; with the focus it steps through the list.
+void CheckWheelOverAnUnfocusedList() {
+    Dialog d(kChecked);
+    d.Create();
+    auto& combo = d.Ctrl<ComboBox>(IDC_CHOICE);
+    for (const char* k : {"K 5", "K 6", "K 7"}) combo.AddString(k);
+    combo.SetCurSel(1);
+    Settle();
+    QWidget* widget = ControlWidget(d, combo);
+    QWidget* name = ControlWidget(d, *d.GetDlgItem(IDC_NAME));
+    if (!widget || !name) {
+        Fail("host check: the widgets of the wheel check");
+        d.DestroyWindow();
+        return;
+    }
+    name->window()->activateWindow();
+    QApplication::setActiveWindow(name->window());
+    name->setFocus();
+    Settle();
+    auto turn = [&] {
+        const QPointF at = QPointF(widget->rect().center());
+        QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(widget, &wheel);
+        Settle();
+    };
+    turn();
+    GUI_EXPECT(combo.GetCurSel() == 1, "the wheel over an unfocused list keeps its choice");
+    widget->setFocus();
+    Settle();
+    turn();
+    GUI_EXPECT(combo.GetCurSel() == 2, "the wheel over the focused list steps on");
     d.DestroyWindow();
     Settle();
 }
@@ -703,6 +741,7 @@ void RunHostChecks(const QString& folder) {
     CheckPageAccelerators();
     CheckPageFocusRequest();
     CheckProgramDropDownReopens();
+    CheckWheelOverAnUnfocusedList();
     CheckModalLoop();
     CheckOwnerGoesDuringModal();
     CheckModalHoldsOtherWindows();

@@ -1,5 +1,7 @@
 #include "toolkit/qt/QtControls.h"
 
+#include <QApplication>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -622,6 +624,15 @@ void ControlBinding::WatchFocus(QWidget* w) {
 }
 
 bool ControlBinding::eventFilter(QObject* watched, QEvent* event) {
+    // The wheel turns a list's choice, a slider or the tabs only while the control has the
+    // focus, as on a window system where the wheel goes to the focus: an installer scrolling
+    // past a channel list must not change the channel.
+    if (event->type() == QEvent::Wheel && control_ && widget_ &&
+        (control_->Kind() == ControlKind::ComboBox || control_->Kind() == ControlKind::Slider ||
+         control_->Kind() == ControlKind::Tab)) {
+        const QWidget* focus = QApplication::focusWidget();
+        if (focus == nullptr || (focus != widget_ && !widget_->isAncestorOf(focus))) return true;
+    }
     if (event->type() == QEvent::FocusIn && control_ &&
         control_->Owner().FocusedId() != control_->Id())
         control_->UserFocus();
