@@ -26,6 +26,9 @@ bool RunLoopUntil(const std::function<bool()>& done, int limitMs = 5000);
 
 // The widget that shows a control of a window (nullptr when none).
 QWidget* ControlWidget(const Window& window, const Control& c);
+// Makes the window holding a widget the active one (shortcuts, mnemonics and the focus work
+// in the active window only) and lets Qt settle.
+void ActivateWindowOf(QWidget* w);
 // Sends a key press and release to a widget, as typing would.
 void TypeKey(QWidget* w, int qtKey, const QString& text = {});
 void TypeText(QWidget* w, const QString& text);

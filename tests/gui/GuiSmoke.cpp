@@ -80,6 +80,12 @@ void TypeKey(QWidget* w, int qtKey, const QString& text) {
     QApplication::sendEvent(w, &release);
 }
 
+void ActivateWindowOf(QWidget* w) {
+    w->window()->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    Settle();
+}
+
 void TypeText(QWidget* w, const QString& text) {
     for (QChar ch : text) TypeKey(w, ch.toUpper().unicode(), QString(ch));
 }

@@ -109,8 +109,7 @@ void CheckPageFocusRequest() {
         d.DestroyWindow();
         return;
     }
-    own->window()->activateWindow();
-    QApplication::setActiveWindow(own->window());
+    ActivateWindowOf(own);
     d.GotoDlgCtrl(IDC_NAME);
     Settle();
     GUI_EXPECT(QApplication::focusWidget() == own, "the dialog's field takes the focus");
@@ -171,8 +170,7 @@ void CheckWheelOverAnUnfocusedList() {
         d.DestroyWindow();
         return;
     }
-    name->window()->activateWindow();
-    QApplication::setActiveWindow(name->window());
+    ActivateWindowOf(name);
     name->setFocus();
     Settle();
     auto turn = [&] {
@@ -212,11 +210,7 @@ void CheckDialogAccelerators() {
         for (const char* entry : {"Antenna", "Cable"})
             d.Ctrl<ComboBox>(IDC_CHOICE).AddString(entry);
         Settle();
-        // Shortcuts and mnemonics work in the active window only.
-        QWidget* window = ControlWidget(d, *d.GetDlgItem(IDC_NAME))->window();
-        window->activateWindow();
-        QApplication::setActiveWindow(window);
-        Settle();
+        ActivateWindowOf(ControlWidget(d, *d.GetDlgItem(IDC_NAME)));
         for (int id : {IDC_NAME, IDC_CHOICE}) {
             if (d.IsEnded()) break;
             QWidget* field = ControlWidget(d, *d.GetDlgItem(id));
@@ -265,10 +259,7 @@ void CheckPageAccelerators() {
         d.DestroyWindow();
         return;
     }
-    QWidget* window = field->window();
-    window->activateWindow();
-    QApplication::setActiveWindow(window);
-    Settle();
+    ActivateWindowOf(field);
     field->setFocus();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
     QApplication::sendEvent(field, &press);
