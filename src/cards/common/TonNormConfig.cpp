@@ -202,9 +202,13 @@ int TonNormConfig::Store() {
     // was.
     double carriers[2] = {};
     const std::string* carrierTexts[2] = {&m_Carrier1, &m_Carrier2};
+    const int carrierIds[2] = {IDC_SOUND_CARRIER1, IDC_SOUND_CARRIER2};
     for (int k = 0; k < 2; ++k) {
         const std::optional<double> mhz = ReadNumber(*carrierTexts[k]);
         carriers[k] = mhz.value_or(0.0);
+        // A carrier whose list is closed (the second one outside A2) shows what the record
+        // holds, as read from the card; refused, the person could neither mend it nor leave.
+        if (!GetDlgItem(carrierIds[k])->IsWindowEnabled()) continue;
         // A transcoder output keeps any offset above 0 as typed; 0 would mark the output as
         // never set, and the editor would replace its whole sound setting at the next opening.
         const bool valid =

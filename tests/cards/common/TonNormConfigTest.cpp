@@ -285,6 +285,41 @@ TEST_F(TonNormConfigTest, ATranscoderCarrierThatIsNoOffsetIsRefused) {
     }
 }
 
+// A NICAM output whose second carrier reads 0 (as a card can report it) shows that carrier in
+// a closed list: the dialog closes without asking about it, and after a switch to A2, which
+// opens the list, it is asked for and can be typed.
+TEST_F(TonNormConfigTest, ACarrierInAClosedListIsNotRefused) {
+    Place(198);
+    const QuadTcOutputRecord out = Output(0);
+    out.SoundStandard() = 1;
+    out.SetCarrierFrequency(0, 5.5);
+    out.SetCarrierFrequency(1, 0.0);
+    out.SetCarrierLevel(0, -130);
+    out.SetCarrierLevel(1, -200);
+    Run(
+        [&](TonNormConfig& d) {
+            EXPECT_FALSE(d.GetDlgItem(IDC_SOUND_CARRIER2)->IsWindowEnabled());
+            d.Press(IDOK);
+        },
+        {}, 0);
+    EXPECT_EQ(out.SoundStandard(), 1);
+    EXPECT_EQ(out.CarrierFrequency(1), 0.0);
+
+    Run(
+        [&](TonNormConfig& d) {
+            d.Ctrl<RadioButton>(IDC_SOUND_A2).UserClick();
+            EXPECT_TRUE(d.GetDlgItem(IDC_SOUND_CARRIER2)->IsWindowEnabled());
+            host.Expect("The 2. Sound carrier frequency is invalid!", IDOK);
+            d.Press(IDOK);
+            EXPECT_FALSE(d.IsEnded());
+            Type(d, IDC_SOUND_CARRIER2, "5,7421875");
+            d.Press(IDOK);
+        },
+        {}, 0);
+    EXPECT_EQ(out.SoundStandard(), 0);
+    EXPECT_EQ(out.CarrierFrequency(1), 5.7421875);
+}
+
 TEST_F(TonNormConfigTest, RecordsComeBackUnchangedThroughTheDialog) {
     const Bytes blocks[] = {
         kDefaultBlock,
