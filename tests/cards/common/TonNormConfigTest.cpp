@@ -34,6 +34,18 @@ protected:
         Rec().U8(1160) = 1;
     }
     QuadTcOutputRecord Output(int k) { return OutputRecordOf(Data(), k); }
+    // A transcoder card (198) whose output k holds a standard, two carriers and two levels.
+    QuadTcOutputRecord TranscoderOutput(int k, uint8_t standard, double carrier1, double carrier2,
+                                        int level1, int level2) {
+        Place(198);
+        const QuadTcOutputRecord out = Output(k);
+        out.SoundStandard() = standard;
+        out.SetCarrierFrequency(0, carrier1);
+        out.SetCarrierFrequency(1, carrier2);
+        out.SetCarrierLevel(0, level1);
+        out.SetCarrierLevel(1, level2);
+        return out;
+    }
     static void Type(Dialog& d, int id, const std::string& text) {
         if (id == IDC_SOUND_CARRIER1 || id == IDC_SOUND_CARRIER2)
             d.Ctrl<ComboBox>(id).UserType(text);
@@ -216,13 +228,7 @@ TEST_F(TonNormConfigTest, NicamIsHiddenWhereOnlyA2Exists) {
 }
 
 TEST_F(TonNormConfigTest, TranscoderOutputsEditTheirOwnRecord) {
-    Place(198);
-    const QuadTcOutputRecord out = Output(2);
-    out.SoundStandard() = 1;
-    out.SetCarrierFrequency(0, 6.5);
-    out.SetCarrierFrequency(1, 6.552);
-    out.SetCarrierLevel(0, -125);
-    out.SetCarrierLevel(1, -280);
+    const QuadTcOutputRecord out = TranscoderOutput(2, 1, 6.5, 6.552, -125, -280);
     const Bytes others(Data().Bytes() + CardDataArea::PartRecordOffset(0),
                        Data().Bytes() + CardDataArea::PartRecordOffset(2));
     Run(
@@ -259,12 +265,7 @@ TEST_F(TonNormConfigTest, TranscoderOutputsEditTheirOwnRecord) {
 TEST_F(TonNormConfigTest, ATranscoderCarrierThatIsNoOffsetIsRefused) {
     for (const char* typed : {"", "x5,5", "0", "-5,5"}) {
         SCOPED_TRACE(typed);
-        Place(198);
-        const QuadTcOutputRecord out = Output(1);
-        out.SetCarrierFrequency(0, 6.5);
-        out.SetCarrierFrequency(1, 6.552);
-        out.SetCarrierLevel(0, -125);
-        out.SetCarrierLevel(1, -280);
+        const QuadTcOutputRecord out = TranscoderOutput(1, 0, 6.5, 6.552, -125, -280);
         const Bytes before = RecordBytes(0, 1616);
         const Bytes outputBefore(Data().Bytes() + CardDataArea::PartRecordOffset(0),
                                  Data().Bytes() + CardDataArea::PartRecordOffset(4));
@@ -289,13 +290,7 @@ TEST_F(TonNormConfigTest, ATranscoderCarrierThatIsNoOffsetIsRefused) {
 // a closed list: the dialog closes without asking about it, and after a switch to A2, which
 // opens the list, it is asked for and can be typed.
 TEST_F(TonNormConfigTest, ACarrierInAClosedListIsNotRefused) {
-    Place(198);
-    const QuadTcOutputRecord out = Output(0);
-    out.SoundStandard() = 1;
-    out.SetCarrierFrequency(0, 5.5);
-    out.SetCarrierFrequency(1, 0.0);
-    out.SetCarrierLevel(0, -130);
-    out.SetCarrierLevel(1, -200);
+    const QuadTcOutputRecord out = TranscoderOutput(0, 1, 5.5, 0.0, -130, -200);
     Run(
         [&](TonNormConfig& d) {
             EXPECT_FALSE(d.GetDlgItem(IDC_SOUND_CARRIER2)->IsWindowEnabled());
