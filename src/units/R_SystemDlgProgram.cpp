@@ -73,6 +73,9 @@ bool NeedsProjectPassword(int type) {
 bool LacksOutputChannel(const CardRecord& card) {
     const int type = card.Type();
     if (type < 2 || CardRecord::HasAsiOutput(type)) return false;
+    // The channel converter twin keeps the channels it converts to; no window offers it an
+    // output channel, so asking for one would leave a planned unit unprogrammable.
+    if (type == 86) return false;
     return !card.OutputOff(0) && card.Label(0).empty();
 }
 

@@ -251,6 +251,20 @@ TEST_F(UnitProgramTest, OutputChannelAndCableNitQuestionsComeFirst) {
     EXPECT_EQ(Writes(0), 1u);
 }
 
+// A planned channel converter twin has no output channel to choose anywhere: the unit is
+// programmed without one.
+TEST_F(UnitProgramTest, AChannelConverterTwinNeedsNoOutputChannel) {
+    Plan(0, 0, 86);
+    labelless_[0][0] = true;
+    Open();
+    EXPECT_EQ(window.OutputACombo(0).GetCount(), 0);
+    host.AnswerUnexpectedCautiously(true);
+    window.ProgramBaseUnit();
+    for (const auto& p : host.Prompts())
+        EXPECT_EQ(p.text.find("output channel"), std::string::npos) << p.text;
+    EXPECT_EQ(Writes(0), 1u);
+}
+
 TEST_F(UnitProgramTest, ACardMissingAfterTheRestartKeepsItsRecord) {
     Plan(0, 0, 64);
     sim::Card& slow = Plan(0, 1, 65);
