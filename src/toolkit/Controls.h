@@ -309,6 +309,7 @@ public:
     // digit starts it afresh.
     void SetCurrentPart(int part, bool replace = false);
     int CurrentPart() const { return part_; }
+    bool ReplacesPart() const { return replace_; }
     const std::string& PartText(int part) const { return parts_[static_cast<size_t>(part)]; }
     // A part's whole text as edited in place (a paste); refused unless it is a valid part.
     bool UserSetPart(int part, const std::string& text);

@@ -29,8 +29,10 @@
 
 #include "GuiCheck.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/Controls.h"
 #include "toolkit/Dialog.h"
 #include "toolkit/FrameWindow.h"
+#include "toolkit/Grid.h"
 #include "toolkit/MessageLoop.h"
 #include "toolkit/PropertySheet.h"
 #include "toolkit/UiHost.h"
@@ -721,6 +723,69 @@ void CheckNumbersInCNotation() {
     GUI_EXPECT(std::strtod("471.25", nullptr) == 471.25, "a decimal point in read numbers");
 }
 
+// Page Down in a grid moves its current row a page on and keeps it in view, as the windows
+// that follow the row with the keys expect.
+void CheckGridPageKeys() {
+    enum { IDC_G = 200 };
+    const DialogTemplate t{9931, "Keys", {{IDC_G, ControlKind::Grid, "", 0, 0, {0, 0, 0, 6}}}};
+    Dialog d(t);
+    d.Create();
+    auto& grid = d.Ctrl<Grid>(IDC_G);
+    grid.SetCols(2);
+    grid.SetRows(41);
+    grid.SetFixedRows(1);
+    for (int r = 1; r < 41; ++r) grid.SetTextMatrix(r, 1, std::to_string(r));
+    grid.SetRow(1);
+    Settle();
+    QWidget* g = ControlWidget(d, grid);
+    if (!g) {
+        Fail("grid page keys: no widget");
+        d.DestroyWindow();
+        return;
+    }
+    ActivateWindowOf(g);
+    g->setFocus();
+    Settle();
+    TypeKey(g, Qt::Key_PageDown);
+    Settle();
+    GUI_EXPECT(grid.GetRow() > 1, "Page Down moves the grid's current row");
+    GUI_EXPECT(grid.RowIsVisible(grid.GetRow()), "the grid's current row stays in view");
+    d.DestroyWindow();
+    Settle();
+}
+
+// Backspace in an empty part of an address goes back to the part before with the caret at its
+// end, as the model takes it: the next digit is added to that part.
+void CheckAddressBackspace() {
+    enum { IDC_IP = 300 };
+    const DialogTemplate t{9932, "Address", {{IDC_IP, ControlKind::IpAddress, "IP-Address:"}}};
+    Dialog d(t);
+    d.Create();
+    auto& ip = d.Ctrl<IpAddressCtrl>(IDC_IP);
+    ip.SetAddress(192, 168, 1, 0);
+    ip.UserSetPart(3, "");
+    Settle();
+    QWidget* w = ControlWidget(d, ip);
+    const auto fields = w ? w->findChildren<QLineEdit*>() : QList<QLineEdit*>();
+    if (fields.size() != 4) {
+        Fail("address backspace: no fields");
+        d.DestroyWindow();
+        return;
+    }
+    ActivateWindowOf(w);
+    fields[3]->setFocus();
+    Settle();
+    TypeKey(fields[3], Qt::Key_Backspace);
+    Settle();
+    QLineEdit* now = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    TypeKey(now ? now : fields[2], Qt::Key_0, "0");
+    Settle();
+    GUI_EXPECT(ip.PartText(2) == "10",
+               "a digit after Backspace into the part before is added to it");
+    d.DestroyWindow();
+    Settle();
+}
+
 void RunHostChecks(const QString& folder) {
     MessageLoop::Instance().Clear();
     CheckNumbersInCNotation();
@@ -742,6 +807,8 @@ void RunHostChecks(const QString& folder) {
     CheckPaintPumpLaysOut();
     CheckBarsSwitchedBeforeTheWindowShows();
     CheckSaveChooserExtends();
+    CheckGridPageKeys();
+    CheckAddressBackspace();
 }
 
 }  // namespace koprana

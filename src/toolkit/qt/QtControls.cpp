@@ -545,7 +545,10 @@ protected:
         QLineEdit* current = fields_[static_cast<size_t>(Model().CurrentPart())];
         if (ours && !current->hasFocus()) {
             current->setFocus();
-            current->selectAll();
+            if (Model().ReplacesPart())
+                current->selectAll();
+            else
+                current->end(false);
         }
     }
 

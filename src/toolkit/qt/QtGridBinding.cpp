@@ -287,6 +287,8 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Down: ++row; break;
         case Qt::Key_Left: --col; break;
         case Qt::Key_Right: ++col; break;
+        case Qt::Key_PageUp: row -= ScrollRowsFit(); break;
+        case Qt::Key_PageDown: row += ScrollRowsFit(); break;
         default: QAbstractScrollArea::keyPressEvent(e); return;
     }
     // The arrows move the current cell among the scrolling cells, keeping it in view.
