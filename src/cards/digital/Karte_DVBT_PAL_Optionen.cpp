@@ -356,9 +356,11 @@ int Karte_DVBT_PAL_Optionen::StoreOptions() {
         SetBits(byte0, 0x01, Checked(IDC_PO_RAMP));
         SetBits(byte0, 0x80, Checked(IDC_PO_CNI_FIXED));
         b2[0] = byte0;
+        // The FM layout hides these test lines (the card has none): what another card type
+        // or an older file left there is kept unasked, or nothing would mend a refusal.
         for (auto [check, edit] :
              {std::pair{IDC_PO_CCIR331, IDC_PO_CCIR331_LINE}, {IDC_PO_RAMP, IDC_PO_RAMP_LINE}})
-            if (Checked(check) && !CheckTestLine(edit, noted)) return 0;
+            if (!fm && Checked(check) && !CheckTestLine(edit, noted)) return 0;
         StoreLine(IDC_PO_RAMP_LINE, b2[1], kDefaultRamp);
         StoreLine(IDC_PO_CCIR331_LINE, b2[3], kDefaultCcir331);
         auto cni = static_cast<uint16_t>(b2[4] << 8 | b2[5]);

@@ -475,6 +475,25 @@ TEST_F(PalOptionsTest, StoredBlocksTravelToTheCardAndBackOverARealTerminal) {
 
 // A single card below firmware xx.17 knows no second block: writing clears the mark, and
 // the dialog then keeps the block-2 controls disabled.
+// A radio card keeps the second block's test-line bits it got as another card type (or from
+// an older file); its dialog hides every test line, so Close neither refuses nor changes them.
+TEST_F(PalOptionsTest, TheFmLayoutKeepsHiddenTestLinesUnasked) {
+    Place(218);
+    Rec().U8(1161) = 1;
+    SetBytes(1082, {0x41, 0, 0, 0, 0, 0, 0, 0, 0, 0x11, 0x12, 0xCA});
+    SetBytes(1107, {0x05, 0, 0, 0xCB, 0, 0, 0, 0, 0, 0, 0, 0});  // ramp and CCIR 331 on
+    const Bytes before = RecordBytes(1107, 12);
+    Run([&](Opt& d) {
+        for (int id : {IDC_PO_RAMP, IDC_PO_RAMP_LINE, IDC_PO_CCIR331, IDC_PO_CCIR331_LINE})
+            EXPECT_FALSE(Shown(d, id)) << id;
+        d.Press(IDOK);
+        EXPECT_TRUE(d.IsEnded());
+        if (!d.IsEnded()) d.EndDialog(IDCANCEL);
+    });
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(RecordBytes(1107, 12), before);
+}
+
 TEST_F(PalOptionsTest, OldSingleCardsLoseTheSecondBlock) {
     Place(105, 0x16);
     Rec().U8(1161) = 1;
