@@ -308,6 +308,13 @@ void Karte_DVB_PAL_Twin_Page::ShowInputLines() {
     }
 }
 
+bool Karte_DVB_PAL_Twin_Page::Coupled(uint8_t flagsA) const {
+    // The A/V twins have no operating mode (their layout hides it): a mode bit another card
+    // type left in channel A's flags does not hold channel B.
+    return channel_ == 1 && Kind().input != PalTwinInput::AudioVideo &&
+           (flagsA & (kRedundancy | kTimeShared)) != 0;
+}
+
 void Karte_DVB_PAL_Twin_Page::ShowOutput() {
     CardRecord& r = Record();
     const PalTwinFields& f = F();
@@ -315,7 +322,7 @@ void Karte_DVB_PAL_Twin_Page::ShowOutput() {
     const int type = Kind().type;
     const bool fm = out == PalTwinOutput::Fm;
     const uint8_t flagsA = r.U8(PalTwinChannel(0).flags);
-    const bool coupled = channel_ == 1 && (flagsA & (kRedundancy | kTimeShared)) != 0;
+    const bool coupled = Coupled(flagsA);
 
     // 10. Output frequency and label.
     std::string label = r.Label(channel_);
@@ -351,7 +358,7 @@ void Karte_DVB_PAL_Twin_Page::Fill() {
     const bool sat = k.input == PalTwinInput::Satellite;
     const bool fm = k.output == PalTwinOutput::Fm, asiOut = k.output == PalTwinOutput::Asi;
     const uint8_t flagsA = r.U8(PalTwinChannel(0).flags);
-    const bool coupled = channel_ == 1 && (flagsA & (kRedundancy | kTimeShared)) != 0;
+    const bool coupled = Coupled(flagsA);
 
     // Everything the rules below may hide or disable starts shown and enabled.
     for (int id : {IDC_DPTP_OUTPUT_CHANNEL_LABEL,
@@ -593,11 +600,14 @@ void Karte_DVB_PAL_Twin_Page::Store() {
 
     // 3., 4. Flags and the SAT input.
     uint8_t flags = 0;
-    if (channel_ == 0) {
+    // The A/V layout hides the operating mode and the choice of channel A's stream: neither
+    // applies to these cards, and a mark another card type left is not kept.
+    if (channel_ == 0 && !av) {
         const int mode = sheet_.Page(1).Combo(IDC_DPTP_OPERATING_MODE).GetCurSel();
         if (mode == kRedundancyEntry) flags |= kRedundancy;
         if (mode == kTimeSharedEntry) flags |= kTimeShared;
-    } else if (IsDlgButtonChecked(IDC_DPTP_USE_STREAM_OF_A) == BST_CHECKED) {
+    } else if (channel_ == 1 && !av &&
+               IsDlgButtonChecked(IDC_DPTP_USE_STREAM_OF_A) == BST_CHECKED) {
         flags |= kUsesStreamOfA;
     }
     if (IsDlgButtonChecked(IDC_DPTP_ACTIVE) != BST_CHECKED) flags |= kInactive;

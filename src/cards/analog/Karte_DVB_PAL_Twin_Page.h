@@ -50,6 +50,8 @@ private:
     const PalTwinFields& F() const;
     void ShowInputLines();
     void ShowOutput();
+    // Channel B follows channel A (redundancy or time-shared mode).
+    bool Coupled(uint8_t flagsA) const;
     void ShowStoredProgram();
     void StoreInput();
     void Show(int id, bool on);

@@ -1,5 +1,6 @@
 #include "cards/digital/PalTwinChecks.h"
 
+#include "cards/analog/PalTwinTypes.h"
 #include "comm/CardSubCommand.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -33,7 +34,11 @@ int QueryCiExpansion(int unit, Window* window, int slot) {
 int CheckChannelATransportOption(int unit, Window* window, int slot) {
     if (!subcmd::ValidCard(unit, slot)) return 2;
     const int type = Card(unit, slot).Type();
-    const bool usesA = (Card(unit, slot).U8(kChannelBFlags) & kUsesStreamOfA) != 0;
+    // The A/V twins feed channel B from its own inputs and offer no choice of channel A's
+    // stream: a mark another card type left in the record is not theirs.
+    const PalTwinType* kind = FindPalTwinType(type);
+    const bool av = kind != nullptr && kind->input == PalTwinInput::AudioVideo;
+    const bool usesA = !av && (Card(unit, slot).U8(kChannelBFlags) & kUsesStreamOfA) != 0;
     if (!AlwaysAsked(type) && Project().unitInfo[unit].cards[slot].SoftwareVersion() < 0x14 &&
         usesA) {
         MessageBox(window,

@@ -462,6 +462,21 @@ TEST_F(PalTwinPagesTest, ChannelBFollowsAByTheSpacingOrKeepsItsOwn) {
     EXPECT_EQ(Rec().U8(835) & 0x40, 0x40);
 }
 
+// The A/V twins have no operating mode: a mode bit another card type left in channel A's
+// flags neither holds channel B inactive nor stays after a Close.
+TEST_F(PalTwinPagesTest, AnAvTwinHasNoOperatingModeToKeepChannelBOff) {
+    Twin(91, 0x30);
+    Rec().U8(0) = Rec().U8(806) = 'M';
+    Rec().U8(29) = 0x80;
+    Open();
+    EXPECT_FALSE(PShown(1, IDC_DPTP_OPERATING_MODE));
+    EXPECT_TRUE(PEnabled(1, IDC_DPTP_ACTIVE));
+    EXPECT_TRUE(P(1).IsDlgButtonChecked(IDC_DPTP_ACTIVE));
+    Close();
+    EXPECT_EQ(Rec().U8(29) & 0xA0, 0);
+    EXPECT_EQ(Rec().U8(835) & 0x10, 0);
+}
+
 TEST_F(PalTwinPagesTest, RedundancyAndTimeSharedModesKeepChannelBInactive) {
     struct Case {
         uint8_t flagsA;

@@ -271,6 +271,21 @@ TEST_F(PalTwinSequencesTest, ProgramCardSequencePerGroup) {
     }
 }
 
+// An A/V twin never offers channel B channel A's stream: a mark another card type left in
+// the record (a type change keeps it) does not hold Program card shut.
+TEST_F(PalTwinSequencesTest, AnAvTwinIgnoresAStreamOfAMarkItCannotShow) {
+    Twin(91, 0x30);  // past xx.14, no CI expansion
+    Rec().U8(0) = Rec().U8(806) = 'M';
+    Rec().U8(835) = 0x20;
+    Rec().U8(395) = 1;
+    Open();
+    EXPECT_FALSE(PShown(1, IDC_DPTP_USE_STREAM_OF_A));
+    headEnd.ClearReceived();
+    editor_->Press(IDC_DPT_PROGRAM);
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(CountOf("03"), 1);
+}
+
 TEST_F(PalTwinSequencesTest, ProgramCardRefusedTransportOptionWritesNothing) {
     Twin(212, 0x13);
     Rec().U8(806) = 'M';
