@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFocusEvent>
@@ -714,6 +715,60 @@ void CheckSaveChooserExtends() {
     }
 }
 
+// A name typed without its extension names the project that is there under the extension in
+// other letters ("Hotel" and Hotel.m24): the dialog asks before replacing it and the save
+// goes to that file, not to a second one beside it.
+void CheckSaveChooserMeetsExistingFile() {
+    QTemporaryDir temp;
+    QFile existing(temp.path() + QStringLiteral("/Hotel.m24"));
+    existing.open(QIODevice::WriteOnly);
+    existing.close();
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.filter = "Configurations Files (*.m24)|*.m24||";
+    spec.defaultExt = "M24";
+    spec.initialDir = temp.path().toStdString();
+    bool asked = false;
+    bool typed = false;
+    int ticks = 0;
+    QTimer typing;
+    QObject::connect(&typing, &QTimer::timeout, [&] {
+        // A dialog that never goes is given up, so that a fault fails the check, not the run.
+        if (++ticks > 500) {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
+            return;
+        }
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+                asked = true;
+                box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click()
+                                              : box->reject();
+                return;
+            }
+        }
+        if (typed) return;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
+                if (QWidget* focus = d->focusWidget()) focus->clearFocus();
+                d->selectFile(QStringLiteral("Hotel"));
+                typed = true;
+                // Later, from the dialog's loop: the question it may ask runs a loop of its
+                // own, in which this timer must fire again to answer it.
+                QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
+                return;
+            }
+        }
+    });
+    typing.start(10);
+    const std::optional<std::string> chosen = ShowFileChooser(nullptr, spec);
+    typing.stop();
+    GUI_EXPECT(asked, "save dialog: \"Hotel\" over Hotel.m24 asks before replacing it");
+    GUI_EXPECT(chosen && QString::fromStdString(*chosen) == temp.path() + "/Hotel.m24",
+               "save dialog: \"Hotel\" over Hotel.m24 saves into Hotel.m24, got \"" +
+                   chosen.value_or("(cancelled)") + "\"");
+}
+
 void CheckNumbersInCNotation() {
     const char* numeric = std::setlocale(LC_NUMERIC, nullptr);
     GUI_EXPECT(numeric && std::string(numeric) == "C", "numbers in C notation under the host");
@@ -807,6 +862,7 @@ void RunHostChecks(const QString& folder) {
     CheckPaintPumpLaysOut();
     CheckBarsSwitchedBeforeTheWindowShows();
     CheckSaveChooserExtends();
+    CheckSaveChooserMeetsExistingFile();
     CheckGridPageKeys();
     CheckAddressBackspace();
 }

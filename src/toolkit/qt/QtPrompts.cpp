@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Files.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 #include "toolkit/qt/QtSupport.h"
@@ -76,11 +77,21 @@ protected:
         // A folder's name (or none) opens the folder, as in any save dialog.
         const QStringList files = selectedFiles();
         const QFileInfo chosen(files.value(0));
-        if (files.size() == 1 && !chosen.isDir() && !OfChosenType(chosen.fileName())) {
-            // The dialog puts a chosen name into its name field only while the field does
-            // not have the focus.
-            if (QWidget* focus = focusWidget()) focus->clearFocus();
-            selectFile(files.front() + QLatin1Char('.') + extension_);
+        if (files.size() == 1 && !chosen.isDir()) {
+            QString name = chosen.fileName();
+            if (!OfChosenType(name)) name += QLatin1Char('.') + extension_;
+            // A file there whose name differs only in letter case ("Hotel" typed beside
+            // Hotel.m24) is the one meant, as the program finds files everywhere: the dialog
+            // then asks before replacing it, and no second file is made beside it.
+            const std::string folder = FromQ(chosen.absolutePath());
+            const std::optional<std::string> onDisk = FindPathIgnoringCase(folder, FromQ(name));
+            const QString wanted = onDisk ? ToQ(*onDisk) : chosen.absolutePath() + '/' + name;
+            if (wanted != files.front()) {
+                // The dialog puts a chosen name into its name field only while the field does
+                // not have the focus.
+                if (QWidget* focus = focusWidget()) focus->clearFocus();
+                selectFile(wanted);
+            }
         }
         QFileDialog::accept();
     }
