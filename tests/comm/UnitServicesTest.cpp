@@ -226,5 +226,24 @@ TEST_F(BusSpeedOverTcp, OldBusControllerFirmwareKeepsTheSpeed) {
     EXPECT_EQ(headEnd.Received().back()[6], 2);
 }
 
+// Behind the bus controller the unit hears only telegrams carried at its own speed, and the
+// bus controller carries them at the speed it was switched to.
+TEST_F(BusSpeedOverTcp, TheTunnelFollowsTheBusControllersSpeed) {
+    sim::BaseUnit& unit = AddUnit(0, 2);
+    PlaceCard(0, 0, 200);
+    sim::BusControllerDevice& device = headEnd.AddBusController();
+    device.version = {0x01, 36};
+    ConfirmLoginDialog();
+    uint8_t status[160] = {};
+    EXPECT_EQ(SetBusBaudRate(nullptr, 0, 0, 115200), 0);
+    EXPECT_EQ(unit.speedCode, 6);
+    EXPECT_EQ(device.speedCode, 2);
+    EXPECT_EQ(DeviceRequest(0, status, nullptr, 0xE8, 0, Settings().UnitBusAddress(0)), 0);
+    EXPECT_EQ(SetBusBaudRate(nullptr, 0, 0, 19200), 0);
+    EXPECT_EQ(unit.speedCode, 0);
+    EXPECT_EQ(device.speedCode, 0);
+    EXPECT_EQ(DeviceRequest(0, status, nullptr, 0xE8, 0, Settings().UnitBusAddress(0)), 0);
+}
+
 }  // namespace
 }  // namespace koprana

@@ -82,6 +82,39 @@ std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
     const std::vector<uint8_t>& t) {
     const uint8_t command = t[4];
     commands.push_back(command);
+    // Commands of fixed length are carried out only at that length.
+    const int generation = typeWord - 0x1001;
+    std::optional<uint8_t> expected;
+    switch (command) {
+        case 0x40:
+        case 0x42:
+        case 0x00:
+        case 0xE4:
+        case 0xD0: expected = 3; break;
+        case 0xF2:
+        case 0xEC: expected = 4; break;
+        case 0x03: expected = generation >= 1 && generation <= 3 ? 24 : 14; break;
+        case 0xE6:
+        case 0xEA:
+        case 0xEE:
+        case 0xE2:
+        case 0xD2:
+        case 0xD4:
+        case 0xCE: expected = 5; break;
+        case 0xE7: expected = 29; break;
+        case 0xEB: expected = 35; break;
+        case 0xE1:
+        case 0xE9: expected = 24; break;
+        case 0xE0: expected = 12; break;
+        case 0xD1: expected = 14; break;
+        case 0xD3:
+        case 0xD5: expected = 21; break;
+        case 0xCF: expected = 85; break;
+        case 0xCD: expected = 7; break;
+        case 0xF1: expected = 6; break;
+        default: break;
+    }
+    if (expected && *expected != t[2]) return std::nullopt;
     const std::vector<uint8_t> p = Payload(t);
     const uint8_t index = p.empty() ? 0 : p[0];
     auto tail = [&](size_t from) {
@@ -129,9 +162,13 @@ std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
             emailAddresses[index] = Trimmed(tail(1));
             return Answer{};
         case 0xE1:
+            for (uint8_t a : p)
+                if (a == 0 || (a > 20 && a != 241 && a != 255)) return Answer{{}, 0x01};
             std::copy_n(p.begin(), std::min<size_t>(p.size(), 20), unitAddresses.begin());
             return Answer{};
         case 0xE9:
+            for (uint8_t a : p)
+                if ((a < 31 || a > 50) && a != 255) return Answer{{}, 0x01};
             std::copy_n(p.begin(), std::min<size_t>(p.size(), 20), splitterAddresses.begin());
             return Answer{};
         case 0xE2:
@@ -144,6 +181,10 @@ std::optional<BusControllerDevice::Answer> BusControllerDevice::Respond(
         case 0xE4: return Answer{infoText};
         case 0xE5: infoText = Trimmed(p); return Answer{};
         case 0xF2: return Answer{};
+        case 0xF1:
+            if (p.empty() || p[0] > 2) return Answer{{}, 0x01};
+            speedCode = p[0];
+            return Answer{};
         case 0xE0: {
             std::array<uint8_t, 8> given{};
             std::copy_n(p.begin(), std::min(p.size(), given.size()), given.begin());

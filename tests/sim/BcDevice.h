@@ -49,6 +49,10 @@ struct BusControllerDevice {
     std::optional<size_t> sectionReplyBytes;
     // Every command byte received, in order.
     std::vector<uint8_t> commands;
+    // The bus-speed code last set with 0xF1 (0 19200, 1 57600, 2 115200 baud): the speed the
+    // bus controller listens at and carries tunnelled telegrams on the bus at.
+    uint8_t speedCode = 0;
+    int BusBaud() const { return speedCode == 1 ? 57600 : speedCode == 2 ? 115200 : 19200; }
 
     struct Answer {
         std::vector<uint8_t> data;

@@ -155,8 +155,14 @@ void BusControllerSim::Handle(const std::vector<uint8_t>& frame) {
     }
     // The tunnel carries nothing for a program that has not logged in.
     if (!loggedIn) return;
-    for (HeadEnd::Reply& reply : headEnd_.Feed(frame.data(), frame.size()))
-        Queue(std::move(reply.bytes), reply.delayMs);
+    // The bus controller puts the telegram on the bus at its own bus speed.
+    const int lineBaud = headEnd_.LineBaud();
+    if (BusControllerDevice* device = headEnd_.BusController()) {
+        headEnd_.SetLineBaud(frame[3] == kAddress ? 0 : device->BusBaud());
+    }
+    std::vector<HeadEnd::Reply> replies = headEnd_.Feed(frame.data(), frame.size());
+    headEnd_.SetLineBaud(lineBaud);
+    for (HeadEnd::Reply& reply : replies) Queue(std::move(reply.bytes), reply.delayMs);
 }
 
 std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<uint8_t>& t) {
@@ -175,7 +181,7 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             return Frame(command, 0, data);
         }
         case 0xD7: {
-            if (t.size() < 60) return Frame(command, 1, {});
+            if (t.size() != 60) return Frame(command, 1, {});
             ++logins;
             loggedIn = Field(t, 6, 15) == userName && Field(t, 21, 15) == password;
             std::vector<uint8_t> data;
@@ -186,8 +192,9 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             return Frame(command, loggedIn ? 0 : 1, data);
         }
         case 0xD9: {
-            if (!loggedIn || t.size() < 12) return Frame(command, 1, {});
+            if (!loggedIn || t.size() < 12 || t[2] != 9u + t[10]) return Frame(command, 1, {});
             const size_t nameLength = std::min<size_t>(t[10], t.size() - 12);
+            nextWriteOffset_ = 0;
             openName_ = std::string(t.begin() + 11, t.begin() + 11 + static_cast<long>(nameLength));
             openForWrite_ = (t[6] & 1) != 0;
             openForRead_ = !openForWrite_;
@@ -208,8 +215,9 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
                           static_cast<uint8_t>(openSize_ >> 8), static_cast<uint8_t>(openSize_)});
         }
         case 0xDA: {
-            if (!loggedIn || !openForRead_) return Frame(command, 1, {});
+            if (!loggedIn || !openForRead_ || t[2] != 7) return Frame(command, 1, {});
             const size_t offset = Get24(t, 6);
+            if (offset >= openSize_ || offset % kBlockData != 0) return Frame(command, 1, {});
             if (dropAtReadOffset && offset >= *dropAtReadOffset) {
                 Drop();
                 return std::nullopt;
@@ -225,11 +233,13 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             return Frame(command, 0, data);
         }
         case 0xDB: {
-            if (!loggedIn || !openForWrite_ || t.size() < 1027) return Frame(command, 1, {});
+            if (!loggedIn || !openForWrite_ || t.size() != 1027) return Frame(command, 1, {});
             const size_t offset = Get24(t, 6);
-            if (offset >= openSize_) return Frame(command, 1, {});
+            // The blocks of a file come one after the other from its start.
+            if (offset >= openSize_ || offset != nextWriteOffset_) return Frame(command, 1, {});
             const size_t count = std::min(kBlockData, openSize_ - offset);
             std::copy_n(t.begin() + 9, count, writing_.begin() + static_cast<long>(offset));
+            nextWriteOffset_ = offset + count;
             if (offset + count == openSize_) Stored(openName_, writing_);
             return Frame(command, 0, {});
         }

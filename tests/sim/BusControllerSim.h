@@ -85,6 +85,7 @@ private:
     bool openForRead_ = false;
     size_t openSize_ = 0;
     std::vector<uint8_t> writing_;
+    size_t nextWriteOffset_ = 0;
 };
 
 }  // namespace koprana::sim

@@ -1,6 +1,7 @@
 #include "sim/CardSubCommands.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace koprana::sim {
 
@@ -48,6 +49,43 @@ const Pair* Find(const Pair (&pairs)[N], uint8_t sub, bool write) {
     for (const Pair& p : pairs)
         if ((write ? p.write : p.read) == sub) return &p;
     return nullptr;
+}
+
+// The block length a card takes for a write of fixed size (none: any).
+std::optional<uint8_t> WriteLength(uint8_t type, uint8_t sub) {
+    const bool singlePal = type >= 105 && type <= 108;
+    switch (sub) {
+        case 0x11: return 25;
+        case 0x13: return 22;
+        case 0x23:
+        case 0x25: return singlePal ? 13 : 25;
+        case 0x35: return 5;
+        case 0xA1:  // the analog cards' seven-byte block (others: a channel byte)
+            if (type == 80 || type == 85 || type == 87) return 8;
+            return std::nullopt;
+        case 0xAB: return 16;
+        default: return std::nullopt;
+    }
+}
+
+// Sub-commands that only some card families know; the others answer "not supported".
+bool FamilyKnows(uint8_t type, uint8_t sub, uint8_t length) {
+    const auto in = [&](std::initializer_list<int> types) {
+        return std::find(types.begin(), types.end(), type) != types.end();
+    };
+    const bool shortForm = in({115, 116, 124, 244, 247, 118});
+    const bool longForm = in({121, 122, 123, 144, 145, 147, 148, 242, 246});
+    switch (sub) {
+        case 0x79: return in({118, 244, 247});
+        case 0x50: return type == 110 || (type >= 149 && type <= 156);
+        case 0x43: return (shortForm && length == 6) || (longForm && length == 10);
+        case 0x44: return shortForm || longForm;
+        case 0xB0:
+        case 0xB1:
+        case 0xB2:
+        case 0xB3: return type == 81;
+        default: return true;
+    }
 }
 
 uint16_t WordAt(const std::vector<uint8_t>& d, size_t i) {
@@ -227,6 +265,18 @@ void CardSubCommands::TakeListPart(uint8_t readSub, const std::vector<uint8_t>& 
     for (size_t i = 2; i + 1 < data.size(); i += 2) list.words.push_back(WordAt(data, i));
 }
 
+bool CardSubCommands::Takes(uint8_t type, const std::vector<uint8_t>& block) {
+    if (block.size() < 2) return false;
+    const uint8_t length = block[0], sub = block[1];
+    if (!FamilyKnows(type, sub, length)) return false;
+    // The plain writes of fixed size (FM program cards use some codes otherwise).
+    const bool fm =
+        (type >= 128 && type <= 132 && type != 129) || type == 162 || type == 220 || type == 221;
+    if (!fm && sub != 0x11 && WriteLength(type, sub) && *WriteLength(type, sub) != length)
+        return false;
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
                                                             const std::vector<uint8_t>& block) {
     if (block.size() < 2) return std::nullopt;
@@ -234,6 +284,7 @@ std::optional<std::vector<uint8_t>> CardSubCommands::Answer(uint8_t type,
     const std::vector<uint8_t> data(block.begin() + 2, block.end());
     const uint8_t key = data.empty() ? 0 : data[0];
     if (unsupported.count(sub)) return std::nullopt;
+    if (!Takes(type, block)) return std::nullopt;
     if (auto it = notReady.find(sub); it != notReady.end() && it->second > 0) {
         --it->second;
         return std::nullopt;

@@ -48,6 +48,9 @@ public:
     // Answers one block (length, sub-command, data). Returns the answer block without its
     // length byte (sub-command, data), or nothing for a sub-command the card does not know.
     std::optional<std::vector<uint8_t>> Answer(uint8_t cardType, const std::vector<uint8_t>& block);
+    // Whether a card of this type takes the block at all (its family knows the sub-command
+    // and a write of fixed size has that size), whoever answers it.
+    static bool Takes(uint8_t cardType, const std::vector<uint8_t>& block);
     // Whether the card answers the block with the busy status instead (a search status poll
     // while the search still runs).
     bool AnswersBusy(uint8_t cardType, const std::vector<uint8_t>& block);

@@ -22,6 +22,79 @@ bool LongCardRecord(uint8_t type) {
     return type >= 112 || (type >= 80 && type <= 88) || type == 91 || type == 92;
 }
 
+// The LEN a base unit takes for a command of fixed length (none: any length).
+std::optional<uint8_t> UnitTelegramLength(uint8_t command, uint8_t cardType, uint8_t byte7) {
+    switch (command) {
+        case 0x10:
+        case 0x40:
+        case 0x42:
+        case 0xF0:
+        case 0xF2:
+        case 0xF4: return 3;
+        case 0x00:
+        case 0x11:
+        case 0x50:
+        case 0x52:
+        case 0xE6:
+        case 0xE8:
+        case 0xEA: return 5;
+        case 0x03:
+            if (byte7 == 0x30) return std::nullopt;  // multiswitch bytes (card 1)
+            if (cardType == 0) return std::nullopt;
+            return LongCardRecord(cardType) ? 32 : 19;
+        case 0x51: return 26;
+        case 0x53: return 21;
+        case 0xF1: return 6;
+        case 0xE7: return static_cast<uint8_t>(byte7 + 6);
+        default: return std::nullopt;
+    }
+}
+
+// The commands a base unit's own model answers.
+bool UnitKnows(uint8_t command) {
+    switch (command) {
+        case 0x00:
+        case 0x03:
+        case 0x04:
+        case 0x05:
+        case 0x10:
+        case 0x11:
+        case 0x40:
+        case 0x42:
+        case 0x50:
+        case 0x51:
+        case 0x52:
+        case 0x53:
+        case 0xE6:
+        case 0xE7:
+        case 0xE8:
+        case 0xEA:
+        case 0xF0:
+        case 0xF1:
+        case 0xF2:
+        case 0xF4: return true;
+        default: return false;
+    }
+}
+
+// The commands a splitter's own model answers.
+bool SplitterKnows(uint8_t command) {
+    switch (command) {
+        case 0x00:
+        case 0x03:
+        case 0x10:
+        case 0x11:
+        case 0x40:
+        case 0x42:
+        case 0x50:
+        case 0x51:
+        case 0xF0:
+        case 0xF2:
+        case 0xF4: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 int BaseUnit::SlotCount() const {
@@ -225,13 +298,20 @@ std::optional<std::vector<uint8_t>> HeadEnd::DeviceAnswer(uint8_t address,
     if (BaseUnit* unit = UnitAt(address)) {
         if (lineBaud_ != 0 && unit->ListeningBaud() != lineBaud_) return std::nullopt;
         answer = UnitAnswer(*unit, t);
+        // A command the unit carries out but did not take (wrong length, a card without
+        // that protocol) goes unanswered rather than acknowledged.
+        if (!answer && UnitKnows(command) && !answers_.count({address, command}))
+            return std::nullopt;
     }
     if (answer) return answer;
     if (address == BusControllerDevice::kAddress && busController_) {
+        if (lineBaud_ != 0 && busController_->BusBaud() != lineBaud_) return std::nullopt;
         if (auto a = busController_->Respond(t)) return Frame(address, command, a->status, a->data);
     }
     if (Splitter* s = SplitterAt(address)) {
         if (auto answer = SplitterAnswer(*s, t)) return answer;
+        // A command it carries out but did not take goes unanswered.
+        if (SplitterKnows(command) && !answers_.count({address, command})) return std::nullopt;
     }
     auto it = answers_.find({address, command});
     if (it != answers_.end()) return Frame(address, command, 0, it->second);
@@ -247,6 +327,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::SplitterAnswer(Splitter& s,
     auto frame = [&](const std::vector<uint8_t>& data, uint8_t status = 0) {
         return Frame(address, command, status, data);
     };
+    if (auto expected = UnitTelegramLength(command, 0, 0);
+        expected && command != 0x00 && command != 0x03 && *expected != len)
+        return std::nullopt;
+    if (command == 0x00 && len != 3) return std::nullopt;
     switch (command) {
         case 0x00:  // settings read (request 0xB1)
             return frame(std::vector<uint8_t>(s.settings.begin(), s.settings.end()));
@@ -256,6 +340,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::SplitterAnswer(Splitter& s,
             return frame({});
         case 0x10: return frame({own});
         case 0x11: {
+            if (payload(6) < 31 || payload(6) > 50) return frame({}, 0x01);
             std::vector<uint8_t> ack = frame({});
             Splitter moved = s;
             moved.address = payload(6);
@@ -305,6 +390,19 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
     };
     // Card requests name the slot as CardNumber 1..8 in byte 6.
     const int slot = payload(6) - 1;
+    // A card request names a slot the unit has.
+    const bool cardRequest =
+        command == 0x03
+            ? payload(7) != 0x30 || slot != 0
+            : (command == 0x00 || command == 0x04 || command == 0x05 || command == 0xE6 ||
+               command == 0xE7 || command == 0xE8 || command == 0xEA);
+    if (cardRequest && (slot < 0 || slot >= unit.SlotCount())) return std::nullopt;
+    // A telegram whose length does not fit its command is not carried out.
+    if (auto expected = UnitTelegramLength(
+            command, slot >= 0 && slot < unit.SlotCount() ? unit.slots[slot].type : uint8_t{0},
+            payload(7));
+        expected && *expected != len)
+        return std::nullopt;
     Card empty{};
     Card& card = (slot >= 0 && slot < unit.SlotCount()) ? unit.slots[slot] : empty;
 
@@ -343,6 +441,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 return frame({});
             }
             if (card.type == 0) return frame({}, 0x01);
+            if (payload(7) != card.type) return frame({}, 0x01);  // a record of another type
             for (size_t i = 8; i + 1 < t.size() && i - 7 < card.config.size(); ++i)
                 card.config[i - 7] = t[i];
             card.absentReads = card.absentAfterWrite;
@@ -360,6 +459,7 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
         }
         case 0x10: return frame({unit.address});
         case 0x11: {
+            if (payload(6) < 1 || (payload(6) > 20 && payload(6) != 241)) return frame({}, 0x01);
             std::vector<uint8_t> ack = frame({});
             BaseUnit moved = unit;
             moved.address = payload(6);
@@ -412,6 +512,9 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
             std::vector<uint8_t> block(t.begin() + 7,
                                        t.begin() + std::min(t.size() - 1, 8 + blockLen));
             card.subRequests.push_back(block);
+            // A sub-command the card's family does not know, or a fixed-size write of another
+            // size, is answered "not supported" whatever a test preset.
+            if (!CardSubCommands::Takes(card.type, block)) return frame({payload(6), 1, 0xFF});
             if (card.subCommands.AnswersBusy(card.type, block)) return frame({payload(6)}, 0x04);
             // A preset reply wins over what the card's sub-command model answers.
             std::optional<std::vector<uint8_t>> reply;
@@ -468,8 +571,10 @@ std::optional<std::vector<uint8_t>> HeadEnd::UnitAnswer(BaseUnit& unit,
                 unit.settings = {payload(6), payload(7)};
             else if (payload(6) & 0x40)
                 unit.twoSupplies = (payload(6) & 0x80) != 0;
-            else
+            else if (payload(6) == 0 || payload(6) == 1 || payload(6) == 6)
                 unit.speedCode = payload(6);
+            else
+                return frame({}, 0x01);
             return frame({});
         case 0xF2: {
             if (unit.statusReply) return frame(*unit.statusReply);

@@ -181,6 +181,7 @@ public:
     // The bus controller at address 242, keeping its settings.
     BusControllerDevice& AddBusController();
     Splitter* SplitterAt(uint8_t address);
+    BusControllerDevice* BusController() { return busController_ ? &*busController_ : nullptr; }
     // A device that acknowledges every telegram (bus controller, splitter) and answers the
     // commands given with SetAnswer.
     void AddDevice(uint8_t address);
@@ -194,6 +195,7 @@ public:
     // The speed of the line the next bytes come on (0: any); a base unit listening at
     // another speed does not hear them.
     void SetLineBaud(int baud) { lineBaud_ = baud; }
+    int LineBaud() const { return lineBaud_; }
     // The answer of the devices to one whole telegram, before any fault (none: no device
     // answers it).
     std::optional<std::vector<uint8_t>> Respond(const std::vector<uint8_t>& telegram);

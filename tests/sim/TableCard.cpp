@@ -283,6 +283,10 @@ void TableCard::PresetStatusBlock(const std::array<uint8_t, 16>& block) {
 
 std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
     std::vector<uint8_t> answer = Respond(b);
+    if (answer.size() >= 4) {
+        lastSentCrc_[0] = answer[answer.size() - 2];
+        lastSentCrc_[1] = answer[answer.size() - 1];
+    }
     if (!answer.empty() && shortAnswers > 0) {
         --shortAnswers;
         answer.resize(2);
@@ -291,9 +295,29 @@ std::vector<uint8_t> TableCard::Answer(const std::vector<uint8_t>& b) {
 }
 
 std::vector<uint8_t> TableCard::Respond(const std::vector<uint8_t>& b) {
-    if (b.size() < 4) return {};
+    if (b.size() < 4 || b[0] + 1u != b.size()) return {};
     const uint8_t control = b[1];
     const std::vector<uint8_t> data(b.begin() + 2, b.end() - 2);
+    // Every block carries the CRC of its length, control and data bytes: a fresh register
+    // for the first block of a transfer, the running one for every further block (write
+    // blocks and read acknowledgements alike). A block that fails it is not taken.
+    const bool first = control == 0x81 || control == 0x83;
+    if (!first && !chainOpen_) return {};
+    const uint32_t reg = Feed(first ? 0 : chain_, b.data(), b.size() - 2);
+    if (static_cast<uint8_t>(reg >> 16) != b[b.size() - 2] ||
+        static_cast<uint8_t>(reg >> 8) != b[b.size() - 1])
+        return {};
+    chain_ = reg;
+    chainOpen_ = true;
+    if (control == 0x0C || control == 0x04) {
+        // An acknowledgement names the CRC of the block it answers (a good one, for 0x0C).
+        if (!reading_ || data.size() != 2) return {};
+        if (control == 0x0C && (data[0] != lastSentCrc_[0] || data[1] != lastSentCrc_[1]))
+            return {};
+    }
+    if (control == 0x03 && !writing_) return {};
+    reading_ = control == 0x81 || control == 0x0C || control == 0x04;
+    writing_ = control == 0x83 || control == 0x03;
     switch (control) {
         case 0x81: {  // a table is asked for
             requests.push_back(data);

@@ -124,6 +124,10 @@ private:
     size_t block_ = 0;
     uint32_t crc_ = 0, checkpoint_ = 0;
     std::vector<uint8_t> receiving_;
+    // The program's running block CRC register and the transfer under way.
+    uint32_t chain_ = 0;
+    bool chainOpen_ = false, reading_ = false, writing_ = false;
+    std::array<uint8_t, 2> lastSentCrc_{};
 };
 
 }  // namespace koprana::sim

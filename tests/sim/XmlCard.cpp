@@ -10,7 +10,9 @@ namespace koprana::sim {
 namespace {
 
 bool SealOk(const std::vector<uint8_t>& b) {
-    if (b.empty() || b[0] < 4 || b.size() < static_cast<size_t>(b[0]) + 1) return false;
+    // One to 128 document bytes and their CRC.
+    if (b.empty() || b[0] < 5 || b[0] > 132 || b.size() != static_cast<size_t>(b[0]) + 1)
+        return false;
     const size_t n = b[0] - 4u;
     uint32_t sent = 0;
     for (size_t i = 0; i < 4; ++i) sent = (sent << 8) | b[1 + n + i];
