@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/Clock.h"
 
@@ -50,49 +51,20 @@ std::optional<uint8_t> UnitTelegramLength(uint8_t command, uint8_t cardType, uin
     }
 }
 
+// Whether a command is one of a list.
+bool OneOf(uint8_t command, std::initializer_list<uint8_t> commands) {
+    return std::find(commands.begin(), commands.end(), command) != commands.end();
+}
+
 // The commands a base unit's own model answers.
 bool UnitKnows(uint8_t command) {
-    switch (command) {
-        case 0x00:
-        case 0x03:
-        case 0x04:
-        case 0x05:
-        case 0x10:
-        case 0x11:
-        case 0x40:
-        case 0x42:
-        case 0x50:
-        case 0x51:
-        case 0x52:
-        case 0x53:
-        case 0xE6:
-        case 0xE7:
-        case 0xE8:
-        case 0xEA:
-        case 0xF0:
-        case 0xF1:
-        case 0xF2:
-        case 0xF4: return true;
-        default: return false;
-    }
+    return OneOf(command, {0x00, 0x03, 0x04, 0x05, 0x10, 0x11, 0x40, 0x42, 0x50, 0x51,
+                           0x52, 0x53, 0xE6, 0xE7, 0xE8, 0xEA, 0xF0, 0xF1, 0xF2, 0xF4});
 }
 
 // The commands a splitter's own model answers.
 bool SplitterKnows(uint8_t command) {
-    switch (command) {
-        case 0x00:
-        case 0x03:
-        case 0x10:
-        case 0x11:
-        case 0x40:
-        case 0x42:
-        case 0x50:
-        case 0x51:
-        case 0xF0:
-        case 0xF2:
-        case 0xF4: return true;
-        default: return false;
-    }
+    return OneOf(command, {0x00, 0x03, 0x10, 0x11, 0x40, 0x42, 0x50, 0x51, 0xF0, 0xF2, 0xF4});
 }
 
 }  // namespace
