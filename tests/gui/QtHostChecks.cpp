@@ -715,25 +715,15 @@ void CheckSaveChooserExtends() {
     }
 }
 
-// A name typed without its extension names the project that is there under the extension in
-// other letters ("Hotel" and Hotel.m24): the dialog asks before replacing it and the save
-// goes to that file, not to a second one beside it.
-void CheckSaveChooserMeetsExistingFile() {
-    QTemporaryDir temp;
-    QFile existing(temp.path() + QStringLiteral("/Hotel.m24"));
-    existing.open(QIODevice::WriteOnly);
-    existing.close();
-    FileDialogSpec spec;
-    spec.save = true;
-    spec.filter = "Configurations Files (*.m24)|*.m24||";
-    spec.defaultExt = "M24";
-    spec.initialDir = temp.path().toStdString();
-    bool asked = false;
-    bool typed = false;
+// Runs a file chooser in which the person types `typed` and presses the dialog's button; a
+// question the dialog asks then is answered Yes (`asked` notes it). A dialog that never goes
+// is given up, so that a fault fails the check, not the run.
+std::optional<std::string> ChooseTyping(const FileDialogSpec& spec, const QString& typed,
+                                        bool& asked) {
+    bool done = false;
     int ticks = 0;
     QTimer typing;
     QObject::connect(&typing, &QTimer::timeout, [&] {
-        // A dialog that never goes is given up, so that a fault fails the check, not the run.
         if (++ticks > 500) {
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible()) d->reject();
@@ -747,12 +737,12 @@ void CheckSaveChooserMeetsExistingFile() {
                 return;
             }
         }
-        if (typed) return;
+        if (done) return;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) {
                 if (QWidget* focus = d->focusWidget()) focus->clearFocus();
-                d->selectFile(QStringLiteral("Hotel"));
-                typed = true;
+                d->selectFile(typed);
+                done = true;
                 // Later, from the dialog's loop: the question it may ask runs a loop of its
                 // own, in which this timer must fire again to answer it.
                 QTimer::singleShot(0, d, [d] { static_cast<QDialog*>(d)->accept(); });
@@ -761,12 +751,41 @@ void CheckSaveChooserMeetsExistingFile() {
         }
     });
     typing.start(10);
-    const std::optional<std::string> chosen = ShowFileChooser(nullptr, spec);
+    std::optional<std::string> chosen = ShowFileChooser(nullptr, spec);
     typing.stop();
+    return chosen;
+}
+
+// A name typed in other letters than the disk has names the file that is there: "Hotel"
+// typed to save beside Hotel.m24 asks before replacing it and saves into it, not into a
+// second file; "hotel" typed to open finds Hotel.M24.
+void CheckChoosersMeetTheFileThere() {
+    QTemporaryDir temp;
+    for (const char* name : {"/Hotel.m24", "/Site.M24"}) {
+        QFile existing(temp.path() + QLatin1String(name));
+        existing.open(QIODevice::WriteOnly);
+    }
+    FileDialogSpec spec;
+    spec.save = true;
+    spec.filter = "Configurations Files (*.m24)|*.m24||";
+    spec.defaultExt = "M24";
+    spec.initialDir = temp.path().toStdString();
+    bool asked = false;
+    std::optional<std::string> chosen = ChooseTyping(spec, QStringLiteral("Hotel"), asked);
     GUI_EXPECT(asked, "save dialog: \"Hotel\" over Hotel.m24 asks before replacing it");
     GUI_EXPECT(chosen && QString::fromStdString(*chosen) == temp.path() + "/Hotel.m24",
                "save dialog: \"Hotel\" over Hotel.m24 saves into Hotel.m24, got \"" +
                    chosen.value_or("(cancelled)") + "\"");
+
+    spec.save = false;
+    spec.mustExist = true;
+    spec.defaultExt = "*.m24";
+    asked = false;
+    chosen = ChooseTyping(spec, QStringLiteral("site"), asked);
+    GUI_EXPECT(!asked, "open dialog: \"site\" for Site.M24 is found without a question");
+    GUI_EXPECT(
+        chosen && QString::fromStdString(*chosen) == temp.path() + "/Site.M24",
+        "open dialog: \"site\" opens Site.M24, got \"" + chosen.value_or("(cancelled)") + "\"");
 }
 
 void CheckNumbersInCNotation() {
@@ -862,7 +881,7 @@ void RunHostChecks(const QString& folder) {
     CheckPaintPumpLaysOut();
     CheckBarsSwitchedBeforeTheWindowShows();
     CheckSaveChooserExtends();
-    CheckSaveChooserMeetsExistingFile();
+    CheckChoosersMeetTheFileThere();
     CheckGridPageKeys();
     CheckAddressBackspace();
 }

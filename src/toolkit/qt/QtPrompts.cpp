@@ -116,6 +116,31 @@ private:
     QString extension_;
 };
 
+// An open dialog that finds a typed name in other letters than the disk has ("hotel" or
+// "Hotel" for Hotel.M24), as the program finds files everywhere: a name Qt finds no file for
+// is looked up ignoring case before Qt says the file is not there.
+class OpenFileDialog final : public QFileDialog {
+public:
+    OpenFileDialog(QWidget* owner, const QString& title) : QFileDialog(owner, title) {
+        setOption(QFileDialog::DontUseNativeDialog, true);
+    }
+
+protected:
+    void accept() override {
+        const QStringList files = selectedFiles();
+        const QFileInfo chosen(files.value(0));
+        if (files.size() == 1 && !chosen.exists()) {
+            const std::optional<std::string> onDisk =
+                FindPathIgnoringCase(FromQ(chosen.absolutePath()), FromQ(chosen.fileName()));
+            if (onDisk) {
+                if (QWidget* focus = focusWidget()) focus->clearFocus();
+                selectFile(ToQ(*onDisk));
+            }
+        }
+        QFileDialog::accept();
+    }
+};
+
 }  // namespace
 
 int ShowMessageBox(QWidget* owner, const std::string& text, const std::string& caption,
@@ -169,7 +194,8 @@ std::optional<std::string> ShowFileChooser(QWidget* owner, const FileDialogSpec&
     while (ext.startsWith(QLatin1Char('*')) || ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
     std::unique_ptr<QFileDialog> made =
         spec.save && !ext.isEmpty() ? std::make_unique<SaveFileDialog>(owner, ToQ(spec.title), ext)
-                                    : std::make_unique<QFileDialog>(owner, ToQ(spec.title));
+        : spec.save                 ? std::make_unique<QFileDialog>(owner, ToQ(spec.title))
+                                    : std::make_unique<OpenFileDialog>(owner, ToQ(spec.title));
     QFileDialog& dialog = *made;
     dialog.setAcceptMode(spec.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(spec.save || !spec.mustExist ? QFileDialog::AnyFile
