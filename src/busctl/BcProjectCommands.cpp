@@ -80,7 +80,14 @@ void LoginToBc(BcFramePort& frame) {
 
 void ImportUnknownProjectFromBc(BcFramePort& frame) {
     if (!frame.StartNewProject()) return;
-    if (frame.ImportProject() != 0) return;
+    // The login stores the address typed for it in the new, empty project; an import that
+    // breaks off leaves that project as the new command made it, so that trying again does
+    // not ask to save it.
+    const int32_t modified = ProjectModified;
+    if (frame.ImportProject() != 0) {
+        ProjectModified = modified;
+        return;
+    }
     const int wasAvailable = ImportedDatabaseAvailable, wasActive = ImportedDatabaseActive;
     ImportedDatabaseAvailable = 1;
     ImportedDatabaseActive = 1;

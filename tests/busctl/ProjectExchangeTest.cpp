@@ -361,10 +361,13 @@ TEST_F(ProjectExchangeTest, AnImportThatBreaksOffSaysSoOnce) {
         c.fault(bc);
         frame.opened.clear();
         host.ClearPrompts();
+        ProjectModified = 0;
         ConfirmLoginDialog();
         host.Expect(c.message, IDOK);
         ImportUnknownProjectFromBc(frame);
         host.VerifyAllUsed();
+        // The empty project is as the new command left it: a retry asks nothing.
+        EXPECT_EQ(ProjectModified, 0);
         EXPECT_EQ(host.Prompts().size(), 1u);
         for (const auto& p : host.Prompts()) {
             EXPECT_NE(p.text.find(c.message), std::string::npos) << p.text;
