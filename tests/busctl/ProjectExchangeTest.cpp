@@ -36,7 +36,7 @@ public:
         ++newProjects;
         // The person types the bus controller's address and login into the dialog.
         ProjectSettings& ps = Settings();
-        ps.SetText(ProjectSettings::kBcIpAddress, 16, "127.0.0.1");
+        if (addressStored) ps.SetText(ProjectSettings::kBcIpAddress, 16, "127.0.0.1");
         ps.SetText(ProjectSettings::kBcUserName, 16, "admin");
         ps.SetText(ProjectSettings::kBcPassword, 16, "tq7");
         return 1;
@@ -52,6 +52,9 @@ public:
     void RequestLinkClose() override { ++linkCloseRequests; }
 
     bool cancelSaveAs = false, cancelClose = false;
+    // A new project stores the address the login dialog shows, or (false) none, as the
+    // program's own new project: the person types it into the dialog.
+    bool addressStored = true;
     int saves = 0, newProjects = 0, linkCloseRequests = 0;
     std::string opened;
 };
@@ -362,7 +365,11 @@ TEST_F(ProjectExchangeTest, AnImportThatBreaksOffSaysSoOnce) {
         frame.opened.clear();
         host.ClearPrompts();
         ProjectModified = 0;
-        ConfirmLoginDialog();
+        frame.addressStored = false;
+        host.ExpectDialog(IDD_BC_LOGIN, [](Dialog& d) {
+            d.Ctrl<IpAddressCtrl>(IDC_BC_IP_ADDRESS).UserSetAddress(127, 0, 0, 1);
+            d.Press(IDOK);
+        });
         host.Expect(c.message, IDOK);
         ImportUnknownProjectFromBc(frame);
         host.VerifyAllUsed();
