@@ -149,6 +149,11 @@ void Window::UserMoved(int x, int y, int width, int height) {
     rect_ = {x, y, width, height};
 }
 
+void Window::UserStateChanged(bool minimized, bool maximized) {
+    minimized_ = minimized;
+    maximized_ = maximized;
+}
+
 void Window::EnableWindow(bool enable) {
     enabled_ = enable;
     if (view_) view_->WindowChanged();

@@ -61,6 +61,8 @@ public:
     Rect GetWindowRect() const { return rect_; }
     // What a person does with the frame of a modeless window.
     void UserMoved(int x, int y, int width, int height);
+    // The person minimised, maximised or restored the window with its title bar.
+    void UserStateChanged(bool minimized, bool maximized);
 
     // --- controls ----------------------------------------------------------------------
     Control* GetDlgItem(int id) const;

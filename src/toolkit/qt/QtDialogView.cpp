@@ -113,6 +113,17 @@ void QtDialogView::ReportPlacement() {
     window_->UserMoved(g.x(), g.y(), g.width(), g.height());
 }
 
+// A window minimised, maximised or restored with its title bar: the program's commands ask
+// the model whether it is minimised (a menu command restores such a window, it does not close
+// it), so the model hears of it.
+void QtDialogView::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() != QEvent::WindowStateChange || !window_ || applying_ || loop_) return;
+    const bool minimized = isMinimized(), maximized = isMaximized();
+    appliedState_ = minimized ? 1 : maximized ? 2 : 0;
+    window_->UserStateChanged(minimized, maximized);
+}
+
 void QtDialogView::moveEvent(QMoveEvent* e) {
     QDialog::moveEvent(e);
     ReportPlacement();

@@ -328,10 +328,21 @@ void QtFrameView::WindowChanged() {
         placed_ = wanted;
         setGeometry(wanted);
     }
-    if (frame_->IsZoomed() != isMaximized())
+    if (frame_->IsZoomed() != isMaximized()) {
+        applyingState_ = true;
         setWindowState(frame_->IsZoomed() ? windowState() | Qt::WindowMaximized
                                           : windowState() & ~Qt::WindowMaximized);
+        applyingState_ = false;
+    }
     if (frame_->IsWindowVisible() != isVisible()) setVisible(frame_->IsWindowVisible());
+}
+
+// The frame restored, maximised or minimised by the person: the model keeps that state, so
+// that a new title does not maximise the frame again.
+void QtFrameView::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && frame_ && !applyingState_)
+        frame_->UserStateChanged(isMinimized(), isMaximized());
 }
 
 void QtFrameView::Repaint(bool now) {

@@ -38,6 +38,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void SyncMenu();
@@ -51,6 +52,7 @@ private:
     void Unhook();
 
     QRect placed_;
+    bool applyingState_ = false;
 
     FrameWindow* frame_;
     QWidget* client_ = nullptr;
