@@ -24,9 +24,7 @@ TEST_F(OutputChannelTest, BlankPaddedChannelFieldsKeepTheStoredChannel) {
         CardRecord& card = Place(0, 1, 112);
         card.SetLabel(0, "K 21");
         card.SetOutputFrequency(0, r.Frequency(1));
-        A(1).ResetContent();
-        B(1).ResetContent();
-        window.RefillOutputChannels(1, A(1), B(1));
+        Refill(1);
         EXPECT_EQ("K 21", card.Label(0));
         EXPECT_EQ(0x4740, card.OutputFrequency(0));
         EXPECT_EQ("K 21 / 474,0 MHz", A(1).Text());
@@ -40,12 +38,8 @@ TEST_F(OutputChannelTest, BlankPaddedChannelFieldsKeepTheStoredChannel) {
 TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
     NameRowsLongerThanALabel(row);
-    CardRecord& card = Place(0, 0, 103);  // single digital card, second names
-    card.SetOutputFrequency(0, 0x4740);
-    OutputChannelText(0, 0, 0, 1);
-    A(0).ResetContent();
-    B(0).ResetContent();
-    window.RefillOutputChannels(0, A(0), B(0));
+    CardRecord& card = PlaceOnFrequency(0, 103, 0x4740);  // single digital card, second names
+    Refill(0);
     ASSERT_EQ("SK 21 / 474,0 MHz", A(0).Text());
     A(0).UserSelect(A(0).FindString(-1, "SK 23 "));
     EXPECT_EQ(0x4900, card.OutputFrequency(0));
@@ -77,16 +71,10 @@ TEST_F(OutputChannelTest, ChoosingAChannelNamedLongerThanTheLabel) {
 TEST_F(OutputChannelTest, RefusedChannelShowsTheOldChannelNamedLongerThanTheLabel) {
     const int row = Row("K 21");
     NameRowsLongerThanALabel(row);
-    CardRecord& other = Place(0, 0, 103);
-    other.SetOutputFrequency(0, 0x4820);
-    OutputChannelText(0, 0, 0, 1);
+    CardRecord& other = PlaceOnFrequency(0, 103, 0x4820);
     ASSERT_EQ("SK 2", other.Label(0));
-    CardRecord& card = Place(0, 1, 103);
-    card.SetOutputFrequency(0, 0x4900);
-    OutputChannelText(0, 0, 1, 1);
-    A(1).ResetContent();
-    B(1).ResetContent();
-    window.RefillOutputChannels(1, A(1), B(1));
+    CardRecord& card = PlaceOnFrequency(1, 103, 0x4900);
+    Refill(1);
     ASSERT_EQ("SK 23 / 490,0 MHz", A(1).Text());
 
     host.Expect(kCaption, IDNO);
@@ -104,9 +92,7 @@ TEST_F(OutputChannelTest, RefusedChannelShowsTheOldChannelNamedLongerThanTheLabe
 TEST_F(OutputChannelTest, AutomaticChoiceSeesDigitalCardsOnChannelsNamedLongerThanTheLabel) {
     const int row = 0;  // the first entries of the card's list
     NameRowsLongerThanALabel(row);
-    CardRecord& other = Place(0, 0, 103);  // single digital card, second names
-    other.SetOutputFrequency(0, 0x4740);
-    OutputChannelText(0, 0, 0, 1);
+    CardRecord& other = PlaceOnFrequency(0, 103, 0x4740);  // single digital card, second names
     ASSERT_EQ("SK 2", other.Label(0));
     Place(0, 1, 103);
     A(1).ResetContent();

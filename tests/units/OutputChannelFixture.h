@@ -67,6 +67,19 @@ protected:
     }
     ComboBox& A(int slot) { return window.OutputACombo(slot); }
     ComboBox& B(int slot) { return window.OutputBCombo(slot); }
+    // A card of unit 0 whose output A is on `frequency`, labelled as the window labels it.
+    static CardRecord& PlaceOnFrequency(int slot, int type, uint16_t frequency) {
+        CardRecord& card = Place(0, slot, type);
+        card.SetOutputFrequency(0, frequency);
+        OutputChannelText(0, 0, slot, 1);
+        return card;
+    }
+    // The slot's lists emptied and filled again from its card.
+    void Refill(int slot) {
+        A(slot).ResetContent();
+        B(slot).ResetContent();
+        window.RefillOutputChannels(slot, A(slot), B(slot));
+    }
     // Selects the entry that begins with the channel, as a person would in the open list.
     static int Pick(ComboBox& combo, const std::string& channel) {
         const int i = combo.FindString(-1, channel + " ");

@@ -1,7 +1,6 @@
 #include "toolkit/qt/QtControls.h"
 
 #include <QApplication>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
@@ -365,9 +364,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == popup_ && event->type() == QEvent::Show) listOpen_ = true;
         // A choice from the list arrives right after the list closed; a list closed without
-        // one leaves nothing behind for a later key.
-        // The program's open list closed by the person (Escape, a click beside it) is closed
-        // in the model too, so that the program can open it again.
+        // one leaves nothing behind for a later key. A list the program opened and the person
+        // closed (Escape, a click beside it) is closed in the model too, so that the program
+        // can open it again.
         if (watched == popup_ && event->type() == QEvent::Hide)
             QTimer::singleShot(0, this, [this] {
                 listOpen_ = false;

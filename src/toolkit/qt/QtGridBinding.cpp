@@ -291,7 +291,8 @@ void GridWidget::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_PageDown: row += ScrollRowsFit(); break;
         default: QAbstractScrollArea::keyPressEvent(e); return;
     }
-    // The arrows move the current cell among the scrolling cells, keeping it in view.
+    // The arrows and page keys move the current cell among the scrolling cells, keeping it
+    // in view.
     row = std::clamp(row, g->GetFixedRows(), std::max(g->GetFixedRows(), g->GetRows() - 1));
     col = std::clamp(col, g->GetFixedCols(), std::max(g->GetFixedCols(), g->GetCols() - 1));
     binding_.Act([this, row, col] {
