@@ -43,7 +43,13 @@ int UsbTransfer(const uint8_t* t, uint8_t* answer) {
         std::memset(report, 0, sizeof report);
         if (at < kBufferSize)
             std::memcpy(report, t + at, std::min(kUsbReportLength, kBufferSize - at));
-        if (!usb->WriteReport(report)) return result::kNoAnswer;
+        if (!usb->WriteReport(report)) {
+            // The handle is dead: the box was pulled out, perhaps plugged in again between
+            // two looks of the frame's tick, which then never saw it go. Taken as gone, the
+            // next look opens it afresh; until then requests say the box is missing.
+            UsbDevicePresent = 0;
+            return result::kNoAnswer;
+        }
     }
 
     Clock& clock = TheClock();

@@ -35,21 +35,33 @@ inline BaseUnitWindow& ShowFirstUnitInRealWindow(CMainFrame& frame, ScriptedHost
     return unitWindow;
 }
 
-// The USB interface box, plugged in or not.
+// The USB interface box, plugged in or not. A handle opened before the box was last pulled
+// out stays dead, also once the box is back.
 class FakeUsb : public UsbProbe {
 public:
     class Box : public UsbHid {
     public:
+        Box(const FakeUsb& usb) : usb_(usb), plugging_(usb.plugging) {}
         size_t OutputReportLength() const override { return 32; }
         size_t InputReportLength() const override { return 32; }
-        bool WriteReport(const uint8_t*) override { return true; }
+        bool WriteReport(const uint8_t*) override { return Alive(); }
         bool ReadReport(uint8_t*) override { return false; }
+        bool Alive() const { return usb_.plugged && usb_.plugging == plugging_; }
+
+    private:
+        const FakeUsb& usb_;
+        int plugging_;
     };
     bool InitLibrary() override { return libraryWorks; }
     bool Present() override { return plugged; }
-    std::unique_ptr<UsbHid> Open() override { return plugged ? std::make_unique<Box>() : nullptr; }
+    std::unique_ptr<UsbHid> Open() override {
+        return plugged ? std::make_unique<Box>(*this) : nullptr;
+    }
+    // Out and in again between two looks of the program.
+    void Replug() { ++plugging; }
     bool libraryWorks = true;
     bool plugged = false;
+    int plugging = 0;
 };
 
 // The bus-controller link and services, as far as the frame sees them.

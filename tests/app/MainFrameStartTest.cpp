@@ -2,6 +2,8 @@
 
 #include "app/Application.h"
 #include "app/MainFrameFixture.h"
+#include "comm/DeviceRequest.h"
+#include "comm/Transports.h"
 #include "project/ProjectFile.h"
 #include "resources/CommandIds.h"
 #include "toolkit/Canvas.h"
@@ -235,6 +237,26 @@ TEST_F(MainFrameTest, UsbInterfacePaneFollowsThePlugWithinATick) {
     EXPECT_EQ(0, UsbDevicePresent);
     EXPECT_EQ(nullptr, UsbInterface());
     EXPECT_EQ("   Interface: USB", Pane(CMainFrame::kInterfacePane));
+}
+
+// A cable that lost contact for a moment, while a run kept the ticks away: the handle of the
+// box before is dead. Without a new one, every later request would blame the bus until the
+// program was started again.
+TEST_F(MainFrameTest, UsbBoxRepluggedBetweenTwoTicksIsOpenedAgain) {
+    usb.plugged = true;
+    Start({"/U"});
+    host.RunFor(1000);
+    ASSERT_EQ(1, UsbDevicePresent);
+    usb.Replug();
+    uint8_t telegram[200] = {}, answer[200] = {};
+    telegram[1] = 20;
+    EXPECT_EQ(result::kNoAnswer, UsbTransfer(telegram, answer));
+    EXPECT_EQ(0, UsbDevicePresent);
+    host.RunFor(1000);
+    EXPECT_EQ(1, UsbDevicePresent);
+    ASSERT_NE(nullptr, UsbInterface());
+    EXPECT_TRUE(static_cast<FakeUsb::Box*>(UsbInterface())->Alive());
+    EXPECT_EQ("   Interface: USB (active)", Pane(CMainFrame::kInterfacePane));
 }
 
 TEST_F(MainFrameTest, FailingUsbLibraryIsReportedAndClosesOnTheFirstTick) {
