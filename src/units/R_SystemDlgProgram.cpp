@@ -208,6 +208,11 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
                 return false;
         }
     }
+    // The QPSK/PAL receiver's norm lies in a record byte that the record write does not
+    // carry; from firmware 1.2 on it has the norm command, as its own Program sends it.
+    if (type == 104 && ident.SoftwareVersion() >= 0x12 &&
+        !SendCardByte(unit, slot, 0x21, card.U8(TvNormOffset(type, 0))))
+        return false;
     if (IsOneOf(type, {91, 92, 211, 216, 231}) || InRange(type, 224, 229)) {
         if (card.U8(1160) == 0) {
             if (!eccExactly1(0xAA)) return false;

@@ -124,6 +124,23 @@ TEST_F(UnitProgramTest, ProgramsEveryFamilyInItsOrderThenReadsTheStatus) {
     EXPECT_FALSE(Contains(again, 0x24));
 }
 
+// The QPSK/PAL receiver keeps its norm in the record byte that no record write carries: a
+// planned SECAM card left on PAL would be read back as PAL and the difference lost. Firmware
+// before 1.2 has no norm command.
+TEST_F(UnitProgramTest, QpskPalReceiverGetsItsTvNormFromFirmware12On) {
+    sim::Card& current = Plan(0, 0, 104, 0x12);
+    sim::Card& old = Plan(0, 1, 104, 0x11);
+    for (int slot : {0, 1}) Card(0, slot).U8(TvNormOffset(104, 0)) = 1;
+    Open();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    EXPECT_TRUE(Contains(Subs(0), 0x21));
+    EXPECT_EQ(current.receiver->channels[0].tvNorm, 1);
+    EXPECT_FALSE(Contains(Subs(1), 0x21));
+    EXPECT_EQ(old.receiver->channels[0].tvNorm, 0);
+}
+
 TEST_F(UnitProgramTest, APidTwinWhoseProgrammingBreaksOffIsNotLeftOnline) {
     // One of the sub-commands after the online switch gets no answer and the installer gives
     // up: the card goes offline again, where a complete run would have left it.
