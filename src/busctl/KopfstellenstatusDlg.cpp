@@ -30,6 +30,13 @@ bool Bit(unsigned value, int bit) {
     return ((value >> bit) & 1u) != 0;
 }
 
+// A status byte of a card that is no longer asked for (taken out, beyond the unit's slots, or
+// a channel the card now lacks) would keep the unit in error with no card to show it.
+void ForgetStatus(CardStatusArea& st, int slot, int channel) {
+    st.SetValidMark(slot, channel, 0);
+    st.StatusByte(slot, channel) = 0;
+}
+
 }  // namespace
 
 KopfstellenstatusDlg::KopfstellenstatusDlg(Window* parent)
@@ -203,13 +210,7 @@ int KopfstellenstatusDlg::PollSplitter(int row) {
 int KopfstellenstatusDlg::PollSlotsOneByOne(int unit, int slots) {
     const uint8_t address = Settings().UnitBusAddress(unit);
     CardStatusArea& st = Project().cardStatus[unit];
-    // A status byte of a card that is no longer asked for (taken out, beyond the unit's
-    // slots, or a channel the card now lacks) would keep the unit in error with no card to
-    // show it.
-    auto forget = [&st](int slot, int channel) {
-        st.SetValidMark(slot, channel, 0);
-        st.StatusByte(slot, channel) = 0;
-    };
+    auto forget = [&st](int slot, int channel) { ForgetStatus(st, slot, channel); };
     int answered = 0;
     for (int slot = 0; slot < kSlotCount; ++slot) {
         const int type = slot < slots ? Card(unit, slot).Type() : 0;
@@ -260,9 +261,14 @@ int KopfstellenstatusDlg::PollBaseUnit(int row) {
         }
         std::memset(reply, kNoValue, sizeof reply);
         if (DeviceRequest(row, reply, this, 0xF2, 0, address) != result::kOk) return 0;
+        // An emptied slot answers without a value, which would keep the bytes of the card
+        // taken out of it.
         for (int slot = 0; slot < kSlotCount; ++slot)
             for (int k = 0; k < 2; ++k)
-                if (reply[2 * slot + k] != kNoValue) st.StatusByte(slot, k) = reply[2 * slot + k];
+                if (Card(row, slot).Type() == 0)
+                    ForgetStatus(st, slot, k);
+                else if (reply[2 * slot + k] != kNoValue)
+                    st.StatusByte(slot, k) = reply[2 * slot + k];
         // The status blocks refresh the transport-stream cards' marks and runs; a card that
         // does not answer keeps what it reported before.
         for (int slot = 0; slot < kSlotCount; ++slot)

@@ -189,24 +189,32 @@ TEST_F(HeadEndStatusTest, AStatusByteWithoutValueKeepsTheStoredOne) {
     EXPECT_FALSE(DetailsEnabled(1)) << "Details only for a unit in error";
 }
 
-// A unit polled card by card: a faulty card swapped for a one-channel card, or taken out of
-// the project, no longer keeps the unit in error with the status it reported before.
+// A faulty card swapped for a one-channel card, or taken out of the unit and the project, no
+// longer keeps the unit in error with the status it reported before: on a unit polled card by
+// card, and on one that answers for all slots at once, where an empty slot has no value.
 TEST_F(HeadEndStatusTest, ACardNoLongerAskedLeavesNoOldFault) {
-    AddKind(0, unitkind::kR3);
-    PlaceCard(0, 0, 64).status = {0x00, 0x00};
-    PlaceCard(0, 1, 80).status = {0x00, 0x25};  // channel B fault
-    Open();
-    EXPECT_EQ(dialog->PollAllUnits(), 1);
-    EXPECT_EQ(StatusText(0), "Error!");
-    Card(0, 1).Type() = 64;
-    headEnd.UnitAt(1)->Insert(1, 64).status = {0x00, 0x00};
-    EXPECT_EQ(dialog->PollAllUnits(), 1);
-    EXPECT_EQ(StatusText(0), "OK!");
-    Status(0).StatusByte(1, 1) = 0x25;
-    Card(0, 1).Type() = 0;
-    EXPECT_EQ(dialog->PollAllUnits(), 1);
-    EXPECT_EQ(StatusText(0), "OK!");
-    EXPECT_EQ(Status(0).StatusByte(1, 1), 0);
+    for (uint8_t kind : {unitkind::kR3, unitkind::kR6}) {
+        SCOPED_TRACE(int{kind});
+        ResetProjectData();
+        headEnd = sim::HeadEnd{};
+        AddKind(0, kind);
+        PlaceCard(0, 0, 64).status = {0x00, 0x00};
+        PlaceCard(0, 1, 80).status = {0x00, 0x25};  // channel B fault
+        Open();
+        EXPECT_EQ(dialog->PollAllUnits(), 1);
+        EXPECT_EQ(StatusText(0), "Error!");
+        Card(0, 1).Type() = 64;
+        headEnd.UnitAt(1)->Insert(1, 64).status = {0x00, 0x00};
+        EXPECT_EQ(dialog->PollAllUnits(), 1);
+        EXPECT_EQ(StatusText(0), "OK!");
+        Status(0).StatusByte(1, 1) = 0x25;
+        headEnd.UnitAt(1)->slots[1] = sim::Card{};
+        Card(0, 1).Type() = 0;
+        EXPECT_EQ(dialog->PollAllUnits(), 1);
+        EXPECT_EQ(StatusText(0), "OK!");
+        EXPECT_EQ(Status(0).StatusByte(1, 1), 0);
+        dialog->DestroyWindow();
+    }
 }
 
 TEST_F(HeadEndStatusTest, TemperatureColoursAndTheHigherSensor) {
