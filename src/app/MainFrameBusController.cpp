@@ -1,5 +1,7 @@
 // The main frame's bus-controller commands: transmit, import, login, logout, the head-end
 // status monitor and the NIT settings, which program the bus controller.
+#include <array>
+
 #include "app/MainFrame.h"
 #include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
@@ -100,12 +102,20 @@ void CMainFrame::OnNetworkNit() {
 
 void CMainFrame::OnHeadEndStatus() {
     // The poll refreshes what the project keeps of the devices (the splitters' flags, the
-    // units' switch bytes): a change is saved with the project.
-    const BytesWatch kept{BytesOf(Project().splitters), BytesOf(Project().units)};
+    // units' switch bytes): a change is saved with the project. The card records are not
+    // watched: the tick applies or undoes spare-card marks in them meanwhile (the poll's
+    // login finds the replacements), and those are no change of the project.
+    auto switchBytes = [] {
+        std::array<uint8_t, kUnitCount> bytes{};
+        for (int unit = 0; unit < kUnitCount; ++unit) bytes[unit] = Unit(unit).SwitchByte();
+        return bytes;
+    };
+    const BytesWatch splitters{BytesOf(Project().splitters)};
+    const std::array<uint8_t, kUnitCount> switches = switchBytes();
     KopfstellenstatusDlg dialog(this);
     dialog.DoModal();
     // Marked before the unit is shown again, which may ask something (see the conversion).
-    if (kept.Changed()) SendMessage(WM_PROJECT_MODIFIED, 1);
+    if (splitters.Changed() || switches != switchBytes()) SendMessage(WM_PROJECT_MODIFIED, 1);
     // The poll may have refreshed unit flags and card status: show them.
     ReshowUnit();
 }

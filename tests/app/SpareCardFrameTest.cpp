@@ -16,6 +16,7 @@
 #include "project/ProjectTables.h"
 #include "resources/BcLoginTemplate.h"
 #include "resources/CommandIds.h"
+#include "resources/HeadEndStatusTemplates.h"
 #include "resources/SpareCardTemplate.h"
 #include "sim/HeadEnd.h"
 #include "sim/SimLine.h"
@@ -141,6 +142,34 @@ TEST_F(BcFrameTest, SpareCardsOfAReplacementFoundByTheLoginAreRefused) {
 }  // namespace koprana
 
 namespace koprana {
+
+// The status monitor is the first window that needs the link: its poll logs in and finds a
+// spare switched in through the web interface, and the frame's tick applies the marks while
+// the monitor is open. They are no change of the project: a project with nothing else
+// changed is not saved and sent again because someone looked at the status.
+TEST_F(BcFrameTest, StatusMonitorWhoseLoginFindsASpareLeavesTheProjectUnmodified) {
+    AddUnit(0, 5, 2).deviceType = 0x6005;
+    AddUnit(1, 6, 2).deviceType = 0x6005;
+    PlaceCard(0, 1, 97).status = {0x80, 0};  // failed
+    PlaceCard(1, 3, 97).status = {0, 0};     // its spare
+    const std::string list = "Card,5,2,6,4\r\n";
+    bc.files["replace_status.txt"].assign(list.begin(), list.end());
+    ProjectModified = 0;
+    host.ExpectDialog(IDD_HEADEND_STATUS, [&](Dialog& d) {
+        d.CheckDlgButton(IDC_HS_PERIODIC, 1);
+        ConfirmLoginDialog();
+        host.Expect("following active replacements", IDOK);
+        host.RunFor(12000);
+        EXPECT_EQ(d.GetDlgItemText(IDC_HS_ROW_STATUS), "Error!");
+        d.Press(IDC_HS_CLOSE);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_HEADEND_STATUS));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(ReplacementMarksApplied, 1);
+    EXPECT_EQ(ProjectModified, 0);
+    BcCloseLink();
+}
 
 // Logs in through the frame while the bus controller's replacement list is `list` (none:
 // nullptr) and lets the frame's ticks apply it.
