@@ -174,13 +174,15 @@ void R_SystemDlg::ScanOccupancyForChoice() {
                                   : std::string_view();
             // A card without labels takes no row (unless a row has no name).
             if (!unnamedRow && labelA.empty() && labelB.empty() && dataLabel.empty()) continue;
+            // A decoder's output A has its partner on the next channel, and its output B lies
+            // in its data area: both are on air as much as any pair's.
             const bool pairs = IsOneOf(type, {80, 83, 85, 87, 88, 91, 92, 112, 113, 115, 116, 192,
                                               195, 208, 242, 245, 246}) ||
                                InRange(type, 120, 124) || InRange(type, 144, 150) ||
                                InRange(type, 152, 156) || InRange(type, 209, 216) ||
-                               InRange(type, 224, 231);
+                               InRange(type, 224, 231) || decoderB;
             const bool goesOn = IsOneOf(type, {88, 149, 150, 160, 161, 228, 229}) ||
-                                InRange(type, 192, 195) || InRange(type, 248, 252);
+                                InRange(type, 192, 195) || InRange(type, 248, 252) || decoderB;
             const bool ownB = (IsOneOf(type, {160, 161, 193, 194, 228, 229}) ||
                                InRange(type, 202, 205) || InRange(type, 248, 252)) &&
                               OutputOn(card, 1);
@@ -240,13 +242,14 @@ void R_SystemDlg::ScanOccupancyForCheck(int ownSlot) {
             const int which = NamedByFirstNameInCheck(type) ? kFirst : kSecond;
             const std::string labelA = card.Label(0), labelB = card.Label(1);
             const std::string dataLabel = data.OutputLabel(2);
+            // The decoders keep their output codes in their part records, on first frequencies;
+            // output A's partner, on the next channel, is on air as much as any pair's.
+            const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
             const bool pairs = IsOneOf(type, {80,  83,  85,  87,  91,  92,  112, 113, 115, 116, 118,
                                               192, 195, 208, 224, 225, 226, 227, 230, 231, 242}) ||
                                InRange(type, 120, 124) || InRange(type, 144, 156) ||
-                               InRange(type, 209, 216) || InRange(type, 244, 247);
+                               InRange(type, 209, 216) || InRange(type, 244, 247) || decoderB;
             const uint16_t codeA = card.OutputFrequency(0), codeB = card.OutputFrequency(1);
-            // The decoders keep their output codes in their part records, on first frequencies.
-            const bool decoderB = IsOneOf(type, {198, 199, 200, 201, 206});
             const uint16_t dataCode = decoderB ? data.U16(CardDataArea::PartRecordOffset(2))
                                       : OutputBInDataArea(type) ? data.OutputFrequency(2)
                                                                 : 0;

@@ -150,6 +150,43 @@ TEST_F(OutputChannelTest, CheckSeesOtherCardsOnAChannelNamedLongerThanTheLabel) 
     LoadBuiltInChannelTable(Project().channels);
 }
 
+// A four-output decoder sends output A's partner on the channel after A: neither the check
+// of a channel chosen for another card nor the automatic choice may give that channel away.
+TEST_F(OutputChannelTest, TheDecodersPartnerOfOutputAIsInUse) {
+    for (const int type : {198, 206}) {
+        SCOPED_TRACE(type);
+        CardRecord& decoder = Place(1, 0, type);
+        decoder.SetOutputFrequency(0, Code("K 21", 0));
+        OutputChannelText(0, 1, 0, 0);
+        decoder.SetOutputFrequency(1, Code("K 22", 0));
+        OutputChannelText(1, 1, 0, 0);
+        ASSERT_EQ("K 22", decoder.Label(1));
+
+        CardRecord& card = Place(0, 0, 103);
+        card.SetLabel(0, "K 30");
+        window.FillOutputChannelCombos(0, A(0), B(0));
+        Pick(A(0), "K 22");
+        host.Expect(kCaption, IDNO);
+        EXPECT_EQ(0, window.AssignOutputChannel(0, 0, A(0), 1));
+        host.VerifyAllUsed();
+
+        // A table that begins at K 21: the automatic choice goes past the pair.
+        ChannelTable& table = Project().channels;
+        const int first = Row("K 21");
+        std::copy(table.rows + first, table.rows + table.rowCount, table.rows);
+        table.rowCount -= first;
+        Place(0, 1, 103);
+        A(1).ResetContent();
+        B(1).ResetContent();
+        window.FillOutputChannelCombos(1, A(1), B(1));
+        EXPECT_EQ(0u, A(1).Text().rfind("K 23", 0)) << A(1).Text();
+        LoadBuiltInChannelTable(Project().channels);
+        Card(1, 0).Clear();
+        Card(0, 0).Clear();
+        Card(0, 1).Clear();
+    }
+}
+
 TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
     struct Case {
         const char* what;
