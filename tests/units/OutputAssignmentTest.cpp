@@ -162,12 +162,7 @@ TEST_F(OutputChannelTest, TheDecodersPartnerOfOutputAIsInUse) {
         OutputChannelText(1, 1, 0, 0);
         ASSERT_EQ("K 22", decoder.Label(1));
 
-        CardRecord& card = Place(0, 0, 103);
-        card.SetLabel(0, "K 30");
-        window.FillOutputChannelCombos(0, A(0), B(0));
-        Pick(A(0), "K 22");
-        host.Expect(kCaption, IDNO);
-        EXPECT_EQ(0, window.AssignOutputChannel(0, 0, A(0), 1));
+        EXPECT_EQ(0, AskedOntoChannelInUse("K 22"));
         host.VerifyAllUsed();
 
         // A table that begins at K 21: the automatic choice goes past the pair.
@@ -324,12 +319,8 @@ TEST_F(OutputChannelTest, FreeEntryGivesTheChannelUpAndNoPartnerWrapsRound) {
 
 TEST_F(OutputChannelTest, ChannelInUseIsAskedAboutAndNoRestoresTheOldOne) {
     Place(1, 0, 103).SetLabel(0, "K 21");
-    CardRecord& card = Place(0, 0, 103);
-    card.SetLabel(0, "K 30");
-    window.FillOutputChannelCombos(0, A(0), B(0));
-    Pick(A(0), "K 21");
-    host.Expect(kCaption, IDNO);
-    EXPECT_EQ(0, window.AssignOutputChannel(0, 0, A(0), 1));
+    EXPECT_EQ(0, AskedOntoChannelInUse("K 21"));
+    CardRecord& card = Card(0, 0);
     EXPECT_EQ(
         "The output channel K 21 is already in use or\nis blocked by the use of a non adjacent "
         "channel card!\n\nAssign output channel?",

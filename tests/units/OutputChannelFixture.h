@@ -80,6 +80,15 @@ protected:
         B(slot).ResetContent();
         window.RefillOutputChannels(slot, A(slot), B(slot));
     }
+    // A digital card in slot 0 of unit 0 on K 30 asked onto `channel`, which the check finds in
+    // use; the person answers No. Returns what the assignment returns.
+    int AskedOntoChannelInUse(const std::string& channel) {
+        Place(0, 0, 103).SetLabel(0, "K 30");
+        window.FillOutputChannelCombos(0, A(0), B(0));
+        Pick(A(0), channel);
+        host.Expect("Error by the channel assignment!", IDNO);
+        return window.AssignOutputChannel(0, 0, A(0), 1);
+    }
     // Selects the entry that begins with the channel, as a person would in the open list.
     static int Pick(ComboBox& combo, const std::string& channel) {
         const int i = combo.FindString(-1, channel + " ");
