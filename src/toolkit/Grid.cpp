@@ -25,6 +25,7 @@ void Grid::SetRows(int rows) {
     rowData_.resize(rows, 0);
     if (row_ >= rows) row_ = std::max(rows - 1, 0);
     if (topRow_ >= rows) topRow_ = std::max(std::min(fixedRows_, rows - 1), 0);
+    KeepRowOffFixedRows();
     Changed();
 }
 
@@ -39,6 +40,7 @@ void Grid::SetCols(int cols) {
 
 void Grid::SetFixedRows(int n) {
     fixedRows_ = std::clamp(n, 0, GetRows());
+    KeepRowOffFixedRows();
     Changed();
 }
 
@@ -86,6 +88,7 @@ void Grid::SetTextRows(int firstRow, const std::vector<std::vector<std::string>>
     }
     if (row_ >= total) row_ = std::max(total - 1, 0);
     if (topRow_ >= total) topRow_ = std::max(std::min(fixedRows_, total - 1), 0);
+    KeepRowOffFixedRows();
     Changed();
 }
 
@@ -152,8 +155,7 @@ void Grid::AddItem(const std::string& tabbedTexts, int index) {
     }
     cells_.insert(cells_.begin() + index, std::move(row));
     rowData_.insert(rowData_.begin() + index, 0);
-    // The current row rests on the first scrolling row once there is one.
-    if (row_ < fixedRows_ && GetRows() > fixedRows_) row_ = fixedRows_;
+    KeepRowOffFixedRows();
     Changed();
 }
 

@@ -128,6 +128,11 @@ private:
         return row >= 0 && row < GetRows() && col >= 0 && col < cols_;
     }
     Cell* At(int row, int col) { return Valid(row, col) ? &cells_[row][col] : nullptr; }
+    // The current row rests on the first scrolling row once there is one, as a grid's cursor
+    // never starts in its headings: a grid filled or given more heading rows starts there.
+    void KeepRowOffFixedRows() {
+        if (row_ < fixedRows_ && GetRows() > fixedRows_) row_ = fixedRows_;
+    }
 
     std::vector<std::vector<Cell>> cells_;
     std::vector<intptr_t> rowData_;

@@ -242,6 +242,21 @@ TEST_F(LcnDlgTest, TheBusControllerLimitsThePlannedTable) {
     }
 }
 
+// A site's first plan: the programs taken one after the other follow one another, the first
+// taken on the first LCN (the empty table's only row is the current one).
+TEST_F(LcnDlgTest, ProgramsTakenIntoAnEmptyTableKeepTheirOrder) {
+    std::filesystem::remove(dir.File("Hotel.lcn"));
+    Run([&](LCN_Dlg& d) {
+        for (int row : {2, 3, 4}) {
+            d.SelectionGrid().UserClick(row, 0);
+            d.Press(IDC_LCN_ASSUME);
+        }
+        EXPECT_EQ(V({"ARD", "arte HD", "Bayern 3"}), Names(d));
+        EXPECT_EQ(V({"1", "2", "3"}), Lcns(d));
+        d.UserEscape();
+    });
+}
+
 TEST_F(LcnDlgTest, AssumeNeedsAVisibleChosenProgram) {
     host.Expect("Please select a program!", IDOK);
     Run([&](LCN_Dlg& d) {

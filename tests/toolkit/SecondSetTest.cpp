@@ -393,6 +393,14 @@ TEST_F(SecondSet, GridTakesManyRowsOfTextAtOnce) {
     EXPECT_EQ("", g.GetTextMatrix(2, 1)) << "a short row's other cells are emptied";
     EXPECT_EQ(RGB(208, 208, 208), *g.CellAt(2, 1)->back) << "looks stay by row";
     EXPECT_EQ(2, g.GetRow()) << "the selection stays inside the rows";
+
+    // Emptied to its two headings and filled again, as the planning grids are: the cursor
+    // starts on the first row below them, never in a heading.
+    g.SetRows(2);
+    g.SetFixedRows(2);
+    EXPECT_EQ(1, g.GetRow());
+    g.SetTextRows(2, {{"x"}});
+    EXPECT_EQ(2, g.GetRow());
     w.DestroyWindow();
 }
 
