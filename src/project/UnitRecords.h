@@ -128,6 +128,12 @@ struct CardRecord : RawBytes<1616> {
         return type == 81 || type == 82 || type == 84 || type == 102 || IsFmProgramCard(type) ||
                type == 218 || type == 219;
     }
+    // Cards that keep an input's DVB-S or DVB-S2 standard in bits 2-3 of its flag word in the
+    // data area, where others keep a Viterbi byte in the record.
+    static constexpr bool MarksS2InInputFlags(int type) {
+        return type == 196 || type == 198 || type == 199 || type == 202 || type == 203 ||
+               (type >= 248 && type <= 252);
+    }
     // Cards whose outputs are ASI transport streams, on no RF channel.
     static constexpr bool HasAsiOutput(int type) {
         return type == 129 || type == 196 || type == 217 || type == 222 || type == 223;

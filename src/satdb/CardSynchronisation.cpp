@@ -189,6 +189,11 @@ private:
             Pack(SymbolRateDigits(e), pair);
             updates.push_back({b + f.inputSymbolRate + 1, pair[0]});
             updates.push_back({b + f.inputSymbolRate, pair[1]});
+            // The decoders and type 196 are compared by their Viterbi byte, but a program
+            // assignment marks their standard in the input word: it follows the entry too, or
+            // a packet moved to DVB-S2 would leave them on DVB-S.
+            if (!StandardWordType(type) && CardRecord::MarksS2InInputFlags(type))
+                StandardBits(CardData(u, s), CardDataArea::InputFlagsOffset(ch), e);
             if (StandardWordType(type)) {
                 StandardBits(CardData(u, s), CardDataArea::InputFlagsOffset(ch), e);
             } else if (IsOneOf(type, {98, 129, 242}) || InRange(type, 244, 247)) {

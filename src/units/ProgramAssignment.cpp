@@ -64,10 +64,6 @@ bool FilterTwin(int type) {
     return IsOneOf(type, {117, 118, 244, 247});
 }
 
-bool S2MarkedInDataArea(int type) {
-    return IsOneOf(type, {196, 198, 199, 202, 203}) || InRange(type, 248, 252);
-}
-
 std::string EntryText(const TransponderEntry& e, size_t off, size_t width) {
     return e.Text(off, width);
 }
@@ -232,7 +228,7 @@ void TakeCodeRate(CardRecord& card, CardDataArea& data, int channel, const Trans
     const size_t rate = channel == 0 ? 42 : 844;
     if (IsOneOf(type, {98, 129, 242}) || InRange(type, 244, 247)) {
         card.U8(rate) = s2 ? 0xFF : 0x00;
-    } else if (S2MarkedInDataArea(type)) {
+    } else if (CardRecord::MarksS2InInputFlags(type)) {
         const size_t word = channel == 0 ? 78 : 80;
         uint16_t w = data.U16(word) & static_cast<uint16_t>(~0x0C);
         data.SetU16(word, static_cast<uint16_t>(w | (s2 ? 0x08 : 0x04)));

@@ -210,6 +210,17 @@ TEST_F(CardSynchronisationTest, ValuesAreWrittenOnYesAndKeptOnNo) {
              EXPECT_EQ(GetU16(T::D() + 78), 0x0008);
              EXPECT_EQ(T::B()[42], 0x55);
          }},
+        {"a decoder: the Viterbi byte asked, the standard bits unasked", 198,
+         [] {
+             Card(0, 0).SetName(0, "HD");
+             PutU16(T::D() + 78, 0x0004);
+         },
+         "1. Unit, 1. Card (Channel A) / Program: HD",
+         [] {
+             EXPECT_EQ(T::B()[28], 0x16);
+             EXPECT_EQ(T::B()[42], 0x23);
+         },
+         [] { EXPECT_EQ(GetU16(T::D() + 78), 0x0008); }},
         {"a left-out type", 88, [] { Card(0, 0).SetName(0, "RTL"); }, "", {}, {}},
         {"an analog card named like a packet",
          80,
