@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "project/BytesWatch.h"
 #include "project/Globals.h"
 #include "project/OutputSegments.h"
 #include "project/ProjectTables.h"
@@ -58,11 +59,13 @@ bool BereichsdefinitionDlg::OnInitDialog() {
 }
 
 void BereichsdefinitionDlg::OnOK() {
+    // A look at the names, left with OK, leaves nothing to save.
+    const BytesWatch names{BytesOf(Project().segmentNames)};
     for (int s = 1; s <= kSegmentCount; ++s) {
         std::string name = Utf8ToCp1252(GetDlgItemText(SegmentNameEditId(s)));
         SetSegmentName(s, name.substr(0, kSegmentNameChars));
     }
-    PostProjectModified();
+    if (names.Changed()) PostProjectModified();
     EndDialog(IDOK);
 }
 
@@ -169,9 +172,10 @@ void BereichszuordnungDlg::OnOK() {
             return;
         }
     }
+    const BytesWatch assignment{BytesOf(Project().segmentAssignment)};
     for (int k = 0; k < kSlotCount; ++k) SetCardSegments(CurrentUnit, k, lists[k]);
     KillTimer(kHoverTimer);
-    PostProjectModified();
+    if (assignment.Changed()) PostProjectModified();
     EndDialog(IDOK);
 }
 

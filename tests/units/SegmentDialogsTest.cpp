@@ -163,6 +163,20 @@ TEST_F(SegmentDialogsTest, InvertCancelAndStore) {
     EXPECT_EQ(frame.modified, 1);
 }
 
+// Opened to look and left with OK: nothing to save, so closing the program asks nothing.
+TEST_F(SegmentDialogsTest, OkWithoutAChangeLeavesTheProjectUnmarked) {
+    SetSegmentName(1, "A");
+    Place(0, 103);
+    SetCardSegments(CurrentUnit, 0, {1});
+    host.ExpectDialog(IDD_SEGMENT_NAMES, [](Dialog& d) { d.Press(IDOK); });
+    BereichsdefinitionDlg names;
+    EXPECT_EQ(names.DoModal(), IDOK);
+    EXPECT_EQ(RunAssignment([](BereichszuordnungDlg& d) { d.Press(IDOK); }), IDOK);
+    EXPECT_EQ(CardSegments(CurrentUnit, 0), (std::vector<int>{1}));
+    host.Pump();
+    EXPECT_EQ(frame.modified, 0);
+}
+
 TEST_F(SegmentDialogsTest, CardWithoutSegmentKeepsTheDialogOpenAndCancelKeepsTheTable) {
     SetSegmentName(1, "A");
     Place(0, 103);
