@@ -134,6 +134,13 @@ struct CardRecord : RawBytes<1616> {
         return type == 196 || type == 198 || type == 199 || type == 202 || type == 203 ||
                (type >= 248 && type <= 252);
     }
+    // The twins that carry two audio streams (or take audio and video in) and keep a sound
+    // standard block, read with 0xAA and written with 0xAB: by their editor, the unit's Read
+    // and Program and the spare-card switch alike.
+    static constexpr bool HasSoundStandard(int type) {
+        return type == 91 || type == 92 || type == 211 || type == 216 ||
+               (type >= 224 && type <= 231);
+    }
     // Cards whose outputs are ASI transport streams, on no RF channel.
     static constexpr bool HasAsiOutput(int type) {
         return type == 129 || type == 196 || type == 217 || type == 222 || type == 223;

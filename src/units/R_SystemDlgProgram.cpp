@@ -213,7 +213,7 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
     if (type == 104 && ident.SoftwareVersion() >= 0x12 &&
         !SendCardByte(unit, slot, 0x21, card.U8(TvNormOffset(type, 0))))
         return false;
-    if (IsOneOf(type, {91, 92, 211, 216, 231}) || InRange(type, 224, 229)) {
+    if (CardRecord::HasSoundStandard(type)) {
         if (card.U8(1160) == 0) {
             if (!eccExactly1(0xAA)) return false;
             card.U8(1160) = 1;

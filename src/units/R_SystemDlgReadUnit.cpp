@@ -173,7 +173,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
             if (!ecc(kItemChannelBlockRead, 1)) return false;
         }
     }
-    if (IsOneOf(type, {91, 92, 211, 216, 231}) || InRange(type, 224, 229)) {
+    if (CardRecord::HasSoundStandard(type)) {
         if (ExtendedCardCommand(slot, unit, this, 0xAA, 0) != 1) return false;
         card.U8(1160) = 1;
     }

@@ -43,9 +43,6 @@ constexpr size_t kOutputC = 216, kOutputD = 224;
 bool HasTvNormCommands(int type) {
     return !(type == 129 || InRange(type, 217, 219) || type == 222 || type == 223);
 }
-bool HasSoundStandard(int type) {
-    return IsOneOf(type, {91, 92, 211, 216, 231}) || InRange(type, 224, 229);
-}
 // The FM program bytes that carry the off bits: the two channels' frequency bytes, then the
 // eight program entries.
 size_t FmOffByte(int i) {
@@ -304,7 +301,7 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         if (!Item(unit, slot, kItemParameterBlockRead)) return false;
         if ((card.U8(kParameterBlock) & kParameterBlockExtended) && !Item(unit, slot, 0x24))
             return false;
-        if (HasSoundStandard(type)) {
+        if (CardRecord::HasSoundStandard(type)) {
             subcmd::Begin(0xAA);
             if (subcmd::Send(unit, slot, this) != result::kOk) return false;
             subcmd::CopyData(0, kSoundStandardBytes, card.bytes + kSoundStandard,
@@ -451,7 +448,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
             if (!Item(unit, slot, 0x25)) return false;
             DelayMs(300);
         }
-        if (HasSoundStandard(type)) {
+        if (CardRecord::HasSoundStandard(type)) {
             subcmd::Begin(0xAB);
             for (size_t i = 0; i < kSoundStandardBytes; ++i)
                 subcmd::Put(card.U8(kSoundStandard + i));

@@ -141,6 +141,23 @@ TEST_F(UnitProgramTest, QpskPalReceiverGetsItsTvNormFromFirmware12On) {
     EXPECT_EQ(old.receiver->channels[0].tvNorm, 0);
 }
 
+// The twins with two audio streams get their sound standard (read once, then written), as
+// their editor's Program sends it; the others have none.
+TEST_F(UnitProgramTest, TwinsWithTwoAudioStreamsGetTheirSoundStandard) {
+    const std::pair<uint8_t, bool> cases[] = {
+        {211, true}, {226, true}, {230, true}, {231, true}, {209, false}};
+    for (int slot = 0; slot < 5; ++slot) Plan(0, slot, cases[slot].first);
+    Open();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    for (int slot = 0; slot < 5; ++slot) {
+        SCOPED_TRACE(int{cases[slot].first});
+        EXPECT_EQ(Contains(Subs(slot), 0xAA), cases[slot].second);
+        EXPECT_EQ(Contains(Subs(slot), 0xAB), cases[slot].second);
+    }
+}
+
 TEST_F(UnitProgramTest, APidTwinWhoseProgrammingBreaksOffIsNotLeftOnline) {
     // One of the sub-commands after the online switch gets no answer and the installer gives
     // up: the card goes offline again, where a complete run would have left it.
