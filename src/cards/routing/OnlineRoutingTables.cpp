@@ -95,17 +95,12 @@ bool StoreServices(CardDataArea& d, int o, int i, StreamInfoBlock b) {
         table.ComponentByte(e) = component;
     }
     // Services the stream information does not hold now (off the air, typed by hand) keep
-    // their entries; with the filter mode unchanged also the components chosen before, as
-    // the offline routing keeps them. A changed mode turns them into whole services.
+    // their entries with the components chosen before, as the offline routing keeps them;
+    // only while the filter keeps its mode: a dropped service would be passed once it is
+    // back on the air, a passed one dropped.
     for (int e = 0; e < old.Count() && e < ServiceFilterTable::kMaxServices; ++e) {
-        if (taken[e] || !entries.Take()) continue;
-        if (sameMode) {
-            std::memcpy(table.Entry(entries.count - 1), old.Entry(e),
-                        ServiceFilterTable::kEntrySize);
-        } else {
-            table.SetServiceId(entries.count - 1, old.ServiceId(e));
-            table.ComponentByte(entries.count - 1) = 0;
-        }
+        if (taken[e] || !sameMode || !entries.Take()) continue;
+        std::memcpy(table.Entry(entries.count - 1), old.Entry(e), ServiceFilterTable::kEntrySize);
     }
     // So do their service remaps.
     for (int r = 0; r < oldRemaps.Count() && r < ServiceRemapTable::kMax; ++r) {
@@ -129,6 +124,8 @@ bool StorePids(CardDataArea& d, int o, int i, StreamInfoBlock b, PidRateBlock l)
     const PidRemapTable oldRemaps(remapCopy.data());
     std::vector<bool> pidTaken(oldPids.Count(), false), remapTaken(oldRemaps.Count(), false);
     const bool drop = (ServiceFilterOf(d, o, i).Mode() & ServiceFilterTable::kDrop) != 0;
+    // PIDs off the air are kept only while the filter keeps its mode, as services are.
+    const bool sameMode = ((oldPids.Mode() & ServiceFilterTable::kDrop) != 0) == drop;
     pids.Mode() = ServiceFilterOf(d, o, i).Mode();
     const bool catByCard = SiConfigurationOf(d, o).Word(SiConfiguration::kCatSource) == 0;
     Bounded pidRoom{PidFilterTable::kMax}, remapRoom{PidRemapTable::kMax};
@@ -149,7 +146,8 @@ bool StorePids(CardDataArea& d, int o, int i, StreamInfoBlock b, PidRateBlock l)
         if (pidRoom.Take()) pids.SetPid(pidRoom.count - 1, e.Pid());
     }
     for (int j = 0; j < oldPids.Count(); ++j)
-        if (!pidTaken[j] && pidRoom.Take()) pids.SetPid(pidRoom.count - 1, oldPids.Pid(j));
+        if (!pidTaken[j] && sameMode && pidRoom.Take())
+            pids.SetPid(pidRoom.count - 1, oldPids.Pid(j));
     for (int j = 0; j < oldRemaps.Count(); ++j)
         if (!remapTaken[j] && remapRoom.Take())
             remaps.Set(remapRoom.count - 1, oldRemaps.From(j), oldRemaps.To(j));

@@ -3,9 +3,11 @@
 // past a table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "cards/routing/OnlineReadFixture.h"
 #include "project/ConfigTableCodec.h"
@@ -356,6 +358,48 @@ TEST_F(OnlineRoutingTablesTest, PartialEntryOfAServiceOffTheAirKeepsItsItems) {
     EXPECT_EQ(t.ServiceId(0), 0x101);
     EXPECT_EQ(t.ComponentByte(0), 1)
         << "the card now drops the whole service 0x101 once it is back on the air";
+}
+
+// A service off the air keeps its entry only while the filter keeps its mode: an entry of a
+// drop filter means the opposite in a pass filter. Dropped, it would be passed once it is back
+// on the air; passed, it would be dropped for good.
+TEST_F(OnlineRoutingTablesTest, AChangedFilterModeLetsGoTheEntriesOfServicesOffTheAir) {
+    for (const bool dropFirst : {true, false}) {
+        SCOPED_TRACE(dropFirst ? "drop, then pass" : "pass, then drop");
+        ResetProjectData();
+        Card(0, 2).Type() = 248;
+        OnlineRoutingState{}.Reset();
+        Receive(1, SmallStream(0x11));
+        const OutputView v{0};
+        v.Info(0).SetSelected(dropFirst);
+        SelectService(v.Info(0).Service(0), !dropFirst);  // 0x101 dropped, or passed
+        SelectService(v.Info(0).Service(1), dropFirst);
+        SyncPidListWithServices(1, v);
+        EntryOf(v.Pids(0), 0x20).SetSelected(!dropFirst);  // a PID of no service, likewise
+        StoreOnlineRouting(Data(), 0, v);
+        const ServiceFilterTable t = ServiceFilterOf(Data(), 0, 0);
+        ASSERT_EQ(t.Count(), 1);
+        ASSERT_EQ(t.ServiceId(0), 0x101);
+        const std::vector<uint16_t> before = FilterPids(0, 0);
+        ASSERT_EQ(std::count(before.begin(), before.end(), 0x20), 1);
+
+        // 0x101 is off the air; the filter changes its mode: a pass filter of 0x102, or the
+        // whole input.
+        sim::StreamDescription later = SmallStream(0x11);
+        later.services.erase(later.services.begin());
+        std::erase(later.pids, uint16_t{0x20});
+        Receive(1, later);
+        LoadOnlineRouting(Data(), 0, v);
+        v.Info(0).SetSelected(!dropFirst);
+        SelectService(v.Info(0).Service(0), true);
+        SyncPidListWithServices(1, v);
+        StoreOnlineRouting(Data(), 0, v);
+        std::vector<uint16_t> ids;
+        for (int e = 0; e < t.Count(); ++e) ids.push_back(t.ServiceId(e));
+        EXPECT_EQ(ids, dropFirst ? std::vector<uint16_t>{0x102} : std::vector<uint16_t>{});
+        const std::vector<uint16_t> pids = FilterPids(0, 0);
+        EXPECT_EQ(std::count(pids.begin(), pids.end(), 0x20), 0);
+    }
 }
 
 // A service-ID remap typed in offline routing for a service the stream does not carry now
