@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "project/ConfigTableCodec.h"
 #include "project/RoutingTables.h"
@@ -17,13 +18,29 @@ uint16_t SiFlags(CardDataArea& d, int o) {
     return SiConfigurationOf(d, o).Word(SiConfiguration::kFlags);
 }
 
-// Whether a service of block b has a record with `pid` whose service state is `state`.
+// A partial service's entry names its components by stream type, one byte each on the card
+// and in the project file, besides its PMT and the PCR bit: a pseudo type such as an ECM's
+// cannot be named there (its low byte would name a video) and goes through the PID filter.
+bool EntryNames(uint16_t streamType) {
+    return streamType <= 0xFF || streamType == kStreamPmt || streamType == kStreamPcr;
+}
+
+bool IsPartial(ServiceInfo s) {
+    for (int r = 0; r < s.RecordCount() && s.Selected(); ++r)
+        if (!s.Record(r).Selected()) return true;
+    return false;
+}
+
+// Whether the filter entry of a service of block b whose service state is `state` carries
+// `pid`: a whole service all its records, a partial one those its entry can name.
 bool ServiceCarries(StreamInfoBlock b, uint16_t pid, bool state) {
     for (int k = 0; k < b.ServiceCount(); ++k) {
         const ServiceInfo s = b.Service(k);
         if (s.Selected() != state) continue;
+        const bool partial = IsPartial(s);
         for (int r = 0; r < s.RecordCount(); ++r)
-            if (s.Record(r).Pid() == pid) return true;
+            if (s.Record(r).Pid() == pid && (!partial || EntryNames(s.Record(r).StreamType())))
+                return true;
     }
     return false;
 }
@@ -68,13 +85,10 @@ bool StoreServices(CardDataArea& d, int o, int i, StreamInfoBlock b) {
             remaps.Set(remapRoom.count - 1, s.ServiceId(), s.NewServiceId());
         for (int e = 0; e < old.Count() && e < ServiceFilterTable::kMaxServices; ++e)
             if (old.ServiceId(e) == s.ServiceId()) taken[e] = true;
-        bool partial = false;
-        for (int r = 0; r < s.RecordCount() && s.Selected(); ++r)
-            partial = partial || !s.Record(r).Selected();
-        if (!(s.Selected() != drop || partial) || !entries.Take()) continue;
-        const int e = entries.count - 1;
-        table.SetServiceId(e, s.ServiceId());
+        const bool partial = IsPartial(s);
+        if (!(s.Selected() != drop || partial)) continue;
         uint8_t component = 0;
+        std::vector<PidInfo> items;
         for (int r = 0; r < s.RecordCount() && partial; ++r) {
             const PidInfo rec = s.Record(r);
             if (drop ? rec.Selected() : !rec.Passed()) continue;
@@ -83,14 +97,22 @@ bool StoreServices(CardDataArea& d, int o, int i, StreamInfoBlock b) {
                 component |= 0x80;
                 continue;
             }
-            const int items = component & 0x7F;
-            if (items == ServiceFilterTable::kMaxItems) {
+            if (!EntryNames(rec.StreamType())) continue;
+            if (items.size() == ServiceFilterTable::kMaxItems) {
                 itemsCut = true;
                 continue;
             }
-            table.SetItemStreamType(e, items, rec.StreamType());
-            table.ItemOccurrence(e, items) = rec.Occurrence();
+            items.push_back(rec);
             ++component;
+        }
+        // A partial service whose entry would name nothing would read as a whole one: what
+        // it keeps apart from the rest (an ECM) goes through the PID filter alone.
+        if ((partial && component == 0) || !entries.Take()) continue;
+        const int e = entries.count - 1;
+        table.SetServiceId(e, s.ServiceId());
+        for (size_t j = 0; j < items.size(); ++j) {
+            table.SetItemStreamType(e, static_cast<int>(j), items[j].StreamType());
+            table.ItemOccurrence(e, static_cast<int>(j)) = items[j].Occurrence();
         }
         table.ComponentByte(e) = component;
     }

@@ -90,7 +90,7 @@ TEST_F(OnlineRoutingPageTest, RecordClicksAndThePmtRefusal) {
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Data().bytes));
     const ServiceFilterTable t = ServiceFilterOf(Data(), 0, 0);
     ASSERT_EQ(t.Count(), 1);
-    EXPECT_EQ(t.ComponentByte(0), 0x80 | 3) << "PCR, video, first audio, ECM";
+    EXPECT_EQ(t.ComponentByte(0), 0x80 | 2) << "PCR, video, first audio; the ECM by its PID";
 }
 
 TEST_F(OnlineRoutingPageTest, PidViewAsksBeforeDroppingAServicePid) {

@@ -90,23 +90,39 @@ TEST_F(OnlineRoutingTablesTest, PartialServicesListTheirItems) {
         std::vector<int> unselected;  // records
         uint8_t component;
         std::vector<std::pair<uint16_t, uint8_t>> items;
+        bool ecmInPidFilter;
+        bool entry = true;
     };
+    // The ECM's pseudo stream type has no byte of its own on the card: the PID filter
+    // carries it.
     const Case cases[] = {
         // Pass filter: the passed records but the PMT, bit 7 for the PCR.
-        {false, {4}, 0x80 | 3, {{2, 0}, {3, 0}, {kStreamEcm, 0}}},
-        {false, {1, 3}, 3, {{2, 0}, {3, 1}, {kStreamEcm, 0}}},
+        {false, {4}, 0x80 | 2, {{2, 0}, {3, 0}}, true},
+        {false, {1, 3}, 2, {{2, 0}, {3, 1}}, true},
+        {false, {1, 3, 5}, 2, {{2, 0}, {3, 1}}, false},
         // Drop filter: the dropped records.
-        {true, {3, 4}, 2, {{3, 0}, {3, 1}}},
-        {true, {1}, 0x80, {}},
+        {true, {3, 4}, 2, {{3, 0}, {3, 1}}, false},
+        {true, {1}, 0x80, {}, false},
+        {true, {2, 5}, 1, {{2, 0}}, true},
+        // Only the ECM dropped: an entry naming nothing would drop the whole service.
+        {true, {5}, 0, {}, true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.component);
+        SCOPED_TRACE(testing::Message()
+                     << c.root << " " << c.unselected.size() << " " << int{c.component});
         v.Info(0).SetSelected(c.root);
         SelectService(v.Info(0).Service(1), c.root);
         SelectService(s, true);
         for (int r : c.unselected) s.Record(r).SetSelected(false);
+        SyncPidListWithServices(1, v);
         StoreOnlineRouting(Data(), 1, v);
+        const std::vector<uint16_t> pids = FilterPids(1, 0);
+        EXPECT_EQ(std::count(pids.begin(), pids.end(), 0x11F), c.ecmInPidFilter ? 1 : 0);
         const ServiceFilterTable t = ServiceFilterOf(Data(), 1, 0);
+        if (!c.entry) {
+            EXPECT_EQ(t.Count(), 0);
+            continue;
+        }
         ASSERT_EQ(t.Count(), 1);
         EXPECT_EQ(t.ServiceId(0), 0x101);
         EXPECT_EQ(t.ComponentByte(0), c.component);
@@ -290,12 +306,18 @@ TEST_F(OnlineRoutingTablesTest, StoreThenLoadGivesTheSameSelection) {
                 for (int r = 0; r < service.RecordCount() && service.Selected(); ++r) {
                     if (service.Record(r).StreamType() == kStreamPmt) continue;
                     service.Record(r).SetSelected(coin() || coin());
-                    passes = passes || service.Record(r).Selected();
+                    passes = passes || (service.Record(r).Selected() &&
+                                        service.Record(r).StreamType() != kStreamEcm);
                 }
-                // A pass filter cannot tell a service with nothing but its PMT from a whole
-                // one: the selection rules never leave a service so.
+                // A pass filter cannot tell a service with nothing but its PMT (and an ECM,
+                // which the PID filter carries) from a whole one: the selection rules never
+                // leave a service so.
                 if (service.Selected() && !passes)
-                    service.Record(service.RecordCount() - 1).SetSelected(true);
+                    for (int r = 0; r < service.RecordCount(); ++r)
+                        if (service.Record(r).StreamType() <= 0xFF) {
+                            service.Record(r).SetSelected(true);
+                            break;
+                        }
             }
             const PidRateBlock l = v.Pids(i);
             for (int k = 0; k < l.Count(); ++k) {
