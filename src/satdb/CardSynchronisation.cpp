@@ -192,10 +192,10 @@ private:
             // The decoders and type 196 are compared by their Viterbi byte, but a program
             // assignment marks their standard in the input word: it follows the entry too, or
             // a packet moved to DVB-S2 would leave them on DVB-S.
-            if (!StandardWordType(type) && CardRecord::MarksS2InInputFlags(type))
+            if (StandardWordType(type) || CardRecord::MarksS2InInputFlags(type))
                 StandardBits(CardData(u, s), CardDataArea::InputFlagsOffset(ch), e);
             if (StandardWordType(type)) {
-                StandardBits(CardData(u, s), CardDataArea::InputFlagsOffset(ch), e);
+                // The standard word stands for the Viterbi byte.
             } else if (IsOneOf(type, {98, 129, 242}) || InRange(type, 244, 247)) {
                 // These cards keep a search mode in the Viterbi byte.
                 const uint8_t now = b[f.fec];
