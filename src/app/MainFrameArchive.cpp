@@ -223,6 +223,7 @@ bool CMainFrame::ImportChosenArchive() {
         if (const auto path = landing(e)) spellings[Folded(*path)].insert(*path);
     }
     std::string project;
+    bool projectInArchive = false;
     std::vector<std::string> failures;
     ImportUndo undo;
     for (int i = 0; i < count.index; ++i) {
@@ -233,6 +234,8 @@ bool CMainFrame::ImportChosenArchive() {
         }
         const std::optional<std::string> exact = landing(e);
         if (!exact) continue;
+        const bool isProject = EndsWithIgnoringCase(*exact, ".m24");
+        projectInArchive = projectInArchive || isProject;
         // An earlier import's copy spelled in other letters is the same file to every lookup
         // (they ignore case): it is replaced, not left beside the new one to be found first.
         // Names the archive itself holds in several spellings keep each its own file (the
@@ -247,7 +250,7 @@ bool CMainFrame::ImportChosenArchive() {
             failures.push_back(e.name);
             continue;
         }
-        if (EndsWithIgnoringCase(*exact, ".m24")) project = target;
+        if (isProject) project = target;
     }
     CloseUnzip(zip);
     if (!failures.empty())
@@ -257,8 +260,10 @@ bool CMainFrame::ImportChosenArchive() {
                    "Information!", MB_OK | MB_ICONEXCLAMATION);
     if (project.empty()) {
         ReportNotPutBack(undo.PutBack());
-        MessageBox(this, "The project archive holds no project file!", "Information!",
-                   MB_OK | MB_ICONEXCLAMATION);
+        // A project file that could not be unpacked was named with the entries above.
+        if (!projectInArchive)
+            MessageBox(this, "The project archive holds no project file!", "Information!",
+                       MB_OK | MB_ICONEXCLAMATION);
         return false;
     }
     const int wasActive = ImportedDatabaseActive;

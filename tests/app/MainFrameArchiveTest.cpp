@@ -298,6 +298,17 @@ TEST_F(MainFrameArchiveTest, AnArchiveWithoutProjectLeavesTheProjectAndTheFlags)
     ::chmod(astra.c_str(), 0644);
     host.ClearPrompts();
 
+    // A project file that could not be unpacked (the import folder not writable, a damaged
+    // entry) is named with the others: the archive does hold one, and is not said to lack it.
+    dir.Write("in.zip", BuildZip({{.name = "C:/Data/Site.m24", .data = "x", .declaredCrc = 1}}));
+    host.ExpectFile(dir.File("in.zip")).Expect("could not be unpacked", IDOK);
+    ASSERT_TRUE(frame->UserCommand(ID_IMPORT_PROJECT_ARCHIVE));
+    host.VerifyAllUsed();
+    EXPECT_NE(std::string::npos, host.Prompts().back().text.find("Site.m24"));
+    EXPECT_EQ(DataDir() + "/site.m24", ProjectPath);
+    EXPECT_EQ("old project", dir.Read("data/BC_Import/Site.m24"));
+    host.ClearPrompts();
+
     // A file of the earlier import that cannot be put back is named.
     WritePcSetup(1);  // the close routine then has nothing of its own to write
     dir.Write("in.zip", BuildZip({{.name = "C:/Data/Satelliten/Astra.sat", .data = "x"}}));
