@@ -4,6 +4,7 @@
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/ConfigTableTransfer.h"
+#include "comm/DeviceRequest.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "project/ValueSets.h"
@@ -34,6 +35,14 @@ int SetCardOnlineMode(int mode, Window* window, int unit, int slot, int force) {
     // Only a switch the card took is remembered, so that a retry after a failure is sent.
     last = {mode, static_cast<uint8_t>(unit), static_cast<uint8_t>(slot)};
     return 1;
+}
+
+void CardOnlineForRun::SwitchOffQuietly(Window* window, int unit, int slot) {
+    const ScopedProbeMode probe;
+    const int32_t quiet = QuietDeviceStatus;
+    QuietDeviceStatus = 1;
+    SetCardOnlineMode(0, window, unit, slot, 0);
+    QuietDeviceStatus = quiet;
 }
 
 }  // namespace koprana

@@ -102,8 +102,11 @@ class CardOnlineForRun {
 public:
     CardOnlineForRun(Window* window, int unit, int slot)
         : window_(window), unit_(unit), slot_(slot) {}
+    // Reached still on only when the run stopped on its way (a failure the person was told
+    // of, a refusal): the card is switched off quietly, as far as the bus still answers, not
+    // with a question for every card of a run on a bus that may be gone.
     ~CardOnlineForRun() {
-        if (on_) SetCardOnlineMode(0, window_, unit_, slot_, 0);
+        if (on_) SwitchOffQuietly(window_, unit_, slot_);
     }
     CardOnlineForRun(const CardOnlineForRun&) = delete;
     CardOnlineForRun& operator=(const CardOnlineForRun&) = delete;
@@ -116,6 +119,7 @@ public:
     void Keep() { on_ = false; }
 
 private:
+    static void SwitchOffQuietly(Window* window, int unit, int slot);
     Window* window_;
     int unit_, slot_;
     bool on_ = false;

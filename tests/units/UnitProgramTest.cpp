@@ -654,6 +654,36 @@ TEST_F(UnitProgramTest, AHeadEndRunSwitchesOffThePidTwinItPutOnline) {
     }
 }
 
+// The bus goes dead (a cable pulled) while the second unit is written, and the person answers
+// No to "Retry?": the run stops there. The cards it put online are switched off as far as the
+// bus still answers, without asking again for each of them.
+TEST_F(UnitProgramTest, AStopOnADeadBusAsksOnce) {
+    for (int u = 0; u < 2; ++u) {
+        AddUnit(u, static_cast<uint8_t>(10 + u), 2);
+        for (int s = 0; s < kSlotCount; ++s) Card(u, s).Clear();
+        for (int s = 0; s < 3; ++s) {
+            sim::Card& c = Plan(u, s, s < 2 ? 118 : 248, 0x20);
+            c.subCommands.networkInfo.tsId = {0x1234, 0, 0, 0};
+            c.subCommands.networkInfo.onId = {0x0085, 0, 0, 0};
+            c.subCommands.networkInfo.status = {0x01, 0x01, 0, 0};
+            Card(u, s).SetName(0, "A");
+        }
+    }
+    CableNit(true);
+    CardOnlineModeState = {};
+    OpenForHeadEndRun();
+    // From the programming's record write of the second unit's first card on, nothing answers.
+    headEnd.Inject(sim::Fault::On(0x03, 1, sim::Fault::After(3, sim::Fault::Unheard(1))));
+    headEnd.Inject(sim::Fault::Unheard(100000));
+    host.Expect("Interface Error!", IDNO);
+    host.Expect("Not all plug-in cards could programmed", IDOK);
+    window.OnProgramSystem();
+    host.VerifyAllUsed();
+    EXPECT_EQ(std::count_if(host.Prompts().begin(), host.Prompts().end(),
+                            [](const auto& p) { return p.caption == "Interface Error!"; }),
+              1);
+}
+
 TEST_F(UnitProgramTest, AHeadEndRunOnAUnitWithFewerSlotsThanPlannedSaysItWasNotComplete) {
     // Unit 2 is planned as an R-6; the device at its address is an R-3 Serie with five slots.
     // A card planned in slot 7 cannot be programmed there, and the run must not pass for
