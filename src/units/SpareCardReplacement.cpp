@@ -43,6 +43,10 @@ constexpr size_t kOutputC = 216, kOutputD = 224;
 bool HasTvNormCommands(int type) {
     return !(type == 129 || InRange(type, 217, 219) || type == 222 || type == 223);
 }
+// The transmodulators that remap PIDs keep a remap list per channel beside their filter.
+bool HasPidRemapLists(int type) {
+    return type == 121 || type == 123;
+}
 // The FM program bytes that carry the off bits: the two channels' frequency bytes, then the
 // eight program entries.
 size_t FmOffByte(int i) {
@@ -258,7 +262,8 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
                 ReadSiFilterFlags(this, unit, slot) != 1 ||
                 ReadSourceLockInfo(this, unit, slot) != 1)
                 return false;
-        } else if (!Item(unit, slot, type == 117 ? 0x12 : 0x10, 0)) {
+        } else if (!Item(unit, slot, type == 117 ? 0x12 : 0x10, 0) ||
+                   (HasPidRemapLists(type) && ReadPidRemapList(this, unit, slot, 0) != 1)) {
             return false;
         }
         SetProgress(20);
@@ -268,7 +273,9 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
                 return false;
         } else if (type == 117) {
             if (!Item(unit, slot, 0x12, 0x80)) return false;
-        } else if (type != 98 && !Item(unit, slot, 0x21)) {
+        } else if (type != 98 &&
+                   (!Item(unit, slot, 0x21) ||
+                    (HasPidRemapLists(type) && ReadPidRemapList(this, unit, slot, 1) != 1))) {
             return false;
         }
     }
@@ -282,7 +289,9 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
     }
     if (CardRecord::IsFmProgramCard(type)) {
         ProgressBar* bar = &Progress();
-        if (ReadFmProgramNames(this, bar, unit, slot) != 0 ||
+        // Which program fields the card has goes by its software version: asked now, not
+        // taken from a project that may never have asked it.
+        if (!IdentifyCard(unit, slot) || ReadFmProgramNames(this, bar, unit, slot) != 0 ||
             ReadFmProgramTexts(this, bar, unit, slot) != 0 ||
             ReadFmCardSettings(this, unit, slot) != 0 ||
             ReadFmProgramEntries(this, bar, unit, slot) != 0 ||
@@ -417,7 +426,8 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
                 WriteSiFilterFlags(this, unit, slot) != 1 ||
                 WriteSourceLockInfo(this, unit, slot, 1, 1) != 1)
                 return false;
-        } else if (!Item(unit, slot, type == 117 ? 0x13 : 0x11, 0)) {
+        } else if (!Item(unit, slot, type == 117 ? 0x13 : 0x11, 0) ||
+                   (HasPidRemapLists(type) && WritePidRemapList(this, unit, slot, 0) != 1)) {
             return false;
         }
         SetProgress(50);
@@ -427,7 +437,9 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
                 return false;
         } else if (type == 117) {
             if (!Item(unit, slot, 0x13, 0x80)) return false;
-        } else if (type != 98 && !Item(unit, slot, 0x22)) {
+        } else if (type != 98 &&
+                   (!Item(unit, slot, 0x22) ||
+                    (HasPidRemapLists(type) && WritePidRemapList(this, unit, slot, 1) != 1))) {
             return false;
         }
     }

@@ -777,6 +777,56 @@ TEST_F(SpareCardTest, ReplacingAnXmlCard) {
     EXPECT_EQ(Card(0, kFailedSlot).Label(0), "free");
 }
 
+// The transmodulators with PID remapping keep them in lists on both channels, as a unit's
+// Read and Program move them: the spare must carry the failed card's, not its own.
+TEST_F(SpareCardTest, ATransmodulatorsPidRemapsGoToTheSpare) {
+    for (uint8_t type : {uint8_t{121}, uint8_t{123}}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        StartCase(type);
+        sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+        failedSim.subCommands.lists[{0x6C, 0}] = {2, {0x0100, 0x0200, 0x0101, 0x0201}};
+        failedSim.subCommands.lists[{0x6C, 1}] = {1, {0x0300, 0x0400}};
+        sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+        spareSim.subCommands.lists[{0x6C, 0}] = {1, {0x0777, 0x0888}};
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+        Replace();
+        for (int ch = 0; ch < 2; ++ch) {
+            SCOPED_TRACE(ch);
+            const auto key = std::make_pair(uint8_t{0x6C}, ch);
+            EXPECT_EQ(spareSim.subCommands.lists[key].count,
+                      failedSim.subCommands.lists[key].count);
+            EXPECT_EQ(spareSim.subCommands.lists[key].words,
+                      failedSim.subCommands.lists[key].words);
+        }
+        host.ClearPrompts();
+    }
+}
+
+// A project that never asked the failed FM card its software version (an older file, a
+// firmware update since): the card is asked first, or its program entries' extensions and
+// its RDS time source would be read as those of an old card, empty.
+TEST_F(SpareCardTest, TheFailedFmCardIsAskedItsVersionBeforeItsProgramsAreRead) {
+    StartCase(128);
+    Project().unitInfo[0].cards[kFailedSlot].SoftwareVersion() = 0;
+    sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+    for (uint8_t k = 1; k <= 8; ++k)
+        failedSim.subCommands.blocks[{0x22, k}] = {k,    0x00, 0x09, static_cast<uint8_t>(0x40 + k),
+                                                   0x11, 0x22, 0x33};
+    failedSim.subCommands.blocks[{0xA2, 0}] = {0x02};
+    const auto presets = failedSim.subCommands.blocks;
+    Replace();
+    sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+    for (uint8_t k = 1; k <= 8; ++k) {
+        // The entry as the card gave it; the write carries one byte more.
+        const Bytes& read = presets.at(std::make_pair(uint8_t{0x22}, k));
+        const Bytes written = spareSim.subCommands.blocks[std::make_pair(uint8_t{0x22}, k)];
+        ASSERT_GE(written.size(), read.size());
+        EXPECT_EQ(Bytes(written.begin(), written.begin() + read.size()), read) << int{k};
+    }
+    EXPECT_EQ(spareSim.subCommands.blocks[std::make_pair(uint8_t{0xA2}, uint8_t{0})],
+              Bytes({0x02}));
+}
+
 }  // namespace
 
 }  // namespace koprana
