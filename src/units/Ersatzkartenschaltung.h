@@ -65,6 +65,8 @@ private:
     bool ReadFailedCard();
     bool SwitchFailedCardOff();
     bool ProgramSpareCard();
+    // Puts the outputs the failed card's record had before it was switched off back.
+    void PutBackFailedCardOutputs();
     void FreeFailedSlot();
     bool RequestRecord(int unit, int slot, uint8_t request);
     bool Item(int unit, int slot, int item, uint8_t argument = 0);

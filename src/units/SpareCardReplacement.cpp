@@ -199,7 +199,12 @@ void Ersatzkartenschaltung::OnActivateSpareCard() {
         }
     }
 
-    if (!ProgramSpareCard()) return End();
+    if (!ProgramSpareCard()) {
+        // The spare card did not take over: the failed card's record keeps the outputs the
+        // plan gives it, so that the next attempt hands them on, not switched off.
+        PutBackFailedCardOutputs();
+        return End();
+    }
     FreeFailedSlot();
     if (IsPidTwinCard(type) && SetCardOnlineMode(0, this, SpareUnit, SpareSlot, 0) != 1)
         return End();
@@ -375,6 +380,13 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
     }
     // The procedure ends with the failed card still running: its record keeps the outputs it
     // has, or the next attempt would take them over switched off into the spare card.
+    PutBackFailedCardOutputs();
+    return false;
+}
+
+void Ersatzkartenschaltung::PutBackFailedCardOutputs() {
+    CardRecord& card = Card(FailedUnit, FailedSlot);
+    const int type = card.Type();
     if (CardRecord::IsFmProgramCard(type)) {
         for (int i = 0; i < kFmOffBytes; ++i)
             card.U8(FmOffByte(i)) =
@@ -384,13 +396,12 @@ bool Ersatzkartenschaltung::SwitchFailedCardOff() {
             card.Flags(ch) = static_cast<uint8_t>((card.Flags(ch) & ~kChannelOff) |
                                                   (savedFlags_[ch] & kChannelOff));
         if (spare::IsFourOutputCard(type)) {
-            CardDataArea& area = CardData(unit, slot);
+            CardDataArea& area = CardData(FailedUnit, FailedSlot);
             for (int k = 0; k < 2; ++k)
                 area.SetOutputFlags(2 + k, static_cast<uint16_t>(area.OutputFlags(2 + k) |
                                                                  (savedOutputs_[k] & 1u)));
         }
     }
-    return false;
 }
 
 bool Ersatzkartenschaltung::ProgramSpareCard() {

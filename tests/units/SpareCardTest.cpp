@@ -339,6 +339,35 @@ TEST_F(SpareCardTest, AFailedSwitchOffLeavesTheFailedCardsOutputsOnForTheNextAtt
     }
 }
 
+// The failed card is off, but the spare card stops answering while it is programmed and the
+// person gives up: the failed card's record keeps the outputs of the plan, and the next
+// attempt without reading the failed card hands them on, not a spare switched off.
+TEST_F(SpareCardTest, ASparesProgrammingThatBreaksOffLeavesTheNextAttemptItsOutputs) {
+    StartCase(211);
+    CardRecord& failed = Card(0, kFailedSlot);
+    failed.SetLabel(0, "K 21");
+    failed.SetLabel(1, "K 22");
+    const uint8_t flags[2] = {failed.Flags(0), failed.Flags(1)};
+    if (dialog.HasHandle()) dialog.DestroyWindow();
+    Open();
+    dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    headEnd.Inject(sim::Fault::On(0xE7, static_cast<uint8_t>(kSpareSlot + 1),
+                                  sim::Fault::After(2, sim::Fault::NoAnswer(3))));
+    host.Expect("Interface Error!", IDNO);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_EQ(failed.Flags(0), flags[0]);
+    EXPECT_EQ(failed.Flags(1), flags[1]);
+
+    headEnd.ClearFaults();
+    host.Expect(kSuccess, IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Card(1, kSpareSlot).Flags(0) & CardRecord::kFlagOutputOff, 0);
+    EXPECT_EQ(Card(1, kSpareSlot).Flags(1) & CardRecord::kFlagOutputOff, 0);
+}
+
 TEST_F(SpareCardTest, AFailedCardAlreadySwitchedOffAsksWhetherToSwitchTheSpareOn) {
     // The failed card reports channel A off (+29 bit 4; with channel B, +835 bit 4 too). Yes
     // switches the spare's channel A on; channel B stays as the failed card had it. No ends
@@ -497,8 +526,9 @@ TEST_F(SpareCardTest, AConfigurationWriteThatIsLostEndsTheSwitch) {
     // retry. Lost on the way to the failed card, it still runs with every output: its
     // record keeps them on, as after a lost record write, and neither card is written
     // further. Lost on the way to the spare card, that card runs its former configuration:
-    // the switch ends as after its other programming steps, the failed card off and its
-    // slot kept, and nothing is reported as activated.
+    // the switch ends as after its other programming steps, the failed card switched off in
+    // its slot (its record keeps the plan's outputs for the next attempt), and nothing is
+    // reported as activated.
     enum class Lost { nothing, failedCard, spareCard };
     struct Case {
         const char* name;
@@ -568,8 +598,8 @@ TEST_F(SpareCardTest, AConfigurationWriteThatIsLostEndsTheSwitch) {
             // was being programmed with.
             EXPECT_EQ(records(failedRequests), 1);
             EXPECT_EQ(failed.NameText(0), "Astra");
-            EXPECT_EQ(failed.Flags(0) & CardRecord::kFlagOutputOff, CardRecord::kFlagOutputOff);
-            EXPECT_EQ(failed.Flags(1) & CardRecord::kFlagOutputOff, CardRecord::kFlagOutputOff);
+            EXPECT_EQ(failed.Flags(0), before.Flags(0));
+            EXPECT_EQ(failed.Flags(1), before.Flags(1));
             EXPECT_EQ(Card(1, kSpareSlot).NameText(0), "Astra");
             EXPECT_TRUE(dialog.ProjectChanged());
         }
