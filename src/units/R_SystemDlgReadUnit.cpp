@@ -173,6 +173,14 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
             if (!ecc(kItemChannelBlockRead, 1)) return false;
         }
     }
+    // The A/V twins keep both channels' norms outside their record, as the digital twins do;
+    // the unit's Program sends them.
+    if (IsOneOf(type, {91, 92})) {
+        for (int channel = 0; channel < 2; ++channel) {
+            if (!SendSubCommand(unit, slot, channel == 0 ? 0x20 : 0xA0)) return false;
+            storeByte(0, TvNormOffset(type, channel));
+        }
+    }
     if (CardRecord::HasSoundStandard(type)) {
         if (ExtendedCardCommand(slot, unit, this, 0xAA, 0) != 1) return false;
         card.U8(1160) = 1;

@@ -120,6 +120,25 @@ TEST_F(UnitReadCardsTest, TheDigitalToPalSubCommandsGoInTheirOrder) {
     EXPECT_EQ(channel, (std::vector<int>{0x20, 0x05, 0x06, 0xA0, 0x85, 0x86}));
 }
 
+// The A/V twins' norms are not in their record; the unit's Program sends them, so its Read
+// takes them too, or a project read from the head-end would send norm 0 to both channels.
+TEST_F(UnitReadCardsTest, TheAvTwinsNormsOfBothChannelsAreRead) {
+    for (int slot : {0, 1}) {
+        sim::Card& card = PlaceCard(0, slot, static_cast<uint8_t>(91 + slot));
+        card.receiver->channels[0].tvNorm = 3;
+        card.receiver->channels[1].tvNorm = 6;
+    }
+    Open();
+    window.ReadBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        EXPECT_EQ(Card(0, slot).U8(TvNormOffset(91 + slot, 0)), 3);
+        EXPECT_EQ(Card(0, slot).U8(TvNormOffset(91 + slot, 1)), 6);
+    }
+}
+
 TEST_F(UnitReadCardsTest, ShortAnswersLeaveTheirFieldsAlone) {
     sim::Card& pal = PlaceCard(0, 0, 211);
     pal.config[9] = 7;  // the record read already brings channel A's TV norm (+45)
