@@ -208,6 +208,13 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
                 return false;
         }
     }
+    // The twins with FM or ASI outputs have no norm, but the same stream selection of each
+    // channel's service, which their editor's Program writes back too.
+    if (IsOneOf(type, {129, 217, 218, 219, 222, 223})) {
+        if (card.U8(406) != 0 && card.U8(407) != 0 && !ecc(kItemChannelBlockWrite, 0)) return false;
+        if (card.U8(1132) != 0 && card.U8(1133) != 0 && !ecc(kItemChannelBlockWrite, 1))
+            return false;
+    }
     // The QPSK/PAL receiver's norm lies in a record byte that the record write does not
     // carry; from firmware 1.2 on it has the norm command, as its own Program sends it.
     if (type == 104 && ident.SoftwareVersion() >= 0x12 &&

@@ -158,6 +158,31 @@ TEST_F(UnitProgramTest, TwinsWithTwoAudioStreamsGetTheirSoundStandard) {
     }
 }
 
+// Every twin of the digital-to-analog family writes back the stream selection of each
+// channel's service, as its editor's Program does: also those with FM or ASI outputs, which
+// have no norm.
+TEST_F(UnitProgramTest, EveryTwinGetsItsChannelsStreamSelection) {
+    const uint8_t types[] = {209, 129, 217, 218, 219, 222, 223};
+    for (int slot = 0; slot < 7; ++slot) {
+        Plan(0, slot, types[slot]);
+        for (size_t k = 0; k < 8; ++k) {
+            Card(0, slot).U8(406 + k) = static_cast<uint8_t>(0x11 + k);
+            Card(0, slot).U8(1132 + k) = static_cast<uint8_t>(0x21 + k);
+        }
+        Card(0, slot).U8(1161) = 1;
+    }
+    Open();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    for (int slot = 0; slot < 7; ++slot) {
+        SCOPED_TRACE(int{types[slot]});
+        ASSERT_NE(SimCard(slot).receiver, nullptr);
+        EXPECT_TRUE(SimCard(slot).receiver->channels[0].blockWritten);
+        EXPECT_TRUE(SimCard(slot).receiver->channels[1].blockWritten);
+    }
+}
+
 TEST_F(UnitProgramTest, APidTwinWhoseProgrammingBreaksOffIsNotLeftOnline) {
     // One of the sub-commands after the online switch gets no answer and the installer gives
     // up: the card goes offline again, where a complete run would have left it.
