@@ -43,6 +43,13 @@ constexpr size_t kOutputC = 216, kOutputD = 224;
 bool HasTvNormCommands(int type) {
     return !(type == 129 || InRange(type, 217, 219) || type == 222 || type == 223);
 }
+// Both parameter blocks belong to a digital-to-PAL twin's configuration, as a unit's Program
+// writes them; elsewhere bit 6 of the first block's first byte marks a second one.
+bool HasSecondParameterBlock(const CardRecord& card) {
+    const int type = card.Type();
+    return InRange(type, 209, 216) || InRange(type, 224, 231) ||
+           (card.U8(kParameterBlock) & kParameterBlockExtended) != 0;
+}
 // The transmodulators that remap PIDs keep a remap list per channel beside their filter.
 bool HasPidRemapLists(int type) {
     return type == 121 || type == 123;
@@ -313,8 +320,7 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
         };
         if (HasTvNormCommands(type) && !readNorm(0x20, 0)) return false;
         if (!Item(unit, slot, kItemParameterBlockRead)) return false;
-        if ((card.U8(kParameterBlock) & kParameterBlockExtended) && !Item(unit, slot, 0x24))
-            return false;
+        if (HasSecondParameterBlock(card) && !Item(unit, slot, 0x24)) return false;
         if (CardRecord::HasSoundStandard(type)) {
             subcmd::Begin(0xAA);
             if (subcmd::Send(unit, slot, this) != result::kOk) return false;
@@ -466,7 +472,7 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
         SetProgress(55);
         if (!Item(unit, slot, 0x23)) return false;
         DelayMs(500);
-        if (card.U8(kParameterBlock) & kParameterBlockExtended) {
+        if (HasSecondParameterBlock(card)) {
             SetProgress(60);
             if (!Item(unit, slot, 0x25)) return false;
             DelayMs(300);
@@ -547,12 +553,9 @@ bool Ersatzkartenschaltung::SendNitEntries() {
         ++nitEntriesSent_;
     }
     bar.StepIt();
-    const uint16_t networkId = static_cast<uint16_t>(Settings().I32(ProjectSettings::kNetworkId));
-    subcmd::Begin(0x35);
-    for (uint8_t b : {flags, static_cast<uint8_t>(nitEntriesSent_),
-                      static_cast<uint8_t>(networkId >> 8), static_cast<uint8_t>(networkId)})
-        subcmd::Put(b);
-    return subcmd::Send(unit, slot, this, true) == result::kOk;
+    // The NIT settings as every programming sends them: a filtering twin that passes the NIT
+    // PID on channel B builds none of its own.
+    return Item(unit, slot, 0x35, static_cast<uint8_t>(nitEntriesSent_));
 }
 
 void Ersatzkartenschaltung::FreeFailedSlot() {

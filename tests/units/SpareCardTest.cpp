@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "comm/CardParameters.h"
+#include "comm/CardSubCommand.h"
 #include "comm/CommFixture.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
@@ -855,6 +856,67 @@ TEST_F(SpareCardTest, TheFailedFmCardIsAskedItsVersionBeforeItsProgramsAreRead) 
     }
     EXPECT_EQ(spareSim.subCommands.blocks[std::make_pair(uint8_t{0xA2}, uint8_t{0})],
               Bytes({0x02}));
+}
+
+// On the digital-to-PAL twins bit 6 of the first parameter block's first byte is a setting
+// like any other: the second parameter block goes to the spare whatever it holds, read from
+// the failed card or taken from the project.
+TEST_F(SpareCardTest, TheSecondParameterBlockOfATvCardGoesToTheSpareWhateverBit6OfTheFirst) {
+    Bytes first(24, 0x11);
+    first[0] = 0x01;
+    Bytes second(24);
+    for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<uint8_t>(0x30 + i);
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "project" : "read");
+        StartCase(211);
+        sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+        failedSim.subCommands.blocks[{0x22, 0}] = first;
+        failedSim.subCommands.blocks[{0x24, 0}] = second;
+        std::memcpy(Card(0, kFailedSlot).bytes + 1082, first.data(), first.size());
+        std::memcpy(Card(0, kFailedSlot).bytes + 1107, second.data(), second.size());
+        Open();
+        if (keep) dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+        Choose(0, kFailedSlot, 1, kSpareSlot);
+        host.Expect(kSuccess, IDOK);
+        Activate();
+        host.VerifyAllUsed();
+        EXPECT_EQ(SimCard(kSpareAddress, kSpareSlot)
+                      .subCommands.blocks[std::make_pair(uint8_t{0x24}, uint8_t{0})],
+                  second);
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+    }
+}
+
+// A filtering twin card that passes the NIT PID on channel B runs without NIT generation
+// (the flags' low bits cleared when they are sent); the spare card taken from the project
+// runs the same way.
+TEST_F(SpareCardTest, ASpareOfATwinCardPassingTheNitPidGetsTheFailedCardsNitFlags) {
+    StartCase(244);
+    Settings().NitFlags() = 0x01;
+    CardRecord& failed = Card(0, kFailedSlot);
+    failed.SetU16(1364, 1);
+    failed.SetU16(1366, 0x0010);
+    failed.U8(1363) = 1;  // the card's SI check off
+    failed.SetTransportStreamId(1, 0x1001);
+    failed.SetOriginalNetworkId(1, 0x0085);
+    ASSERT_EQ(CardPassesNitPid(kFailedSlot, 0), 1);
+    // What the card editor's Program card and the unit programming send to this card.
+    ASSERT_EQ(ExtendedCardCommand(kFailedSlot, 0, nullptr, 0x35, 0), 1);
+    const Bytes runningFlags = SimCard(kFailedAddress, kFailedSlot)
+                                   .subCommands.blocks[std::make_pair(uint8_t{0x36}, uint8_t{0})];
+    ASSERT_FALSE(runningFlags.empty());
+    ASSERT_EQ(runningFlags[0] & 0x07, 0);
+    Open();
+    dialog.CheckDlgButton(IDC_SPARE_KEEP_PROJECT, BST_CHECKED);
+    Choose(0, kFailedSlot, 1, kSpareSlot);
+    host.Expect("All Pass-Filters are not drop!", IDYES);
+    host.Expect(kSuccess, IDOK);
+    Activate();
+    host.VerifyAllUsed();
+    const Bytes spareFlags = SimCard(kSpareAddress, kSpareSlot)
+                                 .subCommands.blocks[std::make_pair(uint8_t{0x36}, uint8_t{0})];
+    ASSERT_FALSE(spareFlags.empty());
+    EXPECT_EQ(spareFlags[0], runningFlags[0]);
 }
 
 }  // namespace
