@@ -227,9 +227,11 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
         }
         if (!eccExactly1(0xAB)) return false;
     }
-    if (InRanges(type, {{105, 108}, {209, 216}, {218, 219}, {224, 231}})) {
-        // A card never read gives its two parameter blocks first; they are written from the
-        // next programming on.
+    // The PAL output options of every digital-to-PAL card, the A/V twins' too, as their
+    // editor's Program sends them. A card never read gives its two parameter blocks first;
+    // they are written from the next programming on.
+    if (IsOneOf(type, {91, 92}) ||
+        InRanges(type, {{105, 108}, {209, 216}, {218, 219}, {224, 231}})) {
         if (card.U8(1161) == 0) {
             if (!ecc(kItemParameterBlockRead) || !ecc(0x24)) return false;
             card.U8(1161) = 1;

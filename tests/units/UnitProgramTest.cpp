@@ -183,6 +183,28 @@ TEST_F(UnitProgramTest, EveryTwinGetsItsChannelsStreamSelection) {
     }
 }
 
+// The A/V twins' PAL output options go out with a unit program as with their editor's.
+TEST_F(UnitProgramTest, TheAvTwinsOutputOptionsAreWritten) {
+    for (int slot : {0, 1}) {
+        Plan(0, slot, static_cast<uint8_t>(91 + slot));
+        for (size_t k = 0; k < 24; ++k) {
+            Card(0, slot).U8(1082 + k) = static_cast<uint8_t>(0x40 + k);
+            Card(0, slot).U8(1107 + k) = static_cast<uint8_t>(0x80 + k);
+        }
+        Card(0, slot).U8(1161) = 1;
+    }
+    Open();
+    window.ProgramBaseUnit();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        const std::vector<int> subs = Subs(slot);
+        EXPECT_TRUE(Contains(subs, 0x23));
+        EXPECT_TRUE(Contains(subs, 0x25));
+    }
+}
+
 TEST_F(UnitProgramTest, APidTwinWhoseProgrammingBreaksOffIsNotLeftOnline) {
     // One of the sub-commands after the online switch gets no answer and the installer gives
     // up: the card goes offline again, where a complete run would have left it.
