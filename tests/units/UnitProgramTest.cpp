@@ -48,6 +48,13 @@ protected:
                     Card(unit, slot).SetLabel(0, "K05");
     }
     bool labelless_[kUnitCount][kSlotCount] = {};
+    // Opens the window and programs its unit, which asks nothing on the way.
+    void OpenAndProgram() {
+        Open();
+        window.ProgramBaseUnit();
+        host.Pump();
+        EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    }
     // Sets the NIT generation of the project on or off.
     static void CableNit(bool on) { Settings().NitFlags() = on ? 0x01 : 0x00; }
     // A receiver in `slot` of unit 0 whose inputs never get a signal: the head-end run asks
@@ -131,10 +138,7 @@ TEST_F(UnitProgramTest, QpskPalReceiverGetsItsTvNormFromFirmware12On) {
     sim::Card& current = Plan(0, 0, 104, 0x12);
     sim::Card& old = Plan(0, 1, 104, 0x11);
     for (int slot : {0, 1}) Card(0, slot).U8(TvNormOffset(104, 0)) = 1;
-    Open();
-    window.ProgramBaseUnit();
-    host.Pump();
-    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    OpenAndProgram();
     EXPECT_TRUE(Contains(Subs(0), 0x21));
     EXPECT_EQ(current.receiver->channels[0].tvNorm, 1);
     EXPECT_FALSE(Contains(Subs(1), 0x21));
@@ -147,10 +151,7 @@ TEST_F(UnitProgramTest, TwinsWithTwoAudioStreamsGetTheirSoundStandard) {
     const std::pair<uint8_t, bool> cases[] = {
         {211, true}, {226, true}, {230, true}, {231, true}, {209, false}};
     for (int slot = 0; slot < 5; ++slot) Plan(0, slot, cases[slot].first);
-    Open();
-    window.ProgramBaseUnit();
-    host.Pump();
-    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    OpenAndProgram();
     for (int slot = 0; slot < 5; ++slot) {
         SCOPED_TRACE(int{cases[slot].first});
         EXPECT_EQ(Contains(Subs(slot), 0xAA), cases[slot].second);
@@ -171,10 +172,7 @@ TEST_F(UnitProgramTest, EveryTwinGetsItsChannelsStreamSelection) {
         }
         Card(0, slot).U8(1161) = 1;
     }
-    Open();
-    window.ProgramBaseUnit();
-    host.Pump();
-    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    OpenAndProgram();
     for (int slot = 0; slot < 7; ++slot) {
         SCOPED_TRACE(int{types[slot]});
         ASSERT_NE(SimCard(slot).receiver, nullptr);
@@ -193,10 +191,7 @@ TEST_F(UnitProgramTest, TheAvTwinsOutputOptionsAreWritten) {
         }
         Card(0, slot).U8(1161) = 1;
     }
-    Open();
-    window.ProgramBaseUnit();
-    host.Pump();
-    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    OpenAndProgram();
     for (int slot : {0, 1}) {
         SCOPED_TRACE(slot);
         const std::vector<int> subs = Subs(slot);
