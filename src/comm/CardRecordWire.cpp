@@ -156,7 +156,9 @@ int DecodeCardRecord(int unit, int slot, uint8_t request, const uint8_t* a, uint
         if (!InRange(type, 154, 156)) put(40, 11, 3);
         if (type != 251 && type != 252) put(43, 14, 3);
         if (intoProject) {
-            if (IsOneOf(type, {104, 107, 108})) put(842, 14, 1);
+            // Byte 14 carries +842 on the way out for these types (the symbol rate's fifth
+            // digit): it comes back there, or a card read and programmed back loses it.
+            if (IsOneOf(type, {102, 104, 107, 108})) put(842, 14, 1);
             if (SymbolRateInByte14(type)) put(44, 14, 1);
             if (UsesValueClass(unit, slot, type)) base[35 - 26] = ClassValue(base[35 - 26]);
         }

@@ -133,6 +133,22 @@ TEST_F(DeviceRequestTest, WrittenByte14ByCardType) {
     }
 }
 
+// What a written record carries from +842 in byte 14 (the symbol rate's fifth digit) comes
+// back there with a read: read and programmed back, the card keeps its symbol rate.
+TEST_F(DeviceRequestTest, Byte14WrittenFromChannelBsByteIsReadBackThere) {
+    AddUnit(0, 3);
+    for (uint8_t type : {102, 104, 107, 108}) {
+        SCOPED_TRACE(int{type});
+        PlaceCard(0, 0, type);
+        uint8_t* r = Card(0, 0).Bytes();
+        r[842] = 0x20;
+        ASSERT_EQ(Request(0, 0x03, 0), 0);
+        r[842] = 0;
+        ASSERT_EQ(Request(0, 0x00, 0), 0);
+        EXPECT_EQ(r[842], 0x20);
+    }
+}
+
 TEST_F(DeviceRequestTest, Type104SendsTheClassOfItsValue) {
     AddUnit(0, 3);
     const uint8_t classes[][2] = {{0, 0},  {11, 0}, {12, 1}, {15, 1}, {16, 2},
