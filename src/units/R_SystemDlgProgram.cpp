@@ -192,8 +192,11 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
             return false;
     }
     if (IsOneOf(type, {80, 85, 87}) && !ecc(0xA1)) return false;
+    // The QPSK/PAL receiver's norm and the single digital-to-PAL cards' second options block
+    // go by the card's software version: the head-end run asks it first for them too, as a
+    // card planned and never read has none in the project.
     const bool identFirst =
-        system ? (type == 118 || IsTwinPal(type))
+        system ? (type == 118 || IsTwinPal(type) || InRange(type, 104, 108))
                : (IsOneOf(type, {102, 118, 162}) || InRanges(type, {{104, 108}, {128, 132}}) ||
                   InRange(type, 209, 231));
     if (identFirst && !readIdent()) return false;

@@ -145,6 +145,23 @@ TEST_F(UnitProgramTest, QpskPalReceiverGetsItsTvNormFromFirmware12On) {
     EXPECT_EQ(old.receiver->channels[0].tvNorm, 0);
 }
 
+// The head-end run asks the single digital-to-PAL cards and the QPSK/PAL receiver their
+// software version before their norm and options, as the unit run does: a card planned and
+// never read has none in the project, and its norm or second options block would not go out.
+TEST_F(UnitProgramTest, TheHeadEndRunAsksPalCardsTheirVersionFirst) {
+    Plan(0, 0, 104, 0x12);
+    Card(0, 0).U8(TvNormOffset(104, 0)) = 1;
+    Plan(0, 1, 105, 0x20);
+    Card(0, 1).U8(1161) = 1;
+    for (int slot : {0, 1}) Project().unitInfo[0].cards[slot].SoftwareVersion() = 0;
+    Open();
+    window.OnProgramSystem();
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty()) << host.Prompts().front().text;
+    EXPECT_EQ(SimCard(0).receiver->channels[0].tvNorm, 1);
+    EXPECT_TRUE(Contains(Subs(1), 0x25));
+}
+
 // The twins with two audio streams get their sound standard (read once, then written), as
 // their editor's Program sends it; the others have none.
 TEST_F(UnitProgramTest, TwinsWithTwoAudioStreamsGetTheirSoundStandard) {
