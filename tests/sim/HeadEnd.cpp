@@ -90,8 +90,9 @@ Card& BaseUnit::Insert(int slot, uint8_t type) {
     // The transport-stream cards report their status block (table item 2), all clear.
     if ((type >= 149 && type <= 156) || (type >= 192 && type <= 195) || type >= 248)
         card.configTables.PresetStatusBlock({});
-    // The routing cards give back the configuration they were programmed with.
-    if (type == 193 || type == 194 || type == 196 || type >= 248)
+    // The table-configured cards give back the configuration they were programmed with.
+    if (type == 110 || type == 111 || (type >= 149 && type <= 156) ||
+        (type >= 192 && type <= 196) || type >= 248)
         card.configTables.keepWritten = true;
     // The transcoders speak XML; their hardware decodes AC-3 sound unless a test says not.
     if (type >= 198 && type <= 206) {

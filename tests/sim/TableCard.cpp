@@ -54,15 +54,51 @@ std::vector<ItemSpan> Items(const std::vector<uint8_t>& table) {
 
 // How many leading data bytes of an item name what it is for (output, input, index).
 size_t KeyBytes(uint8_t tag) {
-    if (tag == 4 || tag == 16 || tag == 32) return 0;
+    if (tag == 4 || tag == 8 || tag == 9 || tag == 16 || tag == 32) return 0;
     if (tag >= 129 && tag <= 136) return 2;
     return 1;
+}
+
+// The data length the card takes for an item of a fixed size (0: any length).
+size_t FixedLength(uint8_t tag) {
+    switch (tag) {
+        case 4: return 6;
+        case 9: return 2;
+        case 16: return 4;
+        case 69: return 15;
+        case 70: return 11;
+        case 71: return 25;
+        case 72:
+        case 73: return 12;
+        case 74: return 11;
+        case 75: return 7;
+        case 76: return 45;
+        case 77: return 16;
+        default: return 0;
+    }
+}
+
+// Whether the card takes a written table: its items fill its length exactly, the items of a
+// fixed size have it and every input, output or list index is one of the card's (1-4).
+bool Acceptable(const std::vector<uint8_t>& table) {
+    if (table.size() != TableSize(table)) return false;
+    const std::vector<ItemSpan> items = Items(table);
+    if (items.empty() ? table.size() != 4 : items.back().end != table.size()) return false;
+    for (const ItemSpan& span : items) {
+        const uint8_t tag = table[span.begin];
+        const size_t length = span.end - span.data;
+        if (FixedLength(tag) != 0 && length != FixedLength(tag)) return false;
+        if (tag < 69 || tag == 80) continue;  // no index, or one the card does not check
+        for (size_t k = 0; k < KeyBytes(tag); ++k)
+            if (k >= length || table[span.data + k] < 1 || table[span.data + k] > 4) return false;
+    }
+    return true;
 }
 
 }  // namespace
 
 void TableCard::KeepItems(const std::vector<uint8_t>& table) {
-    if (table.empty() || table[0] != 3) return;
+    if (table.empty() || table[0] != 3 || !Acceptable(table)) return;
     for (const ItemSpan& span : Items(table)) {
         std::vector<uint8_t> item(table.begin() + span.begin, table.begin() + span.end);
         const uint8_t tag = item[0];

@@ -71,10 +71,11 @@ struct TableCard {
     // Status blocks (laid out as for PresetStatusBlock) served in turn for the status reads.
     void QueueStatusBlock(const std::array<uint8_t, 16>& block);
 
-    // The routing cards keep the configuration items (kind 3) written to them and serve
-    // them back: a read gets the kept items of its tag whose leading index bytes match the
-    // request's (a request's 0 stands for every index). A written item replaces the kept
-    // one of its tag and indexes.
+    // The table-configured cards keep the configuration items (kind 3) written to them and
+    // serve them back: a read gets the kept items of its tag whose leading index bytes match
+    // the request's (a request's 0 stands for every index). A written item replaces the kept
+    // one of its tag and indexes. A table the card would not take (items that do not fill it,
+    // an item of a fixed size with another length, an index outside 1-4) changes nothing.
     bool keepWritten = false;
     std::vector<std::vector<uint8_t>> keptItems;
     // The hardware block (item 4: tuner kinds of inputs A and B, options, ASI ports) the card
