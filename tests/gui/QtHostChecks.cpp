@@ -24,6 +24,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,18 @@ namespace {
 
 enum { IDC_NAME = 100, IDC_COUNT, IDC_CHOICE, IDC_RATE, IDC_INFO };
 constexpr unsigned WM_PING = WM_USER + 1;
+
+// Whether the Qt widgets a check drives were found; when one was not, the check fails and its
+// dialog is closed.
+bool WidgetsFound(Dialog& d, std::initializer_list<const QWidget*> widgets, const char* what) {
+    for (const QWidget* w : widgets) {
+        if (w) continue;
+        Fail(std::string("host check: ") + what);
+        d.DestroyWindow();
+        return false;
+    }
+    return true;
+}
 
 const DialogTemplate kChecked{9901,
                               "Host check",
@@ -107,11 +120,7 @@ void CheckPageFocusRequest() {
     Settle();
     QWidget* own = ControlWidget(d, *d.GetDlgItem(IDC_NAME));
     QWidget* count = ControlWidget(page, *page.GetDlgItem(IDC_COUNT));
-    if (!own || !count) {
-        Fail("host check: the fields of the focus check");
-        d.DestroyWindow();
-        return;
-    }
+    if (!WidgetsFound(d, {own, count}, "the fields of the focus check")) return;
     ActivateWindowOf(own);
     d.GotoDlgCtrl(IDC_NAME);
     Settle();
@@ -139,11 +148,7 @@ void CheckProgramDropDownReopens() {
     combo.AddString("K 6");
     Settle();
     auto* widget = qobject_cast<QComboBox*>(ControlWidget(d, combo));
-    if (!widget) {
-        Fail("host check: the combo box of the drop-down check");
-        d.DestroyWindow();
-        return;
-    }
+    if (!WidgetsFound(d, {widget}, "the combo box of the drop-down check")) return;
     combo.ShowDropDown(true);
     Settle();
     GUI_EXPECT(widget->view()->isVisible(), "the program opens the list");
@@ -168,11 +173,7 @@ void CheckWheelOverAnUnfocusedList() {
     Settle();
     QWidget* widget = ControlWidget(d, combo);
     QWidget* name = ControlWidget(d, *d.GetDlgItem(IDC_NAME));
-    if (!widget || !name) {
-        Fail("host check: the widgets of the wheel check");
-        d.DestroyWindow();
-        return;
-    }
+    if (!WidgetsFound(d, {widget, name}, "the widgets of the wheel check")) return;
     ActivateWindowOf(name);
     name->setFocus();
     Settle();
@@ -257,11 +258,7 @@ void CheckPageAccelerators() {
     sheet.CreateInside(&d, 0, 30);
     Settle();
     QWidget* field = ControlWidget(page, *page.GetDlgItem(IDC_NAME));
-    if (!field) {
-        Fail("host check: the page's field");
-        d.DestroyWindow();
-        return;
-    }
+    if (!WidgetsFound(d, {field}, "the page's field")) return;
     ActivateWindowOf(field);
     field->setFocus();
     QKeyEvent press(QEvent::KeyPress, Qt::Key_E, Qt::AltModifier, QStringLiteral("e"));
