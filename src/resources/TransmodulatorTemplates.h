@@ -35,6 +35,8 @@ enum KarteDControl : int {
     IDC_KD_GROUP_OUTPUT,
     IDC_KD_GROUP_STATUS,
     IDC_KD_OUTPUT_CHANNEL_LABEL,
+    IDC_KD_SPECTRUM_LABEL,
+    IDC_KD_TRANSPARENT_LABEL,
 };
 extern const DialogTemplate kKarteDTemplate;
 
