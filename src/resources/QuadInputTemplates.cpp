@@ -107,6 +107,7 @@ std::vector<ControlTemplate> OutputControls() {
         c.push_back({IDC_QO_ACTIVE + n, ControlKind::CheckBox, "active", 0, 0, {g, 2}});
         const int level = n == 0 ? IDC_QO_LEVEL_A : n == 1 ? IDC_QO_LEVEL_B : IDC_QO_LEVEL + n;
         c.push_back({level, ControlKind::Button, "Level", 0, 0, {g, 2}});
+        c.push_back({IDC_QO_STATUS_LABEL + n, ControlKind::Static, "Status:", 0, 0, {g, 3, 14}});
         c.push_back({IDC_QO_STATUS + n, ControlKind::Static, "", 0, 0, {g, 3, 30}});
         if (n == 0 || n == 2) {
             const int p = n / 2;

@@ -87,6 +87,7 @@ enum QuadOutputControl : int {
     IDC_QO_GRID_UNIT = 3054,
     IDC_QO_FILTER_B = 3056,
     IDC_QO_FILTER_B_LABEL = 3057,
+    IDC_QO_STATUS_LABEL = 3060,
 };
 extern const DialogTemplate kQuadOutputTemplate;
 

@@ -55,6 +55,11 @@ enum Twin4PageControl : int {
     IDC_T4P_GROUP_STATUS,
     IDC_T4P_OUTPUT_CHANNEL_LABEL,
     IDC_T4P_SPECTRUM_LABEL,
+    IDC_T4P_PACKET_LABEL,
+    IDC_T4P_SAT_FREQUENCY_UNIT,
+    IDC_T4P_SYMBOL_RATE_UNIT,
+    IDC_T4P_OUTPUT_FREQUENCY_UNIT,
+    IDC_T4P_OUTPUT_SYMBOL_RATE_UNIT,
 };
 extern const DialogTemplate kTwin4PageTemplate;
 
@@ -76,6 +81,8 @@ enum Twin4OptionsControl : int {
     IDC_T4O_GROUP_DROP = 1990,
     IDC_T4O_GROUP_PASS,
     IDC_T4O_GROUP_FIFO,
+    IDC_T4O_DROP_HEX,
+    IDC_T4O_PASS_HEX,
 };
 extern const DialogTemplate kTwin4OptionsTemplate;
 
