@@ -183,7 +183,8 @@ int ReadTypedPid(Window* parent, const std::string& text, uint16_t& pid, bool he
     char* end = nullptr;
     const long long wide = std::strtoll(begin, &end, hex ? 16 : 10);
     if (end == begin) return 1;  // no number: the PID stays
-    if (wide < 0 || wide > 0x1FFE) {
+    // PID 0 is the PAT's: a CAT, NIT or EIT sent there would break every receiver's PAT.
+    if (wide <= 0 || wide > 0x1FFE) {
         char message[160];
         std::snprintf(
             message, sizeof message,

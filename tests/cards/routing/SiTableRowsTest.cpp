@@ -145,7 +145,8 @@ TEST_F(SiTableRowsTest, RepeatRatesAndTypedPids) {
         const char* message;
     } const pids[] = {
         {1, "1FFE", 1, 0x1FFE, nullptr},
-        {1, "0", 1, 0x0000, nullptr},
+        {1, "0", 0, 0x0100, "The entered PID (0x0000) is invalid!"},
+        {0, "0000", 0, 0x0100, "The entered PID (0x0000) is invalid!"},
         {0, "0016", 1, 0x0010, nullptr},
         {1, "", 1, 0x0100, nullptr},
         {1, "1FFF", 0, 0x0100, "The entered PID (0x1FFF) is invalid!"},

@@ -384,14 +384,19 @@ TEST_F(TsrConfigTest, RefusedFieldsKeepThePage) {
     EXPECT_TRUE(sheet.OnKillActive());
     EXPECT_TRUE(host.Prompts().empty());
 
-    // A typed PID 0 stays, and the next showing applies the row's default.
+    // A typed PID 0 (the PAT's) is refused as the message says, and the page stays: a Program
+    // card before the tab was shown again would have sent the CAT on the PAT's PID.
     Si(0).SetWord(SI::kFlags, 0x0010);
     sheet.OnSetActive();
     a.Ctrl<Edit>(Pid(TSR_CAT)).UserType("0");
-    EXPECT_TRUE(sheet.OnKillActive());
-    EXPECT_EQ(Si(0).Word(SI::kCatPid), 0);
-    sheet.OnSetActive();
-    EXPECT_EQ(a.GetDlgItemText(Pid(TSR_CAT)), "0001");
+    host.ClearPrompts();
+    host.Expect("Information", IDOK);
+    EXPECT_FALSE(sheet.OnKillActive());
+    ASSERT_EQ(host.Prompts().size(), 1u);
+    EXPECT_EQ(host.Prompts()[0].text,
+              "The entered PID (0x0000) is invalid!\n\nValid PID-Values: 0x0001 to 0x1FFE");
+    EXPECT_EQ(Si(0).Word(SI::kCatPid), 0x0001);
+    EXPECT_EQ(a.FocusedId(), Pid(TSR_CAT));
 
     // "Set standard repeat rates" writes every field at once, the hidden ones too.
     a.Ctrl<Edit>(Rate(TSR_NIT)).UserType("7");
