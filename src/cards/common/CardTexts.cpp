@@ -151,8 +151,9 @@ int CheckOutputSymbolRateAs(Window* parent, ComboBox& combo, int output, const s
     const int sel = combo.GetCurSel();
     const std::string text = WithoutOuterBlanks(sel >= 0 ? combo.GetLBText(sel) : combo.Text());
     std::string digits;
+    // A point stands for the comma, as in every other rate field.
     for (char c : text)
-        if (c != ',') digits += c;
+        if (c != ',' && c != '.') digits += c;
     // The rate has at most five characters once its commas are gone; anything longer is
     // not a rate of this list. Only digits, and no leading zero: the first four characters
     // are what the card gets, so the number checked must be the number they spell.

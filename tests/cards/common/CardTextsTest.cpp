@@ -168,6 +168,11 @@ TEST_F(CardTextsTest, OutputSymbolRateIsCheckedAndStoredPerOutputForm) {
         {96, 0, "6,9", true, 1, 0x6900, nullptr},
         {96, 0, "6,900", true, 1, 0x6900, nullptr},
         {96, 1, "1,000", true, 1, 0x1000, nullptr},
+        // A point for the comma, as the input rates take it; unnamed too, where it would
+        // otherwise become a nibble of its own.
+        {96, 0, "6.9", true, 1, 0x6900, nullptr},
+        {96, 1, "6.875", true, 1, 0x6875, nullptr},
+        {96, 0, "6.9", false, 1, 0x6900, nullptr},
         {96, 0, "7,501", true, 0, 0, "Error RF-Output A !"},
         {96, 1, "0,999", true, 0, 0, "Error RF-Output B !"},
         {149, 0, "9", true, 0, 0, "Error RF-Output A1 !"},

@@ -232,7 +232,7 @@ TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreButKeepsNoPage) {
     };
     for (const Case& c :
          {Case{"6,9", true, 0x6900}, Case{"1,000", true, 0x1000}, Case{"7,500", true, 0x7500},
-          Case{"7,501", false, 0}, Case{"6.900", false, 0}, Case{"12,3456", false, 0}}) {
+          Case{"7,501", false, 0}, Case{"6.900", true, 0x6900}, Case{"12,3456", false, 0}}) {
         SCOPED_TRACE(c.text);
         Rec().SetOutputSymbolRate(1, 0x6900);
         Rec().Flags(1) = 0x10;
