@@ -103,7 +103,10 @@ void CMainFrame::TickDeviceParameters() {
                    "minutes!\n\nDo synchronisation now?",
                    "Important information!", MB_YESNO) != IDYES)
         return;
+    // The question may come inside an open card editor, which finds its card through both
+    // marks; showing the unit again leaves CurrentCard on the last row's slot.
     const int remembered = CurrentUnit;
+    const int rememberedCard = CurrentCard;
     for (int unit = 0; unit < Settings().UnitCount() && unit < kUnitCount; ++unit) {
         // An external unit has no device on the bus to read (another device could answer at
         // its address).
@@ -116,6 +119,7 @@ void CMainFrame::TickDeviceParameters() {
         ProjectModified = 1;
     }
     DisplayBaseUnit(remembered);
+    CurrentCard = rememberedCard;
     if (MessageBox(this, "Transmit the updated project file to TQ-7?", "TQ-7 Synchronication!",
                    MB_YESNO) == IDYES)
         OnTransmitProjectToBc();

@@ -300,6 +300,55 @@ TEST_F(UnitWindowFrameTest, DeviceParametersAreOfferedOnlyTwoTicksAfterTheOpened
     SetSerialLineOpener(nullptr);
 }
 
+// The question to read all device parameters comes on the frame's tick, also while a card
+// editor is open (its modal loop delivers the tick). The reading shows every unit and then the
+// remembered one again, whose rows leave CurrentCard on their last slot: the open editor, which
+// finds its card through CurrentUnit and CurrentCard, must still store into its own card.
+TEST_F(UnitWindowFrameTest, ReadingTheDeviceParametersInsideAnOpenEditorKeepsItsCard) {
+    sim::HeadEnd headEnd;
+    const std::string path = SaveProjectWithUnreadCard(headEnd, [] {
+        for (int slot : {2, 7}) {
+            CardRecord& card = Card(0, slot);
+            card.Type() = 76;
+            card.SetLabel(0, "K 21");
+            card.U8(37) = 0x47;
+            card.U8(36) = 0x12;
+            card.SetName(0, slot == 2 ? "Lobby" : "Pool");
+        }
+    });
+    sim::BaseUnit& device = headEnd.AddBaseUnit(5, 2);
+    device.deviceType = 0x6005;
+    for (auto [slot, type] : {std::pair{0, 120}, std::pair{2, 76}, std::pair{7, 76}})
+        device.Insert(slot, type);
+    RegisterCardEditor({{76, 76}}, {"Karte_A_Dlg", [] { return std::make_unique<Karte_A_Dlg>(); }});
+
+    BaseUnitWindow& unitWindow = ShowUnitWindow(1);
+    host.ClearPrompts();
+    host.ExpectFile(path);
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    host.Pump();
+    host.VerifyAllUsed();
+    ASSERT_TRUE(unitWindow.Exists());
+
+    host.ExpectDialog(IDD_KARTE_A, [&](Dialog& editor) {
+        host.Expect("Important information!", IDYES).Expect("TQ-7 Synchronication!", IDNO);
+        host.AnswerUnexpectedCautiously(true);
+        host.RunFor(2500);
+        host.AnswerUnexpectedCautiously(false);
+        ASSERT_EQ(CurrentUnit, 0);
+        EXPECT_EQ(CurrentCard, 2);
+        editor.Ctrl<Edit>(IDC_KA_NAME_EDIT).UserType("Bar");
+        editor.Press(IDOK);
+    });
+    unitWindow.Dialog().Press(BaseUnitDetailsId(2));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(Card(0, 2).NameText(0), "Bar");
+    EXPECT_NE(Card(0, 7).NameText(0), "Bar");
+    RegisterCardEditor({{76, 76}}, {});
+    SetSerialLineOpener(nullptr);
+}
+
 // File > New whose project data are cancelled leaves a project without units: no unit window
 // stays open to take edits that no save keeps.
 TEST_F(UnitWindowFrameTest, ANewProjectWithoutUnitsShowsNoUnitWindow) {
