@@ -517,7 +517,12 @@ bool DecodeInputTuning(CodecCard& c, int id, ByteReader& r, bool commit) {
         if (commit) {
             c.cda.SetU16(82 + 28 * m, e);
             c.cda.SetU16(84 + 28 * m, f);
-            PutU16(InputOf(c, m).flags, g);
+            // The editors show and store the lock identities of inputs A and B from the card
+            // record, as the other input items keep them; they get what the card holds.
+            const InputTuning t = InputOf(c, m);
+            PutU16(t.tsId, e);
+            PutU16(t.onId, f);
+            PutU16(t.flags, g);
         }
         return true;
     }

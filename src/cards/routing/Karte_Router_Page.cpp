@@ -250,7 +250,19 @@ void Karte_Router_Page::ShowIdentities(int inputs) {
 }
 
 bool Karte_Router_Page::StoreLockIds() {
-    return StoreIdentities(4);
+    if (!StoreIdentities(4)) return false;
+    CopyTunerLockIdsToInputRecords();
+    return true;
+}
+
+void Karte_Router_Page::CopyTunerLockIdsToInputRecords() {
+    // An ASI tuner input takes its lock identities from its input record, not from the card
+    // record the page keeps them in.
+    CardDataArea& d = Data();
+    for (int k = 0; k < 2; ++k) {
+        d.SetInputTsId(k, Record().TransportStreamId(k));
+        d.SetInputOnId(k, Record().OriginalNetworkId(k));
+    }
 }
 
 void Karte_Router_Page::ShowLockIds() {
@@ -322,13 +334,7 @@ bool Karte_ServFilter_Input::OnKillActive() {
 
 bool Karte_ServFilter_Input::StoreLockIds() {
     if (!StoreIdentities(2)) return false;
-    // The card takes the service filter's lock identities from the input records too.
-    CardDataArea& d = Data();
-    for (int k = 0; k < 2; ++k) {
-        const size_t rec = CardDataArea::InputRecordOffset(k);
-        d.SetU16(rec + CardDataArea::kInputRecordTsId, Record().TransportStreamId(k));
-        d.SetU16(rec + CardDataArea::kInputRecordOnId, Record().OriginalNetworkId(k));
-    }
+    CopyTunerLockIdsToInputRecords();
     return true;
 }
 

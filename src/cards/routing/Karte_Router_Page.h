@@ -55,6 +55,9 @@ protected:
     void ShowGroup(int k, bool on);
     bool StoreIdentities(int inputs);
     void ShowIdentities(int inputs);
+    // Inputs A and B keep their lock identities in the card record; the input records 0 and 1
+    // get a copy, which the card reads for an ASI tuner.
+    void CopyTunerLockIdsToInputRecords();
     void LoadFlags(int k);
 
     // The "Frontend active" handler: switching a front end off empties the input's routing

@@ -84,5 +84,53 @@ TEST_F(RouterPagesDeviceTest, PageValuesReachTheCard) {
     EXPECT_EQ(Rec().InputSymbolRate(0), 0x2750);
 }
 
+// An ASI input A or B locks on the identities typed on the input page: the card takes them in
+// the input's record, and a Read shows what the card holds there, so that the next Program
+// sends them back unchanged.
+TEST_F(RouterPagesDeviceTest, TheLockIdentitiesOfAnAsiInputReachTheCardAndComeBack) {
+    Place(248);
+    Rec().Type() = 248;
+    Rec().U8(CardRecord::kReadMark) = 1;
+    if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
+    Data().InputKind(0) = 0x04;  // input A: ASI
+    Data().InputKind(1) = 0x04;
+
+    auto id = [](int k, int field) { return InputControlId(k, field); };
+    {
+        Karte_Router_Page inputs;
+        PropertySheet sheet("Router");
+        sheet.AddPage(inputs);
+        ASSERT_TRUE(sheet.Create());
+        inputs.OnSetActive();
+        for (int k : {0, 1}) inputs.Ctrl<CheckBox>(id(k, TI_ACTIVE)).UserClick();
+        inputs.Ctrl<Edit>(id(0, TI_TS_ID)).UserType("1044");
+        inputs.Ctrl<Edit>(id(0, TI_ON_ID)).UserType("0085");
+        inputs.Ctrl<Edit>(id(1, TI_TS_ID)).UserType("0007");
+        EXPECT_TRUE(inputs.OnKillActive());
+        sheet.DestroyWindow();
+    }
+    ASSERT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, kSlot, 1, nullptr), 0);
+    ASSERT_EQ(SimCard().configTables.written.size(), 1u);
+    auto items = ItemsOf(SimCard().configTables.written[0]);
+    ASSERT_EQ(items[75].size(), 4u) << "inputs A and B by their ASI kind, then C and D";
+    EXPECT_EQ(items[75][0], (Bytes{1, 0x04, 0x14, 0x00, 0x55, 0x00, 0x01}));
+    EXPECT_EQ(Bytes(items[75][1].begin(), items[75][1].begin() + 3), (Bytes{2, 0x00, 0x07}));
+
+    // The project forgets them; a Read brings back what the card holds, and the page shows it.
+    Rec().SetTransportStreamId(0, 0x0777);
+    Rec().SetOriginalNetworkId(0, 0x0777);
+    Data().SetInputTsId(0, 0);
+    Data().SetInputOnId(0, 0);
+    ASSERT_EQ(ReadAllConfigTables(nullptr, nullptr, 0, 0, kSlot), 0);
+    Karte_Router_Page inputs;
+    PropertySheet sheet("Router");
+    sheet.AddPage(inputs);
+    ASSERT_TRUE(sheet.Create());
+    inputs.OnSetActive();
+    EXPECT_EQ(inputs.GetDlgItemText(id(0, TI_TS_ID)), "1044");
+    EXPECT_EQ(inputs.GetDlgItemText(id(0, TI_ON_ID)), "0085");
+    EXPECT_EQ(inputs.GetDlgItemText(id(1, TI_TS_ID)), "0007");
+}
+
 }  // namespace
 }  // namespace koprana
