@@ -290,13 +290,18 @@ void EncodeSettingsItem(CodecCard& c, ByteWriter& w, int id, int index, int sub)
     switch (id) {
         case 3:
         case 5: PutItem(w, id, [](ByteWriter&) {}); break;
-        case 4:
+        case 4: {
+            // The Dive SF 154/155 has only the tuner for DVB-C, -T and -T2, whatever the low
+            // nibble says (a card planned and never read has none): its delivery system stays,
+            // as its input tables are chosen by it.
+            const bool dvbChoice = c.type == 154 || c.type == 155;
             for (int k = 0; k < 2; ++k) {
                 uint8_t& kind = d.InputKind(k);
-                if ((kind & 0x0F) != 5) kind &= 0x0F;
+                if (!dvbChoice && (kind & 0x0F) != 5) kind &= 0x0F;
             }
             PutItem(w, id, [&](ByteWriter& b) { b.Bytes(d.bytes + 72, 6); });
             break;
+        }
         case 6: PutItem(w, id, [&](ByteWriter& b) { b.U8(static_cast<uint8_t>(index)); }); break;
         case 8:
             PutItem(w, id, [&](ByteWriter& b) {

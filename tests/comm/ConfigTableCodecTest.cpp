@@ -242,6 +242,19 @@ TEST_F(ConfigTableCodecTest, InputKindsLoseTheirHighNibbleUnlessFive) {
     EXPECT_EQ(CardData(0, 0).InputKind(1), 0x04);
     Decode({4, 0});
     EXPECT_EQ(CardData(0, 0).InputKind(0), 0);
+
+    // A Dive SF 154/155 planned for DVB-T or -T2 and never read has no tuner nibble: it keeps
+    // the delivery system its input tables are chosen by.
+    for (uint8_t type : {154, 155}) {
+        Card(0, 0).Type() = type;
+        CardData(0, 0).InputKind(0) = 0x10;
+        CardData(0, 0).InputKind(1) = 0x20;
+        Encode(2, 4);
+        EXPECT_EQ(Items()[2], 0x10);
+        EXPECT_EQ(Items()[3], 0x20);
+        EXPECT_EQ(CardData(0, 0).InputKind(0), 0x10);
+        EXPECT_EQ(CardData(0, 0).InputKind(1), 0x20);
+    }
 }
 
 TEST_F(ConfigTableCodecTest, SiSettingsCarryTheNitMode) {
