@@ -19,10 +19,10 @@ namespace koprana {
 
 // A view of `N` bytes inside a larger record.
 template <size_t N>
-class RecordView {
+class SizedRecordView {
 public:
     static constexpr size_t kSize = N;
-    explicit RecordView(uint8_t* bytes) : p_(bytes) {}
+    explicit SizedRecordView(uint8_t* bytes) : p_(bytes) {}
 
     uint8_t* Bytes() const { return p_; }
     uint8_t& U8(size_t off) const { return p_[off]; }
@@ -55,9 +55,9 @@ private:
 };
 
 // One modulator output. Sound carrier i = 0 or 1.
-class QuadTcOutputRecord : public RecordView<40> {
+class QuadTcOutputRecord : public SizedRecordView<40> {
 public:
-    using RecordView::RecordView;
+    using SizedRecordView::SizedRecordView;
     static constexpr size_t kFrequency = 0;  // BCD word, tenths of MHz (outputs 2 and 3)
     static constexpr size_t kNorm = 2;       // 0 PAL, else SECAM
     static constexpr size_t kAudioMode = 3;
@@ -96,9 +96,9 @@ public:
 static_assert(QuadTcOutputRecord::kCarrierLevel + 8 == QuadTcOutputRecord::kSize);
 
 // One decoder. Audio i = 0 or 1; test line t = 0-5 (CCIR 17, 18, 330, 331, ramp, sin x/x).
-class QuadTcDecoderRecord : public RecordView<380> {
+class QuadTcDecoderRecord : public SizedRecordView<380> {
 public:
-    using RecordView::RecordView;
+    using SizedRecordView::SizedRecordView;
     static constexpr size_t kFlags = 0, kCni = 4, kWssMode = 8, kTestLines = 10, kServiceId = 24,
                             kVideoPid = 26, kAudioPid = 28, kPcrPid = 32, kTeletextPid = 34,
                             kVideoType = 36, kAudioPidType = 42, kServiceName = 50,
