@@ -31,8 +31,14 @@ int SetCardOnlineMode(int mode, Window* window, int unit, int slot, int force) {
         subcmd::Put(modeByte);
         failed = subcmd::Send(unit, slot, window);
     }
-    if (failed) return 0;
-    // Only a switch the card took is remembered, so that a retry after a failure is sent.
+    if (failed) {
+        // A switch-off the card may have taken (its answer lost) counts as done: the next
+        // switch-on must go out, or the card would stay offline while the program thinks
+        // it follows the routing at once.
+        if (mode == 0 && unit == last.unit && slot == last.slot) last.mode = 0;
+        return 0;
+    }
+    // Only a switch-on the card took is remembered, so that a retry after a failure is sent.
     last = {mode, static_cast<uint8_t>(unit), static_cast<uint8_t>(slot)};
     return 1;
 }

@@ -352,6 +352,16 @@ TEST_F(CardParameterTest, OnlineModeIsRememberedOnlyWhenTheCardTookIt) {
     EXPECT_EQ(SetCardOnlineMode(1, nullptr, 0, 0, 0), 1);
     EXPECT_EQ(SimCard().subCommands.onlineModes.size(), 1u);
 
+    // A switch-off whose answer is lost may have been taken: the next switch-on goes out,
+    // where the card left online by the program's count would have stayed offline.
+    FailNext();
+    EXPECT_EQ(SetCardOnlineMode(0, nullptr, 0, 0, 0), 0);
+    host.VerifyAllUsed();
+    ASSERT_EQ(SimCard().subCommands.onlineModes.back(), 0);
+    ASSERT_EQ(SetCardOnlineMode(1, nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(SimCard().subCommands.onlineModes.back(), 1);
+    SimCard().subCommands.onlineModes = {1};
+
     // Forced, or reached through the bus controller; the switch is no configuration write.
     BcLinkOpen = 1;
     DeviceDataWritten = 0;
