@@ -424,6 +424,8 @@ void Karte_DVBT_PAL_Optionen::CopyToSameTypeCards() {
             ++copied;
         }
     }
+    // The blocks shown went to other cards: they were used, even where they are defaults.
+    if (copied > 0) defaults_.Forget();
     if (copied == 0)
         koprana::MessageBox(this, "No plug-in cards of the same type found!", "Information",
                             MB_OK | MB_ICONINFORMATION);

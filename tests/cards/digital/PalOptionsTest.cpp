@@ -445,6 +445,23 @@ TEST_F(PalOptionsTest, AltCCopiesTheOptionsToTheCardsOfTheSameType) {
     });
 }
 
+// Options copied to the other cards were used, defaults or not: leaving with Escape keeps them
+// on this card too, or the cards made alike would go out with different options.
+TEST_F(PalOptionsTest, CopiedDefaultsStayOnTheSourceAfterEscape) {
+    Settings().SetUnitCount(1);
+    Unit(0).UnitType() = 2;
+    Place(211);
+    Card(0, 6).Type() = 211;
+    host.Expect("Copy options", IDYES).Expect("Options in 1 plug-in card[s] copied!", IDOK);
+    Run([](Opt& d) {
+        EXPECT_TRUE(d.UserKey('C', KeyMod::kAlt));
+        d.UserEscape();
+    });
+    EXPECT_EQ(Rec().U8(1161), 1);
+    EXPECT_EQ(RecordBytes(1082, 50), Bytes(Card(0, 6).Bytes() + 1082, Card(0, 6).Bytes() + 1132));
+    EXPECT_NE(RecordBytes(1082, 50), Bytes(50, 0));
+}
+
 // The blocks the dialog stored travel to a single and a twin card and come back equal.
 TEST_F(PalOptionsTest, StoredBlocksTravelToTheCardAndBackOverARealTerminal) {
     if (!UsePseudoTerminal()) GTEST_SKIP() << "no pseudo-terminal";
