@@ -428,6 +428,9 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     if (type == 81 &&
         (!IdentifyCard(unit, slot) || !Item(unit, slot, 0xB2) || !Item(unit, slot, 0xB3)))
         return false;
+    // The QPSK/PAL receiver's record write and the single digital-to-PAL cards' second
+    // parameter block depend on the spare's version, which the project may never have asked.
+    if (InRange(type, 104, 108) && !IdentifyCard(unit, slot)) return false;
     if (!Item(unit, slot, 0xA1)) return false;
     if (type == 118 && !IdentifyCard(unit, slot)) return false;
     if (!Item(unit, slot, 0x43)) return false;

@@ -858,6 +858,37 @@ TEST_F(SpareCardTest, TheFailedFmCardIsAskedItsVersionBeforeItsProgramsAreRead) 
               Bytes({0x02}));
 }
 
+// A spare the project never asked its version is asked before its settings go out: an old
+// QPSK/PAL card takes its audio level as a class, and an old single digital-to-PAL card has no
+// second parameter block, and the spare must not be treated as one.
+TEST_F(SpareCardTest, ASpareNeverAskedItsVersionGetsTheFailedCardsLevelAndSecondBlock) {
+    StartCase(104);
+    SimCard(kFailedAddress, kFailedSlot).config[35 - 26] = 16;  // -4 dB
+    Project().unitInfo[1].cards[kSpareSlot].SoftwareVersion() = 0;
+    Replace();
+    EXPECT_EQ(SimCard(kSpareAddress, kSpareSlot).config[35 - 26], 16);
+
+    for (uint8_t type : {105, 108}) {
+        SCOPED_TRACE(int{type});
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+        StartCase(type);
+        Bytes first(24, 0x11);
+        first[0] = 0x41;  // a second block follows
+        Bytes second(24);
+        for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<uint8_t>(0x30 + i);
+        sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
+        failedSim.subCommands.blocks[{0x22, 0}] = first;
+        failedSim.subCommands.blocks[{0x24, 0}] = second;
+        Project().unitInfo[1].cards[kSpareSlot].SoftwareVersion() = 0;
+        Replace();
+        // A single card's second block is twelve bytes long.
+        EXPECT_EQ(SimCard(kSpareAddress, kSpareSlot)
+                      .subCommands.blocks[std::make_pair(uint8_t{0x24}, uint8_t{0})],
+                  Bytes(second.begin(), second.begin() + 12));
+        EXPECT_EQ(Card(1, kSpareSlot).U8(1082) & 0x40, 0x40);
+    }
+}
+
 // On the digital-to-PAL twins bit 6 of the first parameter block's first byte is a setting
 // like any other: the second parameter block goes to the spare whatever it holds, read from
 // the failed card or taken from the project.
