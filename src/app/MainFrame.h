@@ -245,6 +245,9 @@ private:
     // What the link step of the tick shows in the client area.
     std::string timeSharedRfText_;
     std::string replacementText_;
+    // The replacement marks were switched on by the test command, not by a login: no link
+    // that dropped ends them.
+    bool replacementTest_ = false;
 };
 
 }  // namespace koprana

@@ -287,6 +287,7 @@ void CMainFrame::OnEnduranceTest() {
 
 void CMainFrame::OnReplacementTest() {
     ReplacementMode = 1;
+    replacementTest_ = true;
     MessageBox(this, "Replacement Testfunktion aktiviert!", ApplicationTitle, MB_OK);
 }
 

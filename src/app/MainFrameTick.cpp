@@ -146,8 +146,8 @@ bool CMainFrame::TickBusControllerLink() {
         // A link that dropped (the bus controller restarted, a cable, a request that broke)
         // ends its login as a close does: its replacement marks would otherwise stay, and be
         // saved, and the online pane and the link's lines in the frame would go on showing it.
-        if ((BcLinkOpen || ReplacementMode || ReplacementMarksApplied) && EndLinkSession())
-            RebuildUnitWindow();
+        const bool loginMarks = (ReplacementMode || ReplacementMarksApplied) && !replacementTest_;
+        if ((BcLinkOpen || loginMarks) && EndLinkSession()) RebuildUnitWindow();
         BcLinkOpen = 0;
         timeSharedRfText_.clear();
         replacementText_.clear();
@@ -156,6 +156,7 @@ bool CMainFrame::TickBusControllerLink() {
     // Nothing is asked over a link the bus controller closed: TickCloseLink ends it.
     if (bc.LinkCloseRequested()) return true;
     BcLinkOpen = 1;
+    replacementTest_ = false;  // the login's marks from now on
     timeSharedRfText_ = bc.TimeSharedRfText();
     replacementText_ = bc.ReplacementText();
     const uint32_t now = TheClock().TickCount();
@@ -185,6 +186,7 @@ void CMainFrame::RebuildUnitWindow() {
 
 bool CMainFrame::EndLinkSession() {
     ReplacementMode = 0;
+    replacementTest_ = false;
     const bool marksUndone = ReplacementMarksApplied != 0;
     if (marksUndone) UndoReplacementMarks();
     OnlinePaneRefresh = 1;

@@ -573,6 +573,25 @@ TEST_F(CommandsTest, HiddenTestCommandsRunOnlyThroughTheFrame) {
     ReplacementMode = 0;
 }
 
+// The replacement test mode shows the marks of the last replacement list without a link to
+// the bus controller: the frame's tick applies them and, with no login to end, keeps them.
+TEST_F(CommandsTest, TheReplacementTestModeOutlivesTheTicksWithoutALink) {
+    StartWithWindows();
+    Settings().SetUnitCount(1);
+    Settings().UnitBusAddress(0) = 1;
+    Unit(0).UnitType() = 2;
+    Card(0, 0).Type() = 96;
+    Card(0, 1).Type() = 96;
+    std::filesystem::create_directories(DataDir() + "/BC_Import/tmp");
+    dir.Write("data/BC_Import/tmp/replace_status.txt", "Card,1,1,1,2\r\n");
+    host.Expect("Replacement Testfunktion aktiviert!", IDOK);
+    EXPECT_TRUE(frame->UserCommand(ID_REPLACEMENT_TEST));
+    host.RunFor(3000);
+    EXPECT_EQ(ReplacementMode, 1);
+    EXPECT_EQ(ReplacementMarksApplied, 1);
+    ReplacementMode = ReplacementMarksApplied = 0;
+}
+
 // The protection mark and the password are saved with the project: giving one marks it,
 // closing the dialog without a change does not.
 TEST_F(MainFrameTest, ThePasswordCommandMarksTheProjectWhenItChangedSomething) {
