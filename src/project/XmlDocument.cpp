@@ -429,6 +429,9 @@ private:
         return ReadWord(pi);
     }
 
+    // The bytes of the character at i: a lead byte takes only the continuation bytes that
+    // follow it, so that a byte of a single-byte code page (as older programs wrote names)
+    // never swallows the markup behind it.
     size_t CharLength(size_t i) const {
         const auto b = static_cast<unsigned char>(s_[i]);
         if (b < 0x80) return 1;
@@ -439,7 +442,11 @@ private:
             len = 3;
         else if (b >= 0xF0 && b <= 0xF4)
             len = 4;
-        return i + len <= n_ ? len : n_ - i;
+        size_t taken = 1;
+        while (taken < len && i + taken < n_ &&
+               (static_cast<unsigned char>(s_[i + taken]) & 0xC0) == 0x80)
+            ++taken;
+        return taken;
     }
     void Step() { pos_ += CharLength(pos_); }
     void SkipSpace() {

@@ -12,6 +12,7 @@
 #include "project/ProjectTables.h"
 #include "project/QuadTcRecords.h"
 #include "project/SignalQuality.h"
+#include "project/Windows1252.h"
 #include "project/XmlCardState.h"
 #include "project/XmlDocument.h"
 #include "project/XmlRequestWriter.h"
@@ -35,9 +36,11 @@ const char* Value(const Node& parent, std::string_view name) {
 }
 
 // The document decodes entities once; a received text is only converted to the code page
-// and cut to its field.
+// and cut to its field. A text that is no well-formed UTF-8 is in the code page already: older
+// programs wrote the names so into the cards and the project files.
 std::string RecordText(const char* utf8) {
-    return Utf8ToAnsi(utf8 ? utf8 : "");
+    const std::string_view text = utf8 ? utf8 : "";
+    return IsUtf8(text) ? Utf8ToAnsi(text) : std::string(text);
 }
 
 std::optional<int> Int(const Node& parent, std::string_view name) {

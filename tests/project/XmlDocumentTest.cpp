@@ -214,9 +214,17 @@ TEST(XmlDocumentTest, LookupsIgnoreCaseAndFollowAttributes) {
 
 TEST(XmlDocumentTest, MultiByteCharactersAreNeverTakenForMarkup) {
     XmlParseResult r;
-    // A two-byte lead followed by '<' swallows the '<' as part of its character.
-    XmlElementHandle a = Parse("<a>\xC3<b/></a>", r);
-    EXPECT_EQ(ChildElementCount(a), 0);
+    // The continuation bytes of a well-formed character are never markup.
+    XmlElementHandle a = Parse("<a>\xE2\x80\xBC<b/></a>", r);
+    EXPECT_EQ(ChildElementCount(a), 1);
+    EXPECT_STREQ(ElementText(a), "\xE2\x80\xBC");
+    // A lead byte without its continuation bytes is a character of a single-byte code page
+    // (an older program's name, "K\xE4" in Windows-1252): the markup behind it stays markup.
+    for (const char* text : {"<a>K\xE4<b/></a>", "<a>\xC3<b/></a>", "<a>\xF0x<b/></a>"}) {
+        XmlElementHandle k = Parse(text, r);
+        EXPECT_EQ(r.error, kXmlOk) << text;
+        EXPECT_EQ(ChildElementCount(k), 1) << text;
+    }
 }
 
 TEST(XmlDocumentTest, AnElementOutlivesTheHandlesItWasFoundThrough) {

@@ -81,6 +81,27 @@ TEST_F(XmlReplyParserTest, TextsAreDecodedOnceAndConvertedToTheCodePage) {
     EXPECT_EQ(D(0).Text(Dc::kOsdText, Dc::kOsdTextWidth), std::string(127, 'y'));
 }
 
+// Texts in the single-byte code page (written so by older programs into project files and
+// cards) are taken as they stand; only well-formed UTF-8 is converted.
+TEST_F(XmlReplyParserTest, TextsInTheCodePageAreKeptAsTheyStand) {
+    FillFullCard(200);
+    Parse(kXmlInput, 0,
+          "<input num=\"1\"><tp_name>T\xFCrksat 42\xB0"
+          "E</tp_name></input>");
+    EXPECT_EQ(R().NameText(0),
+              "T\xFCrksat 42\xB0"
+              "E");
+    Parse(kXmlModulator, 0,
+          "<modulator num=\"1\"><rf_chan>K\xE4"
+          "2</rf_chan></modulator>",
+          1);
+    EXPECT_EQ(R().Label(0),
+              "K\xE4"
+              "2");
+    Parse(kXmlInput, 0, "<input num=\"1\"><tp_name>T\xC3\xBCrksat</tp_name></input>");
+    EXPECT_EQ(R().NameText(0), "T\xFCrksat");
+}
+
 // A text cut to its field keeps no white space at the cut: the next document would drop it
 // (texts come without white space at their ends), and the field would change again.
 TEST_F(XmlReplyParserTest, TextsCutToTheirFieldEndWithoutWhiteSpace) {
