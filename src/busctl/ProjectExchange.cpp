@@ -128,7 +128,9 @@ int ExportProjectToBc(ProgressBar* progress) {
     BcFileIndex& index = TheBcFileIndex();
     index.Clear();
     const std::string name = Utf8ToCp1252(FileNamePart(ProjectPath));
-    if (name.empty()) {
+    // The bus controller keeps names in Windows-1252: a name with other characters would be
+    // stored there under question marks.
+    if (name.empty() || !CharacterOutsideCp1252(FileNamePart(ProjectPath)).empty()) {
         MessageBox(nullptr, "Dateiname ungültig!\n\nBitte geben Sie einen gültigen Dateinamen ein!",
                    ApplicationTitle, MB_OK);
         return 1;

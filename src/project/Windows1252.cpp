@@ -103,6 +103,17 @@ bool IsUtf8(std::string_view text) {
     return true;
 }
 
+std::string CharacterOutsideCp1252(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        const Utf8Sequence seq = SequenceAt(text, i);
+        const std::string_view character = text.substr(i, seq.length);
+        i += seq.length;
+        if (character.size() == 1 && static_cast<unsigned char>(character[0]) < 0x80) continue;
+        if (!Cp1252EqualsUtf8(Utf8ToCp1252(character), character)) return std::string(character);
+    }
+    return {};
+}
+
 std::string NameAsUtf8(std::string_view name) {
     return IsUtf8(name) ? std::string(name) : Cp1252ToUtf8(name);
 }

@@ -17,6 +17,9 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view bytes);
 bool Cp1252EqualsUtf8(std::string_view bytes, std::string_view text);
 // The way back; a character Windows-1252 lacks (or a broken sequence) becomes '?'.
 std::string Utf8ToCp1252(std::string_view text);
+// The first character of the UTF-8 `text` that Windows-1252 cannot hold (it would become
+// '?'), or an empty string when there is none.
+std::string CharacterOutsideCp1252(std::string_view text);
 // Whether `text` is well-formed UTF-8 (ASCII is). A name that is not came from a system that
 // keeps Windows-1252.
 bool IsUtf8(std::string_view text);

@@ -188,6 +188,13 @@ std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::s
         if (dlg.DoModal(this) != IDOK) return std::nullopt;
         const std::string name = Utf8ToCp1252(dlg.m_Text);
         proposal = name;
+        // A character the records and files cannot hold would become '?' there (and a file
+        // named so on the disk).
+        if (const std::string lacking = CharacterOutsideCp1252(dlg.m_Text); !lacking.empty()) {
+            MessageBox(this, "The character '" + lacking + "' is not allowed!", "Error!",
+                       MB_OK | MB_ICONEXCLAMATION);
+            continue;
+        }
         if (name.size() > maxChars) {
             MessageBox(this, "Length invalid!", "Error!", MB_OK | MB_ICONEXCLAMATION);
             continue;

@@ -182,6 +182,9 @@ TEST_F(ProjectExchangeTest, ProjectNameLimitsAndSatelliteNamesAtTheirBoundaries)
         {std::string(46, 'n') + ".m24", nullptr},
         {std::string(47, 'n') + ".m24", "Dateiname zu lang! Max. 50 Zeichen erlaubt!"},
         {"", "Dateiname ungültig!\n\nBitte geben Sie einen gültigen Dateinamen ein!"},
+        // Stored there under question marks.
+        {"\xCE\x95\xCE\xBB.m24",
+         "Dateiname ungültig!\n\nBitte geben Sie einen gültigen Dateinamen ein!"},
     };
     // A satellite name that fills its whole field travels without a terminator.
     SetSatellite(0, 0, "Sixteen Chars 1E");

@@ -21,6 +21,13 @@ TEST(Windows1252, CharactersWithoutAByteBecomeQuestionMarks) {
     EXPECT_EQ(Utf8ToCp1252("\x80z"), "?z") << "stray continuation byte";
 }
 
+TEST(Windows1252, TheFirstCharacterWithoutAByteIsNamed) {
+    EXPECT_EQ(CharacterOutsideCp1252("Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC ?"), "");
+    EXPECT_EQ(CharacterOutsideCp1252("T\xC3\xBCrk \xCE\x95\xCE\xBB"), "\xCE\x95");
+    EXPECT_EQ(CharacterOutsideCp1252("a\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(CharacterOutsideCp1252("a\xC3"), "\xC3") << "cut sequence";
+}
+
 TEST(Windows1252, RecordTextsAreComparedWithControlTextsAsConverted) {
     struct Case {
         std::string bytes, text;

@@ -71,6 +71,9 @@ TEST_F(SatEditorTest, ASatelliteNameWithAPointIsRefusedForNewAndRename) {
         d.Press(IDC_SPA_SAT_NEW);
         AnswerPrompt("Hotbird 13.0E");
         host.Expect("The character '.' is not allowed!", IDOK);
+        // A character the database's name and file cannot hold would be a question mark.
+        AnswerPrompt("\xCE\x95\xCE\xBB\xCE\xBB\xCE\xAC\xCF\x82");
+        host.Expect("The character '\xCE\x95' is not allowed!", IDOK);
         AnswerPrompt("Hotbird 13,0E");
         d.Press(IDC_SPA_SAT_RENAME);
         EXPECT_EQ(Items(d, IDC_SPA_SATELLITES),
@@ -79,6 +82,7 @@ TEST_F(SatEditorTest, ASatelliteNameWithAPointIsRefusedForNewAndRename) {
     host.VerifyAllUsed();
     EXPECT_FALSE(DbExists("Astra 19.2E"));
     EXPECT_FALSE(DbExists("Hotbird 13.0E"));
+    EXPECT_FALSE(DbExists("?????"));
     RunAnalog([&](Dlg& d) {
         d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(1);
         EXPECT_EQ(d.CurrentSatellite(), "Hotbird 13,0E");
