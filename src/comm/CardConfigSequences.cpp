@@ -52,8 +52,8 @@ public:
     // Before the first programming of a card whose levels the project never had: the card's
     // own levels and tilts are kept, so the write sends them back unchanged, while the
     // outputs' tuning stays what the person chose.
-    bool ReadLevels(std::initializer_list<int> outputs) {
-        for (int k : outputs) Table(0, 69, k, 0, kConfigKind, kDecodeLevelAndTilt);
+    bool ReadLevels(int id, std::initializer_list<int> outputs) {
+        for (int k : outputs) Table(0, id, k, 0, kConfigKind, kDecodeLevelAndTilt);
         return !failed_;
     }
     bool Status() { return Table(0, kStatusTable, 0, 0, kStatusKind); }
@@ -213,7 +213,7 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
             SendNitTransportEntries(window, unit, slot) == 255)
             return 255;
         if (program && neverRead)
-            s.ReadLevels(type <= 111 ? std::initializer_list<int>{1} : four ? kAll : kAB);
+            s.ReadLevels(69, type <= 111 ? std::initializer_list<int>{1} : four ? kAll : kAB);
         s.EachAlone(program);
         s.Put(4, 0, 0);
         if (type <= 111) {
@@ -247,7 +247,10 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
 
     if (InRange(type, 192, 196) || InRange(type, 248, 252)) {
         const bool quad = InRange(type, 192, 195);
-        if (program && neverRead) s.ReadLevels((type == 192 || type == 195) ? kAll : kAB);
+        // The terrestrial service filters keep their levels in their tuning item 77; the ASI
+        // service filter has no RF output and no levels to keep.
+        if (program && neverRead && type != 196)
+            s.ReadLevels(type >= 251 ? 77 : 69, (type == 192 || type == 195) ? kAll : kAB);
         s.Put(4, 0, 0);
         if ((type == 196 || type >= 249) && (d.HardwareFlags() & 0x80)) {
             s.Put(135, 1, 1);
@@ -310,9 +313,14 @@ int TransferCardConfig(Window* window, ProgressBar* progress, int progressLimit,
 }
 
 int BuildCardConfigTables(int unit, int slot, std::vector<uint8_t>& table) {
+    // Building the tables for the project file tells nothing about the card: a card never
+    // read keeps its mark, so that its first programming still reads its own levels first.
+    uint8_t& readMark = Card(unit, slot).U8(CardRecord::kReadMark);
+    const uint8_t mark = readMark;
     XmlTableBuffer* built = nullptr;
-    if (TransferCardConfig(nullptr, nullptr, 0, unit, slot, 0, &built) != 0 || built == nullptr)
-        return -1;
+    const int result = TransferCardConfig(nullptr, nullptr, 0, unit, slot, 0, &built);
+    readMark = mark;
+    if (result != 0 || built == nullptr) return -1;
     if (built->length < 0 || static_cast<size_t>(built->length) > sizeof built->data) return -1;
     table.assign(built->data, built->data + built->length);
     return 0;

@@ -25,7 +25,12 @@ int DecodeTables(int unit, int slot, std::span<const uint8_t> table) {
     if (table.size() > sizeof buffer.data) return -1;
     if (table.data() != buffer.data) std::memcpy(buffer.data, table.data(), table.size());
     buffer.length = static_cast<int32_t>(table.size());
+    // The card's record, read from the file before its tables, says whether the card was
+    // ever read; the tables' level items would mark it so.
+    uint8_t& readMark = Card(unit, slot).U8(CardRecord::kReadMark);
+    const uint8_t mark = readMark;
     const int result = ConfigTableCodec(0, buffer, unit, slot, 0, 0, 0, 0, {}, 0);
+    readMark = mark;
     return result == kConfigTableRefused ? -1 : 0;
 }
 

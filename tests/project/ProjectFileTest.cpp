@@ -653,7 +653,8 @@ TEST_F(ProjectFileTest, CardTablesAreDecodedByTheConfigurationTableCodec) {
     EXPECT_EQ(0x4740, Card(0, 0).OutputFrequency(0));
     EXPECT_EQ(0x6900, Card(0, 0).OutputSymbolRate(0));
     EXPECT_EQ(0x04, CardData(0, 0).InputKind(0));
-    EXPECT_EQ(1, Card(0, 0).U8(CardRecord::kReadMark));  // item 69 marks the card as read
+    // The record says whether the card was ever read; its level item in the file does not.
+    EXPECT_EQ(0, Card(0, 0).U8(CardRecord::kReadMark));
 
     // A table the codec refuses is reported; the other cards are loaded.
     std::string file = dir.Read("tables.m24");
