@@ -13,6 +13,7 @@
 #include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "project/Windows1252.h"
 #include "resources/QuadInputTemplates.h"
 #include "toolkit/Controls.h"
@@ -241,8 +242,10 @@ bool Karte_Quad_SF_M_Input::OnKillActive() {
     if (Type() == 248)
         for (int n = 2; n < 4; ++n) {
             Data().SetInputName(n, m_Packet[n].substr(0, 20));
-            Data().SetInputFlags(
-                n, static_cast<uint16_t>((m_Active[n] ? 1 : 0) | (m_Lock[n] ? 2 : 0)));
+            // Input D is the global port when the hardware page made it so after this page
+            // was shown: its front end stays off.
+            const bool active = m_Active[n] && (n == 2 || InputDExists(Data()));
+            Data().SetInputFlags(n, static_cast<uint16_t>((active ? 1 : 0) | (m_Lock[n] ? 2 : 0)));
         }
     return PropertyPage::OnKillActive();
 }

@@ -4,11 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "cards/common/CurrentCard.h"
 #include "cards/routing/Karte_Router_Offline_CAT.h"
 #include "cards/routing/TsrFile.h"
 #include "platform/Files.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "resources/RoutingTemplates.h"
 #include "resources/Templates.h"
 #include "toolkit/UiHost.h"
@@ -27,12 +29,23 @@ void TsrConfigSheet::ForEachTab(F&& f) {
         if (HasOutputTab(o) && Tab(o).HasHandle()) f(o);
 }
 
-bool TsrConfigSheet::OnSetActive() {
+uint16_t TsrConfigSheet::HardwareSettings() {
+    const CardDataArea& d = currentcard::Data();
+    return static_cast<uint16_t>(d.bytes[RoutingLayout::kGlobalSiProcessing] << 8 |
+                                 d.bytes[RoutingLayout::kAsiPortMode]);
+}
+
+void TsrConfigSheet::ShowTabs() {
     for (int o = 0; o < 2; ++o)
         if (Tab(o).HasHandle()) Tab(o).Show(o);
     UpdateOutputTabs();
     for (int o = 2; o < 4; ++o)
         if (HasOutputTab(o) && Tab(o).HasHandle()) Tab(o).Show(o);
+    shownHardware_ = HardwareSettings();
+}
+
+bool TsrConfigSheet::OnSetActive() {
+    ShowTabs();
     const int tab = SelectedOutputTab;
     if (tab >= 0 && tab < Inner().GetPageCount()) Inner().SetActivePage(tab);
     return PropertyPage::OnSetActive();
@@ -51,6 +64,11 @@ bool TsrConfigSheet::StoreTabs(int except) {
 }
 
 bool TsrConfigSheet::OnKillActive() {
+    // The hardware page changed the global processing or the ASI ports since the tabs were
+    // shown (the editor stores every page on OK and Program card): the tabs' sources and
+    // outputs follow it first, as showing them would. What was typed on them was stored when
+    // this page was left.
+    if (shownHardware_ && *shownHardware_ != HardwareSettings()) ShowTabs();
     if (!StoreTabs(-1)) return false;
     if (router_) SelectedOutputTab = ActiveOutput();
     return PropertyPage::OnKillActive();

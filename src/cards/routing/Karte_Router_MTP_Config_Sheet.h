@@ -8,6 +8,7 @@
 // the CAT configuration and runs the .tsr load and save for the active output.
 
 #include <array>
+#include <optional>
 
 #include "cards/quad/OutputSheetPage.h"
 #include "cards/routing/Karte_Router_MTP_Config_Page.h"
@@ -39,9 +40,15 @@ private:
     // Stores every tab but `except` (-1: all of them), in output order; a tab that refuses a
     // field comes to the front and stops it (false).
     bool StoreTabs(int except);
+    // Shows every tab from the card's records.
+    void ShowTabs();
+    // The card's global SDT/EIT-other processing and ASI port mode, which decide the tabs'
+    // sources and which outputs have a tab.
+    static uint16_t HardwareSettings();
 
     std::array<Karte_Router_MTP_Config_Page, 4> tabs_;
     bool router_;
+    std::optional<uint16_t> shownHardware_;  // when the tabs were last shown
 };
 
 class Karte_Router_MTP_Config_Sheet : public TsrConfigSheet {

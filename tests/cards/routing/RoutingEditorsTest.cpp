@@ -755,4 +755,44 @@ TEST_F(RoutingEditorsTest, RouterProgramCardThroughAPseudoTerminal) {
 }
 
 }  // namespace
+// Global processing switched on on the hardware page after the other pages were shown makes
+// input D the global port and the SDT-other and EIT-other sources "global": OK and Program
+// card keep both, whichever pages are visited again.
+TEST_F(RoutingEditorsTest, GlobalProcessingSwitchedOnLastHoldsOnThePagesShownBefore) {
+    for (int kind : {0, 4, 5})
+        for (int button : {static_cast<int>(IDOK), static_cast<int>(IDC_QS_PROGRAM)}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", button " << button);
+            Routing(248);
+            Data().InputKind(0) = Data().InputKind(1) = static_cast<uint8_t>(kind);
+            for (int o = 0; o < 4; ++o) {
+                const SiConfiguration si = SiConfigurationOf(Data(), o);
+                si.SetWord(SiConfiguration::kFlags, 0x0033);
+                si.SetWord(SiConfiguration::kSdtOtherSource, 1);
+                si.SetWord(SiConfiguration::kEitOtherSource, 1);
+            }
+            Data().bytes[RoutingLayout::kAsiPortMode] = 0;
+            Karte_Router_Sheet& e = OpenRouter();
+            ASSERT_TRUE(e.Sheet()->SetActivePage(Karte_Router_Sheet::kTsr));
+            ASSERT_TRUE(e.Sheet()->SetActivePage(Karte_Router_Sheet::kHardware));
+            e.HardwarePage().Ctrl<CheckBox>(IDC_RH_GLOBAL).UserClick();
+            ASSERT_EQ(1, Data().bytes[RoutingLayout::kGlobalSiProcessing]);
+            int frontEndD = -1;  // input D's front end as the card got it
+            SimCard().configTables.onWritten = [&](const std::vector<uint8_t>&) {
+                if (frontEndD < 0) frontEndD = Data().InputFlags(3) & 1;
+            };
+            host.AnswerUnexpectedCautiously(true);
+            e.Press(button);
+            host.AnswerUnexpectedCautiously(false);
+            if (button != IDOK) {
+                EXPECT_EQ(frontEndD, 0);
+            }
+            EXPECT_EQ(Data().InputFlags(3) & 1, 0);
+            const SiConfiguration a = SiConfigurationOf(Data(), 0);
+            EXPECT_EQ(a.Word(SiConfiguration::kSdtOtherSource), 8);
+            EXPECT_EQ(a.Word(SiConfiguration::kEitOtherSource) & 0x0F, 8);
+            SimCard().configTables.onWritten = nullptr;
+            if (e.HasHandle()) e.DestroyWindow();
+        }
+}
+
 }  // namespace koprana
