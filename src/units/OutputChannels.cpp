@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
@@ -174,38 +176,55 @@ void OutputChannelText(int output, int unit, int slot, int secondName) {
         SetDataLabel(data, output, RowLabel(data.OutputFrequency(output), 1));
 }
 
-std::string ChannelListText(int unit, int slot, int output) {
+namespace {
+
+// The label and code of output 0 (A) or 1 (B) as the combo boxes list it; nothing when the
+// card has no such output in the lists.
+struct ListedOutput {
+    std::string label;
+    uint16_t code = 0;
+};
+std::optional<ListedOutput> ListedOutputOf(int unit, int slot, int output) {
     const CardRecord& card = Card(unit, slot);
     const CardDataArea& data = CardData(unit, slot);
     const int type = card.Type();
-    if (CardRecord::HasAsiOutput(type)) return {};
+    if (CardRecord::HasAsiOutput(type)) return std::nullopt;
     if (output == 1 &&
         ((type < 112 && !InRange(type, 80, 95)) || IsOneOf(type, {117, 118, 244, 247})))
-        return {};
+        return std::nullopt;
 
     const bool tableB =
         output == 1 && (IsOneOfFourOutputTypesWithTable(type) || IsDecoderOutputType(type));
-    const std::string label = tableB ? data.OutputLabel(2) : card.Label(output);
-
-    uint16_t code = card.OutputFrequency(output);
+    ListedOutput listed{tableB ? data.OutputLabel(2) : card.Label(output),
+                        card.OutputFrequency(output)};
     if (output == 1) {
         if (IsOneOfFourOutputTypesWithTable(type))
-            code = data.OutputFrequency(2);
+            listed.code = data.OutputFrequency(2);
         else if (IsDecoderOutputType(type))
-            code = data.U16(CardDataArea::PartRecordOffset(2));
+            listed.code = data.U16(CardDataArea::PartRecordOffset(2));
         // The two-output Dive TC cards keep output B in the card record, where their output
         // page writes it.
     }
-    const uint8_t high = static_cast<uint8_t>(code >> 8), low = static_cast<uint8_t>(code);
+    return listed;
+}
+
+}  // namespace
+
+std::string ChannelListText(int unit, int slot, int output) {
+    const std::optional<ListedOutput> listed = ListedOutputOf(unit, slot, output);
+    if (!listed) return {};
+    const CardRecord& card = Card(unit, slot);
+    const uint8_t high = static_cast<uint8_t>(listed->code >> 8);
+    const uint8_t low = static_cast<uint8_t>(listed->code);
 
     std::string text;
-    if (label == kFree) {
+    if (listed->label == kFree) {
         text = "free / " + FormatBcdFrequency(high, low, false) + " MHz";
-    } else if (CardRecord::HasFmOutput(type)) {
+    } else if (CardRecord::HasFmOutput(card.Type())) {
         text = "FM / " + FormatBcdFrequency(high, low, true) + " MHz";
     } else {
         const int which = UsesFirstNames(card, output) ? 0 : 1;
-        const int row = RowOfLabel(label, which, code);
+        const int row = RowOfLabel(listed->label, which, listed->code);
         if (row < 0) return {};
         text = ChannelRowName(row, which) + " / " +
                std::string(
@@ -214,6 +233,15 @@ std::string ChannelListText(int unit, int slot, int output) {
     }
     if (text.size() > kListTextMax) text.resize(kListTextMax);
     return Cp1252ToUtf8(text);
+}
+
+bool ListedLabelNamesNoRow(int unit, int slot, int output) {
+    const std::optional<ListedOutput> listed = ListedOutputOf(unit, slot, output);
+    if (!listed || listed->label.empty() || listed->label == kFree) return false;
+    const CardRecord& card = Card(unit, slot);
+    if (CardRecord::HasFmOutput(card.Type())) return false;
+    const int which = UsesFirstNames(card, output) ? 0 : 1;
+    return RowOfLabel(listed->label, which, listed->code) < 0;
 }
 
 }  // namespace koprana

@@ -29,6 +29,9 @@ void OutputChannelText(int output, int unit, int slot, int secondName);
 // The text of output 0 (A) or 1 (B) as an output combo box lists it (UTF-8, at most 24
 // characters); empty when the card has no such output or the label names no row.
 std::string ChannelListText(int unit, int slot, int output);
+// Whether output 0 (A) or 1 (B) keeps a label that names no row of the channel table (a
+// channel file of another norm): the lists have no entry for what the card sends.
+bool ListedLabelNamesNoRow(int unit, int slot, int output);
 
 // --- card-type sets -------------------------------------------------------------------
 bool IsUncheckedCardType(int type);  // no occupancy check

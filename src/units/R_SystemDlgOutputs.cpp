@@ -603,9 +603,14 @@ void R_SystemDlg::SelectOutputChannelB(int slot, ComboBox& combo) {
 void R_SystemDlg::SelectOutputTexts(int slot, ComboBox& comboA, ComboBox& comboB) {
     const CardRecord& card = Card(CurrentUnit, slot);
     const int type = card.Type();
+    // A label that names no row shows no entry: another channel would be shown beside a card
+    // that goes on sending its own frequency.
     const std::string textA = ChannelListText(CurrentUnit, slot, 0);
     if (StartsWithF(textA)) ReplaceLastEntry(comboA, textA);
-    SelectFirstBeginningWith(comboA, textA);
+    if (ListedLabelNamesNoRow(CurrentUnit, slot, 0))
+        comboA.SetCurSel(-1);
+    else
+        SelectFirstBeginningWith(comboA, textA);
 
     const std::string textB = ChannelListText(CurrentUnit, slot, 1);
     if (type != 151 && StartsWithF(textB)) ReplaceLastEntry(comboB, textB);
@@ -615,7 +620,10 @@ void R_SystemDlg::SelectOutputTexts(int slot, ComboBox& comboA, ComboBox& comboB
         comboB.SetCurSel(comboB.AddString("see details"));
         return;
     }
-    SelectFirstBeginningWith(comboB, textB);
+    if (ListedLabelNamesNoRow(CurrentUnit, slot, 1))
+        comboB.SetCurSel(-1);
+    else
+        SelectFirstBeginningWith(comboB, textB);
 }
 
 void R_SystemDlg::SelectAllOutputTexts() {

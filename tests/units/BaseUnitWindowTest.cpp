@@ -630,6 +630,8 @@ TEST_F(BaseUnitWindowTest, ChannelsTheListsOnlyShowStayAsTheyAre) {
         Place(5, 119, "K 30");                               // a type without an editor
         const std::vector<uint8_t> before = records();
         Open(2);
+        // A label that names no row shows no channel of the list: the card sends its own.
+        EXPECT_EQ(window.OutputACombo(0).GetCurSel(), -1);
         c.act();
         host.Pump();
         EXPECT_EQ(records(), before);
