@@ -327,10 +327,8 @@ bool Karte_ServFilter_Input::OnKillActive() {
         else
             StoreSatellite(k, flags);
         if (withAsi && kind == 4) SetInputName(k, GetDlgItemText(Id(k, TI_NAME_EDIT)));
-        // Input D is the global port when the hardware page made it so after this page was
-        // shown: its front end stays off, whatever its box still shows.
-        const int active = k == 3 && !InputDExists(d) ? 0 : active_[static_cast<size_t>(k)];
-        flags = static_cast<uint16_t>(flags | active | (lock_[static_cast<size_t>(k)] << 1));
+        flags = static_cast<uint16_t>(flags | active_[static_cast<size_t>(k)] |
+                                      (lock_[static_cast<size_t>(k)] << 1));
         d.SetInputFlags(k, flags);
     }
     return PropertyPage::OnKillActive();
