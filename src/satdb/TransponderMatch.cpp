@@ -27,7 +27,7 @@ bool LeftOut(int type, const CardDataArea& data) {
     // fall into the IF range and take a transponder's name and identities.
     if (type == 204 || type == 205 || InRange(type, 154, 156)) return true;
     const int mode = data.bytes[CardDataArea::kInputKind] & 0x0F;
-    const bool routing = type == 196 || type == 248 || type == 250 || type == 252;
+    const bool routing = type == 196 || InRange(type, 248, 252);
     return routing && (mode == 4 || mode == 5);
 }
 

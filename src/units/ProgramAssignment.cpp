@@ -313,7 +313,9 @@ void AssignProgram(ProgramAssignmentOwner& owner, int slot, int channel, ComboBo
     CardDataArea& data = CardData(CurrentUnit, slot);
     const int type = card.Type();
     if (Untouched(type)) return;
-    if (IsOneOf(type, {248, 250, 252}) && IsOneOf(data.U8(channel == 0 ? 72 : 73) & 0x0F, {4, 5}))
+    // An ASI or cable/terrestrial tuner input takes no satellite program.
+    if ((type == 196 || InRange(type, 248, 252)) &&
+        IsOneOf(data.U8(channel == 0 ? 72 : 73) & 0x0F, {4, 5}))
         return;
     CurrentCard = slot;
     owner.PostProjectModified();

@@ -49,15 +49,15 @@ bool KeepsChannelNames(int type, const CardDataArea& data) {
                         {160, 161},
                         {204, 205},
                         {208, 208},
-                        {212, 213},
-                        {215, 216},
+                        {212, 216},
                         {218, 218},
                         {222, 225},
                         {227, 227},
+                        {229, 229},
                         {231, 231}}))
         return true;
     // The routing cards name their channels themselves only from a satellite input.
-    return IsOneOf(type, {196, 248, 250, 252}) &&
+    return (type == 196 || InRange(type, 248, 252)) &&
            (data.bytes[CardDataArea::kInputKind] & 0x0F) != 0;
 }
 
@@ -316,8 +316,8 @@ void R_SystemDlg::ReadSlotOutputs(int unit, int slot) {
     const int type = Card(unit, slot).Type();
     const bool noMatch = InRanges(
         type, {{74, 77},   {82, 84},   {86, 86},   {88, 88},   {91, 92},   {105, 106}, {109, 109},
-               {122, 122}, {128, 128}, {132, 132}, {144, 148}, {160, 161}, {208, 208}, {212, 213},
-               {215, 216}, {218, 218}, {220, 220}, {222, 225}, {227, 227}, {231, 231}});
+               {122, 122}, {128, 128}, {132, 132}, {144, 148}, {160, 161}, {208, 208}, {212, 216},
+               {218, 218}, {220, 220}, {222, 225}, {227, 227}, {229, 229}, {231, 231}});
     if (!noMatch) {
         MatchCardTransponder(0, type >= 96 ? 1 : 0);
         if (IsOneOf(type, {80, 81, 85, 87}) || type >= 112)

@@ -294,6 +294,20 @@ TEST_F(CardSynchronisationTest, AgreeingCardsAskNothingAndTheReportCounts) {
     EXPECT_EQ(B(2)[42], 0x34);
 }
 
+// The digital-to-PAL twins without a satellite input keep their frequencies in tenths of MHz
+// (and the terrestrial ones their FFT, bandwidth and guard interval where a satellite card
+// keeps its symbol rate): a multiplex named like a database entry is not asked about.
+TEST_F(CardSynchronisationTest, TwinsWithoutASatelliteInputAreLeftAlone) {
+    for (uint8_t type : {212, 214, 216, 222, 223, 229}) {
+        SCOPED_TRACE(int{type});
+        Card(0, 0).Type() = type;
+        Card(0, 0).SetName(0, "ARD");
+        const std::vector<uint8_t> before(B(0), B(0) + sizeof(CardRecord));
+        EXPECT_EQ(Run({}), "No cards were updated!");
+        EXPECT_EQ(std::vector<uint8_t>(B(0), B(0) + sizeof(CardRecord)), before);
+    }
+}
+
 TEST_F(CardSynchronisationTest, TheOfferAsksOnlyWithNamedCards) {
     Card(0, 0).Type() = 112;
     Card(0, 0).SetName(1, "ARD");  // a channel-B name does not count

@@ -160,7 +160,7 @@ TEST_F(TransponderMatchTest, FourInputCardsUseTheirInputRecords) {
 
 TEST_F(TransponderMatchTest, RoutingCardsInAsiModesAreLeftAlone) {
     Add(0, 1, "Packet", "1300", "", "1", "2");
-    for (int type : {154, 155, 156, 196, 248, 250, 252}) {
+    for (int type : {154, 155, 156, 196, 248, 249, 250, 251, 252}) {
         for (uint8_t mode : {0x04, 0x35, 0x01}) {
             TheCard().Type() = static_cast<uint8_t>(type);
             TheData().bytes[72] = mode;

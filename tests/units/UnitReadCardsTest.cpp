@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "project/Windows1252.h"
 #include "project/XmlCardState.h"
 #include "resources/BaseUnitTemplate.h"
+#include "satdb/SatDbFixture.h"
 #include "sim/AvEncoderCard.h"
 #include "sim/XmlCard.h"
 #include "toolkit/WinTypes.h"
@@ -754,5 +757,48 @@ TEST_F(UnitReadCardsTest, AReadCardKeepsAChannelItsListDoesNotOffer) {
 }
 
 }  // namespace
+
+// A terrestrial digital-to-PAL card in VHF band III keeps its frequency in tenths of MHz
+// ("1786" for 178,6 MHz), which reads like a satellite IF: a Read leaves its multiplex name
+// alone, as it does for every card without a satellite input (the card does not keep it).
+TEST_F(UnitReadCardsTest, ATerrestrialTwinIsNotMatchedWithASatelliteTransponder) {
+    std::filesystem::create_directories(std::filesystem::path(ProgramDir) / "Satelliten");
+    std::ofstream(std::filesystem::path(ProgramDir) / "Satelliten" / "Astra.sat", std::ios::binary)
+        << DbText("", PacketLine('D', "SatPacket", 'h', "11536", "1101", "1", "27500", "3/4"),
+                  "");  // 11536 MHz horizontal, low band: IF 1786
+    sim::BaseUnit& device = *headEnd.UnitAt(5);
+    device.satInputs[0].fill(0);
+    std::memcpy(device.satInputs[0].data(), "Astra", 5);
+    device.satInputs[0][15] = 'h';
+    std::memcpy(device.satInputs[0].data() + 16, "9750", 4);
+    for (uint8_t type : {214, 229, 212}) {
+        SCOPED_TRACE(int{type});
+        sim::Card& card = PlaceCard(0, 0, type);
+        card.config[1] = 0x86;  // 178,6 MHz
+        card.config[2] = 0x17;
+        card.config[12] = 0;  // SAT input 1
+        Card(0, 0).SetName(0, "Mux VHF");
+        if (!window.HasHandle()) Open();
+        host.AnswerUnexpectedCautiously(true);
+        window.ReadBaseUnit();
+        host.Pump();
+        host.AnswerUnexpectedCautiously(false);
+        ASSERT_EQ(Card(0, 0).Type(), type);
+        EXPECT_EQ(Card(0, 0).NameText(0), "Mux VHF");
+    }
+    // So do the service filters with a cable/terrestrial tuner.
+    for (uint8_t type : {249, 251}) {
+        SCOPED_TRACE(int{type});
+        PlaceCard(0, 0, type);
+        CardData(0, 0).InputKind(0) = 0x15;
+        Card(0, 0).SetName(0, "Mux VHF");
+        host.AnswerUnexpectedCautiously(true);
+        window.ReadBaseUnit();
+        host.Pump();
+        host.AnswerUnexpectedCautiously(false);
+        ASSERT_EQ(Card(0, 0).Type(), type);
+        EXPECT_EQ(Card(0, 0).NameText(0), "Mux VHF");
+    }
+}
 
 }  // namespace koprana
