@@ -771,27 +771,19 @@ TEST_F(UnitReadCardsTest, ATerrestrialTwinIsNotMatchedWithASatelliteTransponder)
     std::memcpy(device.satInputs[0].data(), "Astra", 5);
     device.satInputs[0][15] = 'h';
     std::memcpy(device.satInputs[0].data() + 16, "9750", 4);
-    for (uint8_t type : {214, 229, 212}) {
+    // The service filters 249 and 251 with a cable/terrestrial tuner as well.
+    for (uint8_t type : {214, 229, 212, 249, 251}) {
         SCOPED_TRACE(int{type});
         sim::Card& card = PlaceCard(0, 0, type);
-        card.config[1] = 0x86;  // 178,6 MHz
-        card.config[2] = 0x17;
-        card.config[12] = 0;  // SAT input 1
+        if (type < 249) {
+            card.config[1] = 0x86;  // 178,6 MHz
+            card.config[2] = 0x17;
+            card.config[12] = 0;  // SAT input 1
+        } else {
+            CardData(0, 0).InputKind(0) = 0x15;
+        }
         Card(0, 0).SetName(0, "Mux VHF");
         if (!window.HasHandle()) Open();
-        host.AnswerUnexpectedCautiously(true);
-        window.ReadBaseUnit();
-        host.Pump();
-        host.AnswerUnexpectedCautiously(false);
-        ASSERT_EQ(Card(0, 0).Type(), type);
-        EXPECT_EQ(Card(0, 0).NameText(0), "Mux VHF");
-    }
-    // So do the service filters with a cable/terrestrial tuner.
-    for (uint8_t type : {249, 251}) {
-        SCOPED_TRACE(int{type});
-        PlaceCard(0, 0, type);
-        CardData(0, 0).InputKind(0) = 0x15;
-        Card(0, 0).SetName(0, "Mux VHF");
         host.AnswerUnexpectedCautiously(true);
         window.ReadBaseUnit();
         host.Pump();
