@@ -129,9 +129,13 @@ private:
     }
     Cell* At(int row, int col) { return Valid(row, col) ? &cells_[row][col] : nullptr; }
     // The current row rests on the first scrolling row once there is one, as a grid's cursor
-    // never starts in its headings: a grid filled or given more heading rows starts there.
+    // never starts in its headings: a grid filled or given more heading rows starts there. So
+    // does the top row, which the view draws below the headings: a top row among them would
+    // count the last row on screen as out of view.
     void KeepRowOffFixedRows() {
-        if (row_ < fixedRows_ && GetRows() > fixedRows_) row_ = fixedRows_;
+        if (GetRows() <= fixedRows_) return;
+        if (row_ < fixedRows_) row_ = fixedRows_;
+        if (topRow_ < fixedRows_) topRow_ = fixedRows_;
     }
 
     std::vector<std::vector<Cell>> cells_;

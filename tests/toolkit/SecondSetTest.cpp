@@ -401,6 +401,14 @@ TEST_F(SecondSet, GridTakesManyRowsOfTextAtOnce) {
     EXPECT_EQ(1, g.GetRow());
     g.SetTextRows(2, {{"x"}});
     EXPECT_EQ(2, g.GetRow());
+    // So does the top row the view draws below the headings: the last row on screen is in
+    // view before any scrolling.
+    std::vector<std::vector<std::string>> rows(20, std::vector<std::string>{"r"});
+    g.SetTextRows(2, rows);
+    g.SetVisibleRows(10);
+    EXPECT_EQ(2, g.GetTopRow());
+    EXPECT_TRUE(g.RowIsVisible(11));
+    EXPECT_FALSE(g.RowIsVisible(12));
     w.DestroyWindow();
 }
 
