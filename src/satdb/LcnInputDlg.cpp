@@ -1,6 +1,7 @@
 #include "satdb/LcnInputDlg.h"
 
 #include "project/Globals.h"
+#include "project/Windows1252.h"
 #include "resources/NetworkDialogs.h"
 #include "satdb/LcnFile.h"
 #include "toolkit/UiHost.h"
@@ -38,6 +39,12 @@ void LCN_InputDlg::OnOK() {
     if (!valid) {
         MessageBox(this, "Please enter a valid name, type, Service-ID,\nTS-ID and ON-ID!",
                    "Information", MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    // The LCN files keep names in Windows-1252: another character would be saved as '?'.
+    if (const std::string lacking = CharacterOutsideCp1252(m_Name); !lacking.empty()) {
+        MessageBox(this, "The character '" + lacking + "' is not allowed!", "Error!",
+                   MB_OK | MB_ICONEXCLAMATION);
         return;
     }
     EndDialog(IDOK);

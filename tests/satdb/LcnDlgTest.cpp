@@ -383,6 +383,12 @@ TEST_F(LcnDlgTest, SelectionAddEditAndDelete) {
             in.Press(IDOK);
             EXPECT_FALSE(in.IsEnded());
             in.SetDlgItemText(IDC_LCN_INPUT_SERVICE_ID, "7f");
+            // A name the LCN files could not hold keeps the input open too.
+            in.SetDlgItemText(IDC_LCN_INPUT_NAME, "\xCE\xA9mega");
+            host.Expect("The character '\xCE\xA9' is not allowed!", IDOK);
+            in.Press(IDOK);
+            EXPECT_FALSE(in.IsEnded());
+            in.SetDlgItemText(IDC_LCN_INPUT_NAME, "Bibel TV");
             in.Press(IDOK);
         });
         // Edit: the row's values come in, the changed ones go back and the list is sorted.
