@@ -354,6 +354,8 @@ bool R_SystemDlg::TakeInstalledCard(int unit, int slot) {
     CardStatusArea& status = Project().cardStatus[unit];
     status.SetValidMark(slot, 0, 1);
     status.StatusByte(slot, 0) = installed.bytes[CardRecord::kSubCode];
+    // Another card than the planned one has not had its levels read.
+    if (card.Type() != installed.Type()) card.U8(CardRecord::kReadMark) = 0;
     card.Type() = installed.Type();
     card.SubCode() = installed.bytes[CardRecord::kSubCode];
     return true;

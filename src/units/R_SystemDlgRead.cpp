@@ -172,8 +172,12 @@ void R_SystemDlg::ReadCardTypes() {
             }
             card.Type() = read.Type();
             card.SubCode() = read.SubCode();
-            // The card found starts from its type's card settings, as a chosen one does.
-            if (otherType) ResetCardRRecord(slot, unit);
+            // The card found starts from its type's card settings, as a chosen one does, and
+            // has not had its levels read.
+            if (otherType) {
+                ResetCardRRecord(slot, unit);
+                card.U8(CardRecord::kReadMark) = 0;
+            }
             taken |= 1u << slot;
             if (r == result::kCardNotPresent) {
                 char caption[40];
