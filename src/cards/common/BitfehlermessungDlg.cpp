@@ -57,8 +57,8 @@ bool SecondInputCommand(int type) {
            IsOneOf(type, {213, 225, 226, 228, 230, 231}) || InRange(type, 215, 222);
 }
 bool TenthsAnyInput(int type) {
-    return IsOneOf(type, {128, 130, 131, 132, 213, 215, 216, 217, 219, 220, 221, 222, 225, 226, 228,
-                          230, 231}) ||
+    return IsOneOf(type, {128, 130, 131, 132, 213, 215, 216, 217, 218, 219, 220, 221, 222, 225, 226,
+                          228, 230, 231}) ||
            InRange(type, 144, 148) || InRange(type, 208, 211);
 }
 bool ReceiverType(int type) {
@@ -159,7 +159,8 @@ void BitfehlermessungDlg::Layout(bool s2) {
     Show(IDC_SQ_ERRORS_LABEL, !s2);
     Show(IDC_SQ_ERRORS, !s2);
     const char* errors = "V-BER:";
-    if (IsOneOf(type, {208, 213, 215, 222, 225, 231}) || InRange(type, 144, 148)) errors = "BER:";
+    if (IsOneOf(type, {208, 213, 215, 218, 222, 225, 231}) || InRange(type, 144, 148))
+        errors = "BER:";
     if (packets) errors = "Packet error (TEI):";
     SetDlgItemText(IDC_SQ_ERRORS_LABEL, errors);
     bool reserve = s2;
@@ -291,7 +292,8 @@ void BitfehlermessungDlg::ShowTenthsGroup(const uint16_t* v) {
     Layout(false);
     const int c = v[2];
     const int limit =
-        IsOneOf(type, {132, 208, 213, 215, 222, 225, 231}) || InRange(type, 144, 148) ? 500 : 240;
+        IsOneOf(type, {132, 208, 213, 215, 218, 222, 225, 231}) || InRange(type, 144, 148) ? 500
+                                                                                           : 240;
     m_Text[kCn] =
         c >= limit ? Format("> %d dB", limit / 10) : Format("  %2d.%d dB", c / 10, c % 10);
     if (IsOneOf(type, {130, 131, 219, 221})) {

@@ -157,6 +157,22 @@ TEST_F(SignalQualityTest, CnInTenthsWithItsReserveAndErrorMean) {
     });
 }
 
+// The cable tuner of every cable twin, the one with FM outputs included, reports its C/N in
+// tenths of a dB up to 50 dB and its bit errors as a count.
+TEST_F(SignalQualityTest, CableTwinsShowTheirSecondTunerInTenths) {
+    for (uint8_t type : {213, 215, 218, 222, 225, 231}) {
+        SCOPED_TRACE(int{type});
+        Place(type);
+        Answers(0xC6, {Input(0, 0, 0, 150)});
+        Run(1, [&](BitfehlermessungDlg& d) {
+            host.RunFor(1000);
+            EXPECT_EQ(Text(d, IDC_SQ_CN), "  15.0 dB");
+            EXPECT_EQ(d.GetDlgItemText(IDC_SQ_ERRORS_LABEL), "BER:");
+            d.Press(IDOK);
+        });
+    }
+}
+
 TEST_F(SignalQualityTest, PacketErrorsOfType132AndTheirReset) {
     Place(132);
     Bytes extended = Input(0, 0, 0, 300);
