@@ -27,10 +27,16 @@ constexpr uint16_t kStandardBits = 0x0C;
 // in tenths of MHz, which a satellite entry's IF would overwrite.
 bool LeftOut(int type) {
     return InRange(type, 74, 77) || InRange(type, 82, 84) ||
-           IsOneOf(type, {86, 88, 91, 92, 105, 106, 109, 122, 128, 154, 155, 160, 161, 208, 218,
-                          220, 229, 231}) ||
+           IsOneOf(type, {86,  88,  91,  92,  105, 106, 109, 110, 111, 122, 128, 132,
+                          154, 155, 156, 160, 161, 204, 205, 208, 218, 220, 229, 231}) ||
            InRange(type, 144, 148) || InRange(type, 212, 216) || InRange(type, 222, 225) ||
            type == 227;
+}
+
+// A routing card's input A or B with an ASI or a cable/terrestrial tuner.
+bool NoSatelliteTuner(int type, const CardDataArea& data, int ch) {
+    return (type == 196 || InRange(type, 248, 252)) &&
+           IsOneOf(data.U8(ch == 0 ? 72 : 73) & 0x0F, {4, 5});
 }
 
 bool FourInputType(int type) {
@@ -160,7 +166,7 @@ private:
         CardRecord& card = Card(u, s);
         const ChannelFields& f = CardRecord::Channel(ch);
         const std::string name = card.NameText(ch);
-        if (name.empty()) return;
+        if (name.empty() || NoSatelliteTuner(type, CardData(u, s), ch)) return;
         if (e.bytes[TransponderEntry::kSatInput] != ChannelSatInput(u, s, ch, four)) return;
         if (EntryText(e, TransponderEntry::kName, TransponderEntry::kNameWidth) != name) return;
         const bool analog = type < 96;

@@ -298,13 +298,25 @@ TEST_F(CardSynchronisationTest, AgreeingCardsAskNothingAndTheReportCounts) {
 // (and the terrestrial ones their FFT, bandwidth and guard interval where a satellite card
 // keeps its symbol rate): a multiplex named like a database entry is not asked about.
 TEST_F(CardSynchronisationTest, TwinsWithoutASatelliteInputAreLeftAlone) {
-    for (uint8_t type : {212, 214, 216, 222, 223, 229}) {
+    for (uint8_t type : {212, 214, 216, 222, 223, 229, 110, 111, 132, 156, 204, 205}) {
         SCOPED_TRACE(int{type});
         Card(0, 0).Type() = type;
         Card(0, 0).SetName(0, "ARD");
         const std::vector<uint8_t> before(B(0), B(0) + sizeof(CardRecord));
         EXPECT_EQ(Run({}), "No cards were updated!");
         EXPECT_EQ(std::vector<uint8_t>(B(0), B(0) + sizeof(CardRecord)), before);
+    }
+    // So are the routing cards' inputs with an ASI or a cable/terrestrial tuner.
+    for (uint8_t type : {196, 248, 249, 250, 251, 252}) {
+        for (uint8_t kind : {0x04, 0x15}) {
+            SCOPED_TRACE(testing::Message() << int{type} << " " << int{kind});
+            Card(0, 0).Type() = type;
+            Card(0, 0).SetName(0, "ARD");
+            D(0)[72] = kind;
+            const std::vector<uint8_t> before(B(0), B(0) + sizeof(CardRecord));
+            EXPECT_EQ(Run({}), "No cards were updated!");
+            EXPECT_EQ(std::vector<uint8_t>(B(0), B(0) + sizeof(CardRecord)), before);
+        }
     }
 }
 
