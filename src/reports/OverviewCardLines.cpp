@@ -83,7 +83,7 @@ std::string InputTag(const CardView& c, int channel) {
         return "Kanal A";
     if (IsOneOf(t, {83, 88, 91, 92}) || (!b && (t == 110 || t == 111))) return "AV";
     if (IsOneOf(t, {122, 128, 156, 216, 220})) return "ASI";
-    if (IsOneOf(t, {105, 144, 145, 208, 212, 223, 224, 227})) return "DVB-T";
+    if (IsOneOf(t, {105, 144, 145, 208, 212, 214, 223, 224, 227, 229})) return "DVB-T";
     if (IsOneOf(t, {106, 146, 147, 148, 213, 215, 218, 222, 225, 231})) return "DVB-C";
     if (IsOneOf(t, {154, 155, 204, 205})) return TerrestrialOrCable(kind);
     if ((t == 196 || InRange(t, 248, 252)) && (kind & 0x0F) != 0)
@@ -143,7 +143,7 @@ std::string SatText(const CardView& c, int channel) {
         rule = 2;
     else if (t == 84 || t == 162)
         rule = 3;
-    else if (InRange(t, 144, 148) || IsOneOf(t, {154, 155, 204, 205, 208, 218, 227, 231}) ||
+    else if (InRange(t, 144, 148) || IsOneOf(t, {154, 155, 204, 205, 208, 218, 227, 229, 231}) ||
              InRange(t, 212, 215) || InRange(t, 222, 225) || (!b && (t == 105 || t == 106)))
         rule = 4;
     else if (t == 196 || InRange(t, 248, 252))

@@ -451,6 +451,27 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          {"346,0 MHz", "0099 MHz"},
          {},
          {}},
+        // The terrestrial digital-to-PAL twins keep their frequencies in tenths of MHz.
+        {"terrestrial twin 214",
+         214,
+         [](uint8_t* b, uint8_t*) {
+             Put(b, 0, "A");
+             Bcd(b, 28, 27, 4740);
+         },
+         {"A [DVB-T]"},
+         {"474,0 MHz"},
+         {},
+         {}},
+        {"terrestrial twin 229",
+         229,
+         [](uint8_t* b, uint8_t*) {
+             Put(b, 0, "A");
+             Bcd(b, 28, 27, 4740);
+         },
+         {"A [DVB-T]"},
+         {"474,0 MHz"},
+         {},
+         {}},
         {"SAT rule 5 by the input kind",
          250,
          [](uint8_t* b, uint8_t* d) {
