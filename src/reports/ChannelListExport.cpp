@@ -28,15 +28,16 @@ bool AnalogOutput(int type, bool channelB) {
            InRange(type, 198, 206) || InRange(type, 209, 216) || InRange(type, 224, 231);
 }
 
-bool HasChannelBLabel(int type) {
-    return type == 80 || type == 83 || type == 85 || type == 87 || type == 88 || type == 91 ||
-           type == 92 || InRange(type, 112, 123) || InRange(type, 144, 156) ||
-           InRange(type, 192, 195) || InRange(type, 198, 206) || InRange(type, 209, 216) ||
-           InRange(type, 224, 231);
-}
-
 bool HasNoOutput(int type) {
     return type == 117 || type == 118 || type == 244 || type == 247;
+}
+
+// Every card from type 112 on that has an output B keeps its label there (the routers, the
+// dual-mode and the partner-channel cards included): a channel one of them sends on is not
+// free. A card without one has no label there to match.
+bool HasChannelBLabel(int type) {
+    return type == 80 || type == 83 || type == 85 || type == 87 || type == 88 || type == 91 ||
+           type == 92 || (type >= 112 && !HasNoOutput(type));
 }
 
 bool ProgramNameFromList(int type, bool channelB) {
