@@ -73,7 +73,7 @@ std::string StatusMessage(int unit, int slot, uint8_t code) {
 }  // namespace
 
 bool HasStatusBlock(int cardType) {
-    return InRange(cardType, 149, 156) || InRange(cardType, 192, 195) ||
+    return InRange(cardType, 149, 156) || InRange(cardType, 192, 196) ||
            InRange(cardType, 248, 252);
 }
 

@@ -7,6 +7,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/ValueSets.h"
 #include "toolkit/UiHost.h"
 #include "toolkit/WinTypes.h"
 #include "units/OutputChannels.h"
@@ -36,8 +37,7 @@ bool HasNoOutput(int type) {
 // dual-mode and the partner-channel cards included): a channel one of them sends on is not
 // free. A card without one has no label there to match.
 bool HasChannelBLabel(int type) {
-    return type == 80 || type == 83 || type == 85 || type == 87 || type == 88 || type == 91 ||
-           type == 92 || (type >= 112 && !HasNoOutput(type));
+    return IsOneOf(type, {80, 83, 85, 86, 87, 88, 91, 92}) || (type >= 112 && !HasNoOutput(type));
 }
 
 bool ProgramNameFromList(int type, bool channelB) {

@@ -17,7 +17,9 @@ constexpr uint8_t kOff = 0x10, kAltMode = 0x20, kFmProgramOff = 0x80;
 // Card record fields.
 constexpr size_t kNameA = 0, kLabelA = 21, kInHighA = 28, kInLowA = 27, kFlagsA = 29;
 constexpr size_t kOutHighA = 37, kOutLowA = 36, kSatInputA = 38, kListA = 46;
-constexpr size_t kNameB = 806, kLabelB = 827, kInHighB = 844, kInLowB = 843, kFlagsB = 835;
+// Channel B's input frequency lies where every editor keeps it (833/834); 843/844 hold its
+// symbol rate and code rate.
+constexpr size_t kNameB = 806, kLabelB = 827, kInHighB = 834, kInLowB = 833, kFlagsB = 835;
 constexpr size_t kOutHighB = 849, kOutLowB = 848, kSatInputB = 850, kListB = 852;
 constexpr size_t kNamesB = 936;
 constexpr size_t kFmPrograms = 286;
@@ -84,7 +86,7 @@ std::string InputTag(const CardView& c, int channel) {
     if (IsOneOf(t, {83, 88, 91, 92}) || (!b && (t == 110 || t == 111))) return "AV";
     if (IsOneOf(t, {122, 128, 156, 216, 220})) return "ASI";
     if (IsOneOf(t, {105, 144, 145, 208, 212, 214, 223, 224, 227, 229})) return "DVB-T";
-    if (IsOneOf(t, {106, 146, 147, 148, 213, 215, 218, 222, 225, 231})) return "DVB-C";
+    if (IsOneOf(t, {106, 132, 146, 147, 148, 213, 215, 218, 222, 225, 231})) return "DVB-C";
     if (IsOneOf(t, {154, 155, 204, 205})) return TerrestrialOrCable(kind);
     if ((t == 196 || InRange(t, 248, 252)) && (kind & 0x0F) != 0)
         return (kind & 0x0F) == 4 ? "ASI" : TerrestrialOrCable(kind);
@@ -139,11 +141,13 @@ std::string SatText(const CardView& c, int channel) {
     int rule = 6;
     if (IsOneOf(t, {86, 160, 161}) || (!b && IsOneOf(t, {74, 76, 77, 109})))
         rule = 1;
-    else if (IsOneOf(t, {82, 83, 88, 91, 92, 122, 156, 216}) || (!b && IsOneOf(t, {75, 110, 111})))
+    else if (IsOneOf(t, {82, 83, 88, 91, 92, 122, 128, 156, 216, 220}) ||
+             (!b && IsOneOf(t, {75, 110, 111})))
         rule = 2;
     else if (t == 84 || t == 162)
         rule = 3;
-    else if (InRange(t, 144, 148) || IsOneOf(t, {154, 155, 204, 205, 208, 218, 227, 229, 231}) ||
+    else if (InRange(t, 144, 148) ||
+             IsOneOf(t, {132, 154, 155, 204, 205, 208, 218, 227, 229, 231}) ||
              InRange(t, 212, 215) || InRange(t, 222, 225) || (!b && (t == 105 || t == 106)))
         rule = 4;
     else if (t == 196 || InRange(t, 248, 252))

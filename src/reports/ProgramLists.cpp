@@ -82,7 +82,7 @@ bool AnalogChannelA(int type, uint8_t flags) {
 }
 
 bool AnalogChannelB(int type, uint8_t flags) {
-    if (IsOneOf(type, {80, 83, 85, 87, 88, 91, 92}) || InRange(type, 198, 206) ||
+    if (IsOneOf(type, {80, 83, 85, 86, 87, 88, 91, 92}) || InRange(type, 198, 206) ||
         InRange(type, 209, 216) || InRange(type, 224, 231))
         return true;
     return IsOneOf(type, {160, 161}) && (flags & kAltMode);
@@ -131,8 +131,8 @@ void AddAnalogCard(std::vector<ProgramListEntry>& list, const uint8_t* b, const 
 
 bool DigitalType(int type, uint8_t flagsA) {
     if (type == 109) return !(flagsA & kAltMode);
-    return IsOneOf(type, {96, 97, 98, 103, 117, 118, 208, 242}) || InRange(type, 110, 115) ||
-           InRange(type, 120, 123) || InRange(type, 144, 156) || IsOneOf(type, {160, 161}) ||
+    return IsOneOf(type, {96, 97, 98, 103, 117, 118, 208, 242}) || InRange(type, 110, 116) ||
+           InRange(type, 120, 124) || InRange(type, 144, 156) || IsOneOf(type, {160, 161}) ||
            InRange(type, 192, 196) || InRange(type, 244, 252);
 }
 

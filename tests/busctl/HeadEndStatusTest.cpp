@@ -360,10 +360,12 @@ TEST_F(HeadEndStatusTest, TheUnitPollReadsTheStatusBlocks) {
     router.configTables.PresetStatusBlock({0, 0, 0x80, 0});  // input C without signal
     CardData(0, 4).U8(CardDataArea::InputFlagsOffset(2)) = 1;
     sim::Card& quiet = PlaceCard(0, 5, 151);
+    sim::Card& filter = PlaceCard(0, 3, 196);  // the ASI service filter has one too
     Open();
     EXPECT_EQ(dialog->PollAllUnits(), 1);
     EXPECT_EQ(router.configTables.requests.size(), 1u);
     EXPECT_EQ(quiet.configTables.requests.size(), 1u);
+    EXPECT_EQ(filter.configTables.requests.size(), 1u);
     EXPECT_EQ(Status(0).ValidMark(4, 2), 1);
     EXPECT_EQ(StatusText(0), "Error!");
     router.configTables.PresetStatusBlock({});

@@ -144,6 +144,7 @@ TEST_F(ChannelListExportTest, FmsTypeLettersFollowTheCardTypeOnEachChannel) {
         {81, 1, "{\"K21\", 471.25, 0}"},  {124, 1, "{\"K21\", 474.00, D}"},
         {248, 1, "{\"K21\", 474.00, D}"}, {160, 1, "{\"K21\", 474.00, D}"},
         {208, 1, "{\"K21\", 474.00, D}"}, {118, 1, "{\"K21\", 471.25, 0}"},
+        {86, 1, "{\"K21\", 474.05, A}"},
     };
     for (const Case& c : cases) {
         std::memset(Card(0, 2).bytes, 0, CardRecord::kSize);

@@ -185,6 +185,24 @@ TEST_F(ProgramListsTest, EachCollectionRuleTakesItsOutputs) {
          {},
          {{"K60", "786,0", "One"}, {"K60", "786,0", "Two"}, {"K60", "786,0", "Nine"}},
          {}},
+        {"the channel converter's two analog channels",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K21", 0x4712, "ARD");
+             t.ChannelB(b, "K23", 0x4872, "ZDF");
+         },
+         86,
+         {{"K21", "471,2", "ARD"}, {"K23", "487,2", "ZDF"}},
+         {},
+         {}},
+        {"the twin transmodulators with restricted options list their streams",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K60", 0x7860, "Packet");
+             Put(b, 46, "One");
+         },
+         124,
+         {},
+         {{"K60", "786,0", "One"}},
+         {}},
         {"type 122 lists only its stream",
          [](auto& t, uint8_t* b, uint8_t*) {
              t.ChannelA(b, "K60", 0x7860, "ASI");

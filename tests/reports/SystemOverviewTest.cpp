@@ -435,7 +435,7 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          160,
          [](uint8_t* b, uint8_t*) {
              Bcd(b, 28, 27, 4712);
-             Bcd(b, 844, 843, 12);
+             Bcd(b, 834, 833, 12);
          },
          {},
          {"471,25 MHz", "0012 MHz"},
@@ -445,7 +445,7 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          146,
          [](uint8_t* b, uint8_t*) {
              Bcd(b, 28, 27, 3460);
-             Bcd(b, 844, 843, 99);
+             Bcd(b, 834, 833, 99);
          },
          {},
          {"346,0 MHz", "0099 MHz"},
@@ -472,13 +472,27 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          {"474,0 MHz"},
          {},
          {}},
+        // The cable FM program card keeps its tuners' frequencies in tenths of MHz; the ASI
+        // ones have none.
+        {"cable FM program card 132",
+         132,
+         [](uint8_t* b, uint8_t*) {
+             Put(b, 0, "A");
+             Bcd(b, 28, 27, 1130);
+             b[844] = 0x64;  // channel B's code rate, no frequency
+         },
+         {"A [DVB-C]"},
+         {"113,0 MHz", "0000 MHz"},
+         {},
+         {}},
+        {"ASI FM program cards", 220, [](uint8_t*, uint8_t*) {}, {}, {"----", "----"}, {}, {}},
         {"SAT rule 5 by the input kind",
          250,
          [](uint8_t* b, uint8_t* d) {
              d[72] = 0x14;
              d[73] = 0x01;
              Bcd(b, 28, 27, 1550);
-             Bcd(b, 844, 843, 4740);
+             Bcd(b, 834, 833, 4740);
          },
          {},
          {"----", "474,0 MHz"},
@@ -488,7 +502,7 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          112,
          [](uint8_t* b, uint8_t*) {
              Bcd(b, 28, 27, 1550);
-             Bcd(b, 844, 843, 950);
+             Bcd(b, 834, 833, 950);
          },
          {},
          {"1.550 MHz", "950 MHz"},
