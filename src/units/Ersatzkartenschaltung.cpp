@@ -17,7 +17,7 @@ namespace koprana {
 namespace spare {
 
 bool IsFilterListCard(int type) {
-    return IsOneOf(type, {98, 112, 115, 117, 118, 208, 242}) ||
+    return IsOneOf(type, {98, 112, 114, 115, 117, 118, 208, 242}) ||
            InRanges(type, {{120, 123}, {144, 148}, {244, 247}});
 }
 bool IsNitReadCard(int type) {

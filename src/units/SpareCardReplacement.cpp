@@ -38,6 +38,7 @@ constexpr size_t kFmFrequencyA = 34, kFmFrequencyB = 840;
 constexpr size_t kParameterBlock = 1082, kSoundStandard = 1140, kSoundStandardBytes = 15;
 constexpr uint8_t kParameterBlockExtended = 0x40;
 constexpr size_t kOutputC = 216, kOutputD = 224;
+constexpr uint8_t kQpskPalNormFirmware = 0x12;  // the QPSK/PAL receiver's norm commands
 
 // The TV cards whose norm is read and written with sub-commands 0x20/0x21 and 0xA0/0xA1.
 bool HasTvNormCommands(int type) {
@@ -311,6 +312,16 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
             ReadRfLevelAdjust(this, unit, slot) != 0)
             return false;
     }
+    // The QPSK/PAL receiver keeps its norm in a record byte the record read does not fill
+    // (it carries the symbol rate's digit there); from firmware 1.2 on the card tells it.
+    if (type == 104) {
+        if (!IdentifyCard(unit, slot)) return false;
+        if (Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware) {
+            subcmd::Begin(0x20);
+            if (subcmd::Send(unit, slot, this) != result::kOk) return false;
+            card.U8(TvNormOffset(type, 0)) = subcmd::Data(0);
+        }
+    }
     if (spare::IsTvCard(type)) {
         auto readNorm = [&](uint8_t sub, int channel) {
             subcmd::Begin(sub);
@@ -464,6 +475,14 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
         }
     }
     if (spare::IsNitWriteCard(type) && !SendNitEntries()) return false;
+    // The QPSK/PAL receiver's norm does not travel with its record (the spare was asked its
+    // version above).
+    if (type == 104 &&
+        Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware) {
+        subcmd::Begin(0x21);
+        subcmd::Put(card.U8(TvNormOffset(type, 0)));
+        if (subcmd::Send(unit, slot, this, true) != result::kOk) return false;
+    }
     if (spare::IsTvCard(type)) {
         auto writeNorm = [&](uint8_t sub, int channel) {
             subcmd::Begin(sub);

@@ -13,6 +13,7 @@
 #include "comm/CardParameters.h"
 #include "comm/CardSubCommand.h"
 #include "comm/CommFixture.h"
+#include "project/CardHelpers.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
 #include "resources/SpareCardTemplate.h"
@@ -886,6 +887,45 @@ TEST_F(SpareCardTest, ASpareNeverAskedItsVersionGetsTheFailedCardsLevelAndSecond
                       .subCommands.blocks[std::make_pair(uint8_t{0x24}, uint8_t{0})],
                   Bytes(second.begin(), second.begin() + 12));
         EXPECT_EQ(Card(1, kSpareSlot).U8(1082) & 0x40, 0x40);
+    }
+}
+
+// The program-filter PIDs of every transmodulator with a filter go to its spare (114 as 112).
+TEST_F(SpareCardTest, TheProgramFilterOfATransmodulatorGoesToTheSpare) {
+    const uint8_t words[] = {0x81, 0x00, 0x82, 0x00, 0x83, 0x00, 0x84, 0x00};
+    for (uint8_t type : {112, 114}) {
+        SCOPED_TRACE(int{type});
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+        StartCase(type);
+        Bytes pids(28, 0);
+        std::copy(std::begin(words), std::end(words), pids.begin());
+        SimCard(kFailedAddress, kFailedSlot).subCommands.blocks[{0x10, 0}] = pids;
+        Bytes other(28, 0);
+        other[0] = 0x87;
+        other[1] = 0x77;
+        sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+        spareSim.subCommands.blocks[{0x10, 0}] = other;
+        Replace();
+        const Bytes& got = spareSim.subCommands.blocks[{0x10, 0}];
+        ASSERT_GE(got.size(), 8u);
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + 8), Bytes(std::begin(words), std::end(words)));
+    }
+}
+
+// The QPSK/PAL receiver's norm, which its record does not carry, goes to the spare as the
+// single digital-to-PAL cards' does, and the project keeps it.
+TEST_F(SpareCardTest, TheNormOfAQpskPalReceiverGoesToTheSpare) {
+    for (uint8_t type : {105, 104}) {
+        SCOPED_TRACE(int{type});
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+        StartCase(type);
+        Card(0, kFailedSlot).U8(TvNormOffset(type, 0)) = 1;
+        SimCard(kFailedAddress, kFailedSlot).receiver->channels[0].tvNorm = 1;  // SECAM
+        sim::Card& spareSim = SimCard(kSpareAddress, kSpareSlot);
+        spareSim.receiver->channels[0].tvNorm = 0;  // PAL
+        Replace();
+        EXPECT_EQ(spareSim.receiver->channels[0].tvNorm, 1);
+        EXPECT_EQ(Card(1, kSpareSlot).U8(TvNormOffset(type, 0)), 1);
     }
 }
 
