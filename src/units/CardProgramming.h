@@ -14,6 +14,8 @@ bool IsOnlineModeCard(int type);
 // The twin cards with PID filter lists (118, 244, 247).
 bool IsPidTwinCard(int type);
 bool IsTableConfiguredCard(int type);
+// The cards whose status is read (0xE6 and the status request) after their programming.
+bool ReadsStatusAfterProgramming(int type);
 // The cards whose programming asks for the project's write password.
 bool NeedsProjectPassword(int type);
 // A card that needs an output channel, has its output on and none assigned.

@@ -66,6 +66,10 @@ bool IsTableConfiguredCard(int type) {
     return IsOneOf(type, {110, 111}) || InRanges(type, {{149, 156}, {192, 196}, {248, 252}});
 }
 
+bool ReadsStatusAfterProgramming(int type) {
+    return InRanges(type, {{80, 88}, {91, 92}, {98, 98}, {112, 255}});
+}
+
 bool NeedsProjectPassword(int type) {
     return IsOneOf(type, {117, 118, 244, 247, 248});
 }
@@ -402,7 +406,7 @@ int R_SystemDlg::ReadUnitCardStatus(int unit) {
         if (r != result::kOk) return 0;
         TakeInstalledCard(unit, slot);
         const int now = Card(unit, slot).Type();
-        if (InRanges(now, {{80, 88}, {91, 92}, {98, 98}, {112, 255}})) {
+        if (ReadsStatusAfterProgramming(now)) {
             CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
             if (DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, address) != result::kOk)
                 continue;

@@ -333,7 +333,9 @@ void R_SystemDlg::ReadStatusAfterRestart(int unit, int slots, int& waits, Online
         if (ReadInstalledCard(unit, slot) != result::kOk) continue;
         TakeInstalledCard(unit, slot);
         const int type = Card(unit, slot).Type();
-        if (type != 98 && type < 112) continue;
+        // The same cards as after a unit's programming: the twins' lamps would show the
+        // installed sub-code and an old status.
+        if (!ReadsStatusAfterProgramming(type)) continue;
         CardIdentEntry& ident = Project().unitInfo[unit].cards[slot];
         if (DeviceRequest(unit, ident.Bytes(), this, 0xE6, slot, address) != result::kOk) continue;
         StepProgressIfBelow(&progress, (slot + 1) * ProgressSlotFactor * 10 - 1);

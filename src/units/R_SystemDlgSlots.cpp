@@ -78,7 +78,7 @@ bool PairedTypes(int t) {
 }
 
 bool ProgramBSwitchableTypes(int t) {
-    return InRanges(t, {{209, 215}, {218, 219}, {224, 231}});
+    return InRanges(t, {{209, 216}, {218, 219}, {224, 231}});
 }
 
 // Types that are no transmodulator: their TV-norm bytes are set when one becomes one.
@@ -561,7 +561,7 @@ void R_SystemDlg::UpdateSlotLamps(int slot) {
         }
         return;
     }
-    if (IsOneOf(type, {110, 111}) || InRange(type, 149, 151) || InRange(type, 192, 195) ||
+    if (IsOneOf(type, {110, 111}) || InRange(type, 149, 156) || InRange(type, 192, 195) ||
         InRange(type, 198, 206) || InRange(type, 248, 252)) {
         bool on[4] = {(card.U8(29) & 0x10) == 0, (card.U8(835) & 0x10) == 0,
                       (data.OutputFlags(2) & 1) != 0, (data.OutputFlags(3) & 1) != 0};

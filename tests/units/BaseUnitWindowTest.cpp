@@ -690,4 +690,39 @@ TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
 
 }  // namespace
 
+// The four-input table cards 152-156 light their lamps from the status tables as 149-151 do:
+// a fault an output reports shows red.
+TEST_F(BaseUnitWindowTest, EveryFourInputTableCardShowsItsOutputFault) {
+    Open(1);
+    CardStatusArea& status = Project().cardStatus[CurrentUnit];
+    for (int type : {151, 152, 153, 154, 155, 156}) {
+        SCOPED_TRACE(type);
+        Place(4, type);
+        for (int k = 0; k < 4; ++k) {
+            status.SetValidMark(4, k, 1);
+            status.StatusByte(4, k) = 0;
+            status.U8(225 + 4 * 4 + k) = 0;
+            status.U8(257 + 4 * 4 + k) = 0;
+        }
+        status.U8(257 + 4 * 4 + 0) = 1;  // output A reports a fault
+        window.UpdateSlotLamps(4);
+        EXPECT_EQ(window.Ctrl<Picture>(BaseUnitLampId(4, 0)).Bitmap(), "lamp_red");
+    }
+}
+
+// A twin whose channel B carries channel A's stream offers no program of its own on B; the
+// twin with an ASI input (216) too.
+TEST_F(BaseUnitWindowTest, ATwinSendingStreamAOnBOffersNoProgramB) {
+    for (int type : {215, 216}) {
+        SCOPED_TRACE(type);
+        CardRecord& card = Place(2, type);
+        card.SetText(806, 21, "Other");
+        card.U8(835) = 0x20;
+        Open(1);
+        EXPECT_FALSE(window.ProgramBCombo(2).IsWindowEnabled());
+        EXPECT_EQ(window.ProgramBCombo(2).GetCount(), 0);
+        window.DestroyWindow();
+    }
+}
+
 }  // namespace koprana

@@ -819,4 +819,28 @@ TEST_F(UnitProgramTest, ProgramAUnitThroughAPseudoTerminal) {
 
 }  // namespace
 
+// After programming, the head-end run reads the status of the same cards as the unit run,
+// the analog and A/V twins included: their lamps would show the installed sub-code and an old
+// status.
+TEST_F(UnitProgramTest, TheHeadEndRunReadsTheTwinsStatusLikeTheUnitRun) {
+    for (uint8_t type : {85, 91}) {
+        SCOPED_TRACE(int{type});
+        Plan(0, 0, type);
+        Open();
+        headEnd.ClearReceived();
+        window.ProgramBaseUnit();
+        host.Pump();
+        const std::vector<int> unitRun = Requests(0);
+        headEnd.ClearReceived();
+        EXPECT_EQ(window.ProgramSystem(255), 1);
+        const std::vector<int> headEndRun = Requests(0);
+        const auto statusReads = [](const std::vector<int>& v) {
+            return std::count(v.begin(), v.end(), 0xE6);
+        };
+        EXPECT_GT(statusReads(unitRun), 0);
+        EXPECT_EQ(statusReads(headEndRun), statusReads(unitRun));
+        window.DestroyWindow();
+    }
+}
+
 }  // namespace koprana
