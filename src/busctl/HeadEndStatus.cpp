@@ -72,6 +72,16 @@ std::string StatusMessage(int unit, int slot, uint8_t code) {
 
 }  // namespace
 
+namespace {
+
+// The transport-stream cards whose channel details show the code their row counts, the
+// status-block faults included (the service filters as the four-input cards).
+bool CombinedCodeCard(int type) {
+    return InRange(type, 152, 156) || type == 196 || InRange(type, 249, 252);
+}
+
+}  // namespace
+
 bool HasStatusBlock(int cardType) {
     return InRange(cardType, 149, 156) || InRange(cardType, 192, 196) ||
            InRange(cardType, 248, 252);
@@ -162,7 +172,7 @@ ChannelDetail ChannelDetailOf(int unit, int slot, int channel) {
         } else if (FourInputCard(type)) {
             x = offA ? 0 : CombinedChannelCode(unit, slot, 0);
             y = offB ? 0 : CombinedChannelCode(unit, slot, 1);
-        } else if (InRange(type, 152, 156)) {
+        } else if (CombinedCodeCard(type)) {
             x = offA ? 0 : CombinedChannelCode(unit, slot, 0);
         } else {
             x = offA ? 0 : c.S(0);
@@ -175,7 +185,7 @@ ChannelDetail ChannelDetailOf(int unit, int slot, int channel) {
         } else if (FourInputCard(type)) {
             x = c.G(2) ? CombinedChannelCode(unit, slot, 2) : 0;
             y = c.G(3) ? CombinedChannelCode(unit, slot, 3) : 0;
-        } else if (InRange(type, 152, 156)) {
+        } else if (CombinedCodeCard(type)) {
             x = offB ? 0 : CombinedChannelCode(unit, slot, 1);
         } else {
             x = offB ? 0 : c.S(1);

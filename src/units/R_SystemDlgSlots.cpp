@@ -561,11 +561,11 @@ void R_SystemDlg::UpdateSlotLamps(int slot) {
         }
         return;
     }
-    if (IsOneOf(type, {110, 111}) || InRange(type, 149, 156) || InRange(type, 192, 195) ||
+    if (IsOneOf(type, {110, 111}) || InRange(type, 149, 156) || InRange(type, 192, 196) ||
         InRange(type, 198, 206) || InRange(type, 248, 252)) {
         bool on[4] = {(card.U8(29) & 0x10) == 0, (card.U8(835) & 0x10) == 0,
                       (data.OutputFlags(2) & 1) != 0, (data.OutputFlags(3) & 1) != 0};
-        const bool noLamps23 = InRange(type, 152, 156) || IsOneOf(type, {193, 194}) ||
+        const bool noLamps23 = InRange(type, 152, 156) || IsOneOf(type, {193, 194, 196}) ||
                                InRange(type, 202, 205) || InRange(type, 248, 252);
         for (int k = 0; k < 4; ++k) {
             if (k > 0 && IsOneOf(type, {110, 111})) break;

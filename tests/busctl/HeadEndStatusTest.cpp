@@ -657,4 +657,20 @@ TEST_F(HeadEndStatusTest, ARefreshWhosePromptRunsTheTimerDoesNotNestASecondPoll)
 }
 
 }  // namespace
+// A service filter's fault in its status block shows in the channel's details as it does in
+// its row: the installer looks there for the channel that failed.
+TEST_F(HeadEndStatusTest, AServiceFiltersDetailsShowTheFaultItsRowCounts) {
+    for (uint8_t type : {196, 249, 252}) {
+        SCOPED_TRACE(int{type});
+        ResetProjectData();
+        Card(0, 2).Type() = type;
+        CardStatusArea& st = Status(0);
+        st.SetValidMark(2, 0, 1);
+        st.U8(CS::OutputByteOffset(2, 0)) = 0x01;
+        CardData(0, 2).U8(CardDataArea::OutputFlagsOffset(0)) = 1;
+        ASSERT_NE(TransportStreamCardError(0, 2), 0);
+        EXPECT_TRUE(ChannelDetailOf(0, 2, 0).error);
+    }
+}
+
 }  // namespace koprana

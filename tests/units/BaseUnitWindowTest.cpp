@@ -690,12 +690,12 @@ TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
 
 }  // namespace
 
-// The four-input table cards 152-156 light their lamps from the status tables as 149-151 do:
-// a fault an output reports shows red.
+// The four-input table cards 152-156 and the ASI service filter light their lamps from the
+// status tables as 149-151 and 249 do: a fault an output reports shows red.
 TEST_F(BaseUnitWindowTest, EveryFourInputTableCardShowsItsOutputFault) {
     Open(1);
     CardStatusArea& status = Project().cardStatus[CurrentUnit];
-    for (int type : {151, 152, 153, 154, 155, 156}) {
+    for (int type : {151, 152, 153, 154, 155, 156, 196, 249}) {
         SCOPED_TRACE(type);
         Place(4, type);
         for (int k = 0; k < 4; ++k) {
