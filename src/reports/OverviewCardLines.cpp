@@ -183,8 +183,11 @@ std::string HfText(const CardView& c, int channel) {
         if (c.b[30] & kOff) return "no RF";
         return OutputText(c.b, 33, 32, GetText(c.b + 67, kLabelWidth));
     }
-    const bool off = t == 162 ? (c.b[kFmPrograms + (b ? 4 : 0)] & kFmProgramOff) != 0
-                              : (c.b[b ? kFlagsB : kFlagsA] & kOff) != 0;
+    // An FM program card switches a program off in its entry's flag byte (its editor clears
+    // the record's off bit); a freed card has both.
+    const bool programOff =
+        CardRecord::IsFmProgramCard(t) && (c.b[kFmPrograms + (b ? 4 : 0)] & kFmProgramOff) != 0;
+    const bool off = programOff || (t != 162 && (c.b[b ? kFlagsB : kFlagsA] & kOff) != 0);
     if (off) return "no RF";
     if (CardRecord::HasAsiOutput(t)) return "ASI";
     const size_t high = b ? kOutHighB : kOutHighA, low = b ? kOutLowB : kOutLowA;

@@ -24,11 +24,12 @@ constexpr uint8_t kAudioBitKept = 0x08;
 constexpr uint16_t kStandardBits = 0x0C;
 
 // The cards without a satellite input; the cable and terrestrial ones keep their frequencies
-// in tenths of MHz, which a satellite entry's IF would overwrite.
+// in tenths of MHz (the FM converter 162 its FM inputs), which a satellite entry's IF would
+// overwrite.
 bool LeftOut(int type) {
     return InRange(type, 74, 77) || InRange(type, 82, 84) ||
-           IsOneOf(type, {86,  88,  91,  92,  105, 106, 109, 110, 111, 122, 128, 132,
-                          154, 155, 156, 160, 161, 204, 205, 208, 218, 220, 229, 231}) ||
+           IsOneOf(type, {86,  88,  91,  92,  105, 106, 109, 110, 111, 122, 128, 132, 154,
+                          155, 156, 160, 161, 162, 204, 205, 208, 218, 220, 229, 231}) ||
            InRange(type, 144, 148) || InRange(type, 212, 216) || InRange(type, 222, 225) ||
            type == 227;
 }

@@ -520,6 +520,18 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          {"87,50 MHz - FM", "no RF"},
          {}},
         {"ASI outputs", 222, [](uint8_t*, uint8_t*) {}, {}, {}, {"ASI", "ASI"}, {}},
+        {"the other FM program cards switched off by their program flags too",
+         131,
+         [](uint8_t* b, uint8_t*) {
+             Bcd(b, 37, 36, 8750);
+             Put(b, 21, "FM");
+             b[286] = 0x80;
+             b[290] = 0x80;
+         },
+         {},
+         {},
+         {"no RF", "no RF"},
+         {}},
         {"type 162 switched off by its FM program flags",
          162,
          [](uint8_t* b, uint8_t*) {

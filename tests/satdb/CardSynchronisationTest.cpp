@@ -298,7 +298,7 @@ TEST_F(CardSynchronisationTest, AgreeingCardsAskNothingAndTheReportCounts) {
 // (and the terrestrial ones their FFT, bandwidth and guard interval where a satellite card
 // keeps its symbol rate): a multiplex named like a database entry is not asked about.
 TEST_F(CardSynchronisationTest, TwinsWithoutASatelliteInputAreLeftAlone) {
-    for (uint8_t type : {212, 214, 216, 222, 223, 229, 110, 111, 132, 156, 204, 205}) {
+    for (uint8_t type : {212, 214, 216, 222, 223, 229, 110, 111, 132, 156, 162, 204, 205}) {
         SCOPED_TRACE(int{type});
         Card(0, 0).Type() = type;
         Card(0, 0).SetName(0, "ARD");
