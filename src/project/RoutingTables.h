@@ -217,6 +217,12 @@ inline bool OutputDExists(const CardDataArea& d) {
 inline bool InputDExists(const CardDataArea& d) {
     return !(GlobalSiProcessing(d) && !TwoAsiInputs(d));
 }
+// Input A or B (k = 0, 1) of a routing card with an ASI or a cable/terrestrial tuner: no
+// satellite transponder, program or database entry belongs to it.
+inline bool RoutingInputWithoutSatelliteTuner(int type, const CardDataArea& d, int k) {
+    const int tuner = d.bytes[CardDataArea::kInputKind + k] & 0x0F;
+    return (type == 196 || (type >= 248 && type <= 252)) && (tuner == 4 || tuner == 5);
+}
 // The input (1-4 = A-D) that ASI output C or D (o = 2, 3) passes through unchanged; 0 none.
 inline int BypassSource(const CardDataArea& d, int o) {
     const int source = d.bytes[RoutingLayout::Bypass(o)] & 7;

@@ -7,6 +7,7 @@
 
 #include "project/BcdText.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
 #include "satdb/SatFileParser.h"
@@ -32,12 +33,6 @@ bool LeftOut(int type) {
                           155, 156, 160, 161, 162, 204, 205, 208, 218, 220, 229, 231}) ||
            InRange(type, 144, 148) || InRange(type, 212, 216) || InRange(type, 222, 225) ||
            type == 227;
-}
-
-// A routing card's input A or B with an ASI or a cable/terrestrial tuner.
-bool NoSatelliteTuner(int type, const CardDataArea& data, int ch) {
-    return (type == 196 || InRange(type, 248, 252)) &&
-           IsOneOf(data.U8(ch == 0 ? 72 : 73) & 0x0F, {4, 5});
 }
 
 bool FourInputType(int type) {
@@ -167,7 +162,7 @@ private:
         CardRecord& card = Card(u, s);
         const ChannelFields& f = CardRecord::Channel(ch);
         const std::string name = card.NameText(ch);
-        if (name.empty() || NoSatelliteTuner(type, CardData(u, s), ch)) return;
+        if (name.empty() || RoutingInputWithoutSatelliteTuner(type, CardData(u, s), ch)) return;
         if (e.bytes[TransponderEntry::kSatInput] != ChannelSatInput(u, s, ch, four)) return;
         if (EntryText(e, TransponderEntry::kName, TransponderEntry::kNameWidth) != name) return;
         const bool analog = type < 96;

@@ -6,6 +6,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "satdb/SatFileParser.h"
 #include "satdb/TransponderLists.h"
 
@@ -26,9 +27,7 @@ bool LeftOut(int type, const CardDataArea& data) {
     // held against satellite transponders (whole MHz) VHF band III and the S channels would
     // fall into the IF range and take a transponder's name and identities.
     if (type == 204 || type == 205 || InRange(type, 154, 156)) return true;
-    const int mode = data.bytes[CardDataArea::kInputKind] & 0x0F;
-    const bool routing = type == 196 || InRange(type, 248, 252);
-    return routing && (mode == 4 || mode == 5);
+    return RoutingInputWithoutSatelliteTuner(type, data, 0);
 }
 
 // Card types that keep the identities of their inputs when a packet matches.

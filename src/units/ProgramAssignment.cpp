@@ -8,6 +8,7 @@
 #include "project/BcdText.h"
 #include "project/Globals.h"
 #include "project/ProjectTables.h"
+#include "project/RoutingTables.h"
 #include "project/ValueSets.h"
 #include "project/Windows1252.h"
 #include "toolkit/Controls.h"
@@ -313,10 +314,7 @@ void AssignProgram(ProgramAssignmentOwner& owner, int slot, int channel, ComboBo
     CardDataArea& data = CardData(CurrentUnit, slot);
     const int type = card.Type();
     if (Untouched(type)) return;
-    // An ASI or cable/terrestrial tuner input takes no satellite program.
-    if ((type == 196 || InRange(type, 248, 252)) &&
-        IsOneOf(data.U8(channel == 0 ? 72 : 73) & 0x0F, {4, 5}))
-        return;
+    if (RoutingInputWithoutSatelliteTuner(type, data, channel)) return;
     CurrentCard = slot;
     owner.PostProjectModified();
 

@@ -312,23 +312,21 @@ bool Ersatzkartenschaltung::ReadFailedCard() {
             ReadRfLevelAdjust(this, unit, slot) != 0)
             return false;
     }
+    auto readNorm = [&](uint8_t sub, int channel) {
+        subcmd::Begin(sub);
+        if (subcmd::Send(unit, slot, this) != result::kOk) return false;
+        card.U8(TvNormOffset(type, channel)) = subcmd::Data(0);
+        return true;
+    };
     // The QPSK/PAL receiver keeps its norm in a record byte the record read does not fill
     // (it carries the symbol rate's digit there); from firmware 1.2 on the card tells it.
     if (type == 104) {
         if (!IdentifyCard(unit, slot)) return false;
-        if (Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware) {
-            subcmd::Begin(0x20);
-            if (subcmd::Send(unit, slot, this) != result::kOk) return false;
-            card.U8(TvNormOffset(type, 0)) = subcmd::Data(0);
-        }
+        if (Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware &&
+            !readNorm(0x20, 0))
+            return false;
     }
     if (spare::IsTvCard(type)) {
-        auto readNorm = [&](uint8_t sub, int channel) {
-            subcmd::Begin(sub);
-            if (subcmd::Send(unit, slot, this) != result::kOk) return false;
-            card.U8(TvNormOffset(type, channel)) = subcmd::Data(0);
-            return true;
-        };
         if (HasTvNormCommands(type) && !readNorm(0x20, 0)) return false;
         if (!Item(unit, slot, kItemParameterBlockRead)) return false;
         if (HasSecondParameterBlock(card) && !Item(unit, slot, 0x24)) return false;
@@ -477,18 +475,16 @@ bool Ersatzkartenschaltung::ProgramSpareCard() {
     if (spare::IsNitWriteCard(type) && !SendNitEntries()) return false;
     // The QPSK/PAL receiver's norm does not travel with its record (the spare was asked its
     // version above).
+    auto writeNorm = [&](uint8_t sub, int channel) {
+        subcmd::Begin(sub);
+        subcmd::Put(card.U8(TvNormOffset(type, channel)));
+        return subcmd::Send(unit, slot, this, true) == result::kOk;
+    };
     if (type == 104 &&
-        Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware) {
-        subcmd::Begin(0x21);
-        subcmd::Put(card.U8(TvNormOffset(type, 0)));
-        if (subcmd::Send(unit, slot, this, true) != result::kOk) return false;
-    }
+        Project().unitInfo[unit].cards[slot].SoftwareVersion() >= kQpskPalNormFirmware &&
+        !writeNorm(0x21, 0))
+        return false;
     if (spare::IsTvCard(type)) {
-        auto writeNorm = [&](uint8_t sub, int channel) {
-            subcmd::Begin(sub);
-            subcmd::Put(card.U8(TvNormOffset(type, channel)));
-            return subcmd::Send(unit, slot, this, true) == result::kOk;
-        };
         SetProgress(50);
         if (HasTvNormCommands(type) && !writeNorm(0x21, 0)) return false;
         SetProgress(55);
