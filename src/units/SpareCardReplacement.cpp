@@ -44,11 +44,12 @@ constexpr uint8_t kQpskPalNormFirmware = 0x12;  // the QPSK/PAL receiver's norm 
 bool HasTvNormCommands(int type) {
     return !(type == 129 || InRange(type, 217, 219) || type == 222 || type == 223);
 }
-// Both parameter blocks belong to a digital-to-PAL twin's configuration, as a unit's Program
-// writes them; elsewhere bit 6 of the first block's first byte marks a second one.
+// Both parameter blocks belong to the configuration of a digital-to-PAL twin and of an A/V
+// twin, as their editors and a unit's Program write them; elsewhere bit 6 of the first
+// block's first byte marks a second one.
 bool HasSecondParameterBlock(const CardRecord& card) {
     const int type = card.Type();
-    return InRange(type, 209, 216) || InRange(type, 224, 231) ||
+    return type == 91 || type == 92 || InRange(type, 209, 216) || InRange(type, 224, 231) ||
            (card.U8(kParameterBlock) & kParameterBlockExtended) != 0;
 }
 // The transmodulators that remap PIDs keep a remap list per channel beside their filter.

@@ -937,12 +937,14 @@ TEST_F(SpareCardTest, TheSecondParameterBlockOfATvCardGoesToTheSpareWhateverBit6
     first[0] = 0x01;
     Bytes second(24);
     for (size_t i = 0; i < second.size(); ++i) second[i] = static_cast<uint8_t>(0x30 + i);
-    for (const bool keep : {false, true}) {
-        SCOPED_TRACE(keep ? "project" : "read");
-        StartCase(211);
+    // The A/V twins keep their PAL output options there as well.
+    for (const auto& [type, keep] : {std::pair{211, false}, {211, true}, {91, false}, {92, true}}) {
+        SCOPED_TRACE(std::to_string(type) + (keep ? " project" : " read"));
+        StartCase(type);
         sim::Card& failedSim = SimCard(kFailedAddress, kFailedSlot);
         failedSim.subCommands.blocks[{0x22, 0}] = first;
         failedSim.subCommands.blocks[{0x24, 0}] = second;
+        SimCard(kSpareAddress, kSpareSlot).subCommands.blocks[{0x24, 0}] = Bytes(24, 0x77);
         std::memcpy(Card(0, kFailedSlot).bytes + 1082, first.data(), first.size());
         std::memcpy(Card(0, kFailedSlot).bytes + 1107, second.data(), second.size());
         Open();
