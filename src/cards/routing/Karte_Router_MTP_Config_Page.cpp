@@ -477,9 +477,14 @@ int Karte_Router_MTP_Config_Page::Store(int o, bool afterProcessingChange) {
     Read(TSR_EIT_ACTUAL_PF, word, processEit_);
     si.SetWord(SI::kEitActualSource, word);
     si.SetWord(SI::kEitScheduleSource, word);
+    const uint16_t eitActual = word;
     word = si.Word(SI::kEitOtherSource);
     Read(TSR_EIT_OTHER_PF, word, processEit_);
     ReadSiTableModeCombo(Ctrl<ComboBox>(IDC_TSR_PRIORITY_PF), word, processEit_, kPriority);
+    // Passed on, the EIT other comes from the EIT actual's input, as the tab shows it: an
+    // actual source stored other than it was shown ("auto" on a fresh card becomes the first
+    // input) would leave the other rows on the old one until the tab is shown again.
+    if (!processEit_) word = static_cast<uint16_t>((word & 0xF0) | (eitActual & 0x0F));
     si.SetWord(SI::kEitOtherSource, word);
     si.SetWord(SI::kEitOtherScheduleSource, word);
     word = si.Word(SI::kTdtSource);

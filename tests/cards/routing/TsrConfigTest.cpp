@@ -133,11 +133,10 @@ TEST_F(TsrConfigTest, ShowAndStoreRoundTrips) {
             for (int o = 0; o < 4; ++o) {
                 for (size_t at = 0; at < SI::kSize; at += 2)
                     Si(o).SetWord(at, static_cast<uint16_t>(random() % 5));
+                // With the EIT passed on, an EIT actual source of "auto" (a fresh card's) is
+                // shown and stored as the output's first input, and the EIT other rows follow
+                // what is stored.
                 Si(o).SetWord(SI::kFlags, static_cast<uint16_t>(random() & 0x7F));
-                // A card's EIT actual source is "auto" only while it generates the EIT: the
-                // EIT other rows follow the stored word.
-                if (!(Si(o).Word(SI::kFlags) & 2))
-                    Si(o).SetWord(SI::kEitActualSource, static_cast<uint16_t>(1 + random() % 4));
                 Si(o).SetWord(SI::kEitOtherSource,
                               static_cast<uint16_t>((random() % 5) << 4 | random() % 5));
                 for (int k = 0; k < 12; ++k)
