@@ -30,6 +30,9 @@ const CardDataArea* DualSwitchedBy[4];
 
 using Node = XmlElementHandle;
 
+// A card input's SAT input byte for an input left open.
+constexpr uint8_t kOpenSatInput = 0xFF;
+
 // The text of a child element, or null when it is absent or has no text.
 const char* Value(const Node& parent, std::string_view name) {
     return ChildElementText(parent, name);
@@ -231,9 +234,10 @@ void ReadInput(const Node& s, CardRecord& r, CardDataArea& area, int k) {
     }
     const ChannelFields* c = channel ? &CardRecord::Channel(k) : nullptr;
     if (auto v = Int(s, "in_num"); v && channel) {
-        // The SAT input index of a base unit: 16 inputs.
-        const int input = *v < 1 ? 1 : *v > 16 ? 16 : *v;
-        r.bytes[c->satInput] = static_cast<uint8_t>(input - 1);
+        // The SAT input index of a base unit's 16 inputs; an input left open is written as
+        // 256 (its stored 0xFF plus one), and a number past the sixteen names none either.
+        const int input = *v < 1 ? 1 : *v;
+        r.bytes[c->satInput] = input > 16 ? kOpenSatInput : static_cast<uint8_t>(input - 1);
     }
     const std::string name = FieldText(Value(s, "tp_name"), CardRecord::kNameWidth);
     if (channel)

@@ -52,10 +52,20 @@ TEST_F(XmlReplyParserTest, InputDefaultsForAbsentElements) {
     EXPECT_EQ(A().InputFlags(0) & 0x0D, 0x01);  // on, search mode auto
     EXPECT_EQ(R().bytes[43], 0x55);
 
-    // A number beyond the sixteen SAT inputs is held at the last one.
-    Parse(kXmlInput, 1, "<input num=\"2\"><in_num>200</in_num><freq>99999</freq></input>");
+    // An input left open goes out as 256 and comes back open; a number beyond the sixteen
+    // SAT inputs names none either, rather than the last one, whose transponders would then
+    // rename the input.
+    for (const char* number : {"256", "200", "17"}) {
+        SCOPED_TRACE(number);
+        R().SatInput(1) = 3;
+        Parse(kXmlInput, 1,
+              std::string("<input num=\"2\"><in_num>") + number +
+                  "</in_num><freq>99999</freq></input>");
+        EXPECT_EQ(R().SatInput(1), 0xFF);
+        EXPECT_EQ(R().InputFrequency(1), 0x9999);
+    }
+    Parse(kXmlInput, 1, "<input num=\"2\"><in_num>16</in_num></input>");
     EXPECT_EQ(R().SatInput(1), 15);
-    EXPECT_EQ(R().InputFrequency(1), 0x9999);
 
     R().Type() = 204;
     A().InputKind(0) = 0xD3;
@@ -236,6 +246,7 @@ TEST_F(XmlReplyParserTest, OsdDatesAndTimesAreReadAsFarAsTheirNumbersGo) {
 
 TEST_F(XmlReplyParserTest, WriterToParserRoundTripKeepsAFullCard) {
     FillFullCard(200);
+    R().SatInput(1) = 0xFF;  // an input left open
     const std::vector<uint8_t> record(R().bytes, R().bytes + CardRecord::kSize);
     const uint8_t* area = A().bytes;
     const std::vector<uint8_t> header(area, area + 504);
