@@ -270,9 +270,11 @@ bool SAT_EingangM24Dlg::Store() {
     }
     const int shown = type == kN8 ? kN8Rows : kNewerRows;
     for (int r = 0; r < shown; ++r) {
-        // Rows hidden or disabled by the switch keep what they hold.
-        const Control* satellite = GetDlgItem(SatInputM24SatelliteId(r));
-        if (!satellite->IsWindowVisible() || !satellite->IsWindowEnabled()) continue;
+        // The rows the switch hides keep what they hold: the dialog offers no way back to
+        // them. Inputs 15 and 16, only disabled in "standard" mode, still show what was chosen
+        // for them in "extended" mode, and keep it; an invalid one is named, and the mode box
+        // opens the row again.
+        if (!GetDlgItem(SatInputM24SatelliteId(r))->IsWindowVisible()) continue;
         char text[128];
         std::snprintf(text, sizeof text,
                       "The entered LNC-Frequency of the %d. input is invalid!\n\nValid inputs: "

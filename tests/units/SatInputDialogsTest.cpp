@@ -239,11 +239,24 @@ TEST_F(SatInputDialogsTest, SwitchStateShowsAndKeepsTheRows) {
         for (int r : {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13})
             Combo(d, SatInputM24OscillatorId(r)).UserSelect(0);
         Combo(d, SatInputM24SatelliteId(0)).UserSelect(0);
+        // A disabled row is stored too: its refusal names the input, and the mode box opens
+        // the row to correct it.
+        host.Expect("Invalid input!", IDOK);
         d.Press(IDOK);
-        EXPECT_TRUE(d.IsEnded()) << "hidden and disabled rows are not checked";
+        ASSERT_FALSE(d.IsEnded());
+        EXPECT_EQ(host.Prompts().back().text,
+                  "The entered LNC-Frequency of the 15. input is invalid!\n\nValid inputs: "
+                  "1000 bis 13000 MHz");
+        Combo(d, IDC_SIM_SWITCH_MODE).UserSelect(1);
+        for (int r : {14, 15}) Combo(d, SatInputM24OscillatorId(r)).UserSelect(0);
+        Combo(d, SatInputM24SatelliteId(14)).UserSelect(1);
+        Combo(d, IDC_SIM_SWITCH_MODE).UserSelect(0);
+        d.Press(IDOK);
+        EXPECT_TRUE(d.IsEnded()) << "hidden rows are not checked";
     });
     EXPECT_EQ(Oscillator(7), "500");
-    EXPECT_EQ(Oscillator(14), "500");
+    EXPECT_EQ(Name(14), "Astra19") << "chosen before the switch went to standard";
+    EXPECT_NE(Oscillator(14), "500");
     EXPECT_EQ(Name(0), "open");
     EXPECT_EQ(Unit(0).PowerByte(), 0x40) << "the fan bit stays";
 
