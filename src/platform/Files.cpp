@@ -215,10 +215,12 @@ bool CreateFolders(const std::string& dir) {
 }
 
 bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    std::error_code ec;
-    return std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing,
-                                      ec) &&
-           !ec;
+    // Through a temporary file like every other write: a copy cut short by a full disk must
+    // not take the place of the file it was to replace.
+    FileBytes bytes;
+    if (ReadWholeFile(from, bytes, size_t{1} << 30) != kReadOk) return false;
+    AtomicFile out;
+    return out.Open(to, true) && out.Write(bytes.data(), bytes.size()) && out.Commit();
 }
 
 bool RemoveFile(const std::string& path) {

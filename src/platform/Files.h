@@ -100,7 +100,8 @@ std::optional<FileVersion> VersionOfFile(const std::string& path);
 
 // Makes the folder and every missing one above it; true when it exists afterwards.
 bool CreateFolders(const std::string& dir);
-// Copies a file over another, replacing it; true when the copy is complete.
+// Copies a file over another, replacing it (also a write-protected one); true when the copy
+// is complete and in place. On false the target is unchanged.
 bool CopyFileReplacing(const std::string& from, const std::string& to);
 bool RemoveFile(const std::string& path);
 // Gives the file these last-access and last-write times (Unix seconds).

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "SatDbFixture.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "platform/LocalTime.h"
 #include "resources/FtpTemplates.h"
@@ -349,6 +350,26 @@ TEST_F(FtpDownloadTest, AnOldCopyThatCannotBeMovedAsideStaysAndTheNextFileLoads)
     EXPECT_EQ("new b", TempDir::ReadFile(Local("B.sat")));
     EXPECT_EQ("1 satellite database loaded successfully!", LoadedMessage()) << "nothing was moved";
     EXPECT_EQ((std::vector<std::string>{kToday, "A.sat", "B.sat"}), LocalFolderNames());
+}
+
+// The day's backup folder holds the copy made earlier that day; a copy over it that fails
+// on the way (a full disk, a disk error) leaves that one whole, not a cut one.
+TEST_F(FtpDownloadTest, AFailedCopyIntoTheBackupFolderKeepsTheEarlierBackup) {
+    const std::string backup = std::string("Satelliten/") + kToday + "/A.sat";
+    ServerFile("A.sat", "new a");
+    LocalFile("A.sat", std::string(2000, 'o'), kServerTime - 60);
+    dir.Write(backup, "the backup made earlier today");
+    Serve();
+    Open(true);
+    Check({"A.sat"});
+    host.Expect("The following satellite database could not be moved in the subdirectory\n'" +
+                    std::string(kToday) + "':\n\nA.sat",
+                IDOK);
+    FailNextFileFlush();
+    dlg->Press(IDC_FTP_DOWNLOAD);
+    host.VerifyAllUsed();
+    EXPECT_EQ(std::string(2000, 'o'), TempDir::ReadFile(Local("A.sat")));
+    EXPECT_EQ("the backup made earlier today", dir.Read(backup));
 }
 
 TEST_F(FtpDownloadTest, ALocalFolderThatCannotBeMadeEndsTheDownload) {
