@@ -112,11 +112,19 @@ struct CardRecord : RawBytes<1616> {
     static constexpr size_t kType = 26;
     static constexpr size_t kSubCode = 39;
     static constexpr size_t kFmPrograms = 286;  // 8 x 4, first byte bit 7: program off
+    // Marks set once the card in the slot has told its levels and tilts, its sound standard
+    // block and its two parameter blocks: until then its first programming reads them.
     static constexpr size_t kReadMark = 395;
+    static constexpr size_t kSoundStandardReadMark = 1160, kParameterBlocksReadMark = 1161;
     static constexpr uint8_t kFlagOutputOff = 0x10;
 
     static constexpr const ChannelFields& Channel(int ch) {
         return ch == 0 ? kChannelA : kChannelB;
+    }
+    // A card of another type in the slot has told none of what the marks say was read.
+    void ForgetCardReads() {
+        for (size_t at : {kReadMark, kSoundStandardReadMark, kParameterBlocksReadMark})
+            bytes[at] = 0;
     }
     // Cards that carry FM programs in the entries at kFmPrograms.
     static constexpr bool IsFmProgramCard(int type) {

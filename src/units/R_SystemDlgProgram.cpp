@@ -228,9 +228,9 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
         !SendCardByte(unit, slot, 0x21, card.U8(TvNormOffset(type, 0))))
         return false;
     if (CardRecord::HasSoundStandard(type)) {
-        if (card.U8(1160) == 0) {
+        if (card.U8(CardRecord::kSoundStandardReadMark) == 0) {
             if (!eccExactly1(0xAA)) return false;
-            card.U8(1160) = 1;
+            card.U8(CardRecord::kSoundStandardReadMark) = 1;
         }
         if (!eccExactly1(0xAB)) return false;
     }
@@ -239,9 +239,9 @@ bool R_SystemDlg::WriteCard(int unit, int slot, bool system) {
     // they are written from the next programming on.
     if (IsOneOf(type, {91, 92}) ||
         InRanges(type, {{105, 108}, {209, 216}, {218, 219}, {224, 231}})) {
-        if (card.U8(1161) == 0) {
+        if (card.U8(CardRecord::kParameterBlocksReadMark) == 0) {
             if (!ecc(kItemParameterBlockRead) || !ecc(0x24)) return false;
-            card.U8(1161) = 1;
+            card.U8(CardRecord::kParameterBlocksReadMark) = 1;
         } else if (!ecc(0x23) || !ecc(0x25)) {
             return false;
         }
@@ -358,8 +358,8 @@ bool R_SystemDlg::TakeInstalledCard(int unit, int slot) {
     CardStatusArea& status = Project().cardStatus[unit];
     status.SetValidMark(slot, 0, 1);
     status.StatusByte(slot, 0) = installed.bytes[CardRecord::kSubCode];
-    // Another card than the planned one has not had its levels read.
-    if (card.Type() != installed.Type()) card.U8(CardRecord::kReadMark) = 0;
+    // Another card than the planned one has not had its levels or parameter blocks read.
+    if (card.Type() != installed.Type()) card.ForgetCardReads();
     card.Type() = installed.Type();
     card.SubCode() = installed.bytes[CardRecord::kSubCode];
     return true;

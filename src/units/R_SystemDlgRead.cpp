@@ -176,7 +176,7 @@ void R_SystemDlg::ReadCardTypes() {
             // has not had its levels read.
             if (otherType) {
                 ResetCardRRecord(slot, unit);
-                card.U8(CardRecord::kReadMark) = 0;
+                card.ForgetCardReads();
             }
             taken |= 1u << slot;
             if (r == result::kCardNotPresent) {

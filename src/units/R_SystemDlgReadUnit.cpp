@@ -159,7 +159,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
         if (!ecc(kItemChannelBlockRead, 0)) return false;
         if (type != 102 && type != 104) {
             if (!ecc(kItemParameterBlockRead) || !ecc(0x24)) return false;
-            card.U8(1161) = 1;
+            card.U8(CardRecord::kParameterBlocksReadMark) = 1;
         }
         if (InRanges(type, {{209, 216}, {218, 219}, {224, 231}})) {
             if (!noNorm) {
@@ -183,7 +183,7 @@ bool R_SystemDlg::ReadSlotParameters(int unit, int slot) {
     }
     if (CardRecord::HasSoundStandard(type)) {
         if (ExtendedCardCommand(slot, unit, this, 0xAA, 0) != 1) return false;
-        card.U8(1160) = 1;
+        card.U8(CardRecord::kSoundStandardReadMark) = 1;
     }
     if (ReadRfLevelAdjust(this, unit, slot) != 0) return false;
 

@@ -257,9 +257,9 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
     // one's tables. A card with four outputs starts with outputs 3 and 4 on.
     if (type != oldType) {
         ResetCardRRecord(slot, CurrentUnit);
-        // The old card's levels and tilts are not the new one's: its first programming reads
-        // them first, as for every card never read.
-        card.U8(CardRecord::kReadMark) = 0;
+        // The old card's levels, tilts and parameter blocks are not the new one's: its first
+        // programming reads them first, as for every card never read.
+        card.ForgetCardReads();
         if (IsOneOf(type, {149, 150, 151, 192, 195, 198, 199, 200, 201, 206}))
             for (int k : {2, 3}) data.SetOutputFlags(k, data.OutputFlags(k) | 1);
     }

@@ -188,16 +188,18 @@ TEST_F(BaseUnitWindowTest, CardTypeChoiceChangesTheRecord) {
     filter.U8(72) = 5;
     filter.SetI32(36, 1);
     window.SelectCardTypeEntry(4);
-    Card(CurrentUnit, 4).U8(CardRecord::kReadMark) = 1;
+    const size_t marks[] = {CardRecord::kReadMark, CardRecord::kSoundStandardReadMark,
+                            CardRecord::kParameterBlocksReadMark};
+    for (size_t at : marks) Card(CurrentUnit, 4).U8(at) = 1;
     ChooseType(4, 196);
     EXPECT_EQ(filter.U8(72), 5);
-    EXPECT_EQ(Card(CurrentUnit, 4).U8(CardRecord::kReadMark), 1);
-    Card(CurrentUnit, 4).U8(CardRecord::kReadMark) = 1;
+    for (size_t at : marks) EXPECT_EQ(Card(CurrentUnit, 4).U8(at), 1) << at;
     ChooseType(4, 248);
     EXPECT_EQ(filter.U8(72), 0);
     EXPECT_EQ(filter.I32(36), 0);
-    // The old card's levels were read, the new one's not: its first programming reads them.
-    EXPECT_EQ(Card(CurrentUnit, 4).U8(CardRecord::kReadMark), 0);
+    // The old card's levels and parameter blocks were read, the new one's not: its first
+    // programming reads them.
+    for (size_t at : marks) EXPECT_EQ(Card(CurrentUnit, 4).U8(at), 0) << at;
     // A card with four outputs chosen starts with outputs 3 and 4 on.
     for (int type : {192, 198, 206}) {
         SCOPED_TRACE(type);

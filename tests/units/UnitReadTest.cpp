@@ -116,7 +116,10 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     Card(0, 2).SetName(0, "Kept");
     CardData(0, 2).U8(72) = 5;  // the planned card's input kind
     CardData(0, 0).U8(72) = 5;  // the same type found: kept
-    for (int slot : {0, 2}) Card(0, slot).U8(CardRecord::kReadMark) = 1;
+    const size_t marks[] = {CardRecord::kReadMark, CardRecord::kSoundStandardReadMark,
+                            CardRecord::kParameterBlocksReadMark};
+    for (int slot : {0, 2})
+        for (size_t at : marks) Card(0, slot).U8(at) = 1;
     Card(0, 3).Type() = 64;   // planned, but no card answers there
     Card(0, 4).Type() = 103;  // passed over
     for (int slot = 5; slot < 8; ++slot) PlaceCard(0, slot, 64);
@@ -131,9 +134,10 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     EXPECT_EQ(Card(0, 2).Type(), 64);
     EXPECT_EQ(Card(0, 2).NameText(0), "Kept");
     EXPECT_EQ(CardData(0, 2).U8(72), 0) << "the card found starts from its type's settings";
-    EXPECT_EQ(Card(0, 2).U8(CardRecord::kReadMark), 0) << "and its levels were never read";
+    for (size_t at : marks)
+        EXPECT_EQ(Card(0, 2).U8(at), 0) << at << ": and its levels and blocks were never read";
     EXPECT_EQ(CardData(0, 0).U8(72), 5);
-    EXPECT_EQ(Card(0, 0).U8(CardRecord::kReadMark), 1);
+    for (size_t at : marks) EXPECT_EQ(Card(0, 0).U8(at), 1) << at;
     EXPECT_EQ(Card(0, 3).Type(), 0);
     EXPECT_EQ(Card(0, 4).Type(), 103);
     EXPECT_EQ(Card(0, 6).Type(), 65);  // No stopped the loop

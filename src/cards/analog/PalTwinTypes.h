@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "project/UnitRecords.h"
+
 namespace koprana {
 
 enum class PalTwinInput { AudioVideo, Asi, Satellite, Cable, Terrestrial };
@@ -42,7 +44,8 @@ namespace paltwin {
 constexpr uint8_t kInactive = 0x10, kTimeShared = 0x20, kUsesStreamOfA = 0x20, kRfFilterOff = 0x40,
                   kRedundancy = 0x80;
 // Record bytes of the card as a whole.
-constexpr size_t kSoundStandardRead = 1160, kOptionsRead = 1161;
+constexpr size_t kSoundStandardRead = CardRecord::kSoundStandardReadMark,
+                 kOptionsRead = CardRecord::kParameterBlocksReadMark;
 constexpr size_t kTextWidth = 21;
 constexpr const char* kNoSubtitle = "keine / no";
 }  // namespace paltwin

@@ -126,6 +126,9 @@ int ConfirmInstalledCardType(Window* parent) {
                    "Continue?",
                    caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
+    // The installed card has told nothing yet: its first programming reads its levels and
+    // parameter blocks before it writes them.
+    if (Record().Type() != installed) Record().ForgetCardReads();
     Record().Type() = installed;
     ReopenEditorFlag = 1;
     return 1;

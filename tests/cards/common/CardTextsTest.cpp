@@ -118,12 +118,18 @@ TEST_F(CardTextsTest, VersionTextWithTheRevisionLetterOfTheTypesThatCarryOne) {
 
 TEST_F(CardTextsTest, TakingOverTheInstalledTypeWritesItAndAsksForTheEditorAgain) {
     SetType(76);
+    const size_t marks[] = {CardRecord::kReadMark, CardRecord::kSoundStandardReadMark,
+                            CardRecord::kParameterBlocksReadMark};
+    for (size_t at : marks) Rec().U8(at) = 1;
     Project().unitInfo[0].cards[2].InstalledType() = 77;
     ReopenEditorFlag = 0;
     host.Expect("Card type Channel Conv 77 identified!", IDYES);
     EXPECT_EQ(1, ConfirmInstalledCardType(&window));
     EXPECT_EQ(77, Rec().Type());
     EXPECT_EQ(1, ReopenEditorFlag);
+    // What the former card told was read is not the installed card's: its first programming
+    // reads its levels and parameter blocks before writing them.
+    for (size_t at : marks) EXPECT_EQ(Rec().U8(at), 0) << at;
     EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, host.Prompts().back().type);
     EXPECT_EQ("The selected card type and the installed\ncard type are not equal!\n\nContinue?",
               host.Prompts().back().text);
