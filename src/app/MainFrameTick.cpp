@@ -86,7 +86,7 @@ void CMainFrame::TickUsbPane() {
 }
 
 void CMainFrame::TickReplacementMarks() {
-    if (!ReplacementMode || ReplacementMarksApplied) return;
+    if (!ReplacementMode || ReplacementMarksApplied || CardEditorOpen) return;
     ReadReplaceStatus();
     RebuildUnitWindow();
 }

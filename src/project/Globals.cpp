@@ -16,6 +16,7 @@ uint8_t CardSetupFlags = 0;
 int32_t HexIdDisplay = 0;
 int32_t DebugInfoMode = 0;
 int32_t ReopenEditorFlag = 0;
+int32_t CardEditorOpen = 0;
 int32_t UnitSettingsPending = 0;
 int32_t PageReopenFlag = 0;
 int32_t ReopenTabIndex = 0;

@@ -23,6 +23,9 @@ extern uint8_t CardSetupFlags;    // option byte of the card setup file; bit 3: 
 extern int32_t HexIdDisplay;      // identifiers shown and entered in hexadecimal
 extern int32_t DebugInfoMode;     // extended debug display (Ctrl+F7 on, F6 off)
 extern int32_t ReopenEditorFlag;  // the open card editor asks to be reopened for another type
+// A card editor is open: it holds its card's values in its pages and writes them on OK, so the
+// frame's tick applies a login's spare-card marks only once it is closed.
+extern int32_t CardEditorOpen;
 // One bit per unit whose SAT inputs, name and power settings must go out before its next
 // card programming; non-zero means some unit has pending settings.
 extern int32_t UnitSettingsPending;

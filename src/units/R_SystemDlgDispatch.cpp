@@ -89,7 +89,9 @@ void R_SystemDlg::DispatchCardEditor(int n) {
         // card's type when it is made must find this slot, not the last one the window touched.
         SelectCurrentCard(CurrentUnit, slot);
         std::unique_ptr<Dialog> editor = entry->make();
+        CardEditorOpen = 1;
         editor->DoModal();
+        CardEditorOpen = 0;
         editor.reset();
         // A flag left over from an editor that ended before its first tick would re-open
         // the same editor for ever: only a type the editor took over opens another one.

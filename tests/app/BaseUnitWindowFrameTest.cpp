@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -205,52 +206,49 @@ TEST_F(UnitWindowFrameTest, DroppingTheShownUnitShowsTheLastUnitLeft) {
     EXPECT_NE(unitWindow.Dialog().GetWindowText().find("1. Base-unit"), std::string::npos);
 }
 
-// The frame's tick shows the unit again in place while a card editor is open (the editor's
-// modal loop delivers it): the name typed in the editor then lands in the editor's own card,
-// not in the last slot that the rebuild of the rows walked.
-TEST_F(UnitWindowFrameTest, AnOpenCardEditorKeepsItsCardWhenTheTickShowsTheUnitAgain) {
-    BaseUnitWindow* unitWindow = nullptr;
-    struct Case {
-        const char* tick;
-        std::function<void()> arm;
-        std::function<bool()> shownAgain;  // the tick did show the unit again
-    } const cases[] = {
-        {"replacement marks still to apply", [] { ArmMarksToApply(); },
-         [&] { return !unitWindow->Dialog().GetDlgItem(BaseUnitDetailsId(2))->IsWindowEnabled(); }},
-        {"idle link closed with the marks applied", [this] { ArmIdleLinkCloseWithMarks(); },
-         [this] { return bc.closes == 1 && ReplacementMode == 0; }},
-    };
+// A login's spare-card marks change the slots of its replacements: the frame's tick does not
+// apply them while a card editor is open, whose OK would write its slot back as it showed it
+// (and the spare's editor is not offered once they are applied), but at the first tick after
+// it is closed.
+TEST_F(UnitWindowFrameTest, TheSpareCardMarksWaitUntilTheCardEditorIsClosed) {
     RegisterCardEditor({{76, 76}}, {"Karte_A_Dlg", [] { return std::make_unique<Karte_A_Dlg>(); }});
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.tick);
-        unitWindow = &ShowUnitWindow(1, [] {
-            Unit(0).UnitType() = 2;  // eight slots
-            for (int slot : {2, 7}) {
-                CardRecord& card = Card(0, slot);
-                card.Clear();
-                card.Type() = 76;
-                card.SetLabel(0, "K 21");
-                card.U8(37) = 0x47;
-                card.U8(36) = 0x12;
-                card.SetName(0, slot == 2 ? "Lobby" : "Pool");
-            }
-        });
-        host.ExpectDialog(IDD_KARTE_A, [&](Dialog& editor) {
-            editor.Ctrl<Edit>(IDC_KA_NAME_EDIT).UserType("Bar");
-            c.arm();
-            host.RunFor(1000);
-            EXPECT_TRUE(c.shownAgain());
-            editor.Press(IDOK);
-        });
-        unitWindow->Dialog().Press(BaseUnitDetailsId(2));
-        host.Pump();
-        host.VerifyAllUsed();
-        EXPECT_EQ(Card(0, 2).NameText(0), "Bar");
+    BaseUnitWindow& unitWindow = ShowUnitWindow(1, [] {
+        Unit(0).UnitType() = 2;  // eight slots
+        Settings().UnitBusAddress(0) = 5;
+        for (int slot : {2, 7}) {
+            CardRecord& card = Card(0, slot);
+            card.Clear();
+            card.Type() = 76;
+            card.SetLabel(0, slot == 2 ? "K 21" : "K 30");
+            card.U8(37) = 0x47;
+            card.U8(36) = 0x12;
+            card.SetName(0, slot == 2 ? "Lobby" : "Pool");
+        }
+    });
+    // The bus controller's spare (slot 8) stands in for slot 3.
+    std::filesystem::create_directories(DataDir() + "/BC_Import/tmp");
+    dir.Write("data/BC_Import/tmp/replace_status.txt", "Card,5,3,5,8\r\n");
+    const CardRecord spare = Card(0, 7);
+    host.ExpectDialog(IDD_KARTE_A, [&](Dialog& editor) {
+        bc.open = true;  // the login that reported the replacement
+        LastRequestTick = TheClock().TickCount();
+        ArmMarksToApply();
+        host.RunFor(2000);
+        EXPECT_EQ(ReplacementMarksApplied, 0);
+        EXPECT_EQ(Card(0, 7).Flags(0), spare.Flags(0));
         EXPECT_EQ(Card(0, 7).NameText(0), "Pool");
-        ReplacementMode = ReplacementMarksApplied = 0;
-        frame.reset();
-        bc = FakeBusController{};
-    }
+        editor.Press(IDOK);
+    });
+    unitWindow.Dialog().Press(BaseUnitDetailsId(7));
+    host.Pump();
+    host.VerifyAllUsed();
+    LastRequestTick = TheClock().TickCount();
+    host.RunFor(1000);
+    EXPECT_EQ(ReplacementMarksApplied, 1);
+    EXPECT_EQ(Card(0, 7).NameText(0), "Lobby") << "the spare took the failed card over";
+    EXPECT_FALSE(unitWindow.Dialog().GetDlgItem(BaseUnitDetailsId(7))->IsWindowEnabled());
+    ReplacementMode = ReplacementMarksApplied = 0;
+    bc = FakeBusController{};
     RegisterCardEditor({{76, 76}}, {});
 }
 
