@@ -371,8 +371,13 @@ void CMainFrame::OnFavoredCards() {
 }
 
 void CMainFrame::EditProjectData(int followUp) {
+    const uint8_t* settings = Settings().bytes;
+    const BytesWatch modem{
+        {settings + ProjectSettings::kModemNumber, 21 + 9},  // the call number and code
+        {settings + ProjectSettings::kModemComPort, 1}};
     ProjektdatenDlg dialog(this);
     if (dialog.DoModal(this) != IDOK) return;
+    if (modem.Changed()) remoteWindow_->TakeProjectModemData();
     ShowInterfacePane();
     LoadTvNorm(0);
     const int units = Settings().UnitCount();

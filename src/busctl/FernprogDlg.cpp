@@ -65,6 +65,12 @@ bool FernprogDlg::OnInitDialog() {
     const Rect r = GetWindowRect();
     MoveWindow(500, 100, r.width, r.height);
     Ctrl<ProgressBar>(IDC_RP_PROGRESS).SetRange(0, 100);
+    LoadProjectModemData();
+    UpdateData(false);
+    return true;
+}
+
+void FernprogDlg::LoadProjectModemData() {
     // A new project holds no port yet: the first one stands for it.
     const int port = Settings().U8(ProjectSettings::kModemComPort);
     m_Port = port >= 1 && port <= kPortCount ? port - 1 : 0;
@@ -75,8 +81,12 @@ bool FernprogDlg::OnInitDialog() {
     } else {
         SetStatus("Please enter the call number!");
     }
+}
+
+void FernprogDlg::TakeProjectModemData() {
+    if (!HasHandle() || callState_ != 0 || online_) return;
+    LoadProjectModemData();
     UpdateData(false);
-    return true;
 }
 
 void FernprogDlg::DoDataExchange(DataExchange& dx) {
@@ -364,6 +374,10 @@ void FernprogDlg::SetCallButton(bool disconnect, bool enabled) {
 
 void RemoteProgrammingWindow::Restore() {
     window_.ShowWindow(SW_RESTORE);
+}
+
+void RemoteProgrammingWindow::TakeProjectModemData() {
+    window_.TakeProjectModemData();
 }
 
 void RemoteProgrammingWindow::ForgetProject() {

@@ -40,6 +40,8 @@ public:
     void CallHeadEnd();
     // "+++" and "ath": ends the connection unless the escape fails.
     void HangUp();
+    // Shows the project's port, call number and code, unless a call is being set up or up.
+    void TakeProjectModemData();
     // Drops the call number and code typed for the project that was closed.
     void ForgetTypedData() {
         m_Number.clear();
@@ -57,6 +59,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    // The project's port, call number and code into the dialog's data.
+    void LoadProjectModemData();
     // While connected the window stays: true after the message `text`.
     bool RefusedWhileOnline(const char* text);
     // Keeps the dialog data and has the owner destroy the window (or destroys it itself).
@@ -100,6 +104,7 @@ public:
     void HangUp() override { window_.HangUp(); }
     void Destroy() override { window_.DestroyWindow(); }
     void ForgetProject() override;
+    void TakeProjectModemData() override;
     FernprogDlg& Dialog() { return window_; }
 
 private:

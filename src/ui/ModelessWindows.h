@@ -74,6 +74,10 @@ public:
     // The project it was opened for is closed: the window goes and forgets the call number
     // and code typed into it, which belong to that project's head-end.
     virtual void ForgetProject() {}
+    // The project's modem port, call number or code changed: an open window that is not
+    // calling shows them, so that its next call neither dials the old number nor stores its
+    // old port back into the project.
+    virtual void TakeProjectModemData() {}
 };
 
 // The project overview.

@@ -9,6 +9,7 @@
 #include "comm/ModemCommand.h"
 #include "resources/CommandIds.h"
 #include "resources/RemoteProgrammingTemplate.h"
+#include "resources/ShellDialogs.h"
 #include "sim/HeadEnd.h"
 #include "sim/SimModem.h"
 #include "toolkit/MessageLoop.h"
@@ -176,6 +177,29 @@ TEST_F(MainFrameModemTest, ACallOnAnotherPortIsOfferedForSavingOnClose) {
     host.Expect("The Online connection is terminated!", IDOK).Expect("Save current data?", IDNO);
     EXPECT_EQ(frame->CloseProject(), 1);
     host.VerifyAllUsed();
+}
+
+// The project's modem data changed in the project data while the window is open: the window
+// shows them, so that its call dials the new number and keeps the new port in the project.
+TEST_F(MainFrameModemTest, TheWindowTakesTheModemDataChangedInTheProjectData) {
+    StartWithWindow();
+    frame->UserCommand(ID_MODEM_ONLINE);
+    FernprogDlg& dialog = remote->Dialog();
+    ASSERT_EQ(dialog.GetDlgItemText(IDC_RP_NUMBER), "0815");
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<ComboBox>(IDC_PD_MODEM_PORT).UserSelect(4);
+        d.Ctrl<Edit>(IDC_PD_MODEM_NUMBER).UserType("4242");
+        d.Press(IDOK);
+    });
+    ASSERT_TRUE(frame->UserCommand(ID_PROJECT_DATA));
+    host.Pump();
+    host.VerifyAllUsed();
+    ASSERT_EQ(Settings().U8(ProjectSettings::kModemComPort), 5);
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_NUMBER), "4242");
+    EXPECT_EQ(dialog.Ctrl<ComboBox>(IDC_RP_PORT).GetCurSel(), 4);
+    dialog.Press(IDC_RP_CALL);
+    EXPECT_EQ(Settings().U8(ProjectSettings::kModemComPort), 5);
+    EXPECT_EQ(std::string(ModemPortName), "COM5");
 }
 
 TEST_F(MainFrameModemTest, WithoutAWindowTheFrameEndsTheConnectionItself) {
