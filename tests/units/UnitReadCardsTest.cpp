@@ -205,6 +205,27 @@ TEST_F(UnitReadCardsTest, ReadLaysTheRecordOutByTheTypeTheCardReports) {
     }
 }
 
+// A card of another type than the planned one starts from its type's card settings: what its
+// read does not fill is not the planned card's (a router's input kinds and hardware options
+// would reach the new card's tables).
+TEST_F(UnitReadCardsTest, ACardOfAnotherTypeFoundStartsFromItsTypesSettings) {
+    PlaceCard(0, 0, 64);
+    PlaceCard(0, 1, 64);
+    for (int slot : {0, 1}) {
+        Card(0, slot).SetLabel(0, "K 40");
+        CardData(0, slot).U8(72) = 4;  // the planned card's input kind
+        CardData(0, slot).U8(74) = 1;  // and its hardware option
+    }
+    Card(0, 0).Type() = 248;  // planned as a router
+    Open();
+    host.AnswerUnexpectedCautiously(true);
+    window.ReadBaseUnit();
+    EXPECT_EQ(Card(0, 0).Type(), 64);
+    EXPECT_EQ(CardData(0, 0).U8(72), 0);
+    EXPECT_EQ(CardData(0, 0).U8(74), 0);
+    EXPECT_EQ(CardData(0, 1).U8(72), 4) << "the planned type found keeps them";
+}
+
 TEST_F(UnitReadCardsTest, MissingCardsByWhatTheProjectPlans) {
     // Slot 0 planned empty and empty: nothing asked. Slot 1 planned but missing: asked,
     // Yes goes on and the slot becomes empty. Slot 2 likewise, No stops the loop.

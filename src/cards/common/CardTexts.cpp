@@ -127,9 +127,11 @@ int ConfirmInstalledCardType(Window* parent) {
                    caption, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return 0;
     // The installed card has told nothing yet: its first programming reads its levels and
-    // parameter blocks before it writes them.
-    if (Record().Type() != installed) Record().ForgetCardReads();
+    // parameter blocks before it writes them, and its card settings start from its type's.
+    const bool otherType = Record().Type() != installed;
+    if (otherType) Record().ForgetCardReads();
     Record().Type() = installed;
+    if (otherType) ResetCardRRecord(CurrentCard, CurrentUnit);
     ReopenEditorFlag = 1;
     return 1;
 }

@@ -121,6 +121,8 @@ TEST_F(CardTextsTest, TakingOverTheInstalledTypeWritesItAndAsksForTheEditorAgain
     const size_t marks[] = {CardRecord::kReadMark, CardRecord::kSoundStandardReadMark,
                             CardRecord::kParameterBlocksReadMark};
     for (size_t at : marks) Rec().U8(at) = 1;
+    CardDataArea& data = CardData(CurrentUnit, CurrentCard);
+    data.U8(72) = 4;  // an input kind of the former card
     Project().unitInfo[0].cards[2].InstalledType() = 77;
     ReopenEditorFlag = 0;
     host.Expect("Card type Channel Conv 77 identified!", IDYES);
@@ -130,6 +132,7 @@ TEST_F(CardTextsTest, TakingOverTheInstalledTypeWritesItAndAsksForTheEditorAgain
     // What the former card told was read is not the installed card's: its first programming
     // reads its levels and parameter blocks before writing them.
     for (size_t at : marks) EXPECT_EQ(Rec().U8(at), 0) << at;
+    EXPECT_EQ(data.U8(72), 0) << "its card settings start from its type's";
     EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, host.Prompts().back().type);
     EXPECT_EQ("The selected card type and the installed\ncard type are not equal!\n\nContinue?",
               host.Prompts().back().text);
