@@ -518,7 +518,9 @@ void R_SystemDlg::StoreSlotTexts() {
             const std::string text = Utf8ToCp1252(combo.GetLBText(sel));
             if (text.empty() || text.front() == '?' || text.back() == '?') return;
             if (text.size() > kStoredNameChars) return;
-            card.SetName(ch, text);
+            // The name unchanged keeps its field as it is, bytes behind its end included:
+            // looking at a unit does not change the project.
+            if (text != card.NameText(ch)) card.SetName(ch, text);
         };
         store(ProgramACombo(slot), 0);
         store(ProgramBCombo(slot), 1);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <functional>
 #include <map>
@@ -688,6 +690,21 @@ TEST_F(BaseUnitWindowTest, CloseStoresTextsAndAsksTheOwner) {
     host.Pump();
     EXPECT_EQ(Card(CurrentUnit, 0).NameText(0), "Picked");
     EXPECT_EQ(owner.count[WM_SYSTEM_WINDOW_CLOSED], 1);
+}
+
+// A name the window shows unchanged is not written again: the bytes behind its end (an
+// earlier, longer name's) stay, and looking at a unit leaves the project as it was.
+TEST_F(BaseUnitWindowTest, CloseKeepsAnUnchangedNameAsItIsStored) {
+    CardRecord& card = Place(0, 64, "K 5");
+    card.SetName(0, "Lobby");
+    card.U8(10) = 'x';
+    Open(1);
+    window.ProgramACombo(0).SetCurSel(window.ProgramACombo(0).AddString("Lobby"));
+    const CardRecord before = Card(CurrentUnit, 0);
+    window.Press(IDC_BU_CLOSE);
+    host.Pump();
+    EXPECT_EQ(0, std::memcmp(before.bytes, Card(CurrentUnit, 0).bytes, sizeof before.bytes));
+    EXPECT_EQ(Card(CurrentUnit, 0).U8(10), 'x');
 }
 
 }  // namespace
