@@ -104,6 +104,11 @@ void ResetProjectData() {
     t.busController.Generation() = 1;
 }
 
+void StartAnotherCardType(int unit, int slot) {
+    ResetCardRRecord(slot, unit);
+    Card(unit, slot).ForgetCardReads();
+}
+
 int ResetCardRRecord(int slot, int unit) {
     const int type = Card(unit, slot).Type();
     CardDataArea& d = CardData(unit, slot);

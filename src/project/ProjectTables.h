@@ -62,6 +62,10 @@ void ResetProjectData();
 // Resets the card-dependent parts of one slot's data area to the defaults of the card type
 // stored in the slot's record. Returns 0.
 int ResetCardRRecord(int slot, int unit);
+// A card of another type than before stands in the slot (its type already stored): its card
+// settings start from its type's defaults, and it has told nothing of what only a read of it
+// fills (levels, sound standard, parameter blocks), so its first programming reads those.
+void StartAnotherCardType(int unit, int slot);
 
 // The built-in tables, filled when the tables are created (tests use them to restore a
 // table they changed).

@@ -181,6 +181,10 @@ void SatProgramDlgBase::FocusFrequency(int id) {
 std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::string proposal,
                                                       size_t maxChars, bool satellite,
                                                       bool unique) {
+    auto refuseCharacter = [this](const std::string& shown) {
+        MessageBox(this, "The character '" + shown + "' is not allowed!", "Error!",
+                   MB_OK | MB_ICONEXCLAMATION);
+    };
     for (;;) {
         TexteingabeDlg dlg;
         dlg.m_Prompt = prompt;
@@ -191,8 +195,7 @@ std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::s
         // A character the records and files cannot hold would become '?' there (and a file
         // named so on the disk).
         if (const std::string lacking = CharacterOutsideCp1252(dlg.m_Text); !lacking.empty()) {
-            MessageBox(this, "The character '" + lacking + "' is not allowed!", "Error!",
-                       MB_OK | MB_ICONEXCLAMATION);
+            refuseCharacter(lacking);
             continue;
         }
         if (name.size() > maxChars) {
@@ -200,9 +203,7 @@ std::optional<std::string> SatProgramDlgBase::AskName(const char* prompt, std::s
             continue;
         }
         if (const auto c = RefusedCharacter(name, satellite)) {
-            const std::string shown = *c == '\r' || *c == '\n' ? "line end" : std::string(1, *c);
-            MessageBox(this, "The character '" + shown + "' is not allowed!", "Error!",
-                       MB_OK | MB_ICONEXCLAMATION);
+            refuseCharacter(*c == '\r' || *c == '\n' ? "line end" : std::string(1, *c));
             continue;
         }
         if (name.empty()) return name;

@@ -174,10 +174,7 @@ void R_SystemDlg::ReadCardTypes() {
             card.SubCode() = read.SubCode();
             // The card found starts from its type's card settings, as a chosen one does, and
             // has not had its levels read.
-            if (otherType) {
-                ResetCardRRecord(slot, unit);
-                card.ForgetCardReads();
-            }
+            if (otherType) StartAnotherCardType(unit, slot);
             taken |= 1u << slot;
             if (r == result::kCardNotPresent) {
                 char caption[40];

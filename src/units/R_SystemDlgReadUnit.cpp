@@ -384,7 +384,7 @@ R_SystemDlg::SlotRead R_SystemDlg::ReadSlot(int unit, int slot) {
     status.StatusByte(slot, 0) = card.SubCode();
     // A card of another type than the planned one starts from its type's card settings, as a
     // chosen one does: what its read does not fill must not be the former card's.
-    if (card.Type() != oldType) ResetCardRRecord(slot, unit);
+    if (card.Type() != oldType) StartAnotherCardType(unit, slot);
     // A failed call has shown its prompt; the slot keeps what was read up to it. The labels
     // were cleared with the record: without them the rebuilt rows would give the card the
     // first free channel in place of the one it just reported.

@@ -254,12 +254,10 @@ void R_SystemDlg::ApplySlotCardType(int slot) {
     const int type = card.Type();
     // The card-dependent settings of the data area (input kinds, own output identities,
     // remap counts) start from the new type's defaults: the old card's would reach the new
-    // one's tables. A card with four outputs starts with outputs 3 and 4 on.
+    // one's tables. The old card's levels, tilts and parameter blocks are not the new one's
+    // either. A card with four outputs starts with outputs 3 and 4 on.
     if (type != oldType) {
-        ResetCardRRecord(slot, CurrentUnit);
-        // The old card's levels, tilts and parameter blocks are not the new one's: its first
-        // programming reads them first, as for every card never read.
-        card.ForgetCardReads();
+        StartAnotherCardType(CurrentUnit, slot);
         if (IsOneOf(type, {149, 150, 151, 192, 195, 198, 199, 200, 201, 206}))
             for (int k : {2, 3}) data.SetOutputFlags(k, data.OutputFlags(k) | 1);
     }

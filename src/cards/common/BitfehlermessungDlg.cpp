@@ -61,6 +61,10 @@ bool TenthsAnyInput(int type) {
                           228, 230, 231}) ||
            InRange(type, 144, 148) || InRange(type, 208, 211);
 }
+// The cable-input cards: their error ratio is a BER and their C/N reaches 50 dB.
+bool CableInputType(int type) {
+    return IsOneOf(type, {208, 213, 215, 218, 222, 225, 231}) || InRange(type, 144, 148);
+}
 bool ReceiverType(int type) {
     return IsOneOf(type, {129, 242}) || InRange(type, 244, 247);
 }
@@ -159,8 +163,7 @@ void BitfehlermessungDlg::Layout(bool s2) {
     Show(IDC_SQ_ERRORS_LABEL, !s2);
     Show(IDC_SQ_ERRORS, !s2);
     const char* errors = "V-BER:";
-    if (IsOneOf(type, {208, 213, 215, 218, 222, 225, 231}) || InRange(type, 144, 148))
-        errors = "BER:";
+    if (CableInputType(type)) errors = "BER:";
     if (packets) errors = "Packet error (TEI):";
     SetDlgItemText(IDC_SQ_ERRORS_LABEL, errors);
     bool reserve = s2;
@@ -291,9 +294,7 @@ void BitfehlermessungDlg::ShowTenthsGroup(const uint16_t* v) {
     const int type = Type();
     Layout(false);
     const int c = v[2];
-    const int limit =
-        IsOneOf(type, {132, 208, 213, 215, 218, 222, 225, 231}) || InRange(type, 144, 148) ? 500
-                                                                                           : 240;
+    const int limit = type == 132 || CableInputType(type) ? 500 : 240;
     m_Text[kCn] =
         c >= limit ? Format("> %d dB", limit / 10) : Format("  %2d.%d dB", c / 10, c % 10);
     if (IsOneOf(type, {130, 131, 219, 221})) {

@@ -129,9 +129,8 @@ int ConfirmInstalledCardType(Window* parent) {
     // The installed card has told nothing yet: its first programming reads its levels and
     // parameter blocks before it writes them, and its card settings start from its type's.
     const bool otherType = Record().Type() != installed;
-    if (otherType) Record().ForgetCardReads();
     Record().Type() = installed;
-    if (otherType) ResetCardRRecord(CurrentCard, CurrentUnit);
+    if (otherType) StartAnotherCardType(CurrentUnit, CurrentCard);
     ReopenEditorFlag = 1;
     return 1;
 }
