@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -81,6 +82,40 @@ TEST_F(OlderFormatsTest, EarlyFormatMovesTheSecondChannelAndClearsTheNewerBusCon
     EXPECT_EQ(0, Project().unitInfo[0].info[0]);  // not in that format
 }
 
+// The same early file under the letters around the format steps: from 'C' on the wider
+// bus-controller block, from 'E' on the splitter section.
+TEST_F(OlderFormatsTest, EarlyLettersReadTheBusControllerAndSplittersOfTheirFormat) {
+    std::ifstream in(TestDataDir() + "/project/fixture_F.m24", std::ios::binary);
+    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t letter = file.find("[Projektdaten]\r\n") + 16;
+    struct Case {
+        char letter;
+        size_t busControllerRead;
+        bool splitters;
+    };
+    for (const Case c : {Case{'B', 71, false}, Case{'C', 366, false}, Case{'E', 366, true},
+                         Case{'F', 366, true}}) {
+        SCOPED_TRACE(c.letter);
+        file[letter] = c.letter;
+        dir.Write("early.m24", file);
+        ResetProjectData();
+        path = dir.File("early.m24");
+        ASSERT_EQ(1, ReadProjectFile(path));
+        ExpectCommonUnit();
+        EXPECT_EQ("Second", Card(0, 0).Text(1042, 21));
+        const uint8_t* bc = Project().busController.bytes;
+        ExpectPattern(bc, 2, std::min<size_t>(c.busControllerRead, 214), 3);
+        ExpectZero(bc, std::min<size_t>(c.busControllerRead, 214), 358);
+        if (c.busControllerRead > 358) ExpectPattern(bc, 358, c.busControllerRead, 3);
+        ExpectZero(bc, std::max<size_t>(c.busControllerRead, 358), 510);
+        if (c.splitters) {
+            ExpectPattern(Project().splitters[0].bytes, 0, 72, 5);
+        } else {
+            ExpectZero(Project().splitters[0].bytes, 0, 72);
+        }
+    }
+}
+
 TEST_F(OlderFormatsTest, FormatsBeforeUHaveTheShortUnitHeader) {
     for (const char* name : {"fixture_H.m24", "fixture_S.m24", "fixture_T.m24"}) {
         SCOPED_TRACE(name);
@@ -159,19 +194,65 @@ TEST_F(OlderFormatsTest, SFilesForgetTheBusControllerLogin) {
     EXPECT_EQ(1, Settings().I32(ProjectSettings::kSaveBcPassword));
 }
 
-// A U file's unit header runs to +633: its bytes behind the older formats' 456 are read.
+// An older card record is shorter than the current one and is read with the next cards' bytes
+// behind it: the conversion clears all of them, whatever the next cards hold.
+TEST_F(OlderFormatsTest, OlderCardRecordsKeepNoneOfTheNextCardsBytes) {
+    struct Case {
+        const char* fixture;
+        size_t clear1, clear1End, clear2, clear2End;
+    };
+    for (const Case c : {Case{"fixture_5.r12", 257, 576, 1054, 1388},
+                         Case{"fixture_F.m24", 554, 806, 1364, 1616}}) {
+        SCOPED_TRACE(c.fixture);
+        std::ifstream in(TestDataDir() + "/project/" + c.fixture, std::ios::binary);
+        std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        // Every byte of cards 2 to 8 but their type, up to the line end before the next header.
+        for (int slot = 2; slot <= 8; ++slot) {
+            const std::string key = "[1. Einheit / " + std::to_string(slot) + ". Karte]\r\n";
+            const std::string next = slot < 8
+                                         ? "[1. Einheit / " + std::to_string(slot + 1) + ". Karte]"
+                                         : "[1. Einheit / Multischalterdaten]";
+            const size_t at = file.find(key), end = file.find(next);
+            ASSERT_NE(std::string::npos, at);
+            ASSERT_NE(std::string::npos, end);
+            for (size_t i = at + key.size(); i + 2 < end; ++i)
+                if (i - at - key.size() != CardRecord::kType) file[i] = '\xEE';
+        }
+        dir.Write("next.m24", file);
+        ResetProjectData();
+        path = dir.File("next.m24");
+        ASSERT_EQ(1, ReadProjectFile(path));
+        ExpectCommonUnit();
+        ExpectZero(Card(0, 0).bytes, c.clear1, c.clear1End);
+        ExpectZero(Card(0, 0).bytes, c.clear2, c.clear2End);
+    }
+}
+
+// A U file's unit header runs to +633: its bytes behind the older formats' 456 are read. A T
+// file's header ends at 456 and a planning-unit file's at 520: the card header behind it is
+// not read into the unit.
 TEST_F(OlderFormatsTest, UFileReadsTheUnitHeaderPastTheOlderWidth) {
-    std::ifstream in(TestDataDir() + "/project/fixture_U.m24", std::ios::binary);
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string key = "[1. Einheit]\r\n";
-    ASSERT_NE(std::string::npos, file.find(key));
-    const size_t header = file.find(key) + key.size();
-    for (size_t i = 456; i < 634; ++i) file[header + i] = static_cast<char>(Pattern(i, 4));
-    dir.Write("header_U.m24", file);
-    path = dir.File("header_U.m24");
-    ASSERT_EQ(1, ReadProjectFile(path));
-    ExpectCommonUnit();
-    ExpectPattern(Unit(0).Bytes(), 456, 634, 4);
+    struct Case {
+        const char* fixture;
+        size_t width;
+    };
+    for (const Case c :
+         {Case{"fixture_U.m24", 634}, Case{"fixture_T.m24", 456}, Case{"fixture_5.r12", 520}}) {
+        SCOPED_TRACE(c.fixture);
+        std::ifstream in(TestDataDir() + "/project/" + c.fixture, std::ios::binary);
+        std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string key = "[1. Einheit]\r\n";
+        ASSERT_NE(std::string::npos, file.find(key));
+        const size_t header = file.find(key) + key.size();
+        for (size_t i = 456; i < c.width; ++i) file[header + i] = static_cast<char>(Pattern(i, 4));
+        dir.Write("header.m24", file);
+        ResetProjectData();
+        path = dir.File("header.m24");
+        ASSERT_EQ(1, ReadProjectFile(path));
+        ExpectCommonUnit();
+        ExpectPattern(Unit(0).Bytes(), 456, c.width, 4);
+        ExpectZero(Unit(0).Bytes(), c.width, 634);
+    }
 }
 
 TEST_F(OlderFormatsTest, UFileHasTheFullUnitHeaderSegmentsAndUnitInformation) {

@@ -51,6 +51,104 @@ TEST_F(ProjectFileTest, AFullProjectReadsBackToTheSameFile) {
     ExpectSameBytes(first, Save("again.m24"));
 }
 
+std::string Raw(const void* p, size_t n) {
+    return std::string(static_cast<const char*>(p), n);
+}
+uint32_t Le32(const std::string& s, size_t at) {
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 |
+           uint32_t(uint8_t(s[at + 2])) << 16 | uint32_t(uint8_t(s[at + 3])) << 24;
+}
+std::string Le32Text(uint32_t v) {
+    return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)};
+}
+
+// The file byte for byte, as devices and earlier versions read it: every header in its place,
+// every block as wide as the format has it, the CAM block's header without a line end in front.
+TEST_F(ProjectFileTest, TheFileHoldsEverySectionWithItsBlockInOrder) {
+    VirtualClock clock(0x12345678);
+    ScopedClock installed(clock);
+    FillFullProject();
+    Settings().SetUnitCount(2);  // card types of both units: table, CAM and XML cards
+    Project().segmentNames.SetI32(SegmentNameTable::kCount, 3);
+    const std::string file = Save("layout.m24");
+
+    const ProjectTables& t = Project();
+    EXPECT_EQ('V', t.settings.U8(0));
+    EXPECT_EQ(0x12345678, t.settings.I32(820));  // the save's tick count
+    EXPECT_EQ(24, t.segmentNames.I32(SegmentNameTable::kCount));
+    std::string expected = "[Projektdaten]\r\n" + Raw(t.settings.bytes, 824);
+    for (int unit = 0; unit < 2; ++unit) {
+        const std::string n = std::to_string(unit + 1);
+        // The unit header and the first two bytes of card 1.
+        expected += "\r\n[" + n + ". Einheit]\r\n" + Raw(Unit(unit).Bytes(), 636);
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const std::string card =
+                "[" + n + ". Einheit / " + std::to_string(slot + 1) + ". Karte";
+            const CardDataArea& area = CardData(unit, slot);
+            const int type = Card(unit, slot).Type();
+            expected += "\r\n" + card + "]\r\n" + Raw(Card(unit, slot).bytes, 1616);
+            if (HasCardDataSections(type)) {
+                std::vector<uint8_t> table;
+                StretchCodec::BuildTable(unit, slot, table);
+                expected += "\r\n" + card + "-R]\r\n" + Raw(area.bytes, 504) + "\r\n" + card +
+                            "-R_Tab]\r\n" + Raw(table.data(), table.size());
+            }
+            if (HasCamInfoSection(type))
+                expected += card + "-R_CAM_Info]\r\n" + Raw(area.bytes + 478100, 1408);
+            if (HasXmlSection(type)) {
+                std::vector<uint8_t> doc;
+                StretchCodec::BuildXml(unit, slot, doc);
+                expected += "\r\n" + card + "-XML_Tab]\r\n" +
+                            Le32Text(static_cast<uint32_t>(doc.size())) +
+                            Raw(doc.data(), doc.size());
+            }
+        }
+        expected += "\r\n[" + n + ". Einheit / Multischalterdaten]\r\n" +
+                    Raw(Unit(unit).multiswitch.bytes, 56) + "\r\n[Buscontroller]\r\n" +
+                    Raw(t.busController.bytes, 510);
+    }
+    expected +=
+        "\r\n[N455]\r\n" + Raw(t.splitters, 20 * 72) + "\r\n[Netzsegmentnamen]\r\n" + Le32Text(24);
+    for (size_t i = 0; i < 24; ++i)
+        expected += std::string(2, '\0') + Raw(t.segmentNames.bytes + 4 + 31 * i, 31);
+    expected += "\r\n[Netzsegmentzuordnung]\r\n" + Raw(t.segmentAssignment.bytes, 6560) +
+                "\r\n[SW-Informationen]\r\n" + Raw(t.unitInfo, 920) +
+                "\r\n[Store information]\r\nVersion: 6.80\r\nDate: 24.12.2026 - 18:30:05\r\n";
+    ExpectSameBytes(expected, file);
+}
+
+// Which card types carry their data area, tables, CAM block and XML document in the file.
+TEST_F(ProjectFileTest, OnlyTheirCardTypesGetTheCardSections) {
+    struct Case {
+        int type;
+        bool tables, cam, xml;
+    };
+    const Case cases[] = {
+        {109, false, false, false}, {110, true, false, false},  {111, true, false, false},
+        {112, false, false, false}, {148, false, false, false}, {149, true, false, false},
+        {156, true, false, false},  {157, false, false, false}, {191, false, false, false},
+        {192, true, false, false},  {195, true, false, false},  {196, true, true, false},
+        {197, false, false, false}, {198, true, false, true},   {206, true, false, true},
+        {207, false, false, false}, {247, false, false, false}, {248, true, false, false},
+        {249, true, true, false},   {252, true, true, false},   {253, false, false, false},
+    };
+    Settings().SetUnitCount(3);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        Card(static_cast<int>(i / kSlotCount), static_cast<int>(i % kSlotCount)).Type() =
+            static_cast<uint8_t>(cases[i].type);
+    const std::string file = Save("types.m24");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.type);
+        const std::string card = "[" + std::to_string(i / kSlotCount + 1) + ". Einheit / " +
+                                 std::to_string(i % kSlotCount + 1) + ". Karte";
+        EXPECT_EQ(c.tables, file.find(card + "-R]\r\n") != std::string::npos);
+        EXPECT_EQ(c.tables, file.find(card + "-R_Tab]\r\n") != std::string::npos);
+        EXPECT_EQ(c.cam, file.find(card + "-R_CAM_Info]\r\n") != std::string::npos);
+        EXPECT_EQ(c.xml, file.find(card + "-XML_Tab]\r\n") != std::string::npos);
+    }
+}
+
 // The unit shown last comes back when the project still has it; a file whose mark names a unit
 // past the count (left from before units were dropped) opens on the first unit.
 TEST_F(ProjectFileTest, TheUnitShownLastIsOneTheProjectHas) {
@@ -59,8 +157,8 @@ TEST_F(ProjectFileTest, TheUnitShownLastIsOneTheProjectHas) {
         uint8_t placement;
         int shown;
     };
-    for (const Case c : {Case{2, 0x84, 0}, Case{2, 0x81, 1}, Case{20, 0x80 | 19, 19},
-                         Case{3, 0x02, 0}, Case{1, 0x80 | 20, 0}}) {
+    for (const Case c : {Case{2, 0x84, 0}, Case{2, 0x81, 1}, Case{2, 0x82, 0},
+                         Case{20, 0x80 | 19, 19}, Case{3, 0x02, 0}, Case{1, 0x80 | 20, 0}}) {
         SCOPED_TRACE(::testing::Message() << c.units << " units, mark " << int(c.placement));
         ResetProjectData();
         Settings().SetUnitCount(c.units);
@@ -157,6 +255,10 @@ TEST_F(ProjectFileTest, HeaderTextsInNamesAndCardDataAreNotTakenForTheHeaders) {
     ASSERT_TRUE(HasCardDataSections(Card(0, 0).Type()));
     const char* table = "[1. Einheit / 1. Karte-R_Tab]\r\n";
     std::memcpy(CardData(0, 0).bytes + 100, table, std::strlen(table));
+    // Among a CAM card's CAM block, the header of the card behind it.
+    ASSERT_TRUE(HasCamInfoSection(Card(0, 5).Type()));
+    const char* next = "\r\n[1. Einheit / 7. Karte]\r\n";
+    std::memcpy(CardData(0, 5).bytes + CardDataArea::kCamInfo + 10, next, std::strlen(next));
     const std::string first = Save("names.m24");
 
     ResetProjectData();
@@ -461,6 +563,10 @@ TEST_F(ProjectFileTest, DamagedFilesAreRefusedAndNothingChanges) {
         {"item longer than its table", patched(table + 5, "\x82\x7F\xFF"s)},
         {"XML document longer than its buffer", patched(xml, "\x00\x7D\x00\x00"s)},
         {"negative XML length", patched(xml, "\xFF\xFF\xFF\xFF"s)},
+        // A whole file behind it, but no room for the document's terminating zero.
+        {"XML document as long as its buffer", good.substr(0, xml) + "\x00\x7D\x00\x00"s +
+                                                   std::string(32000, 'A') +
+                                                   good.substr(xml + 4 + Le32(good, xml))},
         {"25 segment names", patched(segments, "\x19\x00\x00\x00"s)},
         {"unit count 21", patched(16 + 128, "\x15\x00\x00\x00"s)},
     };
@@ -505,7 +611,12 @@ TEST_F(ProjectFileTest, ReadingStartsFromTheNewProjectDefaults) {
     FillFullProject();
     Save("full.m24");
     const std::string fixture = TestDataDir() + "/project/";
+    // The write password and the missing-names notice belonged to the project before.
+    ProjectPasswordGiven = 1;
+    MissingNamesNoticeSuppressed = 1;
     ASSERT_EQ(1, ReadProjectFile(fixture + "fixture_5.r12"));
+    EXPECT_EQ(0, ProjectPasswordGiven);
+    EXPECT_EQ(0, MissingNamesNoticeSuppressed);
     // No bus-controller, splitter or unit-information section in that format.
     EXPECT_EQ(1, Project().busController.Generation());
     for (int i = 0; i < 510; ++i)
@@ -532,6 +643,87 @@ TEST_F(ProjectFileTest, CardsWhoseDeviceParametersWereNeverReadAreReported) {
     Save("p.m24");
     ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
     EXPECT_FALSE(outcome.deviceParametersIncomplete);
+}
+
+// The card types whose device parameters are read from the card, at the edges of their ranges;
+// only a read mark of 1 says they were read, and external units are not asked.
+TEST_F(ProjectFileTest, DeviceParametersAreAskedForByCardTypeAndReadMark) {
+    const int asked[] = {87,  88,  98,  108, 113, 120, 123, 128, 130, 132, 144,
+                         148, 208, 216, 218, 221, 224, 231, 242, 244, 247};
+    const int notAsked[] = {86,  89,  97,  99,  107, 109, 112, 114, 119, 124, 127, 129,
+                            133, 143, 149, 207, 217, 222, 223, 232, 241, 243, 248};
+    struct Case {
+        int type;
+        uint8_t mark, unitType;
+        bool incomplete;
+    };
+    std::vector<Case> cases;
+    for (int type : asked) cases.push_back({type, 0, 2, true});
+    for (int type : notAsked) cases.push_back({type, 0, 2, false});
+    cases.push_back({120, 2, 2, true});  // only 1 means read
+    cases.push_back({120, 1, 2, false});
+    cases.push_back({120, 0, 16, false});  // an external unit
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << " mark " << int(c.mark)
+                                          << " unit type " << int(c.unitType));
+        ResetProjectData();
+        Settings().SetUnitCount(1);
+        Unit(0).UnitType() = c.unitType;
+        Card(0, 0).Type() = static_cast<uint8_t>(c.type);
+        Card(0, 0).U8(CardRecord::kReadMark) = c.mark;
+        Save("p.m24");
+        ProjectReadOutcome outcome;
+        ASSERT_EQ(1, ReadProjectFile(dir.File("p.m24"), &outcome));
+        EXPECT_EQ(c.incomplete, outcome.deviceParametersIncomplete);
+    }
+}
+
+// A card whose table or XML document cannot be built fails the save: no file with the card's
+// sections missing is written in place of the last one.
+TEST_F(ProjectFileTest, ASaveFailsWhenACardsSectionCannotBeBuilt) {
+    const auto failTable = [](int, int, std::vector<uint8_t>&) { return -1; };
+    const auto failXml = [](int, int, std::vector<uint8_t>&) { return -1; };
+    const CardSectionCodec noTable{failTable, StretchCodec::DecodeTable, StretchCodec::BuildXml,
+                                   StretchCodec::ParseXml};
+    const CardSectionCodec noXml{StretchCodec::BuildTable, StretchCodec::DecodeTable, failXml,
+                                 StretchCodec::ParseXml};
+    for (const CardSectionCodec* codec : {&noTable, &noXml}) {
+        SetCardSectionCodec(&StretchCodec::kCodec);
+        Settings().SetUnitCount(1);
+        Card(0, 3).Type() = 198;
+        const std::string old = Save("p.m24");
+        SetCardSectionCodec(codec);
+        Card(0, 1).SetName(0, "changed");
+        EXPECT_EQ(0, WriteProjectFile());
+        EXPECT_EQ(old, dir.Read("p.m24"));
+    }
+}
+
+// A table that fills the whole transfer buffer is taken; the XML document must leave room
+// for its terminating zero (the damaged-file cases).
+int32_t DecodedTableSize = -1;
+int BuildFullTable(int, int, std::vector<uint8_t>& table) {
+    // Head and one item of 31992 bytes: 32000 bytes in all.
+    table = {3, 0x00, 0x7C, 0xFC, 0xF0, 0x82, 0x7C, 0xF8};
+    table.resize(XmlTableBuffer::kCapacity, 0x5A);
+    return 0;
+}
+int DecodeAnyTable(int, int, std::span<const uint8_t> table) {
+    DecodedTableSize = static_cast<int32_t>(table.size());
+    return 0;
+}
+
+TEST_F(ProjectFileTest, ATableAsLargeAsItsBufferIsRead) {
+    const CardSectionCodec full{BuildFullTable, DecodeAnyTable, StretchCodec::BuildXml,
+                                StretchCodec::ParseXml};
+    SetCardSectionCodec(&full);
+    Settings().SetUnitCount(1);
+    Card(0, 0).Type() = 110;
+    Save("full.m24");
+    DecodedTableSize = -1;
+    ASSERT_EQ(1, ReadProjectFile(dir.File("full.m24")));
+    EXPECT_EQ(32000, DecodedTableSize);
+    EXPECT_TRUE(host.Prompts().empty());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -159,6 +161,33 @@ TEST_F(SettingsFilesTest, CardSetupOffersTheListedTypesAndReadsFlagsAndFolder) {
     EXPECT_EQ(1, R6MarkerPresent);
 }
 
+// The type list ends at a record with 0xFF as its first or second byte, or with the file; a
+// last record right at the end of the file counts.
+TEST_F(SettingsFilesTest, TheTypeListEndsAtAnFFRecordOrAtTheEndOfTheFile) {
+    using Pair = std::pair<int, int>;
+    const struct {
+        std::string list;
+        std::vector<Pair> offered;
+    } cases[] = {
+        {"C8\r\n\xFF"
+         "2\r\nQ\0\r\n"s,
+         {{67, '8'}}},
+        {"C8\r\nK\xFF\r\nQ\0\r\n"s, {{67, '8'}}},
+        {"C8\r\nK2\r\nQ\0\r\n"s, {{67, '8'}, {75, '2'}, {81, 0}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        for (CardTypeRow& row : Project().cardTypes.rows) row.Offered() = 0;
+        dir.Write("Karten.cfg", "[Kartentypen]\r\n" + c.list);
+        ReadCardSetup();
+        std::vector<Pair> offered;
+        for (CardTypeRow& row : Project().cardTypes.rows)
+            if (row.Offered() == 1 && row.Type() != 0)
+                offered.push_back({row.Type(), row.SubCode()});
+        EXPECT_EQ(c.offered, offered);
+    }
+}
+
 TEST_F(SettingsFilesTest, WithoutATypeListEveryTypeButTheOldestIsOffered) {
     dir.Write("tirvo.ini", "no list here");
     ReadCardSetup();
@@ -202,6 +231,14 @@ TEST_F(SettingsFilesTest, ANormsChannelFileReplacesTheTable) {
     EXPECT_EQ(0x8632, t.rows[1].Frequency(0));
     EXPECT_EQ("frei", t.rows[2].Name(0));
     EXPECT_EQ("", t.rows[3].Name(0));
+
+    // A name of 20 characters is kept whole, a longer one cut to 20.
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm 20 characters..#\r\n");
+    EXPECT_EQ(1, ReadTvNorm());
+    EXPECT_STREQ("Norm 20 characters..", TvNormName);
+    dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm 20 characters..X#\r\n");
+    EXPECT_EQ(1, ReadTvNorm());
+    EXPECT_STREQ("Norm 20 characters..", TvNormName);
 
     // Back to the built-in norm, which has no file: its plan comes back with it.
     dir.Write("NORM_TV.CFG", "[TV_Norm]\r\nNorm B,G#\r\n");
@@ -285,6 +322,13 @@ TEST_F(SettingsFilesTest, SpacingValuesAreCutToTenths) {
     EXPECT_EQ(89, ChannelSpacing[2]);
     EXPECT_EQ(0x0483, Project().channels.rows[0].Frequency(0));
     EXPECT_EQ(0x0482, Project().channels.rows[0].Frequency(1));
+
+    // Fields of their whole width: 5, 6 and 5 characters.
+    dir.Write("Norm Y.TVN", "[Channel-Spacing]\r\n12,55#862,55#100,5\r\n[RF-Channels]\r\n");
+    EXPECT_EQ(1, ReadChannelTable());
+    EXPECT_EQ(125, ChannelSpacing[0]);
+    EXPECT_EQ(8625, ChannelSpacing[1]);
+    EXPECT_EQ(1005, ChannelSpacing[2]);
 }
 
 TEST_F(SettingsFilesTest, AChannelFileWithoutRowsIsNotTakenForAMissingOne) {

@@ -159,6 +159,11 @@ TEST_F(UnzipTest, UnixTimesAreTakenOnlyWhereTheirBlockHoldsThem) {
         {.name = "after", .data = "a", .localExtra = other + UtBlock(1, {4000})},
         {.name = "none", .data = "a"},
         {.name = "short", .data = "a", .localExtra = UtBlock(3, {1000}, 200)},
+        // December 31st, 23:59:58, as DOS keeps it.
+        {.name = "december",
+         .data = "a",
+         .dosDate = (34 << 9) | (12 << 5) | 31,
+         .dosTime = (23 << 11) | (59 << 5) | 29},
     });
     ZipEntry e;
     ASSERT_EQ(0, GetZipItem(h.get(), 0, e));
@@ -176,6 +181,11 @@ TEST_F(UnzipTest, UnixTimesAreTakenOnlyWhereTheirBlockHoldsThem) {
     // A block that claims more than the field holds is not read at all.
     ASSERT_EQ(0, GetZipItem(h.get(), 4, e));
     EXPECT_EQ(dos, e.lastWrite);
+    ASSERT_EQ(0, GetZipItem(h.get(), 5, e));
+    std::tm december{};
+    december.tm_year = 2014 - 1900, december.tm_mon = 11, december.tm_mday = 31;
+    december.tm_hour = 23, december.tm_min = 59, december.tm_sec = 58, december.tm_isdst = -1;
+    EXPECT_EQ(FileTime(std::mktime(&december)), e.lastWrite);
 }
 
 TEST_F(UnzipTest, AttributesFollowTheMakersSystem) {
@@ -183,6 +193,14 @@ TEST_F(UnzipTest, AttributesFollowTheMakersSystem) {
         {.name = "dos", .data = "a", .versionMadeBy = 0x0014, .externalAttributes = 0x27},
         {.name = "unixro", .data = "a", .versionMadeBy = 0x0314, .externalAttributes = 0x81240000},
         {.name = "unixdir/", .data = "", .versionMadeBy = 0x0314, .externalAttributes = 0x41ED0010},
+        // Windows attribute bits from the makers with host codes 7, 11 (this program's
+        // writer) and 14; a Unix mode with owner write but without execute is not read-only.
+        {.name = "h7", .data = "a", .versionMadeBy = 0x0714, .externalAttributes = 0x81240006},
+        {.name = "h11", .data = "a", .versionMadeBy = 0x0B17, .externalAttributes = 0x81240006},
+        {.name = "h14", .data = "a", .versionMadeBy = 0x0E14, .externalAttributes = 0x81240006},
+        {.name = "unix644", .data = "a", .versionMadeBy = 0x0314, .externalAttributes = 0x81A40000},
+        // A folder named with its trailing slash by a maker that set no attribute bits.
+        {.name = "dosdir/", .data = "", .versionMadeBy = 0x0014, .externalAttributes = 0},
     });
     ZipEntry e;
     ASSERT_EQ(0, GetZipItem(h.get(), 0, e));
@@ -191,6 +209,14 @@ TEST_F(UnzipTest, AttributesFollowTheMakersSystem) {
     EXPECT_EQ(0x21u, e.attributes);
     ASSERT_EQ(0, GetZipItem(h.get(), 2, e));
     EXPECT_EQ(0x30u, e.attributes);
+    for (int i = 3; i < 6; ++i) {
+        ASSERT_EQ(0, GetZipItem(h.get(), i, e));
+        EXPECT_EQ(0x06u, e.attributes) << i;
+    }
+    ASSERT_EQ(0, GetZipItem(h.get(), 6, e));
+    EXPECT_EQ(0x20u, e.attributes);
+    ASSERT_EQ(0, GetZipItem(h.get(), 7, e));
+    EXPECT_EQ(0x10u, e.attributes);
     EXPECT_EQ(0, UnzipItem(h.get(), 2, dir.File("made/folder")));
     EXPECT_TRUE(std::filesystem::is_directory(dir.File("made/folder")));
 }

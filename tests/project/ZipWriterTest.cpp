@@ -248,6 +248,13 @@ TEST_F(ZipWriterTest, AttributesTellReadOnlyAndTheExecutableMark) {
     beyond.replace(36, 4, le32(38));  // the value would end past the file
     std::string wrongMagic = exe;
     wrongMagic.replace(2, 4, le32(0x14550));
+    auto signature = [&](uint32_t v) {
+        std::string b = exe;
+        b.replace(2, 4, le32(v));
+        return b;
+    };
+    std::string atEnd = exe + le32(0x4550);  // the value is the file's last four bytes
+    atEnd.replace(36, 4, le32(41));
     struct Case {
         const char* name;
         std::string bytes;
@@ -261,6 +268,10 @@ TEST_F(ZipWriterTest, AttributesTellReadOnlyAndTheExecutableMark) {
         {"beyond", beyond, false, 0x81800020},
         {"wrongmagic", wrongMagic, false, 0x81800020},
         {"exactly40", exe.substr(0, 40), false, 0x81800020},
+        {"mz", signature(0x5A4D), false, 0x81C00020},
+        {"ne", signature(0x454E), false, 0x81C00020},
+        {"le", signature(0x454C), false, 0x81C00020},
+        {"atend", atEnd, false, 0x81C00020},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,12 +287,16 @@ TEST_F(ZipWriterTest, AttributesTellReadOnlyAndTheExecutableMark) {
 TEST_F(ZipWriterTest, FileTimesOutsideTheDosRangeAreClamped) {
     dir.Write("old", "x");
     dir.Write("late", "x");
-    SetFileTimes(dir.File("old"), 100, 100);                  // 1970
+    SetFileTimes(dir.File("old"), 100, 100);  // 1970
+    dir.Write("first", "x");
     SetFileTimes(dir.File("late"), time_t{7258118400}, 100);  // 2200
-    const std::string zip =
-        TempDir::ReadFile(Archive({{"old", dir.File("old")}, {"late", dir.File("late")}}));
+    SetFileTimes(dir.File("first"), 330355205, 100);          // 1980-06-20 13:20:05, in range
+    const std::string zip = TempDir::ReadFile(Archive(
+        {{"old", dir.File("old")}, {"late", dir.File("late")}, {"first", dir.File("first")}}));
     const auto entries = CentralDirectory(zip);
-    ASSERT_EQ(2u, entries.size());
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ((13 << 11) | (20 << 5) | 2, Le16(zip, entries[2].offset + 10));
+    EXPECT_EQ((0 << 9) | (6 << 5) | 20, Le16(zip, entries[2].offset + 12));
     EXPECT_EQ(0, Le16(zip, entries[0].offset + 10));
     EXPECT_EQ((0 << 9) | (1 << 5) | 1, Le16(zip, entries[0].offset + 12));
     EXPECT_EQ((23 << 11) | (59 << 5) | 29, Le16(zip, entries[1].offset + 10));
