@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Files.h"
+#include "project/CardDataArea.h"
 #include "project/Globals.h"
 #include "project/ProjectFixture.h"
 #include "project/ProjectTables.h"
@@ -144,7 +145,8 @@ TEST_F(ChannelListExportTest, FmsTypeLettersFollowTheCardTypeOnEachChannel) {
         {81, 1, "{\"K21\", 471.25, 0}"},  {124, 1, "{\"K21\", 474.00, D}"},
         {248, 1, "{\"K21\", 474.00, D}"}, {160, 1, "{\"K21\", 474.00, D}"},
         {208, 1, "{\"K21\", 474.00, D}"}, {118, 1, "{\"K21\", 471.25, 0}"},
-        {86, 1, "{\"K21\", 474.05, A}"},
+        {86, 1, "{\"K21\", 474.05, A}"},  {206, 0, "{\"K21\", 474.05, A}"},
+        {247, 1, "{\"K21\", 471.25, 0}"},
     };
     for (const Case& c : cases) {
         std::memset(Card(0, 2).bytes, 0, CardRecord::kSize);
@@ -191,13 +193,71 @@ TEST_F(ChannelListExportTest, FmsTakesTheExtraOutputsOfType88DecodersAndFourChan
         Fms(1));
 }
 
+// Each of type 88's four outputs is skipped by its own off flag only.
+TEST_F(ChannelListExportTest, FmsSkipsEachOutputByItsOwnOffFlag) {
+    Settings().SetUnitCount(1);
+    struct Output {
+        size_t label, frequencyLow, flags;
+    } const outputs[] = {{21, 36, 29}, {67, 32, 30}, {827, 848, 835}, {873, 838, 836}};
+    for (const Output& o : outputs) {
+        SCOPED_TRACE(o.label);
+        CardRecord& card = Card(0, 0);
+        std::memset(card.bytes, 0, CardRecord::kSize);
+        card.Type() = 88;
+        PutText(card.bytes + o.label, 5, "K 21");
+        card.bytes[o.frequencyLow] = 0x40;
+        card.bytes[o.frequencyLow + 1] = 0x47;
+        for (const Output& other : outputs)
+            if (other.flags != o.flags) card.bytes[other.flags] = CardRecord::kFlagOutputOff;
+        EXPECT_EQ("{\"K21\", 474.05, A}", Lines(Fms(1))[1]);
+        card.bytes[o.flags] = CardRecord::kFlagOutputOff;
+        EXPECT_EQ("{\"K21\", 471.25, 0}", Lines(Fms(1))[1]);
+    }
+}
+
+// The second extra output of every decoder and four-channel type: a decoder sends an analog
+// channel on its decoder frequency, a four-channel card a digital one on its own field.
+TEST_F(ChannelListExportTest, FmsTakesTheExtraOutputOfEachDecoderAndFourChannelType) {
+    Settings().SetUnitCount(1);
+    struct Case {
+        int type;
+        const char* line;
+    } const cases[] = {
+        {198, "{\"K21\", 474.05, A}"}, {201, "{\"K21\", 474.05, A}"}, {206, "{\"K21\", 474.05, A}"},
+        {149, "{\"K21\", 479.20, D}"}, {151, "{\"K21\", 479.20, D}"}, {192, "{\"K21\", 479.20, D}"},
+        {195, "{\"K21\", 479.20, D}"}, {202, "{\"K21\", 471.25, 0}"}, {193, "{\"K21\", 471.25, 0}"},
+    };
+    for (const Case& c : cases) {
+        std::memset(Card(0, 0).bytes, 0, CardRecord::kSize);
+        std::memset(CardData(0, 0).bytes, 0, CardDataArea::kSize);
+        Card(0, 0).Type() = static_cast<uint8_t>(c.type);
+        uint8_t* d = CardData(0, 0).bytes;
+        d[224] = 1;
+        PutText(d + 305772 + 194, 5, "K 21");
+        d[476456] = 0x40;  // decoder frequency of the second extra output
+        d[476457] = 0x47;
+        d[305378] = 0x92;  // four-channel frequency of the second extra output
+        d[305379] = 0x47;
+        EXPECT_EQ(c.line, Lines(Fms(1))[1]) << "type " << c.type;
+    }
+}
+
 TEST_F(ChannelListExportTest, BesWritesTwoLinesPerSlotWithTheCardCodes) {
     Settings().SetUnitCount(2);
+    // A card whose channels carry no program name leaves both lines blank.
+    CardRecord& unnamed = Card(1, 7);
+    unnamed.Type() = 112;
+    for (int ch : {0, 1}) {
+        unnamed.SetLabel(ch, "K 21");
+        unnamed.SetOutputFrequency(ch, 0x4740);
+        unnamed.SatInput(ch) = 1;
+    }
     const std::vector<std::string> lines = Lines(BuildBesText(2));
     ASSERT_EQ(32u, lines.size());
     EXPECT_EQ("1; 1; ; ; ; ; ;", lines[0]);
     EXPECT_EQ("1;81; ; ; ; ; ;", lines[1]);
     EXPECT_EQ("1; 8; ; ; ; ; ;", lines[14]);
+    EXPECT_EQ("2; 8; ; ; ; ; ;", lines[30]);
     EXPECT_EQ("2;88; ; ; ; ; ;", lines[31]);
     EXPECT_EQ("", BuildBesText(0));
 }
@@ -210,6 +270,8 @@ TEST_F(ChannelListExportTest, BesFillsEachChannelByItsTypeLabelAndInput) {
                                   "Astra 19.2E long name");
         unit.satInputs[i].bytes[SatInputEntry::kBandLetter] = static_cast<uint8_t>(letters[i]);
     }
+    unit.satInputs[15].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth, "Hotbird 13E");
+    unit.satInputs[15].bytes[SatInputEntry::kBandLetter] = 'V';
     struct Case {
         int type, channel;
         uint16_t frequency;
@@ -235,6 +297,11 @@ TEST_F(ChannelListExportTest, BesFillsEachChannelByItsTypeLabelAndInput) {
         {117, 1, 0x4740, "K 21", 0, true, "1;81;1;Astra 19.2E lon;horiz. / high; ;Das Erste;"},
         {118, 1, 0x4740, "", 0, false, "1;81;1;Astra 19.2E lon;horiz. / high; ;Das Erste;"},
         {112, 1, 0x4740, "", 0, true, "1;81;1;Astra 19.2E lon;horiz. / high;474,0 MHz;no HF;"},
+        {247, 1, 0x4740, "K 21", 0, true, "1;81;1;Astra 19.2E lon;horiz. / high; ;Das Erste;"},
+        // Only output B of these types is missing: their channel A is written as any other.
+        {117, 0, 0x4740, "K 21", 0, true, "1; 1;1;Astra 19.2E lon;horiz. / high;K 21;no HF;"},
+        {244, 0, 0x4740, "", 0, false, "1; 1;1;Astra 19.2E lon;horiz. / high;474,0 MHz;Das Erste;"},
+        {64, 0, 0x4740, "", 15, false, "1; 1;16;Hotbird 13E;vert. / high;474,0 MHz;Das Erste;"},
         {64, 0, 0x4740, "", 16, false, "1; 1;17; ; ;474,0 MHz;Das Erste;"},
         {64, 0, 0x4740, "", 255, false, "1; 1;256; ; ;474,0 MHz;Das Erste;"},
         {79, 1, 0x4740, "", 0, false, "1;81; ; ; ; ; ;"},  // no channel B on this type
@@ -255,17 +322,31 @@ TEST_F(ChannelListExportTest, BesFillsEachChannelByItsTypeLabelAndInput) {
 }
 
 TEST_F(ChannelListExportTest, BesTakesTheProgramNameFromTheListForPacketCards) {
-    CardRecord& card = Card(0, 0);
-    card.Type() = 128;
-    card.SetName(0, "Paket A");
-    card.SetName(1, "Paket B");
-    // Their program list lies at +852 in 21-byte entries: channel A shows the first, channel
-    // B the fifth.
-    PutText(card.bytes + 852, 21, "Radio Eins mit langem Namen");
-    PutText(card.bytes + 936, 21, "Radio Zwei");
-    const std::vector<std::string> lines = Lines(BuildBesText(1));
-    EXPECT_EQ("1; 1;1; ; ;100,00 MHz;Radio Eins mit lange;", lines[0]);
-    EXPECT_EQ("1;81;1; ; ;100,00 MHz;Radio Zwei;", lines[1]);
+    struct Case {
+        int type;
+        const char* output;  // the output text of frequency 0
+        bool channelB = true;
+    } const cases[] = {{128, "100,00 MHz"},        {162, "100,00 MHz"},      {218, "100,00 MHz"},
+                       {221, "100,00 MHz"},        {209, "000,0 MHz"},       {231, "000,0 MHz"},
+                       {102, "100,00 MHz", false}, {104, "000,0 MHz", false}};
+    for (const Case& c : cases) {
+        std::memset(Card(0, 0).bytes, 0, CardRecord::kSize);
+        CardRecord& card = Card(0, 0);
+        card.Type() = static_cast<uint8_t>(c.type);
+        card.SetName(0, "Paket A");
+        card.SetName(1, "Paket B");
+        // Their program list lies at +852 in 21-byte entries: channel A shows the first,
+        // channel B the fifth.
+        PutText(card.bytes + 852, 21, "Radio Eins mit langem Namen");
+        PutText(card.bytes + 936, 21, "Radio Zwei");
+        const std::vector<std::string> lines = Lines(BuildBesText(1));
+        EXPECT_EQ(std::string("1; 1;1; ; ;") + c.output + ";Radio Eins mit lange;", lines[0])
+            << "type " << c.type;
+        EXPECT_EQ(c.channelB ? std::string("1;81;1; ; ;") + c.output + ";Radio Zwei;"
+                             : std::string("1;81; ; ; ; ; ;"),
+                  lines[1])
+            << "type " << c.type;
+    }
 }
 
 TEST_F(ChannelListExportTest, TheDialogOffersTheSharedPathAndCancelWritesNothing) {
@@ -338,17 +419,22 @@ TEST_F(ChannelListExportTest, FmsListsACardOnTheChannelOfItsOwnFrequency) {
         uint8_t flags;
         uint16_t code;
         const char* line;
+        int channel = 0;
     } const cases[] = {
         {110, 0x00, 0x4820, "{\"S 2\", 482.00, D}"},  // digital: centre frequency
         {160, 0x20, 0x4792, "{\"S 2\", 479.20, D}"},  // analog mode: vision carrier
+        // Channel B in analog mode beside a digital channel A: its own mode counts.
+        {160, 0x20, 0x4792, "{\"S 2\", 479.20, D}", 1},
+        {160, 0x00, 0x4820, "{\"S 2\", 482.00, D}", 1},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.type);
+        SCOPED_TRACE(testing::Message() << c.type << " channel " << c.channel);
+        std::memset(Card(0, 0).bytes, 0, CardRecord::kSize);
         CardRecord& card = Card(0, 0);
         card.Type() = static_cast<uint8_t>(c.type);
-        card.Flags(0) = c.flags;
-        card.SetLabel(0, "SK 2");
-        card.SetOutputFrequency(0, c.code);
+        card.Flags(c.channel) = c.flags;
+        card.SetLabel(c.channel, "SK 2");
+        card.SetOutputFrequency(c.channel, c.code);
         EXPECT_EQ(std::string("{\"S 2\", 471.25, 0}\r\n") + c.line + "\r\n{\"S10\", 256.25, 0}",
                   Fms(1));
     }

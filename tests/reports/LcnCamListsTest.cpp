@@ -116,16 +116,19 @@ TEST_F(LcnListTest, ColumnsAndPages) {
 TEST_F(LcnListTest, RowsThatTheOldReaderGotWrong) {
     const std::string head = "[ID-Format]\r\ndec\r\n[LCN-Tab]\r\n";
     // A row without a type is all name; an over-long name is cut and the list goes on; a
-    // long line is one row; a row without name ends the list and the pages follow from it.
+    // long line is one row; a row of ten characters counts, a shorter one is passed over; a
+    // row without name ends the list and the pages follow from it.
     WriteLcn(head + "0001;1;2;3;Without type\r\n" + "0002;1;2;4;1;" + std::string(40, 'N') +
              "\r\n" + "0003;1;2;5;1;" + std::string(300, 'L') + "\r\n" + "short\r\n" +
-             "0004;1;2;6;2;After\r\n" + "0005;1;2;7;1;\r\n" + "0006;1;2;8;1;Hidden\r\n");
+             "1;2;3;9;Te\r\n" + "1;2;3;9;T\r\n" + "0004;1;2;6;2;After\r\n" + "0005;1;2;7;1;\r\n" +
+             "0006;1;2;8;1;Hidden\r\n");
     const auto list = CollectLcnPrograms();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_EQ(list.size(), 5u);
     EXPECT_EQ(list[0].name, "Without type");
     EXPECT_EQ(list[1].name, std::string(30, 'N'));
     EXPECT_EQ(list[2].name, std::string(30, 'L'));
-    EXPECT_EQ(list[3].name, "After");
+    EXPECT_EQ(list[3].name, "Te");
+    EXPECT_EQ(list[4].name, "After");
     const Run run = PrintLcn();
     ASSERT_EQ(run.pages.size(), 1u);
     EXPECT_TRUE(HasText(run.pages[0], "After"));
@@ -165,7 +168,7 @@ protected:
         uint8_t* e = DataBytes(u, s) + CardDataArea::kCamInfo + 44 * static_cast<size_t>(i);
         e[0] = static_cast<uint8_t>(0x30 | output);
         PutU16(e + 4, 0x0401);
-        PutU16(e + 6, 0x0001);
+        PutU16(e + 6, 0x0085);
         PutU16(e + 8, sid);
         Put(e, 10, name);
     }
@@ -179,9 +182,9 @@ TEST_F(CamListTest, ServiceFilterCardsWithinTheSlotLimits) {
         int unitType, slot, cardType;
         bool listed;
     };
-    const std::vector<Place> places = {{2, 7, 196, true}, {3, 0, 249, true},  {3, 1, 250, false},
-                                       {4, 1, 251, true}, {4, 2, 252, false}, {2, 0, 248, false},
-                                       {2, 1, 112, false}};
+    const std::vector<Place> places = {{2, 7, 196, true},  {3, 0, 249, true},  {3, 1, 250, false},
+                                       {4, 1, 251, true},  {4, 2, 252, false}, {2, 0, 248, false},
+                                       {2, 1, 112, false}, {2, 3, 252, true}};
     int expected = 0;
     for (size_t i = 0; i < places.size(); ++i) {
         const Place& p = places[i];
@@ -212,6 +215,7 @@ TEST_F(CamListTest, AFullBlockEndsAfterThirtyTwoAndUnnamedServicesPrint) {
     // Non-zero bytes behind the block are not services.
     std::memset(DataBytes(0, 0) + CardDataArea::kCamInfo + CardDataArea::kCamInfoSize, 0x55, 44);
     AddService(0, 1, 0, 1, 77, "Next card");
+    AddService(0, 1, 2, 1, 78, "Behind an empty entry");  // entry 1 ends the card's list
     const auto list = CollectCamServices();
     ASSERT_EQ(list.size(), 33u);
     EXPECT_EQ(list[32].name, "Next card");
@@ -230,6 +234,7 @@ TEST_F(CamListTest, ColumnsIdentifiersAndPages) {
     Card(0, 2).Type() = 250;
     AddService(0, 1, 0, 0, 28106, "Alpha");
     AddService(0, 1, 1, 1, 28107, "Beta");
+    AddService(0, 1, 2, 15, 28108, "Gamma");  // the last of the sixteen outputs
     Run run = PrintCam();
     ASSERT_EQ(run.pages.size(), 1u);
     const Canvas& page = run.pages[0];
@@ -238,11 +243,15 @@ TEST_F(CamListTest, ColumnsIdentifiersAndPages) {
     EXPECT_EQ(unitA->x1, 360);
     EXPECT_EQ(unitA->y1, -408);
     EXPECT_TRUE(HasText(page, "3 / Karte 2 (B)"));
+    EXPECT_TRUE(HasText(page, "3 / Karte 2 (19)"));
     const DrawOp* sid = FindText(page, "28106");
     ASSERT_TRUE(sid);
     EXPECT_EQ(sid->x1, 1650);
     EXPECT_EQ(sid->align, ReportAlign::kCenter);
     EXPECT_EQ(FindText(page, "1025")->x1, 1250);
+    const DrawOp* network = FindText(page, "133");
+    ASSERT_TRUE(network);
+    EXPECT_EQ(network->x1, 1450);
     EXPECT_EQ(FindText(page, "1.")->x1, 340);
     EXPECT_EQ(FindText(page, "1.")->align, ReportAlign::kRight);
     EXPECT_EQ(FindText(page, "Alpha")->x1, 660);
@@ -257,6 +266,7 @@ TEST_F(CamListTest, ColumnsIdentifiersAndPages) {
     HexIdDisplay = 0;
     EXPECT_TRUE(HasText(run.pages[0], "6DCA"));
     EXPECT_TRUE(HasText(run.pages[0], "0401"));
+    EXPECT_TRUE(HasText(run.pages[0], "0085"));
     EXPECT_TRUE(HasText(run.pages[0], "(ID-Format: hexadecimal)"));
 
     // 46 services: two pages, numbered on.

@@ -148,6 +148,96 @@ TEST_F(ProgramListsTest, EachCollectionRuleTakesItsOutputs) {
          {{"K21", "471,2", "A"}},
          {},
          {}},
+        {"type 88's second and fourth outputs without a name are not listed",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K21", 0x4712, "A");
+             Put(b, 67, "K22");
+             PutBcd(b, 33, 32, 0x4792);
+             t.ChannelB(b, "K23", 0x4872, "B");
+             Put(b, 873, "K24");
+             PutBcd(b, 839, 838, 0x4952);
+         },
+         88,
+         {{"K21", "471,2", "A"}, {"K23", "487,2", "B"}},
+         {},
+         {}},
+        {"type 108 names the stream program",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K22", 0x4820, "Stream");
+             Put(b, 852, "Prog");
+         },
+         108,
+         {{"K22", "482,0", "Prog"}},
+         {},
+         {}},
+        {"type 209's channel B takes its listed name",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K40", 0x6260, "A");
+             Put(b, 852, "Prog A");
+             t.ChannelB(b, "K41", 0x6340, "B");
+             Put(b, 936, "Prog B");
+         },
+         209,
+         {{"K40", "626,0", "Prog A"}, {"K41", "634,0", "Prog B"}},
+         {},
+         {}},
+        {"decoder 206's second extra output",
+         [](auto& t, uint8_t* b, uint8_t* d) {
+             t.ChannelA(b, "K50", 0x7060, "");
+             t.ChannelB(b, "K51", 0x7140, "");
+             d[224] = 1;  // output D enabled, output C not
+             Put(d, 305772 + 194, "K53");
+             PutBcd(d, 476457, 476456, 0x7300);
+             Put(d, 477306 + 380, "Dec D");
+         },
+         206,
+         {{"K50", "706,0", "unknown"}, {"K51", "714,0", "unknown"}, {"K53", "730,0", "Dec D"}},
+         {},
+         {}},
+        {"a transport stream switched off is not listed, on either channel",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K62", 0x8020, "A");
+             Put(b, 46, "A1");
+             b[29] = 0x10;
+             t.ChannelB(b, "K63", 0x8100, "B");
+             Put(b, 852, "B1");
+         },
+         112,
+         {},
+         {{"K63", "810,0", "B1"}},
+         {}},
+        {"type 154 without a note",
+         [](auto& t, uint8_t* b, uint8_t*) { t.ChannelA(b, "K61", 0x7940, "Cable"); },
+         154,
+         {},
+         {{"K61", "794,0", "Cable"}},
+         {}},
+        {"type 208 without a note",
+         [](auto& t, uint8_t* b, uint8_t*) { t.ChannelA(b, "K61", 0x7940, "Terr"); },
+         208,
+         {},
+         {{"K61", "794,0", "Terr"}},
+         {}},
+        {"type 244 lists its stream's programs",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "K60", 0x7860, "Packet");
+             Put(b, 46, "One");
+         },
+         244,
+         {},
+         {{"K60", "786,0", "One"}},
+         {}},
+        {"a four-channel output's ninth program",
+         [](auto&, uint8_t*, uint8_t* d) {
+             d[216] = 1;
+             Put(d, 305772, "K30");
+             PutBcd(d, 305373, 305372, 0x5460);
+             Put(d, 305777 + 21 * 8, "C9");
+         },
+         192,
+         {},
+         {{"K30", "546,0", "C9"}},
+         {}},
         {"remultiplexer outputs take the listed names",
          [](auto& t, uint8_t* b, uint8_t*) {
              t.ChannelA(b, "K40", 0x6260, "A");
@@ -313,6 +403,16 @@ TEST_F(ProgramListsTest, EachCollectionRuleTakesItsOutputs) {
          {},
          {},
          {{"", "90.10", "Listed"}}},
+        {"type 84 with channel A switched off lists channel B",
+         [](auto& t, uint8_t* b, uint8_t*) {
+             t.ChannelA(b, "FM", 0x9010, "One");
+             b[29] = 0x10;
+             t.ChannelB(b, "FM", 0x9120, "Two");
+         },
+         84,
+         {},
+         {},
+         {{"", "91.20", "Two"}}},
         {"types 218 and 219 name both channels from their lists",
          [](auto& t, uint8_t* b, uint8_t*) {
              t.ChannelA(b, "FM", 0x9010, "One");
@@ -369,6 +469,12 @@ TEST_F(ProgramListsTest, SortOrders) {
         Entries sorted = list;
         sort(sorted);
         EXPECT_EQ(sorted[0].name + sorted[1].name + sorted[2].name + sorted[3].name, "CQPX");
+    }
+    // Entries of equal key keep their order when nothing smaller lies behind them.
+    for (auto sort : {ExchangeSortByFrequency, SelectionSortByFrequency}) {
+        Entries equal = {{"", "474,9", "P"}, {"", "474,0", "Q"}};
+        sort(equal);
+        EXPECT_EQ(equal[0].name + equal[1].name, "PQ");
     }
     Entries digital = {{"", "480,0", "A"}, {"", "474,9", "B"}, {"", "471,2", "C"}};
     SelectionSortByFrequency(digital);
@@ -487,8 +593,9 @@ TEST_F(ProgramListLayoutTest, AnalogColumnsAndTheNinetyEntryLimit) {
 }
 
 TEST_F(ProgramListLayoutTest, AnalogRowTextsHeadsAndFooter) {
-    PlaceAnalog(2);
+    PlaceAnalog(3);
     Put(CardBytes(0, 1), 21, "S10");
+    Put(CardBytes(0, 2), 21, "K 21");
     Put(CardBytes(0, 1), 0, "Caf\xe9");
     Run run = Print([](PrinterDC& dc) { return PrintAnalogProgramList(dc, nullptr); });
     ASSERT_EQ(run.pages.size(), 1u);
@@ -516,6 +623,7 @@ TEST_F(ProgramListLayoutTest, AnalogRowTextsHeadsAndFooter) {
     EXPECT_TRUE(HasCell(page, 810, -450, 1360, -500));
     EXPECT_TRUE(HasText(page, "K0   | 100,0"));
     EXPECT_TRUE(HasText(page, "S10   | 101,0"));
+    EXPECT_TRUE(HasText(page, "K 21 | 102,0"));
     EXPECT_EQ(FindText(page, "K0   | 100,0")->x1, 590);
     EXPECT_TRUE(HasText(page, "Café")) << "Windows-1252 names are printed as UTF-8";
     // Footer without City: the date only.

@@ -117,6 +117,28 @@ TEST_F(SystemOverviewTest, HeadingsAndSatInputsByUnitType) {
                 EXPECT_EQ(t.find("LNC-Power"), std::string::npos);
         }
     }
+
+    // The bus address follows with a bus controller when SAT input 1 or 2 has a name, either
+    // of them.
+    struct Named {
+        const char* first;
+        const char* second;
+        int busController;
+        const char* heading;
+    };
+    for (const Named& n :
+         {Named{"", "Astra", 1, "1. Unit R-6 (Bus address: 7)"},
+          Named{"Astra", "", 1, "1. Unit R-6 (Bus address: 7)"}, Named{"", "", 1, "1. Unit R-6"},
+          Named{"Astra", "Astra", 0, "1. Unit R-6"}}) {
+        StartNewProject();
+        Settings().SetI32(ProjectSettings::kBusController, n.busController);
+        Settings().UnitBusAddress(0) = 7;
+        Unit(0).UnitType() = 2;
+        Unit(0).satInputs[0].SetText(SatInputEntry::kName, 16, n.first);
+        Unit(0).satInputs[1].SetText(SatInputEntry::kName, 16, n.second);
+        const Run run = PrintUnit(1);
+        EXPECT_TRUE(HasText(run.pages[0], n.heading)) << n.first << "/" << n.second;
+    }
 }
 
 TEST_F(SystemOverviewTest, SatRowTextsAndTheSwitchByte) {
@@ -170,6 +192,7 @@ TEST_F(SystemOverviewTest, CardRowsSpanTheirLines) {
     for (int s = 0; s < 8; ++s) Card(0, s).Type() = static_cast<uint8_t>(types[s]);
     Project().unitInfo[0].cards[0].Bytes()[1] = 0x01;
     Project().unitInfo[0].cards[0].Bytes()[2] = 0x52;
+    Project().unitInfo[0].cards[4].Bytes()[2] = 0x37;  // no version without its first byte
     const Run run = PrintUnit(1);
     const Canvas& page = run.pages[0];
     const int spans[8] = {2, 4, 2, 4, 2, 2, 2, 2};
@@ -193,6 +216,7 @@ TEST_F(SystemOverviewTest, CardRowsSpanTheirLines) {
     ASSERT_TRUE(version);
     EXPECT_EQ(version->font, ReportFont::kTiny);
     EXPECT_EQ(version->y1, -1040 - 50 - 8 - 50);
+    EXPECT_FALSE(HasText(page, "Version 00.37"));
     EXPECT_TRUE(HasText(page, "Program name / [Input]"));
 
     // Units of types 0 and 4 have five and two slots, and no input tags.
@@ -234,6 +258,17 @@ TEST_F(SystemOverviewTest, CardLineRules) {
              PutU16(d + 108, 0x0005);
          },
          {"A [3(In3)]", "B [5(In1)]"},
+         {},
+         {},
+         {}},
+        {"SAT input 16 of a four-input card",
+         192,
+         [](uint8_t* b, uint8_t* d) {
+             Put(b, 0, "A");
+             d[79] = 1;
+             PutU16(d + 108 + 28, 0x0030);  // SAT number 16 (low five bits)
+         },
+         {"A [16(In2)]"},
          {},
          {},
          {}},
@@ -299,6 +334,17 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          {},
          {},
          {}},
+        {"the decoder's tags by the input kind of each channel",
+         205,
+         [](uint8_t* b, uint8_t* d) {
+             Put(b, 0, "A");
+             Put(b, 806, "B");
+             d[73] = 0x20;
+         },
+         {"A [DVB-C]", "B [DVB-T]"},
+         {},
+         {},
+         {}},
         {"service filter inputs",
          248,
          [](uint8_t* b, uint8_t* d) {
@@ -336,7 +382,7 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          202,
          [](uint8_t* b, uint8_t* d) {
              Put(b, 0, "A");
-             PutU16(d + 476498, 0x0003);
+             PutU16(d + 476498, 0x00FB);  // only the low three bits count
              Put(d, 476546, "Dec");
          },
          {"A [1(A)]-[C]>Dec"},
@@ -531,6 +577,17 @@ TEST_F(SystemOverviewTest, CardLineRules) {
          {},
          {},
          {"no RF", "no RF"},
+         {}},
+        {"type 162 is not switched off by the record's off bit",
+         162,
+         [](uint8_t* b, uint8_t*) {
+             Bcd(b, 37, 36, 8750);
+             Put(b, 21, "FM");
+             b[29] = 0x10;
+         },
+         {},
+         {},
+         {"87,50 MHz - FM"},
          {}},
         {"type 162 switched off by its FM program flags",
          162,
