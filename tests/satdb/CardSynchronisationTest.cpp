@@ -294,6 +294,50 @@ TEST_F(CardSynchronisationTest, AgreeingCardsAskNothingAndTheReportCounts) {
     EXPECT_EQ(B(2)[42], 0x34);
 }
 
+// Each letter of the database and each symbol rate reaches the card in its own code.
+TEST_F(CardSynchronisationTest, LettersAndRatesBecomeTheCardsCodes) {
+    WriteDb("Codes", DbText(AnalogLine("Stereo", 'h', "10950", "6,500", "7,020", "S25") +
+                                AnalogLine("Two", 'h', "10950", "6,500", "7,020", "2PP") +
+                                AnalogLine("Mono", 'h', "10950", "6,500", "7,020", "M5J") +
+                                AnalogLine("Auto", 'h', "10950", "6,500", "7,020", "A25"),
+                            PacketLine('D', "Slow", 'h', "11836", "1101", "1", "6900", "5/6") +
+                                PacketLine('D', "Half", 'h', "11836", "1101", "1", "27500", "1/2") +
+                                PacketLine('D', "Fine", 'h', "11836", "1101", "1", "27500", "7/8") +
+                                PacketLine('D', "Free", 'h', "11836", "1101", "1", "27500", "auto"),
+                            ""));
+    struct Case {
+        int type;
+        const char* name;
+        std::vector<std::pair<size_t, uint8_t>> bytes;  // card offset, value after Yes
+    } cases[] = {
+        {80, "Stereo", {{34, 0x01}}},
+        {80, "Two", {{34, 0xD2}}},
+        {80, "Mono", {{34, 0x70}}},
+        {80, "Auto", {{34, 0x04}}},
+        {81, "Stereo", {{34, 0x02}, {29, 0x00}}},
+        {81, "Two", {{34, 0xD1}, {29, 0x00}}},
+        {81, "Auto", {{34, 0x02}, {29, 0x40}}},
+        // Below 10 MS/s the rate gets a leading zero: 6900 kS/s is 0690 in 10 kS/s.
+        {112, "Slow", {{41, 0x06}, {40, 0x90}, {42, 0x56}}},
+        {112, "Half", {{41, 0x27}, {40, 0x50}, {42, 0x12}}},
+        {112, "Fine", {{42, 0x78}}},
+        {112, "Free", {{42, 0x00}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.name);
+        StartNewProject();
+        SetUpUnit();
+        Unit(0).satInputs[0].SetText(SatInputEntry::kName, 16, "Codes");
+        Card(0, 0).Type() = static_cast<uint8_t>(c.type);
+        Card(0, 0).SetName(0, c.name);
+        B()[29] = 0x40;
+        B()[42] = 0x99;
+        EXPECT_EQ(Run({{std::string("1. Unit, 1. Card (Channel A) / Program: ") + c.name, IDYES}}),
+                  "The program parameters of 1 channel was updated!");
+        for (const auto& [offset, value] : c.bytes) EXPECT_EQ(B()[offset], value) << offset;
+    }
+}
+
 // The digital-to-PAL twins without a satellite input keep their frequencies in tenths of MHz
 // (and the terrestrial ones their FFT, bandwidth and guard interval where a satellite card
 // keeps its symbol rate): a multiplex named like a database entry is not asked about.

@@ -143,7 +143,8 @@ TEST_F(LcnImportTest, ARouterInputIsReadWithItem65) {
     d.onId = 0x0001;
     d.services = {
         {.serviceId = 0x2B66, .name = "Das Erste HD", .streams = {{27, 0x1FF}}, .serviceType = 0}};
-    sim::DescribeInput(card, 3, d, 1);
+    // First not there yet, then twice still collecting (129 services): read until complete.
+    sim::DescribeInput(card, 3, d, 1, 2);
     EXPECT_EQ(LcnReadResult::kRead, ReadLcnInput(nullptr, Entry(0, kSlot, 0x40, 248)));
     EXPECT_EQ(0x0403, Area(2).TsId());
     ASSERT_EQ(1, Area(2).ServiceCount());
@@ -160,6 +161,7 @@ TEST_F(LcnImportTest, InvalidDataTimeOutAfterFiveSecondsAndCountAsRead) {
     entry.name = "ORF \xD6";  // stored as Windows-1252
     EXPECT_EQ(LcnReadResult::kTimedOut, ReadLcnInput(nullptr, entry));
     EXPECT_GE(TheClock().TickCount() - start, 5000u);
+    EXPECT_LT(TheClock().TickCount() - start, 6000u) << "no read begins after five seconds";
     EXPECT_EQ("Transponder \"ORF \u00D6\"", host.Prompts().back().caption);
 }
 
@@ -179,9 +181,10 @@ TEST_F(LcnImportTest, ServiceTypesAndComponentsGiveTheProgramType) {
         std::vector<uint16_t> streams;
         const char* type;
     } cases[] = {
-        {1, {}, "SD-TV"},  {211, {}, "SD-TV"},   {2, {}, "Radio"},   {25, {}, "HD-TV"},
-        {27, {}, "HD-TV"}, {0, {3, 2}, "SD-TV"}, {0, {17}, "Radio"}, {0, {4, 26}, "HD-TV"},
-        {0, {}, ""},       {0, {6, 5}, ""},      {12, {2}, ""},      {0, {129, 1}, "SD-TV"},
+        {1, {}, "SD-TV"},    {211, {}, "SD-TV"},   {2, {}, "Radio"},      {25, {}, "HD-TV"},
+        {27, {}, "HD-TV"},   {0, {3, 2}, "SD-TV"}, {0, {17}, "Radio"},    {0, {4, 26}, "HD-TV"},
+        {0, {}, ""},         {0, {6, 5}, ""},      {12, {2}, ""},         {0, {129, 1}, "SD-TV"},
+        {0, {129}, "Radio"}, {0, {15}, "Radio"},   {0, {5, 27}, "HD-TV"},
     };
     uint8_t* area = Project().streamInfo[0].bytes;
     for (const Case& c : cases) {
@@ -287,6 +290,34 @@ TEST_F(LcnImportTest, UnaddressedUnitsKeepTheirOwnIndex) {
     EXPECT_EQ("Second", entries[1].name);
     EXPECT_EQ(1, entries[1].unit);
     EXPECT_EQ(2, entries[1].Slot());
+}
+
+// The third and fourth inputs of the routers 194 and 248 are listed while in use and named,
+// with their own input bits.
+TEST_F(LcnImportTest, RouterInputsThreeAndFourAreListedWithTheirInputBits) {
+    for (int slot : {1, 4}) {
+        CardRecord& c = Card(0, slot);
+        c.Type() = slot == 1 ? 194 : 248;
+        CardDataArea& d = CardData(0, slot);
+        d.SetInputName(2, slot == 1 ? "C third" : "E third");
+        d.SetInputName(3, slot == 1 ? "D fourth" : "F fourth");
+        d.U8(82) = 1;
+        d.U8(84) = slot == 1 ? 3 : 2;  // bit 0 clear: the fourth input of slot 5 is not used
+    }
+    const std::vector<LcnImportEntry> entries = CollectLcnImportEntries();
+    ASSERT_EQ(3u, entries.size());
+    const struct {
+        const char* name;
+        uint8_t tunerCode;
+        int input;
+    } expected[] = {{"C third", 0x42, 2}, {"D fourth", 0xC2, 3}, {"E third", 0x45, 2}};
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(expected[i].name, entries[i].name);
+        EXPECT_EQ(expected[i].tunerCode, entries[i].tunerCode);
+        EXPECT_EQ(expected[i].input, entries[i].Input());
+        EXPECT_EQ(0, entries[i].unit);
+    }
 }
 
 }  // namespace

@@ -152,7 +152,7 @@ TEST_F(NitAnalyseTest, FaultsEndTheReadingWithWhatWasShown) {
 
 TEST_F(NitAnalyseTest, TwoSectionsAndAMissingName) {
     bc->nitSections = {Section(0x00AB, 7, 0, 1, "", {kTp1}),
-                       Section(0x00AB, 7, 1, 1, "", {kTp2, {0x0403, 0x01140000, 0x0069000, 9}})};
+                       Section(0x00AB, 7, 1, 1, "", {kTp2, {0x0403, 0x01142500, 0x0069000, 9}})};
     Open();
     window->SetDlgItemText(IDC_NITA_NETWORK_NAME, "unchanged");
     EXPECT_EQ(window->ReadNit(), 0);
@@ -160,7 +160,8 @@ TEST_F(NitAnalyseTest, TwoSectionsAndAMissingName) {
     EXPECT_EQ(Text(IDC_NITA_VERSION), "7   (2 sections)");
     EXPECT_EQ(Text(IDC_NITA_NETWORK_ID), "00AB hex");
     EXPECT_EQ(Text(IDC_NITA_NETWORK_NAME), "unchanged");
-    EXPECT_EQ(Column(4), (Texts{"346,0", "354,0", "114,0"}));
+    // 114.25 MHz shows its tenths; the hundredths have no digit.
+    EXPECT_EQ(Column(4), (Texts{"346,0", "354,0", "114,2"}));
     EXPECT_EQ(Column(6), (Texts{"64 QAM", "256 QAM", ""})) << "no text for code 9";
 }
 
@@ -188,6 +189,21 @@ TEST_F(NitAnalyseTest, EndlessSectionsAndLoopsStayInsideTheirRoom) {
     bc->nitSections = {Section(0x0001, 1, 0, 0, "", {kTp1}, -1, 0xFFF)};
     EXPECT_EQ(window->ReadNit(), 0);
     EXPECT_EQ(window->EntryCount(), 1);
+
+    // A cable delivery descriptor cut to 9 bytes has no symbol rate: it gives no transponder,
+    // and the next stream's bytes are not read as its rate.
+    Bytes cut = Section(0x0001, 1, 0, 0, "", {kTp1, kTp2});
+    cut.resize(cut.size() - 4);                     // the CRC, made again below
+    cut.erase(cut.begin() + 29, cut.begin() + 31);  // the first descriptor's last two bytes
+    cut[2] -= 2;                                    // section length
+    cut[11] -= 2;                                   // transport stream loop length
+    cut[17] -= 2;                                   // the first stream's descriptors length
+    cut[19] = 9;                                    // its descriptor length
+    nitsection::Put32(cut, Crc32Mpeg(cut.data(), cut.size()));
+    bc->nitSections = {cut};
+    EXPECT_EQ(window->ReadNit(), 0);
+    EXPECT_EQ(window->EntryCount(), 1);
+    EXPECT_EQ(Column(2), (Texts{"0402"}));
 }
 
 TEST_F(NitAnalyseTest, TheHiddenButtonOfTheNitSettingsOpensIt) {

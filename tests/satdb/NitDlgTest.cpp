@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -430,6 +431,10 @@ TEST_F(NitDlgTest, RefusalsStopTheProgramming) {
          [this] { WriteLcnFile(201); },
          {"Max. 200 programs can be handled by the R-TQ 6!", failed},
          Join({upToRows, {0x42}})},
+        {"200 LCN entries are taken",
+         [this] { WriteLcnFile(200); },
+         {"TQ 6 was programmend successful!"},
+         Join({upToRows, {0x42}, Bytes(20, 0xCF), {0xD5, 0xD5}})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -448,6 +453,37 @@ TEST_F(NitDlgTest, RefusalsStopTheProgramming) {
         host.VerifyAllUsed();
         EXPECT_EQ(Commands(), c.commands);
         EXPECT_EQ(dialog->Changed(), false);
+        dialog->DestroyWindow();
+    }
+}
+
+// The name descriptor (tag, length, name) goes out and comes back in 16-byte parts: as many
+// as it fills, at least one.
+TEST_F(NitDlgTest, TheNetworkNameTakesTheCountOfPartsItsDescriptorFills) {
+    const struct {
+        size_t chars;
+        int parts;
+    } cases[] = {{1, 1}, {14, 1}, {15, 2}, {30, 2}, {31, 3}, {50, 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chars);
+        std::string name;
+        for (size_t i = 0; i < c.chars; ++i) name += static_cast<char>('A' + i % 26);
+        DynamicSettings(name);
+        Settings().NitFlags() = 0x0F;
+        Open();
+        headEnd.ClearReceived();
+        host.Expect("TQ 6 was programmend successful!", IDOK);
+        dialog->Press(IDC_NIT_PROGRAM);
+        host.VerifyAllUsed();
+        const Bytes sent = Commands();
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), 0xD5), c.parts);
+
+        Settings().SetText(PS::kNetworkName, 51, "old");
+        headEnd.ClearReceived();
+        dialog->Press(IDC_NIT_READ);
+        const Bytes read = Commands();
+        EXPECT_EQ(std::count(read.begin(), read.end(), 0xD4), c.parts);
+        EXPECT_EQ(Settings().Text(PS::kNetworkName, 51), name);
         dialog->DestroyWindow();
     }
 }
@@ -492,6 +528,17 @@ TEST_F(NitDlgTest, ReadingTakesWhatTheNameFieldHolds) {
     EXPECT_EQ(Commands(), (Bytes{0x40, 0xD0, 0xD4, 0xF2}));
     EXPECT_EQ(Settings().Text(PS::kNetworkName, 51), "");
     EXPECT_EQ(Project().lcn.mode, 0);
+}
+
+// A bus controller without an LCN table reports the count 255: no table, and no LCN rows read.
+TEST_F(NitDlgTest, AnLcnCountOf255ReadsAsNoTable) {
+    bc->nitSettings = {0x89, 0, 0, 0, 0x00, 0x10, 0x00, 0x05, 255, 1};
+    bc->networkName = {0x40, 0x00};
+    Project().lcn.count = 12;
+    Open();
+    dialog->Press(IDC_NIT_READ);
+    EXPECT_EQ(Commands(), (Bytes{0x40, 0xD0, 0xD4, 0xF2}));
+    EXPECT_EQ(Project().lcn.count, 0);
 }
 
 TEST_F(NitDlgTest, AReadNitThatIsOffTicksNoModeAndStaysOff) {

@@ -157,6 +157,7 @@ TEST_F(SatDatabaseFileTest, DamagedFilesAreReportedAndLeaveBothTablesAlone) {
         // A separator missing right before a five-byte field that would reach past the line.
         {"analog line cut inside a sound carrier", DbText("A#NRK#V#11300#7\r\n", d, "")},
         {"analog line ending in its separator", DbText("A#NRK#V#11300#\r\n", d, "")},
+        {"analog line with a tenth field", DbText(a.substr(0, a.size() - 2) + "#X\r\n", d, "")},
     };
     SetAnalog(0, "Kept", "10000");
     SetPacket(0, "Kept packet", '0');
@@ -209,6 +210,26 @@ TEST_F(SatDatabaseFileTest, WhatDoesNotFitIsCutAndTheReaderIsTold) {
     WriteDb("Fits", DbText(AnalogLine("RTL", 'h', "11000"), "", ""));
     ASSERT_EQ(Read(DbPath("Fits"), &cut), kSatFileOk);
     EXPECT_FALSE(cut);
+
+    // At the edge of a field: 20 characters of a name and five digits of an ID fit, one more
+    // character does not.
+    const struct {
+        std::string name, tsid;
+        bool cut;
+    } edges[] = {
+        {std::string(20, 'N'), "65535", false},
+        {std::string(21, 'N'), "1101", true},
+    };
+    for (const auto& e : edges) {
+        SCOPED_TRACE(e.name.size());
+        WriteDb("Edge", DbText(AnalogLine(e.name, 'h', "11000"),
+                               PacketLine('D', e.name, 'H', "11836", e.tsid), ""));
+        ASSERT_EQ(Read(DbPath("Edge"), &cut), kSatFileOk);
+        EXPECT_EQ(cut, e.cut);
+        EXPECT_EQ(analog->records[0].Text(0, 21), std::string(20, 'N'));
+        EXPECT_EQ(PacketName(0), std::string(20, 'N'));
+        EXPECT_EQ(packets->records[0].Text(SatProgramPacket::kTransportStreamId, 6), e.tsid);
+    }
 }
 
 TEST_F(SatDatabaseFileTest, ARecordWithoutANameIsLeftOutAndTheReaderIsTold) {

@@ -65,6 +65,7 @@ TEST_F(TransponderMatchTest, ChannelsMatchByInputFrequencyAndMode) {
         {"digital passes analog entries", 2, 112, 0, 1, 1200, 1, "S2", 1019, 1},
         {"type 248 keeps its identities", 2, 248, 0, 1, 1300, 1, "Packet", 7, 8},
         {"type 150 keeps its identities", 2, 152, 1, 1, 1300, 1, "Packet", 7, 8},
+        {"type 153 keeps its identities", 2, 153, 0, 1, 1300, 1, "Packet", 7, 8},
         {"left out: 204", 2, 204, 0, 1, 1300, 1, "old", 7, 8},
         {"left out: 205", 2, 205, 0, 0, 1204, 1, "old", 7, 8},
         // Units of type 0 and 4 name the input by the channel's X/Y/Extern code.
@@ -122,6 +123,17 @@ TEST_F(TransponderMatchTest, ExternTwoMatchesOnlyWhileInputsFiveToTwelveAreUnuse
         MatchCardTransponder(kChannelA, 0);
         EXPECT_EQ(TheCard().NameText(0), std::string(name) == "Astra" ? "old" : "Extern 2");
     }
+    // The inputs that count run from the fifth to the twelfth.
+    for (int input : {3, 4, 11, 12}) {
+        SCOPED_TRACE(input);
+        for (int i = 0; i < 16; ++i)
+            Unit(0).satInputs[i].SetText(SatInputEntry::kName, SatInputEntry::kNameWidth,
+                                         i == input ? "Astra" : "open");
+        Tune(0, 1200, 0);
+        TheCard().Flags(0) = 3;
+        MatchCardTransponder(kChannelA, 0);
+        EXPECT_EQ(TheCard().NameText(0), input >= 4 && input <= 11 ? "old" : "Extern 2");
+    }
 }
 
 TEST_F(TransponderMatchTest, FourInputCardsUseTheirInputRecords) {
@@ -156,6 +168,17 @@ TEST_F(TransponderMatchTest, FourInputCardsUseTheirInputRecords) {
     EXPECT_EQ(d.U16(CardDataArea::InputRecordOffset(3) + CardDataArea::kInputRecordTsId), tsid);
     EXPECT_EQ(Fingerprint().Mix(TheCard().bytes, sizeof(CardRecord)).Value(), card);
     EXPECT_EQ(d.InputName(2), "");
+
+    // The code's five bits reach the sixteenth SAT input (code 0x10); the bits above do not
+    // count.
+    Add(15, 1, "On input 16", "1400");
+    setRecordCode(2, 0x30);
+    d.bytes[79 + 2 * 2] = 2;
+    NumberToBcd2(1401, pair);
+    d.bytes[CardDataArea::InputTuningOffset(2)] = pair[1];
+    d.bytes[CardDataArea::InputTuningOffset(2) + 1] = pair[0];
+    MatchCardTransponder(kThirdInput, 0);
+    EXPECT_EQ(d.InputName(2), "On input 16");
 }
 
 TEST_F(TransponderMatchTest, RoutingCardsInAsiModesAreLeftAlone) {
