@@ -166,8 +166,13 @@ TEST_F(LogbookTest, ALogWithoutAnEndStopsAt1024EntriesOnBothPaths) {
     struct Case {
         uint8_t type;
         size_t offered;
+        size_t requests;  // of the sub-command: the table card has none
+        int lastBlock;
     };
-    for (Case c : {Case{151, 1024}, Case{77, 1100}, Case{248, 1100}}) {
+    // The transport-stream cards at both ends of their range page by 64.
+    for (Case c :
+         {Case{149, 1024, 128, 127 * 64}, Case{151, 1024, 128, 127 * 64},
+          Case{156, 1024, 128, 127 * 64}, Case{77, 1100, 512, 511}, Case{248, 1100, 0, 0}}) {
         SCOPED_TRACE(static_cast<int>(c.type));
         sim::Card& card = Place(c.type);
         std::vector<Entry> entries;
@@ -183,8 +188,11 @@ TEST_F(LogbookTest, ALogWithoutAnEndStopsAt1024EntriesOnBothPaths) {
         EXPECT_EQ(dialog.Entries().size(), 1024u);
         EXPECT_EQ(List().GetItemCount(), 1024);
         EXPECT_EQ(List().GetItemText(0, 0), "0001");
-        const size_t requests = c.type == 151 ? 128 : c.type == 77 ? 512 : 0;
-        EXPECT_EQ(Blocks().size(), requests);
+        const std::vector<int> blocks = Blocks();
+        EXPECT_EQ(blocks.size(), c.requests);
+        if (!blocks.empty()) {
+            EXPECT_EQ(blocks.back(), c.lastBlock);
+        }
         card.subRequests.clear();
     }
 }
@@ -210,8 +218,11 @@ TEST_F(LogbookTest, TableCardsServeTheirLogAsATableAndClearItWithAnEmptyOne) {
     card.configTables.PresetLogbook({Stamped(1700000000, 24), Stamped(1700000100, 97, 3)});
     dialog.Press(IDC_LOGBOOK_READ);
     ASSERT_EQ(List().GetItemCount(), 2);
-    EXPECT_EQ(Row(0)[3], "FIFO overflow (Output C)");
-    EXPECT_EQ(Row(1)[3], "Logbook cleared");
+    // 1700000000 s is 14.11.2023 22:13:20.
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"0001", "14.11.2023", "22:15:00",
+                                                "FIFO overflow (Output C)"}));
+    EXPECT_EQ(Row(1),
+              (std::vector<std::string>{"0002", "14.11.2023", "22:13:20", "Logbook cleared"}));
     EXPECT_TRUE(Blocks().empty());
 
     host.Expect("Delete really the logbook of the card?", IDYES);
@@ -229,6 +240,18 @@ TEST_F(LogbookTest, TableCardsServeTheirLogAsATableAndClearItWithAnEmptyOne) {
 TEST_F(LogbookTest, DeletingOtherCardsSendsTheClearBlockOnlyWhenAsked) {
     Place(77);
     SimCard().subCommands.logbook = {Dated(60000, 1, 0, 0, 3)};
+    // A delete the card does not answer leaves the list as it was.
+    dialog.Press(IDC_LOGBOOK_READ);
+    ASSERT_EQ(List().GetItemCount(), 1);
+    SimCard().subRequests.clear();
+    headEnd.Inject(sim::Fault::Unheard(3));
+    host.Expect("Delete really the logbook of the card?", IDYES);
+    host.Expect("Interface Error!", IDNO);
+    dialog.Press(IDC_LOGBOOK_DELETE);
+    host.VerifyAllUsed();
+    EXPECT_EQ(List().GetItemCount(), 1);
+    EXPECT_EQ(SimCard().subCommands.logbookClears, 0);
+    SimCard().subRequests.clear();
     host.Expect("Delete really the logbook of the card?", IDNO);
     dialog.Press(IDC_LOGBOOK_DELETE);
     EXPECT_TRUE(Blocks().empty());

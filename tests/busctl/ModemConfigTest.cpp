@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "busctl/BcProjectCommands.h"
 #include "busctl/BusControllerSeam.h"
 #include "busctl/ModemConfigAlarmDlg.h"
 #include "busctl/ModemConfigDlg.h"
@@ -112,13 +114,16 @@ TEST_F(ModemConfigTest, ProgramSendsWhatEachGenerationAndVersionTakes) {
         uint8_t minor;
         Bytes commands;
         const char* warning;
+        long readSwitchings;  // the switchings a read asks for (0xE6 on the bus)
     };
     const Case cases[] = {
-        {"TQ 4", 0, 0x20, head, nullptr},
-        {"TQ 5 x.13", 1, 0x13, Join({head, sms, Times({0xE7}, 4)}), "does not\nsupport the eMail"},
-        {"TQ 5 x.14", 1, 0x14, Join({head, sms, Times({0xE7}, 10)}), "does not\nsupport the eMail"},
-        {"TQ 5 x.16", 1, 0x16, Join({head, sms, Times({0xE7}, 10), email}), nullptr},
-        {"TQ 6", 2, 0x01, Join({head, sms, Times({0xE7}, 10), email}), nullptr},
+        {"TQ 4", 0, 0x20, head, nullptr, 0},
+        {"TQ 5 x.13", 1, 0x13, Join({head, sms, Times({0xE7}, 4)}), "does not\nsupport the eMail",
+         4},
+        {"TQ 5 x.14", 1, 0x14, Join({head, sms, Times({0xE7}, 10)}), "does not\nsupport the eMail",
+         10},
+        {"TQ 5 x.16", 1, 0x16, Join({head, sms, Times({0xE7}, 10), email}), nullptr, 10},
+        {"TQ 6", 2, 0x01, Join({head, sms, Times({0xE7}, 10), email}), nullptr, 10},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,7 +152,10 @@ TEST_F(ModemConfigTest, ProgramSendsWhatEachGenerationAndVersionTakes) {
         Bc().Clear();
         Bc().Generation() = static_cast<uint8_t>(c.generation);
         Bc().U8(BCS::kModemType) = 1;
+        headEnd.ClearReceived();
         dialog->Press(IDC_BCC_READ);
+        const Bytes read = Commands();
+        EXPECT_EQ(std::count(read.begin(), read.end(), 0xE6), c.readSwitchings);
         EXPECT_EQ(Bc().U8(BCS::kModemType), 1);
         EXPECT_EQ(Bc().U8(BCS::kAnswerAfter), 0) << "a GSM modem answers at the first call sign";
         EXPECT_EQ(Bc().Text(BCS::kIdCode, BCS::kIdCodeSize), "CODE1234");
@@ -199,6 +207,69 @@ TEST_F(ModemConfigTest, AnswerAfterCodeAndPinOnTheWire) {
     EXPECT_EQ(Bc().U8(BCS::kPin + 1), 0) << "x is not a digit";
     EXPECT_EQ(Bc().U8(BCS::kPin + 2), '3');
     EXPECT_EQ(Bc().U8(BCS::kTimeRefCard), 4);
+}
+
+// The PIN belongs to the SIM card of a GSM modem: an analog modem gets zeros in its place. A
+// read of an analog modem's controller leaves the SMS numbers and the info text as the
+// project has them; a GSM modem's controller gives back its own.
+TEST_F(ModemConfigTest, ThePinAndTheSmsFieldsGoOnlyWithAGsmModem) {
+    struct Case {
+        bool gsm;
+        Bytes modemRecord;          // request 0x91 as it reached the bus controller
+        const char *number, *info;  // the first SMS number and the info text after a read
+    };
+    const Bytes code{'C', 'O', 'D', 'E', '1', '2', '3', '4'};
+    const Bytes alarm{0x05, 48, 3, 2};
+    const Case cases[] = {
+        {true, Join({code, {1, 0x81, '4', '7', '1', '1', 0, 0}, alarm}), "+4930999",
+         "Roof, read back"},
+        {false, Join({code, {17, 0x80, 0, 0, 0, 0, 0, 0}, alarm}), "+49170",
+         "Hotel Alpenblick, roof"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gsm ? "GSM" : "analog");
+        // A TQ 5 without the e-mail alarm, whose texts would come back with it.
+        sim::BusControllerDevice& bc = StartOver(1, 0x14);
+        Bc().U8(BCS::kModemType) = c.gsm ? 1 : 0;
+        Open();
+        host.Expect("does not\nsupport the eMail", IDOK);
+        host.Expect("The bus controller was programmed successful!", IDOK);
+        dialog->Press(IDC_BCC_PROGRAM);
+        host.VerifyAllUsed();
+        EXPECT_EQ(Bytes(bc.modem.begin(), bc.modem.end()), c.modemRecord);
+
+        const std::string number = "+4930999", info = "Roof, read back";
+        bc.smsNumbers[0].assign(number.begin(), number.end());
+        bc.infoText.assign(info.begin(), info.end());
+        dialog->Press(IDC_BCC_READ);
+        EXPECT_EQ(Bc().U8(BCS::kModemType), c.gsm ? 1 : 0);
+        EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers, BCS::kPhoneNumberStep), c.number);
+        EXPECT_EQ(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize), c.info);
+        dialog->DestroyWindow();
+    }
+}
+
+// Both parts of the info text fill their 30 characters on the wire and come back whole.
+TEST_F(ModemConfigTest, InfoTextPartsOfThirtyCharactersGoAndComeBackWhole) {
+    sim::BusControllerDevice& bc = StartOver(2);
+    const std::string part1 = "Hotel Alpenblick, roof, wing B",
+                      part2 = "call the caretaker, 0512 00000";
+    ASSERT_EQ(part1.size(), 30u);
+    ASSERT_EQ(part2.size(), 30u);
+    Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, part1);
+    Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize, part2);
+    Open();
+    host.Expect("The bus controller was programmed successful!", IDOK);
+    dialog->Press(IDC_BCC_PROGRAM);
+    host.VerifyAllUsed();
+    EXPECT_EQ(std::string(bc.texts[0].begin(), bc.texts[0].end()), part1);
+    EXPECT_EQ(std::string(bc.texts[1].begin(), bc.texts[1].end()), part2);
+
+    Bc().SetText(BCS::kInfoText1, BCS::kInfoTextSize, "");
+    Bc().SetText(BCS::kInfoText2, BCS::kInfoTextSize, "");
+    dialog->Press(IDC_BCC_READ);
+    EXPECT_EQ(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize), part1);
+    EXPECT_EQ(Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize), part2);
 }
 
 TEST_F(ModemConfigTest, AnotherGenerationStopsProgramAndReadTakesOnlyBusControllers) {
@@ -377,9 +448,9 @@ TEST_F(ModemConfigTest, ATq7DialogChangesNothingAndProgramsByExport) {
     struct Exports : BusControllerServices {
         int ExportProjectToBc(ProgressBar*) override {
             ++count;
-            return 0;
+            return result;
         }
-        int count = 0;
+        int count = 0, result = 0;
     } exports;
     SetBusController(&exports);
     Controller(3);
@@ -402,6 +473,73 @@ TEST_F(ModemConfigTest, ATq7DialogChangesNothingAndProgramsByExport) {
     EXPECT_EQ(exports.count, 1);
     EXPECT_EQ(Commands(), (Bytes{0x40, 0x42}));
     EXPECT_EQ(BcSocket().closed, 1);
+
+    // An export that did not go over is a failed configuration, with no logout offered.
+    BcSocket().closed = 0;
+    exports.result = 1;
+    host.Expect("The configuration of the bus controller failed!", IDOK);
+    dialog->ProgramBusController();
+    host.VerifyAllUsed();
+    EXPECT_EQ(exports.count, 2);
+    EXPECT_EQ(BcSocket().closed, 0);
+    EXPECT_EQ(dialog->Ctrl<ProgressBar>(IDC_BCC_PROGRESS).GetPos(), 0);
+}
+
+// The main frame as the dialog's transmit button sees it: a save that works or does not.
+struct SavingFrame : BcFramePort {
+    Window* Owner() override { return nullptr; }
+    int SaveProject() override {
+        ++saves;
+        return saved;
+    }
+    int StartNewProject() override { return 0; }
+    int OpenProject(const std::string&) override { return 0; }
+    int ExportProject() override { return 0; }
+    int ImportProject() override { return 0; }
+    int Login() override { return 0; }
+    bool LinkOpen() override { return false; }
+    void RequestLinkClose() override {}
+    int saved = 1, saves = 0;
+};
+
+// "Transmit project on TQ 7" programs the bus controller with the project as it was just
+// written: without TCP control, declined, or with a project that could not be written,
+// nothing goes and the project keeps its mark for saving.
+TEST_F(ModemConfigTest, TransmitOnTheDialogSendsOnlyAWrittenProject) {
+    Controller(3);
+    struct Case {
+        const char* what;
+        int tcp, answer, saved;
+        int saves;
+        bool programs;  // the programming starts: here with the login to the bus controller
+        int modified;
+    };
+    const Case cases[] = {
+        {"no control by TCP/IP", 0, 0, 1, 0, false, 1},
+        {"declined", 1, IDNO, 1, 0, false, 1},
+        {"not written", 1, IDYES, 0, 1, false, 1},
+        {"written", 1, IDYES, 1, 1, true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().SetI32(ProjectSettings::kTcpControl, c.tcp);
+        ProjectModified = 1;
+        SavingFrame frame;
+        frame.saved = c.saved;
+        ModemConfigDlg d(nullptr, &frame);
+        d.Create(nullptr);
+        if (c.tcp)
+            host.Expect("Save current data and transmit project on TQ 7?", c.answer);
+        else
+            host.Expect("Please enable 'Control by TCP/IP' in the dialog 'Project data'!", IDOK);
+        if (c.programs)
+            host.ExpectDialog(IDD_BC_LOGIN, [](Dialog& login) { login.Press(IDCANCEL); });
+        d.Press(IDC_BCC_TRANSMIT);
+        host.VerifyAllUsed();
+        EXPECT_EQ(frame.saves, c.saves);
+        EXPECT_EQ(ProjectModified, c.modified);
+        d.DestroyWindow();
+    }
 }
 
 TEST_F(ModemConfigTest, ShowingFollowsTheModemAndTheGeneration) {
@@ -443,15 +581,20 @@ TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
         const char *part1, *part2;
         const char* limit;
         uint8_t storedLimit;
+        bool input;      // "Input-Signal errors" left ticked
+        uint8_t causes;  // with "Hardware errors" and "Temperature above" ticked
     };
     const std::string thirty(30, 'a');
+    // An address as long as its field takes.
+    const std::string longestAddress = "alarms.roof*hotel-alpenblick.com";
+    ASSERT_EQ(longestAddress.size(), 32u);
     const Case cases[] = {
-        {thirty, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "", "45", 45},
-        {thirty + "b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "b", "", 50},
-        {"short", "short", "", "7", 7},
+        {thirty, "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "", "45", 45, false, 0x05},
+        {thirty + "b", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "b", "", 50, true, 0x07},
+        {"short", "short", "", "7", 7, false, 0x05},
         // Limits of 100 and more come from the bus controller and are shown in full.
-        {"shown", "shown", "", "100", 100},
-        {"shown in full", "shown in full", "", "255", 255},
+        {"shown", "shown", "", "100", 100, false, 0x05},
+        {"shown in full", "shown in full", "", "255", 255, false, 0x05},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.info);
@@ -462,23 +605,25 @@ TEST_F(ModemConfigTest, AlarmSettingsAreStoredOnClose) {
             EXPECT_TRUE(d.IsDlgButtonChecked(IDC_BCA_INPUT));
             EXPECT_EQ(d.GetDlgItemText(IDC_BCA_LIMIT), "50");
             d.CheckDlgButton(IDC_BCA_HARDWARE, 1);
-            d.CheckDlgButton(IDC_BCA_INPUT, 0);
+            d.CheckDlgButton(IDC_BCA_INPUT, c.input ? 1 : 0);
             d.CheckDlgButton(IDC_BCA_TEMPERATURE, 1);
             d.SetDlgItemText(IDC_BCA_LIMIT, c.limit);
             d.SetDlgItemText(IDC_BCA_INFO, c.info);
             d.SetDlgItemText(IDC_BCA_NUMBER + 1, "+491234");
             d.SetDlgItemText(IDC_BCA_EMAIL + 2, "hq*example.org");
+            d.SetDlgItemText(IDC_BCA_EMAIL, longestAddress);
             d.Press(IDOK);
         });
         ModemConfigAlarmDlg alarm;
         alarm.DoModal();
         host.VerifyAllUsed();
-        EXPECT_EQ(Bc().U8(BCS::kAlarmCauses), 0x05);
+        EXPECT_EQ(Bc().U8(BCS::kAlarmCauses), c.causes);
         EXPECT_EQ(Bc().U8(BCS::kTemperatureLimit), c.storedLimit);
         EXPECT_EQ(Bc().Text(BCS::kInfoText1, BCS::kInfoTextSize), c.part1);
         EXPECT_EQ(Bc().Text(BCS::kInfoText2, BCS::kInfoTextSize), c.part2);
         EXPECT_EQ(Bc().Text(BCS::kPhoneNumbers + BCS::kPhoneNumberStep, 21), "+491234");
         EXPECT_EQ(Bc().Text(BCS::EmailAddressOffset(2), 33), "hq*example.org");
+        EXPECT_EQ(Bc().Text(BCS::EmailAddressOffset(0), 33), longestAddress);
     }
 }
 

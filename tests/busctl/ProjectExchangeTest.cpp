@@ -435,6 +435,13 @@ TEST_F(ProjectExchangeTest, AHostileIndexChangesNothingOutsideTheImportFolder) {
     };
     const Case cases[] = {
         {"20 bytes", Bytes(20, 'x'), "File to be imported cannot be opened!"},
+        {"one byte short",
+         [&] {
+             Bytes b = indexWith([&](Bytes& x) { put(x, 0, "x.m24"); });
+             b.pop_back();
+             return b;
+         }(),
+         "File to be imported cannot be opened!"},
         {"no project name", indexWith([&](Bytes& b) { putI32(b, 52, 1); }),
          "File to be imported cannot be opened!"},
         {"a project name leading out", indexWith([&](Bytes& b) { put(b, 0, "../x"); }),

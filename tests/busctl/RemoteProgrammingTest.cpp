@@ -346,6 +346,31 @@ TEST_F(RemoteProgrammingTest, TheWatchdogDropsAnIdleLineAndRequestsKeepItUp) {
     ExpectIdle();
 }
 
+// A hang-up whose escape does not reach the modem (its port lost) leaves the line up as far
+// as the program knows: the person is told and can hang up again once the port is back.
+TEST_F(RemoteProgrammingTest, AHangUpThatDoesNotReachTheModemKeepsTheConnection) {
+    Open();
+    Call();
+    ASSERT_TRUE(dialog.Online());
+    CloseModemPort();
+    refuseOpen = true;
+    host.Expect("The modem does not answer!", IDNO);
+    host.Expect("Error by termination of the Online connection!", IDOK);
+    dialog.Press(IDC_RP_CALL);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(dialog.Online());
+    EXPECT_EQ(frameFlag, 1);
+    EXPECT_EQ(ModemOnline, 1);
+    EXPECT_EQ(Button(), kDisconnect);
+    EXPECT_TRUE(ButtonEnabled());
+    EXPECT_TRUE(modem.CarrierUp());
+
+    refuseOpen = false;
+    dialog.Press(IDC_RP_CALL);
+    EXPECT_FALSE(modem.CarrierUp());
+    ExpectIdle();
+}
+
 TEST_F(RemoteProgrammingTest, ClosingIsRefusedWhileConnected) {
     Open();
     owner.dialog = &dialog;
