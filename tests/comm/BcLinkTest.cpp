@@ -266,6 +266,66 @@ TEST_F(BcTest, ConnectThatNeverCompletesGivesUpAfter301Polls) {
     EXPECT_FALSE(BcSocket().IsOpen());
 }
 
+// A bus controller that takes the connection but never answers: its status times out.
+class SilentLink final : public TcpLink {
+public:
+    bool Connect(const std::string&, uint16_t) override { return open_ = true; }
+    ConnectState PollConnect() override { return ConnectState::kConnected; }
+    long Send(const uint8_t*, size_t size) override { return static_cast<long>(size); }
+    long Receive(uint8_t*, size_t) override { return 0; }
+    bool PeerClosed() override { return false; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    int LastError() const override { return 0; }
+
+private:
+    bool open_ = false;
+};
+
+TEST_F(BcTest, StatusWithoutAnswerIsNoConnection) {
+    SetTcpLinkFactory([] { return std::make_unique<SilentLink>(); });
+    ConfirmLoginDialog();
+    host.Expect("No connection to (127.0.0.1 - Port", IDOK);
+    EXPECT_EQ(BcEnsureLogin(), bcresult::kNoConnection);
+    host.VerifyAllUsed();
+    EXPECT_FALSE(BcSocket().IsOpen());
+}
+
+// A bus controller that answers every command with a status answer.
+class StatusOnlyLink final : public TcpLink {
+public:
+    bool Connect(const std::string&, uint16_t) override { return open_ = true; }
+    ConnectState PollConnect() override { return ConnectState::kConnected; }
+    long Send(const uint8_t*, size_t size) override {
+        pending_ = {0xAA, 0x55, 3, 242, bc::kStatus, 0};
+        return static_cast<long>(size);
+    }
+    long Receive(uint8_t* buffer, size_t size) override {
+        const size_t n = std::min(size, pending_.size());
+        std::copy_n(pending_.begin(), n, buffer);
+        pending_.erase(pending_.begin(), pending_.begin() + static_cast<long>(n));
+        return static_cast<long>(n);
+    }
+    bool PeerClosed() override { return false; }
+    void Close() override { open_ = false; }
+    bool IsOpen() const override { return open_; }
+    int LastError() const override { return 0; }
+
+private:
+    bool open_ = false;
+    std::vector<uint8_t> pending_;
+};
+
+// The answer to another command is no answer to the login.
+TEST_F(BcTest, AnswerToAnotherCommandIsNoLogin) {
+    SetTcpLinkFactory([] { return std::make_unique<StatusOnlyLink>(); });
+    ConfirmLoginDialog();
+    host.Expect("Login-Timeout!", IDOK);
+    EXPECT_EQ(BcEnsureLogin(), bcresult::kTimeout);
+    host.VerifyAllUsed();
+    EXPECT_FALSE(BcSocket().IsOpen());
+}
+
 // The main window's tick asks whether the bus controller closed the link; a connect still
 // under way (the tick runs in the login's waits) is no closed link.
 TEST_F(BcTest, AConnectUnderWayIsNoClosedLink) {
@@ -393,6 +453,13 @@ TEST_F(BcTest, DownloadArrivesWholeOrNotAtAll) {
     EXPECT_FALSE(fs::exists(target.parent_path() / "Hotbird.sat"));
     EXPECT_EQ(std::distance(fs::directory_iterator(target.parent_path()), fs::directory_iterator{}),
               1);
+    // A block that arrives short of its data fails the download: its checksum is no data.
+    bc.dropAtReadOffset.reset();
+    bc.shortAtReadOffset = 1017;
+    bc.files["Eutelsat.sat"] = Pattern(1017 + 50);
+    ConfirmLoginDialog();
+    EXPECT_EQ(BcFileTransfer("Eutelsat.sat", 0, bcfile::kDatabase, true), bcresult::kFileRefused);
+    EXPECT_FALSE(fs::exists(target.parent_path() / "Eutelsat.sat"));
 }
 
 TEST_F(BcTest, FileTheBusControllerCannotRead) {
@@ -436,6 +503,16 @@ TEST_F(BcTest, ReplacementListShownAtLogin) {
     BcCloseLink();
     EXPECT_EQ(Login(), 0);
     EXPECT_EQ(ReplacementMode, 0);
+
+    // A long list is shown in whole lines up to about 950 characters: 14 of these 20.
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "Card,5,3,7,2\r\n";
+    bc.files["replace_status.txt"].assign(many.begin(), many.end());
+    BcCloseLink();
+    ConfirmLoginDialog();
+    host.Expect("Some functions of the Koprana are disabled", IDOK);
+    EXPECT_EQ(BcEnsureLogin(), 0);
+    EXPECT_EQ(std::count(ReplacementText.begin(), ReplacementText.end(), '\n'), 3 + 14);
 }
 
 TEST_F(BcTest, TraceRecordsWhatWasSent) {

@@ -258,19 +258,20 @@ TEST_F(CardSubCommandTest, RdsDataOfTheTwoCardFamilies) {
     EXPECT_EQ(Rec().U16(268), 0xD3A1);
     EXPECT_EQ(RecordBytes(915, 8), (Bytes{'A', 'B', ' ', ' ', 'C', 'D', 'E', 'F'}));
 
-    // Types 218/219 use their own codes, a name mark and zeros for control bytes.
+    // Types 218/219 use their own codes, a name mark and zeros for control bytes; a blank
+    // is a character of the name.
     Place(219);
-    std::memcpy(Rec().Bytes() + 1020, "XY\x05Z\0\0\0\0", 8);
+    std::memcpy(Rec().Bytes() + 1020, "XY\x05 Z\0\0\0", 8);
     Rec().SetU16(1064, 0x1111);
     Rec().SetU16(1062, 0x2222);
     ASSERT_EQ(Item(0xB3), 1);
     EXPECT_EQ(Blocks().back(),
-              (Bytes{15, 0xA7, 7, 0, 'X', 'Y', 0, 'Z', 0, 0, 0, 0, 0x11, 0x11, 0x22, 0x22}));
-    SimCard().subCommands.blocks[{0xA6, 0}] = {7, 0, 'Q', 0x09, 'R',  0,    0,
+              (Bytes{15, 0xA7, 7, 0, 'X', 'Y', 0, ' ', 'Z', 0, 0, 0, 0x11, 0x11, 0x22, 0x22}));
+    SimCard().subCommands.blocks[{0xA6, 0}] = {7, 0, 'Q', 0x09, ' ',  'R',  0,
                                                0, 0, 0,   0x33, 0x33, 0x44, 0x44};
     ASSERT_EQ(Item(0xB1), 1);
     EXPECT_EQ(Blocks().back(), (Bytes{3, 0xA6, 0, 0}));
-    EXPECT_EQ(RecordBytes(1020, 4), (Bytes{'Q', 0, 'R', 0}));
+    EXPECT_EQ(RecordBytes(1020, 4), (Bytes{'Q', 0, ' ', 'R'}));
     EXPECT_EQ(Rec().U16(1064), 0x3333);
     EXPECT_EQ(Rec().U16(1062), 0x4444);
 }

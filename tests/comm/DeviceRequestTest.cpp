@@ -360,6 +360,13 @@ TEST_F(DeviceRequestTest, NitSettingsTravelHighByteFirst) {
     EXPECT_EQ(Settings().I32(ProjectSettings::kNetworkId), 0x1234);
     EXPECT_EQ(Project().lcn.count, 44);
     EXPECT_EQ(Project().lcn.mode, 0);
+
+    // An answer without the mode byte keeps the project's LCN mode.
+    Project().lcn.mode = 1;
+    headEnd.SetAnswer(0xF2, 0xD0, {0x81, 7, 5, 0x82, 0x01, 0x02, 0x12, 0x34, 45});
+    ASSERT_EQ(DeviceRequest(0, nullptr, nullptr, 0xD0, 0, 0xF2), 0);
+    EXPECT_EQ(Project().lcn.count, 45);
+    EXPECT_EQ(Project().lcn.mode, 1);
 }
 
 TEST_F(DeviceRequestTest, UnitAndSplitterAddressLists) {
@@ -400,7 +407,10 @@ TEST_F(DeviceRequestTest, SettingsRequestsGoOutAsTheirTelegrams) {
     };
     const Case cases[] = {
         {0x91, 0, 0, counting, 14, 0x03, first(10)},
+        {0x91, 0, 1, counting, 24, 0x03, first(20)},
         {0x91, 0, 2, counting, 24, 0x03, first(20)},
+        {0x91, 0, 3, counting, 24, 0x03, first(20)},
+        {0x91, 0, 4, counting, 14, 0x03, first(10)},
         {0x92, 0, 1, counting, 12, 0xE0, first(8)},
         {0x94, 2, 1, counting, 19, 0x03, with({3, 0x30}, first(7))},
         {0x9B, 4, 1, counting, 35, 0xEB, with({4}, first(30))},
@@ -497,6 +507,8 @@ TEST_F(DeviceRequestTest, SettingsAnswersFillTheCallersBuffer) {
     indexed[0] = 0;
     Bytes text = indexed;
     text[12] = 0;
+    Bytes longest(143);  // LEN 147, the longest answer a COM port hands over
+    for (size_t i = 0; i < longest.size(); ++i) longest[i] = static_cast<uint8_t>(i + 1);
     const Case cases[] = {
         {0x90, 0x00, counting, range(0, 20)},
         {0xB1, 0x00, counting, range(0, 14)},
@@ -511,6 +523,7 @@ TEST_F(DeviceRequestTest, SettingsAnswersFillTheCallersBuffer) {
         {0xF0, 0xF0, {7, 9, 1}, {7, 0}},
         {0x44, 0x44, counting, range(0, 2)},
         {0x46, 0x46, range(0, 3), range(0, 3)},
+        {0x46, 0x46, longest, longest},
         {0xF4, 0xF4, range(0, 1), range(0, 1)},
     };
     for (const Case& c : cases) {

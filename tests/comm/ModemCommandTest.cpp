@@ -93,6 +93,12 @@ TEST_F(ModemCommandTest, TheOkTestTakesEitherCaseButOnlyNearTheCommand) {
         }
     }
     host.VerifyAllUsed();
+
+    // The factory reset's answer is awaited but not tested.
+    modem.canned["at&f"] = "\r\nERROR\r\n";
+    host.ClearPrompts();
+    EXPECT_EQ(Run(kModemFactoryReset), 0);
+    EXPECT_TRUE(host.Prompts().empty());
 }
 
 TEST_F(ModemCommandTest, RetryRepeatsTheCommand) {

@@ -39,10 +39,19 @@ TEST_F(RequestRetryTest, SlowRestartingCardsRetrySilentlyAgainAfterYes) {
 }
 
 TEST_F(RequestRetryTest, BusControllerTexts) {
-    headEnd.Inject(sim::Fault::NoAnswer(3));
-    host.Expect("The buscontroller does not reply!\n\nPlease check the connections!\n\nRetry?",
-                IDNO);
-    EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, 0x90, 0, 0xF2), result::kNoAnswer);
+    const std::pair<uint8_t, const char*> cases[] = {
+        {0x90, "The buscontroller does not reply!\n\nPlease check the connections!\n\nRetry?"},
+        {0x91, "The buscontroller does not reply!"},
+        {0x92, "The buscontroller does not reply!"},
+        {0x93, "Device with bus address 242 does not reply!"},
+    };
+    for (const auto& [request, text] : cases) {
+        headEnd.Inject(sim::Fault::NoAnswer(3));
+        host.Expect(text, IDNO);
+        EXPECT_EQ(DeviceRequest(0, nullptr, nullptr, request, 0, 0xF2), result::kNoAnswer)
+            << int(request);
+        host.VerifyAllUsed();
+    }
 }
 
 TEST_F(RequestRetryTest, ProbingCostsHalfASecondAndNoPrompt) {
@@ -63,6 +72,7 @@ TEST_F(RequestRetryTest, DeviceStatusRetriesByCardType) {
         {150, 4, 9, 1500},  // busy
         {64, 4, 0, 0},     {104, 2, 4, 1000}, {104, 3, 4, 1000},
         {64, 2, 0, 0},     {118, 2, 4, 3000}, {247, 3, 4, 3000},
+        {222, 3, 4, 1000}, {220, 2, 0, 0},    {64, 0x80, 0, 0},  // 0x80 is no high status
     };
     for (const Case& c : cases) {
         headEnd = sim::HeadEnd{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "comm/BusSpeed.h"
 #include "comm/BusTelegram.h"
 #include "comm/CommFixture.h"
 #include "comm/LineReceiver.h"
@@ -31,10 +32,12 @@ protected:
 TEST_F(TransportTest, NoiseBeforeTheStartBytesIsSkipped) {
     for (Bytes noise : {Bytes{0x00, 0x13, 0x55}, Bytes{0xAA, 0x07, 0xAA}, Bytes{0xAA}}) {
         headEnd.Inject(sim::Fault::Noise(noise));
+        headEnd.ClearReceived();
         uint8_t data[8] = {};
         headEnd.UnitAt(3)->slots[0].status = {1, 2, 3, 4};
         EXPECT_EQ(Request(0, 0xE8, 0, data), 0);
         EXPECT_EQ(Bytes(data, data + 4), (Bytes{1, 2, 3, 4}));
+        EXPECT_EQ(headEnd.Received().size(), 1u) << "taken at the first attempt";
     }
     EXPECT_TRUE(host.Prompts().empty());
 }
@@ -68,6 +71,17 @@ TEST_F(TransportTest, AnIdlePortIsClosedAfterTenTicks) {
     headEnd.UnitAt(3)->speedCode = 0;
     EXPECT_EQ(Request(0, 0xE8), 0);
     EXPECT_EQ(opens, opened + 1) << "closed by the eleventh tick";
+
+    // A run at the raised speed keeps its port and speed however long it pauses, so the
+    // units are switched back at the speed they listen at.
+    ASSERT_EQ(SetBusBaudRate(nullptr, 0, 0, 115200), 0);
+    const int raised = opens;
+    for (int tick = 0; tick < 20; ++tick) ComPortIdleTick();
+    EXPECT_EQ(BusBaudRate, 115200);
+    EXPECT_EQ(SetBusBaudRate(nullptr, 0, 0, 19200), 0);
+    EXPECT_EQ(opens, raised);
+    EXPECT_EQ(headEnd.UnitAt(3)->speedCode, 0);
+    EXPECT_TRUE(host.Prompts().empty());
 }
 
 TEST_F(TransportTest, TrailingBytesDoNotSpoilThisOrTheNextAnswer) {
@@ -200,6 +214,28 @@ TEST_F(UsbTransportTest, EchoAndOversizedAnswersAreRefused) {
     for (int i = 0; i < 3; ++i) headEnd.Inject(sim::Fault::Raw(raw));
     host.Expect("The received data are invalid!\n\nRetry?", IDNO);
     EXPECT_EQ(Request(0, 0xE8), result::kInvalidAnswer);
+}
+
+// The USB box's answer waits: half a second while probing, except for a telegram with 0xC3
+// in byte 8, which keeps the full wait of its command.
+TEST_F(UsbTransportTest, AnswerWaits) {
+    uint8_t t[200] = {}, a[200] = {};
+    struct Case {
+        uint8_t command, byte8;
+        bool probe;
+        uint32_t wait;
+    };
+    for (Case c :
+         {Case{0xE8, 0x00, false, 3000}, Case{0xE7, 0x00, false, 5000}, Case{0xE7, 0x00, true, 500},
+          Case{0xE8, 0xC3, true, 3000}, Case{0xE7, 0xC3, true, 5000}}) {
+        telegram::BeginTelegram(t, 7, 40, c.command);  // nobody at address 40
+        t[8] = c.byte8;
+        telegram::SealTelegram(t);
+        ProbeMode = c.probe;
+        uint32_t start = clock.TickCount();
+        EXPECT_EQ(UsbTransfer(t, a), result::kNoAnswer) << int(c.command) << " " << int(c.byte8);
+        EXPECT_EQ(clock.TickCount() - start, c.wait) << int(c.command) << " " << int(c.byte8);
+    }
 }
 
 TEST_F(UsbTransportTest, MissingBoxIsReportedOnEveryRequest) {
@@ -383,6 +419,40 @@ TEST_F(TransportTest, ALineThatKeepsTalkingEndsTheHunt) {
             ModemPortHandle = nullptr;
         }
     }
+}
+
+// Every phase of an answer (start bytes, LEN, the rest) gets the whole wait anew: a unit that
+// answers late and slowly is still heard in full.
+TEST_F(TransportTest, EachPhaseOfTheAnswerGetsTheWholeWait) {
+    class SlowLine final : public SerialLine {
+    public:
+        // Each byte with the time after the start at which it arrives.
+        SlowLine(Clock& clock, std::vector<std::pair<uint32_t, uint8_t>> bytes)
+            : clock_(clock), start_(clock.TickCount()), bytes_(std::move(bytes)) {}
+        bool SetBaudRate(int) override { return true; }
+        bool Write(const uint8_t*, size_t) override { return true; }
+        int Queued() override {
+            return at_ < bytes_.size() && clock_.TickCount() - start_ >= bytes_[at_].first ? 1 : 0;
+        }
+        size_t Read(uint8_t* buffer, size_t max) override {
+            if (max == 0 || Queued() == 0) return 0;
+            buffer[0] = bytes_[at_++].second;
+            return 1;
+        }
+
+    private:
+        Clock& clock_;
+        uint32_t start_;
+        std::vector<std::pair<uint32_t, uint8_t>> bytes_;
+        size_t at_ = 0;
+    };
+    uint8_t t[200] = {}, a[200] = {};
+    StatusTelegram(t);
+    SlowLine line(
+        clock,
+        {{2900, 0xAA}, {5800, 0x55}, {8700, 0x03}, {11600, 0x03}, {11600, 0xE8}, {11600, 0x00}});
+    EXPECT_EQ(ReceiveLineAnswer(line, t, a, LineReceiveSpec{}), 0);
+    EXPECT_EQ(Bytes(a, a + 7), (Bytes{0xAA, 0x55, 0x03, 0x03, 0xE8, 0x00, 0x00}));
 }
 
 // The program's own serial port on a real pseudo-terminal, the head-end on the far side.

@@ -230,6 +230,8 @@ std::optional<std::vector<uint8_t>> BusControllerSim::Answer(const std::vector<u
             if (offset < file.size())
                 std::copy_n(file.begin() + static_cast<long>(offset),
                             std::min(kBlockData, file.size() - offset), data.begin() + 3);
+            if (shortAtReadOffset && offset >= *shortAtReadOffset)
+                data.resize(3 + std::min(kBlockData, openSize_ - offset) - 1);
             return Frame(command, 0, data);
         }
         case 0xDB: {

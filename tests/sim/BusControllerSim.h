@@ -55,6 +55,7 @@ public:
     std::optional<size_t> dropAtReadOffset;    // the read of this offset drops the connection
     std::optional<size_t> silentAtReadOffset;  // the read of this offset gets no answer
     std::optional<size_t> refuseAtReadOffset;  // the read of this offset is refused
+    std::optional<size_t> shortAtReadOffset;   // the read of this offset lacks its last byte
 
     // --- what happened ---------------------------------------------------------------------
     bool loggedIn = false;
