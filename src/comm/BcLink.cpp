@@ -140,7 +140,8 @@ uint32_t ParseProjectId(const uint8_t* p) {
 int StatusAnswer(const uint8_t* a) {
     const uint8_t len = a[telegram::kLen];
     const size_t end = static_cast<size_t>(len) + 1;  // last payload byte
-    const uint8_t flags = len >= 4 ? a[6] : 0;
+    // The flags are the first payload byte; an answer of LEN 4 has only its checksum there.
+    const uint8_t flags = len >= 5 ? a[6] : 0;
     if (flags & 0x01) return bcresult::kUpdatesActive;
     if (flags & 0x04) return bcresult::kReplacementsActive;
     BcStoredProjectId = len >= 25 ? ParseProjectId(a + 19) : 0;

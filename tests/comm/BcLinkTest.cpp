@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "BcFixture.h"
+#include "comm/BusTelegram.h"
 #include "project/Windows1252.h"
 #include "toolkit/Controls.h"
 
@@ -266,38 +269,16 @@ TEST_F(BcTest, ConnectThatNeverCompletesGivesUpAfter301Polls) {
     EXPECT_FALSE(BcSocket().IsOpen());
 }
 
-// A bus controller that takes the connection but never answers: its status times out.
-class SilentLink final : public TcpLink {
+// A bus controller that takes the connection and answers each command with what `answer`
+// gives for it (nothing: no answer).
+class AnsweringLink final : public TcpLink {
 public:
+    using Answer = std::function<Bytes(const uint8_t* telegram)>;
+    explicit AnsweringLink(Answer answer) : answer_(std::move(answer)) {}
     bool Connect(const std::string&, uint16_t) override { return open_ = true; }
     ConnectState PollConnect() override { return ConnectState::kConnected; }
-    long Send(const uint8_t*, size_t size) override { return static_cast<long>(size); }
-    long Receive(uint8_t*, size_t) override { return 0; }
-    bool PeerClosed() override { return false; }
-    void Close() override { open_ = false; }
-    bool IsOpen() const override { return open_; }
-    int LastError() const override { return 0; }
-
-private:
-    bool open_ = false;
-};
-
-TEST_F(BcTest, StatusWithoutAnswerIsNoConnection) {
-    SetTcpLinkFactory([] { return std::make_unique<SilentLink>(); });
-    ConfirmLoginDialog();
-    host.Expect("No connection to (127.0.0.1 - Port", IDOK);
-    EXPECT_EQ(BcEnsureLogin(), bcresult::kNoConnection);
-    host.VerifyAllUsed();
-    EXPECT_FALSE(BcSocket().IsOpen());
-}
-
-// A bus controller that answers every command with a status answer.
-class StatusOnlyLink final : public TcpLink {
-public:
-    bool Connect(const std::string&, uint16_t) override { return open_ = true; }
-    ConnectState PollConnect() override { return ConnectState::kConnected; }
-    long Send(const uint8_t*, size_t size) override {
-        pending_ = {0xAA, 0x55, 3, 242, bc::kStatus, 0};
+    long Send(const uint8_t* bytes, size_t size) override {
+        pending_ = answer_(bytes);
         return static_cast<long>(size);
     }
     long Receive(uint8_t* buffer, size_t size) override {
@@ -312,18 +293,49 @@ public:
     int LastError() const override { return 0; }
 
 private:
+    Answer answer_;
     bool open_ = false;
-    std::vector<uint8_t> pending_;
+    Bytes pending_;
 };
+
+TEST_F(BcTest, StatusWithoutAnswerIsNoConnection) {
+    SetTcpLinkFactory(
+        [] { return std::make_unique<AnsweringLink>([](const uint8_t*) { return Bytes{}; }); });
+    ConfirmLoginDialog();
+    host.Expect("No connection to (127.0.0.1 - Port", IDOK);
+    EXPECT_EQ(BcEnsureLogin(), bcresult::kNoConnection);
+    host.VerifyAllUsed();
+    EXPECT_FALSE(BcSocket().IsOpen());
+}
 
 // The answer to another command is no answer to the login.
 TEST_F(BcTest, AnswerToAnotherCommandIsNoLogin) {
-    SetTcpLinkFactory([] { return std::make_unique<StatusOnlyLink>(); });
+    SetTcpLinkFactory([] {
+        return std::make_unique<AnsweringLink>(
+            [](const uint8_t*) { return Bytes{0xAA, 0x55, 3, 242, bc::kStatus, 0}; });
+    });
     ConfirmLoginDialog();
     host.Expect("Login-Timeout!", IDOK);
     EXPECT_EQ(BcEnsureLogin(), bcresult::kTimeout);
     host.VerifyAllUsed();
     EXPECT_FALSE(BcSocket().IsOpen());
+}
+
+// A status answer without its flag byte reports nothing active: the byte behind its header is
+// the checksum, whatever bits it has. The login goes on.
+TEST_F(BcTest, AStatusAnswerWithoutFlagsReportsNothingActive) {
+    SetTcpLinkFactory([] {
+        return std::make_unique<AnsweringLink>([](const uint8_t* t) {
+            const uint8_t command = t[telegram::kCommand];
+            Bytes a{0xAA, 0x55, command == bc::kStatus ? uint8_t{4} : uint8_t{3}, 242, command, 0};
+            if (command == bc::kStatus) a.push_back(telegram::Complement(a.data(), 2, 5));
+            return a;
+        });
+    });
+    ConfirmLoginDialog();
+    EXPECT_EQ(BcEnsureLogin(), 0);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(BcSocket().IsOpen());
 }
 
 // The main window's tick asks whether the bus controller closed the link; a connect still
