@@ -30,6 +30,8 @@ TEST_F(OutputChannelTest, LabelsFollowTheStoredCodes) {
         uint16_t codeA;
         int secondName;
         const char* label;
+        int output = 0;  // the code and label are of this output
+        uint8_t flagsB = 0;
     };
     const Case cases[] = {
         {"analog card by vision carrier", 80, 0, 0x4712, 0, "K 21"},
@@ -39,15 +41,19 @@ TEST_F(OutputChannelTest, LabelsFollowTheStoredCodes) {
         {"dual-mode card in digital mode", 109, 0x00, 0x4740, 1, "K 21"},
         {"type 114 is always free", 114, 0, 0x4740, 1, "free"},
         {"code 0 is not the free row", 112, 0, 0x0000, 1, "free"},
+        // Each output of a dual-mode twin goes by its own mode bit.
+        {"twin's output B digital, A analog", 160, 0x20, 0x4740, 1, "K 21", 1, 0x00},
+        {"twin's output B analog, A digital", 160, 0x00, 0x4712, 1, "K 21", 1, 0x20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         CardRecord& card = Place(0, 0, c.type);
         card.Flags(0) = c.flagsA;
-        card.SetOutputFrequency(0, c.codeA);
-        card.SetLabel(0, "old");
-        OutputChannelText(0, 0, 0, c.secondName);
-        EXPECT_EQ(c.label, card.Label(0));
+        card.Flags(1) = c.flagsB;
+        card.SetOutputFrequency(c.output, c.codeA);
+        card.SetLabel(c.output, "old");
+        OutputChannelText(c.output, 0, 0, c.secondName);
+        EXPECT_EQ(c.label, card.Label(c.output));
     }
 }
 
@@ -55,8 +61,10 @@ TEST_F(OutputChannelTest, FurtherOutputsAreNamedWhereTheirTypesKeepThem) {
     // Type 88's second output has a name field; other types keep a program name there.
     CardRecord& twin = Place(0, 0, 88);
     twin.SetU16(32, Code("K 22", 0));
+    for (size_t at = 72; at < 88; ++at) twin.U8(at) = 'x';  // behind the label's five bytes
     OutputChannelText(2, 0, 0, 0);
     EXPECT_EQ("K 22", twin.Text(67, 21));
+    EXPECT_EQ(std::string(16, 'x'), twin.Text(72, 16));
 
     CardRecord& qam = Place(0, 1, 112);
     qam.SetText(67, 21, "Das Erste");

@@ -144,6 +144,8 @@ TEST_F(SpareCardTest, CardEntryTexts) {
     marks.ActiveSpare(4) = 1;
     marks.PartnerUnit(4) = 200;  // from the bus controller, outside the project
     marks.PartnerSlot(4) = 0;
+    Card(0, 5).Type() = 112;  // the lowest of the digital twins
+    Card(0, 5).SetName(1, "ZDF");
     const std::string twin = Project().cardTypes.rows[CardTypeIndex(118, 0)].Name();
     EXPECT_EQ(Ersatzkartenschaltung::CardEntryText(0, 0),
               "1. Card - " + twin + " - Das Erste / unknown");
@@ -158,6 +160,9 @@ TEST_F(SpareCardTest, CardEntryTexts) {
     EXPECT_EQ(
         Ersatzkartenschaltung::CardEntryText(0, 4),
         "5. Card - " + twin + " - Activated Replacement for Card #1 in Addr.0 (WEB-Interface)");
+    EXPECT_EQ(
+        Ersatzkartenschaltung::CardEntryText(0, 5),
+        "6. Card - " + Project().cardTypes.rows[CardTypeIndex(112, 0)].Name() + " - unknown / ZDF");
 }
 
 // The card names are record bytes (Windows-1252); the lists show UTF-8.
@@ -701,10 +706,19 @@ TEST_F(SpareCardTest, ReplacingAPidTwinCardWithItsListsAndNetworkInformation) {
                                  0x0B, 0x04,      0x74, 0x00,      0x00,      0xFF,
                                  0xF2, e0.U8(37), 0x00, e0.U8(35), e0.U8(36), 0x0F};
     EXPECT_EQ(nit[0], expectedFirst);
-    EXPECT_EQ(nit[1][2], 1);
+    // 306,5 MHz: every frequency digit lands in its own nibble.
+    const AssignedProgramEntry& e1 = Project().assignedPrograms.entries[1];
+    ASSERT_EQ(e1.Name(), "ZDF");
+    const Bytes expectedSecond = {17,   0x37,      1,    0x04,      0x02,      0x44,
+                                  0x0B, 0x03,      0x06, 0x50,      0x00,      0xFF,
+                                  0xF2, e1.U8(37), 0x00, e1.U8(35), e1.U8(36), 0x0F};
+    EXPECT_EQ(nit[1], expectedSecond);
     EXPECT_EQ(nit[2], Bytes({5, 0x35, 0x01, 2, 0x12, 0x34}));
     EXPECT_EQ(Card(0, kFailedSlot).Label(0), "free");
     EXPECT_EQ(Card(1, kSpareSlot).TransportStreamId(1), 0x1001);
+    // The cards generate the network information (bit 3 clear): no active-spare mark.
+    EXPECT_EQ(Card(1, kSpareSlot).Flags(0) & 0x40, 0);
+    EXPECT_EQ(Card(1, kSpareSlot).Flags(1) & 0x40, 0);
 }
 
 TEST_F(SpareCardTest, PidFilterRefusalWritesNothing) {
@@ -763,6 +777,22 @@ TEST_F(SpareCardTest, ReplacingATvCardCarriesItsNormAndSoundStandard) {
     }
     EXPECT_EQ(Card(0, kFailedSlot).Flags(0) & 0x10, 0x10);
     EXPECT_EQ(Card(0, kFailedSlot).Flags(1) & 0x10, 0x10);
+}
+
+// The twins with ASI or FM outputs have no TV norm: neither card is asked or sent one.
+TEST_F(SpareCardTest, TwinsWithoutATvNormGetNoNormCommands) {
+    for (uint8_t type : {129, 217, 222}) {
+        SCOPED_TRACE(int(type));
+        StartCase(type);
+        if (dialog.HasHandle()) dialog.DestroyWindow();
+        Replace();
+        // Channel A's norm commands; those of B share their codes with other items.
+        const std::vector<int> failed = Subs(kFailedAddress, kFailedSlot);
+        const std::vector<int> spare = Subs(kSpareAddress, kSpareSlot);
+        EXPECT_EQ(std::count(failed.begin(), failed.end(), 0x20), 0);
+        EXPECT_EQ(std::count(spare.begin(), spare.end(), 0x21), 0);
+        host.ClearPrompts();
+    }
 }
 
 TEST_F(SpareCardTest, ReplacingATableCardMovesItsRecordAndDataArea) {

@@ -165,6 +165,7 @@ TEST_F(SplitterConfigTest, ListEndsAreStoredAsTheirValues) {
 
 TEST_F(SplitterConfigTest, InputCountChangesOnlyItsBitAndAChangeOfSplitterStoresTheShownOne) {
     Splitter(0).U8(SplitterRecord::kFlags) = 0x31;
+    Splitter(1).U8(SplitterRecord::kFlags) = 0x30;
     SetName(1, 0, "Thor");
     Run([&](Dlg& d) {
         Combo(d, IDC_SPL_INPUTS).UserSelect(1);
@@ -176,6 +177,9 @@ TEST_F(SplitterConfigTest, InputCountChangesOnlyItsBitAndAChangeOfSplitterStores
         EXPECT_EQ(Name(0, 0), picked);
         EXPECT_EQ(Selected(d, IDC_SPL_X_SATELLITE), "Thor");
         EXPECT_EQ(Selected(d, IDC_SPL_INPUTS), "1");
+        // "1" clears only the bit of the second input.
+        Combo(d, IDC_SPL_SPLITTER).UserSelect(0);
+        EXPECT_EQ(Splitter(1).U8(SplitterRecord::kFlags), 0x30);
         d.OnCancel();  // the shown splitter is not stored
     });
     EXPECT_EQ(Modified(), 1);  // the first splitter was stored by the change
@@ -217,6 +221,7 @@ TEST_F(SplitterConfigTest, ProgramSendsTheInputsAndSettingsAndShowsCurrentsAndVe
     Splitter(0).Setting(0, SplitterRecord::kAttenuator) = 7;
     Splitter(0).Setting(1, SplitterRecord::kMonitoring) = 1;
     Splitter(0).U8(7) = 0xA5;  // reserved bytes go out as they are
+    Splitter(0).U8(15) = 0x5A;
     Run([&](Dlg& d) {
         d.ProgramSplitter();
         EXPECT_EQ(d.GetDlgItemText(IDC_SPL_VERSION), "Version: 01.05");
@@ -235,6 +240,7 @@ TEST_F(SplitterConfigTest, ProgramSendsTheInputsAndSettingsAndShowsCurrentsAndVe
               Bytes(Splitter(0).Bytes() + 2, Splitter(0).Bytes() + 16));
     EXPECT_EQ(device.settings[0], 7);
     EXPECT_EQ(device.settings[5], 0xA5);
+    EXPECT_EQ(device.settings[13], 0x5A);
     EXPECT_EQ(IdentifiedDeviceType, 0x7001);
 }
 

@@ -41,16 +41,18 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     Card(0, 1).SetProgramName(0, 2, "Third");
     // Slot 2: a PID twin card with its identifiers in the network information.
     sim::Card& pid = PlaceCard(0, 2, 118);
-    pid.subReplies[0x42] = Answer(0x42, {0x12, 0x34, 0x00, 0x01, 1, 0x56, 0x78, 0x9A, 0xBC, 1});
+    pid.subReplies[0x42] = Answer(0x42, {0x12, 0x34, 0x01, 0x00, 1, 0x56, 0x78, 0x9A, 0xBC, 1});
     // Slot 3: a twin digital-to-PAL card: TV norms, names of both channels.
     sim::Card& pal = PlaceCard(0, 3, 211);
     pal.receiver->channels[0].tvNorm = 2;
     pal.receiver->channels[1].tvNorm = 5;
     pal.subReplies[0x05] = Answer(0x05, Bytes(30, 'N'));  // longer than the field
     pal.subReplies[0x85] = Answer(0x85, {'S', 'e', 'c', 'o', 'n', 'd'});
-    Bytes block(12, 0);
+    Bytes block(12, 0x11);
     block[11] = 0x42;
     pal.subReplies[0x86] = Answer(0x86, block);
+    block[11] = 0x24;
+    pal.subReplies[0x06] = Answer(0x06, block);
     // Slot 4: an FM program card.
     sim::Card& fm = PlaceCard(0, 4, 128);
     for (int i = 0; i < 4; ++i) fm.config[8 + i] = static_cast<uint8_t>(0x11 * (i + 1));
@@ -80,7 +82,7 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     EXPECT_NE(Card(0, 1).Label(0), "FM");
 
     EXPECT_EQ(Card(0, 2).TransportStreamId(0), 0x1234);
-    EXPECT_EQ(Card(0, 2).OriginalNetworkId(0), 0x0001);
+    EXPECT_EQ(Card(0, 2).OriginalNetworkId(0), 0x0100);
     EXPECT_EQ(Card(0, 2).TransportStreamId(1), 0);  // channel B's are not the PID card's
     EXPECT_EQ(pid.subCommands.onlineModes, (Bytes{1, 0}));
     const std::vector<int> pidSubs = Subs(2);
@@ -95,6 +97,7 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     EXPECT_EQ(Card(0, 3).U8(852 + 20), 0);
     EXPECT_EQ(Card(0, 3).Text(936, 21), "Second");
     EXPECT_EQ(Card(0, 3).U8(838), 0x42);
+    EXPECT_EQ(Card(0, 3).U8(32), 0x24);
     EXPECT_EQ(Card(0, 3).U8(1161), 1);
     EXPECT_EQ(Card(0, 3).U8(1160), 1);
 
@@ -109,6 +112,47 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     EXPECT_EQ(owner.count[WM_PROJECT_MODIFIED], 1);  // sent at once
     EXPECT_FALSE(window.Busy());
     EXPECT_EQ(window.Ctrl<ProgressBar>(IDC_BU_PROGRESS).GetPos(), 0);
+}
+
+// A transmodulator's identifiers come from its network information: channel A from data
+// bytes 0-4, channel B from 5-9, each only where its status byte says they are valid.
+TEST_F(UnitReadCardsTest, TheNetworkInformationFillsTheChannelsItReports) {
+    struct Case {
+        const char* name;
+        Bytes data;
+        uint16_t tsA, onA, tsB, onB;
+    };
+    const Case cases[] = {
+        {"both channels",
+         {0x12, 0x34, 0x01, 0x00, 1, 0x56, 0x78, 0x9A, 0xBC, 1},
+         0x1234,
+         0x0100,
+         0x5678,
+         0x9ABC},
+        {"channel A not valid",
+         {0x12, 0x34, 0x01, 0x00, 0, 0x56, 0x78, 0x9A, 0xBC, 1},
+         0,
+         0,
+         0x5678,
+         0x9ABC},
+        {"channel B not valid",
+         {0x12, 0x34, 0x01, 0x00, 1, 0x56, 0x78, 0x9A, 0xBC, 0},
+         0x1234,
+         0x0100,
+         0,
+         0},
+        {"channel B not carried", {0x12, 0x34, 0x01, 0x00, 1, 0x56, 0x78}, 0x1234, 0x0100, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaceCard(0, 0, 120).subReplies[0x42] = Answer(0x42, c.data);
+        if (!window.HasHandle()) Open();
+        window.ReadBaseUnit();
+        EXPECT_EQ(Card(0, 0).TransportStreamId(0), c.tsA);
+        EXPECT_EQ(Card(0, 0).OriginalNetworkId(0), c.onA);
+        EXPECT_EQ(Card(0, 0).TransportStreamId(1), c.tsB);
+        EXPECT_EQ(Card(0, 0).OriginalNetworkId(1), c.onB);
+    }
 }
 
 TEST_F(UnitReadCardsTest, TheDigitalToPalSubCommandsGoInTheirOrder) {

@@ -88,6 +88,52 @@ TEST_F(UnitReadTest, IdentificationAdaptsTheProjectToTheDevice) {
     }
 }
 
+// A smaller device takes the card types of the slots it lacks, and the whole record of slot
+// k + 5 where slot k holds a type of at most 112; an R-1 twin takes the whole records of the
+// slots it lacks. The other records stay as planned.
+TEST_F(UnitReadTest, ASmallerDeviceDeletesWhatItsRuleNames) {
+    struct Case {
+        const char* name;
+        uint16_t device;
+        uint8_t types[3];  // planned in slots 1-3
+        bool kept[3];      // the records of slots 6-8 that keep their name
+        int wholeFrom;     // the first slot whose whole record goes
+    };
+    const Case cases[] = {
+        {"R-3, 112 counts as at most 112", 0x6001, {64, 118, 112}, {false, true, false}, 8},
+        {"R-3, a digital card in slot 1", 0x6001, {113, 64, 200}, {true, false, true}, 8},
+        {"N8, a digital card in slot 1", 0x6008, {118, 113, 200}, {true, false, false}, 8},
+        {"N8, an analog card in slot 1", 0x6008, {64, 118, 118}, {false, false, false}, 8},
+        {"R-1 twin", 0x6006, {64, 118, 118}, {true, true, true}, 2},
+    };
+    const char* const names[kSlotCount] = {"One",  "Two", "Three", "Four",
+                                           "Five", "Six", "Seven", "Eight"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        headEnd = sim::HeadEnd();
+        AddUnit(0, 5, 2).deviceType = c.device;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            Card(0, slot).Clear();
+            Card(0, slot).Type() = slot < 3 ? c.types[slot] : 64;
+            Card(0, slot).SetName(0, names[slot]);
+        }
+        Open();
+        host.Expect("Information", IDYES);
+        EXPECT_EQ(window.IdentifyConnectedUnit(255), 1);
+        host.VerifyAllUsed();
+        const int shown = c.device == 0x6001 ? 5 : c.device == 0x6006 ? 2 : 1;
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            SCOPED_TRACE(slot);
+            const int planned = slot < 3 ? c.types[slot] : 64;
+            EXPECT_EQ(Card(0, slot).Type(), slot < shown ? planned : 0);
+            const bool cleared = slot >= c.wholeFrom || (slot >= 5 && !c.kept[slot - 5]);
+            EXPECT_EQ(Card(0, slot).NameText(0), cleared ? "" : names[slot]);
+        }
+        window.DestroyWindow();
+        host.ClearPrompts();
+    }
+}
+
 TEST_F(UnitReadTest, IdentifyingAnotherUnitChangesNothingButTheCounts) {
     AddUnit(0, 5, 1);
     sim::BaseUnit& other = AddUnit(1, 6, 1);
@@ -110,7 +156,8 @@ TEST_F(UnitReadTest, IdentifyingAnotherUnitChangesNothingButTheCounts) {
 TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
     AddUnit(0, 5, 1);
     PlaceCard(0, 0, 118);
-    PlaceCard(0, 1, 64);
+    PlaceCard(0, 1, 67).config[13] = '8';  // the sub-code installed
+    Card(0, 1).SubCode() = '6';
     PlaceCard(0, 2, 64);
     Card(0, 2).Type() = 80;  // planned as another type
     Card(0, 2).SetName(0, "Kept");
@@ -120,7 +167,8 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
                             CardRecord::kParameterBlocksReadMark};
     for (int slot : {0, 2})
         for (size_t at : marks) Card(0, slot).U8(at) = 1;
-    Card(0, 3).Type() = 64;   // planned, but no card answers there
+    Card(0, 3).Type() = 64;  // planned, but no card answers there
+    Card(0, 3).SubCode() = '2';
     Card(0, 4).Type() = 103;  // passed over
     for (int slot = 5; slot < 8; ++slot) PlaceCard(0, slot, 64);
     Card(0, 6).Type() = 65;
@@ -138,7 +186,9 @@ TEST_F(UnitReadTest, ReadCardTypesTakesTypesAndAsksAboutAMissingCard) {
         EXPECT_EQ(Card(0, 2).U8(at), 0) << at << ": and its levels and blocks were never read";
     EXPECT_EQ(CardData(0, 0).U8(72), 5);
     for (size_t at : marks) EXPECT_EQ(Card(0, 0).U8(at), 1) << at;
+    EXPECT_EQ(Card(0, 1).SubCode(), '8');
     EXPECT_EQ(Card(0, 3).Type(), 0);
+    EXPECT_EQ(Card(0, 3).SubCode(), 0);
     EXPECT_EQ(Card(0, 4).Type(), 103);
     EXPECT_EQ(Card(0, 6).Type(), 65);  // No stopped the loop
     EXPECT_FALSE(window.Busy());
