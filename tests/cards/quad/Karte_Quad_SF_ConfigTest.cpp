@@ -132,6 +132,19 @@ TEST_F(ConfigPage, FullPageStoresFilterModesAndProcessing) {
                                                    : std::vector<std::string>{"none"};
         EXPECT_EQ(shown, Entries(page.Services()));
     }
+    // A stream read from the input names the filter's stream even with TS-ID 0.
+    Karte_Quad_SF_Config_Sheet& sheet = OpenFor(192);
+    Karte_Quad_SF_Config_Page& page = sheet.Page(1);
+    Data().SetU16(RoutingLayout::InputStreamId(1), 0x0000);
+    Data().SetU16(RoutingLayout::InputStreamId(1) + 2, 0x0001);
+    page.m_SiProcessing = 1;
+    page.m_FilterMode = 1;
+    page.UpdateData(false);
+    page.Services().ResetContent();
+    page.Services().AddString("0010");
+    sheet.StoreOutputPage(page, 1);
+    EXPECT_EQ(0x0000, Filter(1, 1).TransportStreamId());
+    EXPECT_EQ(0x0001, Filter(1, 1).OriginalNetworkId());
 }
 
 TEST_F(ConfigPage, OnlyWholeServicesAreListedAndTheOtherInputsAreCleared) {
@@ -310,6 +323,15 @@ TEST_F(ConfigPage, ConflictWarnings) {
     ServiceRemapOf(Data(), 0, 1).Set(1, 0x0030, 0x0040);
     host.Expect("The Servic-ID (0x0010) is passed serveral times in output A!", IDOK);
     EXPECT_EQ(1, sheet.CheckRoutingConflicts());
+
+    // The services of a drop filter are the ones held back: a remap onto one is no conflict.
+    clear();
+    Filter(2, 2).Count() = 1;
+    Filter(2, 2).SetServiceId(0, 0x0050);
+    ServiceRemapOf(Data(), 2, 3).Count() = 1;
+    ServiceRemapOf(Data(), 2, 3).Set(0, 0x0060, 0x0050);
+    EXPECT_EQ(1, sheet.CheckRoutingConflicts());
+    host.VerifyAllUsed();
 
     // 0x1FFF reached three times: nothing; 0x0100 three times: three warnings on output B.
     clear();

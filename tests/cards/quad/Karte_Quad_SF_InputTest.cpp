@@ -46,11 +46,28 @@ TEST_F(SatInputPage, CardInputListsOfferTheNamedSatInputsAndSelectTheStoredOne) 
 TEST_F(SatInputPage, AnInstalledSwitchGivesIn3AndIn4TheFirstEightInputsOnly) {
     SetType(149);
     Unit(0).SwitchByte() = 0x00;
+    NameSatInput(8, "Thor 0.8", 'H');
     auto& page = Open<Karte_Quad_SF_Input>();
-    EXPECT_EQ(4, In(page, 0).GetCount());
-    EXPECT_EQ(4, In(page, 1).GetCount());
-    EXPECT_EQ(3, In(page, 2).GetCount());
-    EXPECT_EQ(3, In(page, 3).GetCount());
+    EXPECT_EQ(5, In(page, 0).GetCount());
+    EXPECT_EQ(5, In(page, 1).GetCount());
+    const std::vector<std::string> firstEight{"open", "Astra 19.2 - horz./ High",
+                                              "Hotbird 13 - vert./ Low", "Thor 0.8 - horz./ High"};
+    EXPECT_EQ(firstEight, Items(In(page, 2)));
+    EXPECT_EQ(firstEight, Items(In(page, 3)));
+}
+
+// A packet list offers the transponders of the SAT inputs that the card inputs use, the
+// sixteenth included (the low five bits of the stored code).
+TEST_F(SatInputPage, PacketListsOfferTheTranspondersOfTheChosenSatInputs) {
+    SetType(149);
+    NameSatInput(16, "Turksat 42", 'H');
+    AddTransponder({15, 2, "Turksat TP", "1100", "30000", "1", "1", {}});
+    AddTransponder({2, 1, "Hotbird TP", "1200", "27500", "2", "2", {}});
+    Data().SetInputSatCode(1, 0x20 | 16);
+    auto& page = Open<Karte_Quad_SF_Input>();
+    EXPECT_EQ("Turksat 42 - horz./ High", Selected(In(page, 1)));
+    for (int n = 0; n < 4; ++n)
+        EXPECT_EQ((std::vector<std::string>{"Turksat TP"}), Items(Packet(page, n))) << n;
 }
 
 TEST_F(SatInputPage, DiveTcAndDiveROfferARepeatedSatelliteOnce) {
@@ -126,6 +143,8 @@ TEST_F(SatInputPage, ShowAndStoreKeepTheRecordsAndRebuildTheFlagWords) {
             EXPECT_FALSE(In(*page, 0).IsWindowEnabled());
             EXPECT_EQ("A:", In(*page, 0).Label());
             EXPECT_EQ("Channel B", page->GetDlgItemText(IDC_QSI_GROUP + 1));
+            EXPECT_EQ("Hotbird 13 - vert./ Low", Selected(In(*page, 0)))
+                << "the SAT input that the channel's own selection names";
         }
         EXPECT_EQ("1178", page->GetDlgItemText(IDC_QSI_FREQUENCY));
         EXPECT_EQ("27,50", page->GetDlgItemText(IDC_QSI_SYMBOL_RATE));

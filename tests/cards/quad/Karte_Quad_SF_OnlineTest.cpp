@@ -360,6 +360,7 @@ TEST_F(OnlineServiceTest, ExportByteForByte) {
         {.serviceId = 0x102, .name = "Dolby", .streams = {{6, 0x120}}},
         {.serviceId = 0x103, .name = "Radio", .streams = {{3, 0x130}}},
         {.serviceId = 0x104, .name = "Mix", .streams = {{4, 0x140}, {1, 0x141}}},
+        {.serviceId = 0x105, .name = "Hevc", .streams = {{26, 0x150}, {4, 0x151}}},
     };
     sim::DescribeInput(card, 1, d);
     Rec().SetName(0, "Astra 19");
@@ -380,6 +381,7 @@ TEST_F(OnlineServiceTest, ExportByteForByte) {
               "(TV) 0x0101 - Eins\r\n"
               "(TV) 0x0104 - Mix\r\n"
               "(HDTV) 0x0101 - Eins\r\n"
+              "(HDTV) 0x0105 - Hevc\r\n"
               "(Radio) 0x0103 - Radio\r\n"
               "\r\n");
     EXPECT_EQ(Karte_Quad_SF_Online::LastExportPath(), path);

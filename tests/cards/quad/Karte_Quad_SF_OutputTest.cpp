@@ -150,6 +150,73 @@ TEST_F(OutputPage, ShowAndStoreKeepTheRecords) {
     }
 }
 
+// The RF filter of a pair exists only on some card types; on the others the flag byte says
+// "filter off" and the control word never claims a filter, whatever was stored before.
+TEST_F(OutputPage, RfFiltersStoredByCardType) {
+    struct Case {
+        int type;
+        bool filterA, filterB, outputsB;
+    };
+    for (const Case& c : {Case{149, true, true, true}, Case{150, false, false, true},
+                          Case{151, false, false, true}, Case{152, false, false, false},
+                          Case{153, true, false, false}, Case{154, false, false, false},
+                          Case{155, true, false, false}, Case{156, true, false, false},
+                          Case{192, true, true, true}, Case{195, false, false, true}}) {
+        SCOPED_TRACE(c.type);
+        Rec().Clear();
+        Data().Clear();
+        SetType(c.type);
+        Rec().Flags(0) = 0x00;  // active, filter on
+        Rec().Flags(1) = 0x00;
+        // active, filter on, bits 3-6 that the page rebuilds and a higher bit it keeps
+        for (int n = 0; n < 4; ++n) Data().SetOutputFlags(n, 0x017D);
+        auto& page = Open<Karte_Quad_SF_Output>();
+        ASSERT_TRUE(page.OnKillActive());
+        EXPECT_EQ(c.filterA ? 0x00 : 0x40, Rec().Flags(0));
+        EXPECT_EQ(c.filterA ? 0x00 : 0x40, Rec().Flags(1));
+        EXPECT_EQ(c.filterA ? 0x0105 : 0x0101, Data().OutputFlags(0));
+        EXPECT_EQ(c.filterA ? 0x0105 : 0x0101, Data().OutputFlags(1));
+        if (c.outputsB) {
+            EXPECT_EQ(c.filterB ? 0x0105 : 0x0101, Data().OutputFlags(2));
+            EXPECT_EQ(c.filterB ? 0x0105 : 0x0101, Data().OutputFlags(3));
+        }
+    }
+}
+
+// An output whose symbol rate was never set opens on "64 QAM"; a set rate (6,900 MS/s has a
+// zero low byte) shows and keeps the stored modulation.
+TEST_F(OutputPage, ModulationOfSetAndUnsetSymbolRates) {
+    SetType(149);
+    struct Case {
+        int n;
+        uint16_t rate;
+        uint8_t modulation;  // list index stored
+        const char* shown;
+    };
+    for (const Case& c : {Case{0, 0x6900, 5, "256 QAM"}, Case{0, 0x0000, 0, "64 QAM"},
+                          Case{1, 0x6900, 1, "16 QAM"}, Case{2, 0x6900, 5, "256 QAM"},
+                          Case{2, 0x0000, 0, "64 QAM"}, Case{3, 0x0000, 5, "64 QAM"}}) {
+        SCOPED_TRACE(c.n);
+        SCOPED_TRACE(c.rate);
+        Rec().Clear();
+        Data().Clear();
+        SetType(149);
+        if (c.n < 2) {
+            Rec().SetOutputSymbolRate(c.n, c.rate);
+            Rec().U8(c.n == 0 ? 43 : 845) = static_cast<uint8_t>(c.modulation << 4);
+        } else {
+            Data().SetOutputSymbolRate(c.n, c.rate);
+            Data().SetOutputModulation(c.n, c.modulation);
+        }
+        auto& page = Open<Karte_Quad_SF_Output>();
+        EXPECT_EQ(c.shown, Selected(C(page, IDC_QO_MODULATION, c.n)));
+        ASSERT_TRUE(page.OnKillActive());
+        const int stored =
+            c.n < 2 ? Rec().U8(c.n == 0 ? 43 : 845) >> 4 : Data().OutputModulation(c.n);
+        EXPECT_EQ(c.rate == 0 ? 3 : c.modulation, stored);
+    }
+}
+
 TEST_F(OutputPage, ChoosingAChannelDerivesThePairedOutput) {
     SetType(149);
     NameInputs();
@@ -219,6 +286,24 @@ TEST_F(OutputPage, ExtendedGridAddsItsStepAndFindsItAgain) {
     EXPECT_EQ("8,25", Selected(C(again, IDC_QO_GRID)));
 }
 
+TEST_F(OutputPage, EveryExtendedGridEntryAddsItsStep) {
+    CardSetupFlags = 0x02;
+    SetType(149);
+    auto& page = Open<Karte_Quad_SF_Output>();
+    ComboBox& channel = C(page, IDC_QO_CHANNEL);
+    channel.UserSelect(channel.FindStringExact(-1, "K 21"));
+    const std::pair<const char*, const char*> steps[] = {
+        {"7,00", "481,0"}, {"8,00", "482,0"}, {"8,25", "482,2"}, {"8,50", "482,5"},
+        {"8,75", "482,7"}, {"9,00", "483,0"}, {"9,25", "483,2"}, {"9,50", "483,5"},
+        {"9,75", "483,7"}, {"10,00", "484,0"}};
+    ComboBox& grid = C(page, IDC_QO_GRID);
+    for (const auto& [entry, a2] : steps) {
+        SCOPED_TRACE(entry);
+        grid.UserSelect(grid.FindStringExact(-1, entry));
+        EXPECT_EQ(a2, page.GetDlgItemText(IDC_QO_FREQUENCY + 1));
+    }
+}
+
 TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreButKeepsNoPage) {
     SetType(149);
     NameInputs();
@@ -236,6 +321,7 @@ TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreButKeepsNoPage) {
         SCOPED_TRACE(c.text);
         Rec().SetOutputSymbolRate(1, 0x6900);
         Rec().Flags(1) = 0x10;
+        Data().SetOutputFlags(2, 0x40);
         ComboBox& rate = C(page, IDC_QO_SYMBOL_RATE, 1);
         rate.SetCurSel(-1);
         rate.UserType(c.text);
@@ -244,6 +330,7 @@ TEST_F(OutputPage, ARefusedSymbolRateStopsTheStoreButKeepsNoPage) {
         EXPECT_EQ(c.accepted ? c.stored : 0x6900, Rec().OutputSymbolRate(1));
         EXPECT_EQ(c.accepted ? 0x00 : 0x10, Rec().Flags(1) & 0x10)
             << "the rest of the output waits";
+        EXPECT_EQ(c.accepted ? 0x00 : 0x40, Data().OutputFlags(2)) << "so do the later outputs";
         host.VerifyAllUsed();
     }
     // An output whose input has no name takes any rate of up to five digits.

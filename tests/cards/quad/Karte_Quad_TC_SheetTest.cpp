@@ -183,6 +183,29 @@ TEST_F(TcOutputPage, EveryTypeStoresBackWhatItShowed) {
     }
 }
 
+// Unticking "active" switches the output off in both places the card reads: the flag byte of
+// outputs A1/A2 and the control word of every output.
+TEST_F(TcOutputPage, AnOutputSwitchedOffIsStoredOff) {
+    for (int type : {200, 202}) {
+        SCOPED_TRACE(type);
+        Rec().Clear();
+        Data().Clear();
+        SetType(type);
+        const int outputs = type == 200 ? 4 : 2;
+        for (int n = 0; n < outputs; ++n) Data().SetOutputFlags(n, 0x8001);
+        Karte_Quad_TC_Output& p = Open<Karte_Quad_TC_Output>();
+        for (int n = 0; n < outputs; ++n) {
+            CheckBox& active = p.Ctrl<CheckBox>(IDC_TO_ACTIVE + n);
+            ASSERT_EQ(BST_CHECKED, active.GetCheck()) << n;
+            active.UserClick();
+        }
+        p.OnKillActive();
+        for (int n = 0; n < outputs; ++n) EXPECT_EQ(0x8000, Data().OutputFlags(n)) << n;
+        EXPECT_EQ(0x10, Rec().Flags(0) & 0x10);
+        EXPECT_EQ(0x10, Rec().Flags(1) & 0x10);
+    }
+}
+
 TEST_F(TcOutputPage, PairedChannelByTheNormsSpacing) {
     SetType(198);
     const int32_t saved[3] = {ChannelSpacing[0], ChannelSpacing[1], ChannelSpacing[2]};
