@@ -366,6 +366,7 @@ TEST_F(KarteDDlgTest, VersionLimitsOfTheOldType96Cards) {
         {96, 0x90, 0x10, "The 'switch off' of the Output channel and\nthe switching"},
         {96, 0x90, 0x20, "The 'switch off' of the Output channel and\nthe switching"},
         {96, 0x90, 0x00, nullptr},
+        {96, 0x91, 0x30, nullptr},
         {96, 0xA5, 0x30, nullptr},
         {96, 0xA5, 0x40, "The transparent data mode is only supported\non the card version 3.00"},
         {96, 0xB0, 0x70, nullptr},

@@ -110,6 +110,7 @@ TEST(MtpConfigFileTest, RefusedFilesLeaveTheRecordUntouched) {
         {"cut in the service IDs", full.substr(0, full.find("[SID_F_Nutz]") + 60)},
         {"cut in a count", full.substr(0, full.find("[PID_F_Barker]") + 17)},
         {"cut in the CAT values", full.substr(0, full.find("[OP_ID]") + 11)},
+        {"one byte short of the CAT values", full.substr(0, full.find("[OP_ID]") + 13)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -135,6 +136,26 @@ TEST(MtpConfigFileTest, AMissingSectionKeepsItsListAndTheOthersAreRead) {
     EXPECT_EQ(0x0333, r.U16(1366));
     EXPECT_EQ(8, r.U16(1560));
     EXPECT_EQ(4, r.U16(784));
+}
+
+// A file may stop right behind a list, full or empty: what it holds is read.
+TEST(MtpConfigFileTest, AFileEndingRightBehindAListIsRead) {
+    for (uint16_t caIds : {0, 4}) {
+        SCOPED_TRACE(caIds);
+        CardRecord full = FullRecord();
+        full.SetU16(784, caIds);
+        if (caIds == 0)
+            for (size_t i = 0; i < 4; ++i) full.SetU16(786 + 2 * i, 0);
+        std::string file = Text(BuildMtpFile(full));
+        file.erase(file.find("\r\n[OP_ID]"));
+        CardRecord r{};
+        r.Type() = 118;
+        r.U8(261) = 0x01;
+        ASSERT_TRUE(ApplyMtpFile(Bytes(file), r, true));
+        CardRecord expected = full;
+        expected.U8(261) = 0x01, expected.SetU16(262, 0), expected.SetU16(264, 0);
+        EXPECT_TRUE(SameRecords(expected, r));
+    }
 }
 
 class MtpPageFileTest : public CardDialogTest {
@@ -227,6 +248,30 @@ TEST_F(MtpPageFileTest, SaveAndLoadThroughThePageButtons) {
     EXPECT_EQ("The file\n" + dir.File("gone.mtp") + "\ncould not be read!",
               host.Prompts().back().text);
     EXPECT_EQ(64, Rec().U16(620));
+}
+
+// The file always carries the CAT values; Load takes them only with setup bit 0.
+TEST_F(MtpPageFileTest, LoadTakesTheCatValuesOnlyWithSetupBit0) {
+    Place(118);
+    ProgramDir = dir.Path();
+    dir.Write("cat.mtp", Text(BuildMtpFile(FullRecord())));
+    for (uint8_t setup : {0, 1}) {
+        SCOPED_TRACE(int{setup});
+        CardSetupFlags = setup;
+        Rec().U8(261) = 0;
+        Rec().SetU16(262, 0x1111);
+        Rec().SetU16(264, 0x2222);
+        Rec().SetU16(620, 0);
+        Karte_D_Twin4_Page_Tree& page = OpenPage();
+        host.ExpectFile(dir.File("cat.mtp"));
+        host.Expect("MTP-Konfiguration loaded successful!", IDOK);
+        page.Press(IDC_T4M_LOAD);
+        host.VerifyAllUsed();
+        EXPECT_EQ(64, Rec().U16(620));
+        EXPECT_EQ(setup ? 0x80 : 0x00, Rec().U8(261));
+        EXPECT_EQ(setup ? 0x0B00 : 0x1111, Rec().U16(262));
+        EXPECT_EQ(setup ? 0x0042 : 0x2222, Rec().U16(264));
+    }
 }
 
 // ---- the write password -----------------------------------------------------------------

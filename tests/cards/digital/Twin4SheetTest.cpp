@@ -146,6 +146,7 @@ TEST_F(Twin4Test, RegisteredTabsAndChannelBWithoutOutput) {
             EXPECT_FALSE(Page(1).GetDlgItem(id)->IsWindowEnabled()) << id;
         EXPECT_TRUE(Page(0).GetDlgItem(IDC_T4P_ACTIVE)->IsWindowEnabled());
         EXPECT_EQ("1089  (0441 hex)", Page(1).GetDlgItemText(IDC_T4P_TS_ID));
+        EXPECT_EQ("0001  (0001 hex)", Page(1).GetDlgItemText(IDC_T4P_ON_ID));
         EXPECT_FALSE(Page(0).GetDlgItem(IDC_T4P_TS_ID)->IsWindowVisible());
         EXPECT_FALSE(Page(0).GetDlgItem(IDC_T4P_GRID)->IsWindowVisible());
         EXPECT_EQ(type == 247, Page(1).GetDlgItem(IDC_T4P_RF_FILTER)->IsWindowVisible());
@@ -183,6 +184,17 @@ TEST_F(Twin4Test, ShowAndCollectGiveTheRecordBackWithChannelBsOutputBytesUntouch
                     ASSERT_EQ(before.bytes[i], Rec().bytes[i]) << "byte " << i;
                 if (d.HasHandle()) d.DestroyWindow();
             }
+
+    // Of the other bits of the flag bytes only bit 3 stays.
+    Unit(0).UnitType() = 2;
+    Twin4(118);
+    Rec().U8(29) |= 0x84;
+    Rec().U8(835) |= 0x8C;
+    Karte_D_Twin4_Sheet& d = Open();
+    d.Press(IDOK);
+    EXPECT_EQ(0x28, Rec().U8(29));
+    EXPECT_EQ(0x18, Rec().U8(835));
+    if (d.HasHandle()) d.DestroyWindow();
 }
 
 // A Viterbi rate "auto" (code 0) survives showing and OK on both channels: the list showed
@@ -261,8 +273,11 @@ TEST_F(Twin4Test, StatusOfBothChannelsByChannelAsStatus) {
         {"0x90 without error bytes leaves the button", 0x90, 0, 0, false, true, true, nullptr},
         {"0x90 without error bytes leaves it hidden", 0x90, 0, 0, false, false, false, nullptr},
         {"error bytes show it", 0x90, 0x21, 0, false, false, true, nullptr},
+        {"bit 0x10 alone with error bytes shows it", 0x10, 0x21, 0, false, false, true, nullptr},
         {"neither bit hides it", 0x02, 0x21, 0, false, true, false, nullptr},
         {"no SAT program", 0x02, 0, 0, true, false, false, "no SAT-Program selected!"},
+        {"no SAT program up to status 15", 0x0F, 0, 0, true, false, false,
+         "no SAT-Program selected!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -395,19 +410,26 @@ TEST_F(Twin4Test, NetworkInformationStepsThatNeedNoWait) {
         uint8_t nit;
         bool nameA, offA;
         int polls;
+        bool passesNit = false;
     } const cases[] = {
         {"NIT off", 0x00, true, false, 0},
         {"NIT kept by the card", 0x09, true, false, 0},
         {"channel A unused", 0x01, false, false, 0},
         {"channel A off", 0x01, true, true, 0},
         {"identities at the first poll", 0x01, true, false, 1},
+        {"the card passes the NIT PID of channel B", 0x01, true, false, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         sim::Card& card = Twin4(244);
         card.subCommands.networkInfo.tsId = {0x1089, 0};
+        card.subCommands.networkInfo.onId = {0x0085, 0};
         card.subCommands.networkInfo.status = {0x01, 0};
         Rec().U8(CardRecord::kReadMark) = 1;
+        if (c.passesNit) {  // PID 0x10 dropped on channel A and passed from channel B
+            Rec().SetU16(554, 1), Rec().SetU16(556, 0x0010);
+            Rec().SetU16(1364, 1), Rec().SetU16(1366, 0x0010);
+        }
         if (!c.nameA) Rec().SetName(0, "");
         if (c.offA) Rec().U8(29) |= 0x10;
         Settings().NitFlags() = c.nit;
@@ -420,8 +442,9 @@ TEST_F(Twin4Test, NetworkInformationStepsThatNeedNoWait) {
         EXPECT_LT(clock.TickCount() - start, 2000u + 2000u * c.polls + 8000u);
         if (c.polls == 1) {
             EXPECT_EQ(0x1089, Rec().TransportStreamId(0));
+            EXPECT_EQ(0x0085, Rec().OriginalNetworkId(0));
         }
-        EXPECT_EQ((c.nit & 0x09) == 0x01 ? 2u : 1u, Sent(0x03).size());
+        EXPECT_EQ((c.nit & 0x09) == 0x01 && !c.passesNit ? 2u : 1u, Sent(0x03).size());
         d.DestroyWindow();
     }
 }
@@ -437,6 +460,13 @@ TEST_F(Twin4Test, ARefusedFilterCheckOrPasswordSendsNothingFurther) {
     d.Press(IDC_T4S_PROGRAM);
     host.VerifyAllUsed();
     EXPECT_EQ((std::vector<int>{0xE6, 0xE779}), CardRequests());
+    // The filter page's Set button stops there as well, before anything reaches the card.
+    d.Sheet()->SetActivePage(2);
+    headEnd.ClearReceived();
+    host.Expect("All Pass-Filters are not drop!", IDNO);
+    Tree().Press(IDC_T4M_SET);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
 
     Settings().bytes[ProjectSettings::kPasswordSet] = 1;
     StorePassword("abc");
@@ -497,12 +527,21 @@ TEST_F(Twin4Test, PassCheckProgramAndTakeOver) {
     Twin4(117);
     Rec().SetU16(266, 0x8100);
     Rec().SetU16(268, 0x8200);
+    Rec().SetU16(272, 0x8400);  // behind an unused entry: not part of the list
     Rec().SetU16(1062, 0x8100);
     Karte_D_Twin4_Sheet& d = Open();
     d.Sheet()->SetActivePage(2);
     Karte_D_Twin4_Page_Opt& p = Opt();
+    EXPECT_EQ((std::vector<std::string>{"0100", "0200"}), Items(p.Ctrl<ComboBox>(IDC_T4O_DROP)));
     EXPECT_EQ(1, p.CheckDropPassLists());
     EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(0, Rec().U16(272));
+    // A full drop list holds no unused entry to match the pass list's unused ones.
+    for (size_t i = 2; i < 10; ++i) Rec().SetU16(266 + 2 * i, static_cast<uint16_t>(0x8300 + i));
+    p.ShowDropPassLists();
+    EXPECT_EQ(1, p.CheckDropPassLists());
+    EXPECT_TRUE(host.Prompts().empty());
+    for (size_t i = 2; i < 10; ++i) Rec().SetU16(266 + 2 * i, 0);
     Rec().SetU16(1062, 0x8300);
     p.ShowDropPassLists();
     host.Expect("All Pass-Filters are not drop!\n\nContinue?", IDNO);
@@ -530,12 +569,16 @@ TEST_F(Twin4Test, PassCheckProgramAndTakeOver) {
     second.Clear(), third.Clear(), other.Clear();
     second.Type() = third.Type() = 117;
     other.Type() = 118;
+    Rec().SetU16(266 + 18, 0x8A00);  // the tenth entries travel too
+    Rec().SetU16(1062 + 18, 0x8B00);
     host.Expect("PID-Filter!", IDYES);
     p.Press(IDC_T4O_TAKE_OVER);
     host.VerifyAllUsed();
     for (CardRecord* c : {&second, &third}) {
         EXPECT_EQ(0x8200, c->U16(268));
         EXPECT_EQ(0x8100, c->U16(1062));
+        EXPECT_TRUE(std::equal(Rec().bytes + 266, Rec().bytes + 286, c->bytes + 266));
+        EXPECT_TRUE(std::equal(Rec().bytes + 1062, Rec().bytes + 1082, c->bytes + 1062));
     }
     EXPECT_EQ(0, other.U16(266));
     second.Clear(), third.Clear(), other.Clear();
@@ -746,9 +789,12 @@ TEST_F(Twin4Test, ListsFromTheRecordAreReadToTheirRoomAndCatFollowsTheSetupBit) 
     for (int i = 0; i < 64; ++i) Rec().SetU16(622 + 2 * i, static_cast<uint16_t>(i + 1));
     Rec().U8(261) = 0x80;
     Rec().SetU16(262, 0x0B00);
+    Rec().SetU16(554, 1);
+    Rec().SetU16(556, 0x8100);  // a PID shows its 13 bits, whatever the top bits carry
     Karte_D_Twin4_Sheet& d = Open();
     Karte_D_Twin4_Page_Tree& t = Tree();
     EXPECT_EQ(64, t.Ctrl<ComboBox>(IDC_T4M_SERVICES).GetCount());
+    EXPECT_EQ((std::vector<std::string>{"0100"}), Items(t.Ctrl<ComboBox>(IDC_T4M_DROP_PIDS)));
     EXPECT_TRUE(t.GetDlgItem(IDC_T4M_CAT)->IsWindowVisible());
     EXPECT_EQ("0B00", t.GetDlgItemText(IDC_T4M_CA_SYSTEM));
     t.StoreMtpLists();
@@ -814,6 +860,19 @@ TEST_F(Twin4Test, StreamViewOpensOncePerVisitFromAChannelPage) {
     host.RunFor(500);
     EXPECT_EQ(2, opened);
     d.DestroyWindow();
+
+    // A view that changed nothing keeps what was changed on the page before it opened.
+    SetStreamViewRunner([](Window*) { return 0; });
+    for (bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        Open();
+        host.RunFor(200);
+        editor_->Sheet()->SetActivePage(2);
+        if (before) Tree().Press(IDC_T4M_SERVICE_DELETE);
+        host.RunFor(500);
+        EXPECT_EQ(before ? 1 : 0, Tree().changed);
+        editor_->DestroyWindow();
+    }
 
     // An empty runner opens nothing.
     SetStreamViewRunner({});

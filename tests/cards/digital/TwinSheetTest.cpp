@@ -348,9 +348,10 @@ TEST_F(TwinSheetTest, SearchModeViterbiRateAndTheUnlockSwitch) {
         uint8_t type, code;
         const char* search;
         const char* viterbi;
-    } const cases[] = {{245, 0xFF, "DVB-S2", "auto"}, {245, 0x80, "auto", "auto"},
-                       {245, 0x12, "auto", "auto"},   {245, 0x00, "DVB-S", "auto"},
-                       {120, 0x56, "DVB-S", "5/6"},   {120, 0x00, "DVB-S", "auto"}};
+        uint8_t stored;  // the code OK stores back
+    } const cases[] = {{245, 0xFF, "DVB-S2", "auto", 0xFF}, {245, 0x80, "auto", "auto", 0x80},
+                       {245, 0x12, "auto", "auto", 0x80},   {245, 0x00, "DVB-S", "auto", 0x00},
+                       {120, 0x56, "DVB-S", "5/6", 0x56},   {120, 0x00, "DVB-S", "auto", 0x00}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.type) << " " << int(c.code));
         Twin(c.type);
@@ -358,7 +359,9 @@ TEST_F(TwinSheetTest, SearchModeViterbiRateAndTheUnlockSwitch) {
         Karte_D_TWIN_Sheet& d = Open();
         EXPECT_EQ(c.search, Page(0).Ctrl<ComboBox>(IDC_TWP_SEARCH_MODE).Text());
         EXPECT_EQ(c.viterbi, Page(0).Ctrl<ComboBox>(IDC_TWP_VITERBI).Text());
-        d.DestroyWindow();
+        d.Press(IDOK);
+        EXPECT_EQ(c.stored, Rec().U8(42));
+        if (d.HasHandle()) d.DestroyWindow();
     }
     UnlockFieldSwitch = 1;
     Twin(120);
@@ -555,6 +558,7 @@ TEST_F(TwinSheetTest, OptionsVisibilityByTypeChannelAndCapability) {
         {124, 0, 0x00, true, false, false, false, false},
         {122, 0, 0x00, false, true, true, true, true},
         {146, 1, 0x80, false, true, true, true, true},
+        {245, 0, 0x80, false, true, true, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.type) << " setup " << c.setup);
@@ -590,7 +594,13 @@ TEST_F(TwinSheetTest, OptionsVisibilityByTypeChannelAndCapability) {
             EXPECT_FALSE(Opt(1).GetDlgItem(IDC_TWO_CAT)->IsWindowEnabled());
             EXPECT_FALSE(Opt(1).GetDlgItem(IDC_TWO_CA_SYSTEM)->IsWindowEnabled());
         }
-        d.DestroyWindow();
+        // A type without CAT processing stores none, whatever the card reported.
+        if (!CatStored(c.type)) {
+            d.Press(IDOK);
+            host.VerifyAllUsed();
+            EXPECT_EQ(0x00, Rec().U8(261));
+        }
+        if (d.HasHandle()) d.DestroyWindow();
     }
 }
 
@@ -831,6 +841,10 @@ TEST_F(TwinSheetTest, NetworkInformationStepByTheCardsStates) {
         {"special mode on B", 0x30, Script{{0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10}}, true, 1,
          "1. Base-unit / 3. Plug-in card / Channel A / Channel B", "Reason: Special software mode!",
          0x1001, 0x1002},
+        {"identities in special mode on B are not taken", 0x30,
+         Script{{0x10, 0x89, 0, 1, 1, 0x10, 0x90, 0, 1, 0x11}}, true, 1,
+         "1. Base-unit / 3. Plug-in card / Channel B", "Reason: Special software mode!", 0x1089,
+         0x1002},
         {"B without a name is not waited for", 0x30, Script{{0x10, 0x89, 0, 1, 1}}, false, 1,
          nullptr, nullptr, 0x1089, 0x1002},
         {"never", 0x30, Script{waiting}, true, 25,
