@@ -70,6 +70,7 @@ TEST_F(SiTableRowsTest, FillThenReadGivesTheStoredValues) {
         {kEitActual, 0, false, 0, 0, kInputs, 0, true, 1},
         // A word naming no input (a damaged card or file) shows "auto".
         {kCat, 1, false, 0, 9, kAutoInputs, 0, true, 0},
+        {kCat, 1, false, 0, 5, kAutoInputs, 0, true, 0},
         {kEitActual, 1, false, 0, 0x0FFF, kAutoInputs, 0, true, 0},
         // BAT follows the SDT actual row when stored; read alone it follows the PAT rule.
         {kBat, 1, false, 0, 2, {"auto"}, 0, true, 0},
@@ -77,6 +78,8 @@ TEST_F(SiTableRowsTest, FillThenReadGivesTheStoredValues) {
         // SDT other and EIT other: "global" holds the box under the global processing; a
         // word without processing stays as it was.
         {kSdtOther, 1, false, 0, 2, kAutoInputs, 2, true, 2},
+        {kSdtOther, 1, false, 0, 4, kAutoInputs, 4, true, 4},
+        {kEitOther, 1, true, 0, 4, kWithGlobal, 4, false, 4},
         {kSdtOther, 1, true, 0, 8, kWithGlobal, 5, false, 8},
         {kSdtOther, 0, false, 0, 3, kInputs, 2, false, 0x00F0},
         {kSdtOther, 0, false, 0, 8, kInputs, 0, false, 0x00F0},
@@ -98,6 +101,7 @@ TEST_F(SiTableRowsTest, FillThenReadGivesTheStoredValues) {
         // Priorities in bits 4-6; reading keeps bits 0-3 and 7.
         {kPriority, 1, false, 0, 0x0032, kInputs, 2, true, 0x00B0},
         {kPriority, 0, false, 0, 0x0002, kInputs, 0, true, 0x0090},
+        {kPriority, 1, false, 0, 0x00A2, kInputs, 1, true, 0x00A0},
         {kPrioritySchedule, 1, false, 0, 0x0041, kInputs, 3, true, 0x00C0},
     };
     for (const Case& c : cases) {

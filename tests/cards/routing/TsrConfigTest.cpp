@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -66,12 +67,14 @@ TEST_F(TsrConfigTest, ShowingAppliesTheRowRulesAndCorrections) {
     a.SetWord(SI::kNitPid, 0);
     a.SetWord(SI::kEitActualSource, 2);
     a.SetWord(SI::kEitActualPid, 0x0200);
-    a.SetWord(SI::kEitOtherSource, 0x0030);
+    a.SetWord(SI::kEitOtherSource, 0x00B0);
     Rates(0).SetRate(0, 1);
     Rates(0).SetRate(1, 0);      // PAT: 0 -> standard
     Rates(0).SetRate(3, 501);    // CAT: above 500 -> 200
     Rates(0).SetRate(6, 20);     // SDT actual: 1-24 shown as it is
     Rates(0).SetRate(9, 10001);  // EIT other pf -> 5000
+    Rates(0).SetRate(2, 500);    // PMT and SDT other at their maximum stay
+    Rates(0).SetRate(7, 10000);
     Data().SetI32(RoutingLayout::OutputId(0), 1);
     Data().SetU16(RoutingLayout::OutputId(0) + 4, 0x1234);
     Karte_Router_MTP_Config_Sheet sheet;
@@ -91,8 +94,8 @@ TEST_F(TsrConfigTest, ShowingAppliesTheRowRulesAndCorrections) {
     EXPECT_EQ(Si(0).Word(SI::kEitScheduleSource), 2);
     EXPECT_EQ(Si(0).Word(SI::kEitSchedulePid), 0x0200);
     EXPECT_EQ(Si(0).Word(SI::kEitOtherPid), 0x0200);
-    EXPECT_EQ(Si(0).Word(SI::kEitOtherSource), 0x0032) << "priority bits kept";
-    EXPECT_EQ(Si(0).Word(SI::kEitOtherScheduleSource), 0x0032);
+    EXPECT_EQ(Si(0).Word(SI::kEitOtherSource), 0x00B2) << "priority bits kept";
+    EXPECT_EQ(Si(0).Word(SI::kEitOtherScheduleSource), 0x00B2);
     EXPECT_FALSE(Enabled(tab, Src(TSR_EIT_OTHER_PF)));
     EXPECT_FALSE(Shown(tab, IDC_TSR_PRIORITY_PF)) << "an input source hides the priority";
     EXPECT_EQ(tab.GetDlgItemText(Pid(TSR_TDT)), "0014");
@@ -101,6 +104,8 @@ TEST_F(TsrConfigTest, ShowingAppliesTheRowRulesAndCorrections) {
     EXPECT_EQ(tab.GetDlgItemText(Rate(TSR_CAT)), "200");
     EXPECT_EQ(tab.GetDlgItemText(Rate(TSR_SDT_ACTUAL)), "20");
     EXPECT_EQ(tab.GetDlgItemText(Rate(TSR_EIT_OTHER_PF)), "5000");
+    EXPECT_EQ(tab.GetDlgItemText(Rate(TSR_PMT)), "500");
+    EXPECT_EQ(tab.GetDlgItemText(Rate(TSR_SDT_OTHER)), "10000");
     EXPECT_TRUE(Shown(tab, Rate(TSR_PAT)));
     EXPECT_FALSE(Shown(tab, Rate(TSR_NIT)));
     EXPECT_EQ(Sel(tab, IDC_TSR_RATE_MODE), 1);
@@ -255,6 +260,20 @@ TEST_F(TsrConfigTest, ProcessingOffTakesTheDefaultInput) {
         ASSERT_TRUE(sheet.OnKillActive());
         EXPECT_EQ(Si(1).Word(SI::kPatSource), c.expected);
     }
+
+    // The EIT processing switched off while the SI/PSI processing stays on: the CAT's "auto"
+    // stays.
+    Si(1).SetWord(SI::kFlags, 0x0033);
+    Si(1).SetWord(SI::kCatSource, 0);
+    SelectedOutputTab = 1;
+    Karte_Router_MTP_Config_Sheet sheet;
+    ShownPage shown(sheet);
+    auto& b = sheet.Tab(1);
+    b.Ctrl<CheckBox>(IDC_TSR_PROCESS_EIT).UserClick();
+    Tick();
+    EXPECT_EQ(Si(1).Word(SI::kFlags) & 3, 1);
+    EXPECT_EQ(Si(1).Word(SI::kCatSource), 0);
+    EXPECT_EQ(b.GetDlgItemText(Src(TSR_CAT)), "auto");
 }
 
 // The global SDT-other/EIT-other processing writes "global" (8) into the rows while it runs;
@@ -336,6 +355,7 @@ TEST_F(TsrConfigTest, TheNitBoxesStayOnWhileTheNetworkHasANit) {
     EXPECT_EQ(Si(0).Word(SI::kFlags) & 0x44, 0x44);
     EXPECT_EQ(Si(0).Word(SI::kNitSource), 8);
     EXPECT_EQ(Si(2).Word(SI::kNitSource), 8);
+    for (int o = 1; o < 4; ++o) EXPECT_EQ(Si(o).Word(SI::kFlags) & 0x44, 0x44) << "output " << o;
 }
 
 TEST_F(TsrConfigTest, RefusedFieldsKeepThePage) {
@@ -403,6 +423,60 @@ TEST_F(TsrConfigTest, RefusedFieldsKeepThePage) {
     EXPECT_EQ(a.GetDlgItemText(Rate(TSR_NIT)), "5000");
     EXPECT_EQ(a.GetDlgItemText(Rate(TSR_SDT_ACTUAL)), "1000");
     EXPECT_EQ(a.GetDlgItemText(Rate(TSR_PMT)), "200");
+
+    // A TS-ID with letters under the decimal display is refused the same way.
+    HexIdDisplay = 0;
+    Data().SetI32(RoutingLayout::OutputId(0), 1);
+    Data().SetU16(RoutingLayout::OutputId(0) + 6, 0x0200);
+    sheet.OnSetActive();
+    a.Ctrl<Edit>(IDC_TSR_TS_ID).UserType("12a");
+    a.Ctrl<Edit>(IDC_TSR_ON_ID).UserType("0300");
+    host.ClearPrompts();
+    host.Expect("", IDOK);
+    EXPECT_FALSE(sheet.OnKillActive());
+    ASSERT_EQ(host.Prompts().size(), 1u);
+    EXPECT_EQ(host.Prompts()[0].text, "Characters are not allowed by the decimal input!");
+    EXPECT_EQ(a.FocusedId(), IDC_TSR_TS_ID);
+    EXPECT_EQ(Data().U16(RoutingLayout::OutputId(0) + 6), 0x0200);
+}
+
+// In "manuell" every typed rate lands in its own word of the output; the EIT actual schedule
+// rate is the EIT other schedule's too. Rates of tables not buffered are neither checked nor
+// stored.
+TEST_F(TsrConfigTest, TypedRatesLandInTheirWords) {
+    struct Typed {
+        int row;
+        const char* text;
+        int word;
+    } const typed[] = {
+        {TSR_PAT, "101", 1},           {TSR_PMT, "102", 2},
+        {TSR_CAT, "103", 3},           {TSR_NIT, "4004", 4},
+        {TSR_BAT, "5005", 5},          {TSR_SDT_ACTUAL, "1006", 6},
+        {TSR_SDT_OTHER, "7007", 7},    {TSR_EIT_ACTUAL_PF, "1008", 8},
+        {TSR_EIT_OTHER_PF, "9009", 9}, {TSR_EIT_ACTUAL_SCH, "9010", 10},
+    };
+    Si(0).SetWord(SI::kFlags, 0x0070);
+    Rates(0).SetRate(0, 1);
+    Karte_Router_MTP_Config_Sheet sheet;
+    ShownPage shown(sheet);
+    auto& a = sheet.Tab(0);
+    for (const Typed& t : typed) a.Ctrl<Edit>(Rate(t.row)).UserType(t.text);
+    ASSERT_TRUE(sheet.OnKillActive());
+    EXPECT_EQ(Rates(0).Rate(0), 1);
+    for (const Typed& t : typed) {
+        SCOPED_TRACE(t.text);
+        EXPECT_EQ(Rates(0).Rate(t.word), std::atoi(t.text));
+    }
+    EXPECT_EQ(Rates(0).Rate(11), 9010);
+
+    Si(0).SetWord(SI::kFlags, 0x0030);  // the NIT is not buffered
+    Rates(0).SetRate(4, 3000);
+    sheet.OnSetActive();
+    a.Ctrl<Edit>(Rate(TSR_NIT)).UserType("7");
+    host.ClearPrompts();
+    EXPECT_TRUE(sheet.OnKillActive());
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(Rates(0).Rate(4), 3000);
 }
 
 // The EIT PID field is open on every tab while the EIT comes from an input: what is typed there
@@ -418,6 +492,8 @@ TEST_F(TsrConfigTest, EveryTabKeepsTheEitPidTypedOnIt) {
         tab.Ctrl<Edit>(Pid(TSR_EIT_ACTUAL_PF)).UserType(("030" + std::to_string(o)).c_str());
     }
     ASSERT_TRUE(sheet.OnKillActive());
+    for (int o = 0; o < 4; ++o)  // the schedule's PID too, before any showing copies it
+        EXPECT_EQ(Si(o).Word(SI::kEitSchedulePid), 0x0300 + o) << "output " << o;
     sheet.OnSetActive();
     for (int o = 0; o < 4; ++o) {
         SCOPED_TRACE(o);

@@ -180,6 +180,24 @@ TEST_F(TsrFileTest, AFileOfOutputALoadedIntoBSwapsInputsAAndB) {
     EXPECT_EQ(Si(1).Word(SI::kPatSource), 2);
     EXPECT_EQ(Si(1).Word(SI::kBatSource), 2);
     EXPECT_EQ(Si(1).Word(SI::kEitOtherSource), 0x0022);
+
+    // Every source word and both priorities move the same way, whatever else the word holds.
+    struct Moved {
+        size_t at;
+        uint16_t saved, loaded;
+    } const moved[] = {
+        {SI::kPatSource, 2, 1},           {SI::kCatSource, 1, 2},
+        {SI::kSdtActualSource, 2, 1},     {SI::kSdtOtherSource, 0x0101, 0x0102},
+        {SI::kBatSource, 1, 2},           {SI::kEitActualSource, 0x0002, 0x0001},
+        {SI::kEitScheduleSource, 1, 2},   {SI::kEitOtherSource, 0x0021, 0x0012},
+        {SI::kTdtSource, 0x0001, 0x0002}, {SI::kEitOtherScheduleSource, 0x0092, 0x00A1},
+    };
+    for (const Moved& m : moved) Si(0).SetWord(m.at, m.saved);
+    ASSERT_TRUE(LoadTsrFile(Data(), 1, BuildTsrFile(Data(), 0)));
+    for (const Moved& m : moved) {
+        SCOPED_TRACE(m.at);
+        EXPECT_EQ(Si(1).Word(m.at), m.loaded);
+    }
 }
 
 TEST_F(TsrFileTest, NitAndGlobalSettingsOfTheTarget) {
@@ -189,15 +207,16 @@ TEST_F(TsrFileTest, NitAndGlobalSettingsOfTheTarget) {
     Si(0).SetWord(SI::kFlags, 0x0040);
     const std::vector<uint8_t> file = BuildTsrFile(Data(), 0);
 
-    // Into A: the file's NIT settings spread to B, C and D.
+    // Into A: the file's NIT settings spread to B, C and D; their own flags stay.
     Si(0).SetWord(SI::kNitPid, 0x0777);
     Data().bytes[74] = 1;  // D's tab does not exist: it gets them all the same
+    for (int o = 1; o < 4; ++o) Si(o).SetWord(SI::kFlags, 0x003F);
     ASSERT_TRUE(LoadTsrFile(Data(), 0, file));
     for (int o = 1; o < 4; ++o) {
         SCOPED_TRACE(o);
         EXPECT_EQ(Si(o).Word(SI::kNitPid), 0x0020);
         EXPECT_EQ(Si(o).Word(SI::kNitSource), 2);
-        EXPECT_EQ(Si(o).Word(SI::kFlags) & 0x44, 0x40);
+        EXPECT_EQ(Si(o).Word(SI::kFlags), 0x007B);
     }
 
     // A static NIT buffered and processed on the target stays; so do global other sources.
@@ -219,6 +238,43 @@ TEST_F(TsrFileTest, NitAndGlobalSettingsOfTheTarget) {
     ASSERT_TRUE(LoadTsrFile(Data(), 1, file));
     EXPECT_EQ(Si(1).Word(SI::kNitSource), 8);
     EXPECT_EQ(Si(1).Word(SI::kNitPid), 0x0010);
+}
+
+// The target keeps a global other-stream source only while those tables are buffered and
+// processed, and a project NIT only while the NIT is; otherwise the file's value counts.
+TEST_F(TsrFileTest, KeptSettingsNeedTheirTablesBufferedAndProcessed) {
+    FillTables(Data(), 6);
+    const SiConfiguration a = Si(0);
+    a.SetWord(SI::kSdtOtherSource, 3);
+    a.SetWord(SI::kEitOtherSource, 0x0034);
+    a.SetWord(SI::kEitOtherScheduleSource, 0x0034);
+    a.SetWord(SI::kNitSource, 4);
+    const std::vector<uint8_t> file = BuildTsrFile(Data(), 0);
+    struct Case {
+        const char* what;
+        uint16_t flags;
+        size_t at;
+        uint16_t old, loaded;
+    } const cases[] = {
+        {"global SDT other", 0x0011, SI::kSdtOtherSource, 8, 8},
+        {"global SDT other, not buffered", 0x0001, SI::kSdtOtherSource, 8, 3},
+        {"global SDT other, not processed", 0x0010, SI::kSdtOtherSource, 8, 3},
+        {"global EIT other", 0x0022, SI::kEitOtherSource, 0x0018, 0x0018},
+        {"global EIT other schedule", 0x0022, SI::kEitOtherScheduleSource, 0x0018, 0x0018},
+        {"EIT other schedule from an input", 0x0022, SI::kEitOtherScheduleSource, 0x0013, 0x0034},
+        {"global EIT other, not buffered", 0x0002, SI::kEitOtherSource, 0x0018, 0x0034},
+        {"static NIT", 0x0044, SI::kNitSource, 8, 8},
+        {"dynamic NIT", 0x0044, SI::kNitSource, 16, 16},
+        {"dynamic NIT, not processed", 0x0040, SI::kNitSource, 16, 4},
+        {"NIT from an input", 0x0044, SI::kNitSource, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        a.SetWord(SI::kFlags, c.flags);
+        a.SetWord(c.at, c.old);
+        ASSERT_TRUE(LoadTsrFile(Data(), 0, file));
+        EXPECT_EQ(Si(0).Word(c.at), c.loaded);
+    }
 }
 
 TEST_F(TsrFileTest, DamagedFilesChangeNothing) {
@@ -254,6 +310,11 @@ TEST_F(TsrFileTest, DamagedFilesChangeNothing) {
                          b[services + 8 + 2] = 33;
                          return b;
                      }()});
+    cases.push_back({"65 items", [&] {  // bit 7 is the PCR's, bit 6 counts
+                         std::vector<uint8_t> b = withByte(services + 6, 1);
+                         b[services + 8 + 2] = 0x41;
+                         return b;
+                     }()});
     cases.push_back({"129 service remaps", withByte(find("[Service-Remap]"), 129)});
     cases.push_back({"17 CA IDs", withByte(find("[CA_ID_Select]") + 1, 17)});
     cases.push_back({"17 operator pairs", withByte(find("[OP_ID_List]"), 17)});
@@ -274,6 +335,21 @@ TEST_F(TsrFileTest, DamagedFilesChangeNothing) {
     EXPECT_EQ(std::vector<uint8_t>(Data().bytes + RoutingLayout::Rates(1),
                                    Data().bytes + RoutingLayout::Rates(1) + 24),
               ratesOfA);
+}
+
+// Tables filled to their room are no damage: they load whole.
+TEST_F(TsrFileTest, TablesFilledToTheirRoomLoad) {
+    FillTables(Data(), 7);
+    const ServiceFilterTable services = ServiceFilterOf(Data(), 0, 0);
+    services.Count() = 128;
+    for (int k = 0; k < 128; ++k) services.ComponentByte(k) = uint8_t(k % 33);
+    services.ComponentByte(127) = 0xA0;  // 32 items and the PCR
+    ServiceRemapOf(Data(), 0, 1).Count() = 128;
+    CaIdSelectionOf(Data(), 0, 2).Count() = 16;
+    OperatorIdListOf(Data(), 0, 3).Count() = 16;
+    const std::vector<uint8_t> tables = OutputTables(Data(), 0, {0, 1, 2, 3});
+    ASSERT_TRUE(LoadTsrFile(Data(), 1, BuildTsrFile(Data(), 0)));
+    EXPECT_EQ(OutputTables(Data(), 1, {1, 0, 2, 3}), tables);
 }
 
 TEST_F(TsrFileTest, TheTabButtonsSaveAndLoadWithTheirMessages) {
