@@ -107,6 +107,22 @@ TEST_F(KarteADlgTest, SatelliteReceiverShowsAndCollectsItsRecord) {
         for (size_t off : {0, 21, 22, 23, 24, 25, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37})
             EXPECT_EQ(before.U8(off), Rec().U8(off)) << "+" << off;
     }
+
+    // Choices changed on the page replace what the record held: the input (open to edit
+    // with /P) goes into +38 and "Intern" clears the video bit, leaving the LNC powering and
+    // the off bit.
+    UnlockFieldSwitch = 1;
+    Unit(0).UnitType() = 2;
+    Analog(64);
+    Rec().U8(29) = 0x4F;
+    Rec().U8(38) = 0x0B;
+    Karte_A_Dlg& d = Open();
+    Combo(IDC_KA_INPUT).UserSelect(3);
+    Combo(IDC_KA_VIDEO_INPUT).UserSelect(0);
+    d.Press(IDOK);
+    EXPECT_FALSE(d.HasHandle());
+    EXPECT_EQ(0x18, Rec().U8(29));
+    EXPECT_EQ(3, Rec().U8(38));
 }
 
 // An analog output is named by the channel whose vision carrier it is on (the rows' first

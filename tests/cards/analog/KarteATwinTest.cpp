@@ -168,6 +168,7 @@ TEST_F(KarteATwinTest, UneditedPagesCollectTheRecordByteForByte) {
              r.U8(397) = 0x55, r.U8(398) = 0x57, r.U8(399) = 0x65, r.U8(400) = 0x62;
              r.U8(402) = 0x55, r.U8(403) = 0x57, r.U8(404) = 0x65, r.U8(405) = 0x67;
              r.U8(29) = 0x18, r.U8(34) = 0x03, r.U8(837) = 0x05;
+             r.U8(840) = 0x41;  // 2A: Stereo beside a bit of the card's
          }},
     };
     for (const Case& c : cases) {

@@ -84,8 +84,8 @@ TEST_F(KarteAdrTwinTest, ChannelsShowAndCollectTheirBytes) {
     } const cases[] = {
         {81, 2, 0x08, 0x50, 3},  // LNC powering on A; B switched off, ADR
         {81, 0, 0x0A, 0x41, 2},  // input 2 in the flags on unit type 0
-        {84, 2, 0x00, 0x10, 3},
-        {82, 1, 0x08, 0x00, -1},
+        {81, 4, 0x0A, 0x41, 2},  // and on unit type 4
+        {84, 2, 0x00, 0x10, 3}, {82, 1, 0x08, 0x00, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.type) << " on unit type " << int(c.unitType));
@@ -134,6 +134,32 @@ TEST_F(KarteAdrTwinTest, ChannelsShowAndCollectTheirBytes) {
                            833, 834, 835, 836, 837, 838, 839, 840, 841, 848, 849, 850})
             EXPECT_EQ(before.U8(off), Rec().U8(off)) << "+" << off;
     }
+
+    // Changed choices replace the stored bits: A goes off and to ADR with every audio list
+    // moved, B comes back on as an analog channel on input 1.
+    Unit(0).UnitType() = 2;
+    Twin(81);
+    Rec().U8(29) = 0x08;
+    Rec().U8(835) = 0x50;
+    Rec().U8(850) = 3;
+    Karte_ADR_Twin_Sheet& d = Open();
+    Page(0).CheckDlgButton(IDC_AT_ACTIVE, BST_UNCHECKED);
+    Combo(0, IDC_AT_MODULATION).UserSelect(1);
+    Combo(0, IDC_AT_BANDWIDTH).UserSelect(2);
+    Combo(0, IDC_AT_DEEMPHASIS).UserSelect(2);
+    Combo(0, IDC_AT_AUDIO_MODE).UserSelect(2);
+    Combo(0, IDC_AT_HUB).UserSelect(0);
+    d.Sheet()->SetActivePage(1);
+    Page(1).CheckDlgButton(IDC_AT_ACTIVE, BST_CHECKED);
+    Combo(1, IDC_AT_MODULATION).UserSelect(0);
+    Combo(1, IDC_AT_INPUT).UserSelect(1);
+    d.Press(IDOK);
+    EXPECT_FALSE(d.HasHandle());
+    EXPECT_EQ(0x58, Rec().U8(29));   // LNC powering kept, off, ADR
+    EXPECT_EQ(0xF2, Rec().U8(34));   // Weg. Panda, J17, Stereo
+    EXPECT_EQ(115, Rec().U8(35));    // +3 dB
+    EXPECT_EQ(0x00, Rec().U8(835));  // on again, analog
+    EXPECT_EQ(1, Rec().U8(850));
 }
 
 TEST_F(KarteAdrTwinTest, FrequenciesAreCheckedAndStoredAsFmCodes) {
@@ -188,17 +214,23 @@ TEST_F(KarteAdrTwinTest, FrequenciesAreCheckedAndStoredAsFmCodes) {
     EXPECT_EQ(0x80, Rec().U8(833));
     EXPECT_EQ(0x88, Rec().U8(834));
 
-    Twin(81);
-    Karte_ADR_Twin_Sheet& sat = Open();
-    Type(0, IDC_AT_FREQUENCY, "950");
-    Type(1, IDC_AT_FREQUENCY, "12345");
-    host.Expect("Wrong input (Channel B)!", IDOK);
-    sat.Press(IDOK);
-    // Channel A was stored before channel B was refused.
-    EXPECT_EQ(0x50, Rec().U8(27));
-    EXPECT_EQ(0x09, Rec().U8(28));
-    EXPECT_EQ(0x34, Rec().U8(833));
-    EXPECT_TRUE(sat.HasHandle());
+    for (const char* fiveDigits : {"12345", "10000"}) {
+        SCOPED_TRACE(fiveDigits);
+        Twin(81);
+        Karte_ADR_Twin_Sheet& sat = Open();
+        Type(0, IDC_AT_FREQUENCY, "950");
+        Type(1, IDC_AT_FREQUENCY, fiveDigits);
+        host.Expect("Wrong input (Channel B)!", IDOK);
+        sat.Press(IDOK);
+        host.VerifyAllUsed();
+        // Channel A was stored before channel B was refused.
+        EXPECT_EQ(0x50, Rec().U8(27));
+        EXPECT_EQ(0x09, Rec().U8(28));
+        EXPECT_EQ(0x34, Rec().U8(833));
+        EXPECT_EQ(0x12, Rec().U8(834));
+        EXPECT_TRUE(sat.HasHandle());
+        sat.DestroyWindow();
+    }
 }
 
 TEST_F(KarteAdrTwinTest, SoundCarriersAreCheckedOnlyOnActiveAnalogChannels) {

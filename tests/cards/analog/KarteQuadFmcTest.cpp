@@ -79,6 +79,7 @@ TEST_F(KarteQuadFmcTest, RegisteredAndFilledFromTheRecord) {
     EXPECT_EQ("Karte_Quad_FMC_Sheet", FindCardEditor(162)->className);
     Fmc();
     Rec().SetText(88, 21, "A name of twenty chr");
+    Rec().U8(286 + 12) = 0x85;  // output 4 switched off
     Open();
     EXPECT_EQ("Radio 1", In().GetDlgItemText(kFmcInputName[0]));
     EXPECT_EQ("A name of twenty chr", In().GetDlgItemText(kFmcInputName[2]));
@@ -91,6 +92,7 @@ TEST_F(KarteQuadFmcTest, RegisteredAndFilledFromTheRecord) {
     EXPECT_EQ(18, Out().Ctrl<ComboBox>(kFmcHub[3]).GetCurSel());
     EXPECT_EQ(37, Out().Ctrl<ComboBox>(kFmcHub[3]).GetCount());
     EXPECT_EQ(BST_CHECKED, Out().IsDlgButtonChecked(kFmcActive[0]));
+    EXPECT_EQ(BST_UNCHECKED, Out().IsDlgButtonChecked(kFmcActive[3]));
     EXPECT_EQ(BST_CHECKED, Out().IsDlgButtonChecked(kFmcRds[0]));
 }
 
@@ -133,12 +135,21 @@ TEST_F(KarteQuadFmcTest, LeavingThePagesStoresTheRecord) {
     Open();
     In().Ctrl<Edit>(kFmcInputName[1]).UserType("Twelve chars");
     In().Ctrl<Edit>(kFmcInputName[3]).UserType("Four");
-    In().Ctrl<ComboBox>(kFmcAttenuation[3]).SetCurSel(63);
+    for (int i = 0; i < 4; ++i) In().Ctrl<ComboBox>(kFmcAttenuation[i]).SetCurSel(60 + i);
     editor_->Press(IDOK);
     EXPECT_EQ("Twelve chars", Rec().Text(806, 21));
     EXPECT_EQ("Twelve chars", Rec().Text(67, 21));
     EXPECT_EQ("Four", Rec().Text(109, 21));
-    EXPECT_EQ(63, Rec().U8(846));
+    const size_t attenuation[4] = {42, 44, 844, 846};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(60 + i, Rec().U8(attenuation[i])) << "input " << i + 1;
+
+    // An attenuation code beyond the list shows no entry and is kept.
+    Fmc();
+    Rec().U8(844) = 70;
+    Open();
+    EXPECT_EQ(-1, In().Ctrl<ComboBox>(kFmcAttenuation[2]).GetCurSel());
+    editor_->Press(IDOK);
+    EXPECT_EQ(70, Rec().U8(844));
 }
 
 TEST_F(KarteQuadFmcTest, FrequenciesOutsideTheFmBandAreRefused) {
@@ -265,16 +276,23 @@ TEST_F(KarteQuadFmcTest, ProgramCardThroughAPseudoTerminal) {
 }
 
 // an FM frequency typed with a leading zero passes the band check as 87,5 MHz, while
-// the code stored is 0875.
+// the code stored is 0875; both edges of the band are accepted.
 TEST_F(KarteQuadFmcTest, FrequencyWithALeadingZeroIsStoredAsChecked) {
-    Fmc();
-    Karte_Quad_FMC_Sheet& d = Open();
-    d.Sheet()->SetActivePage(1);
-    Out().Ctrl<Edit>(kFmcOutputFrequency[0]).UserType("087,5");
-    d.Press(IDOK);  // accepted: no message is expected
-    ASSERT_FALSE(d.HasHandle());
-    EXPECT_EQ(0x8750, Rec().U16(288));
-    EXPECT_EQ(0x8750, Rec().U16(36)) << "output 1's copy";
+    struct Case {
+        const char* typed;
+        uint16_t code;
+    } const cases[] = {{"087,5", 0x8750}, {"108", 0x0800}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Fmc();
+        Karte_Quad_FMC_Sheet& d = Open();
+        d.Sheet()->SetActivePage(1);
+        Out().Ctrl<Edit>(kFmcOutputFrequency[0]).UserType(c.typed);
+        d.Press(IDOK);  // accepted: no message is expected
+        ASSERT_FALSE(d.HasHandle());
+        EXPECT_EQ(c.code, Rec().U16(288));
+        EXPECT_EQ(c.code, Rec().U16(36)) << "output 1's copy";
+    }
 }
 
 }  // namespace
