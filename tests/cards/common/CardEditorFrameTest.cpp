@@ -488,6 +488,11 @@ TEST_F(CardEditorFrameTest, FinalStepRunsAfterEveryFailure) {
     run([](FakeEditor& e) { e.limits = 0; }, kProgram);
     run([](FakeEditor& e) { e.transfers = 0; }, kProgram);
     EXPECT_TRUE(Sent(0x03).empty());
+    // A record write the card refuses is no success: no restart, no read-back.
+    host.AnswerUnexpectedCautiously(true);
+    headEnd.Inject(sim::Fault::On(0x03, kSlot + 1, sim::Fault::Status(0x01, 10)));
+    run([](FakeEditor&) {}, kProgram);
+    headEnd.ClearFaults();
     // The unit does not answer: the request's own prompt, then the final step.
     host.AnswerUnexpectedCautiously(true);
     Settings().UnitBusAddress(0) = 9;

@@ -154,6 +154,9 @@ TEST_F(CardListFillersTest, AudioModesByType) {
                        "auto 2PIDs"}),
               Filled(FillAudioModeList, 224));
     EXPECT_EQ(5u, Filled(FillAudioModeList, 212).size());
+    EXPECT_EQ("auto 2PIDs", Filled(FillAudioModeList, 229).back());
+    EXPECT_EQ("auto 2PIDs", Filled(FillAudioModeList, 198).back());
+    EXPECT_EQ("Auto-Mode", Filled(FillAudioModeList, 230).back());
 }
 
 TEST_F(CardListFillersTest, FecSelectionAndStorage) {
@@ -233,6 +236,18 @@ TEST_F(CardListFillersTest, StoredSymbolRateSelectsItsEntryOrShowsItsText) {
     SelectSymbolRateEntry(3, Editable());
     EXPECT_EQ("5,175", Editable().Text());
     EXPECT_EQ(9, Editable().GetCurSel());
+
+    // Only a missing thousands/hundreds byte means no rate; a rate that ends in 00 is shown.
+    Rec().U8(45) = 0x71;
+    Rec().U8(44) = 0x00;
+    SelectSymbolRateEntry(0, Editable());
+    EXPECT_EQ(-1, Editable().GetCurSel());
+    EXPECT_EQ("7,100", Editable().Text());
+    Rec().U8(45) = 0x00;
+    Rec().U8(44) = 0x50;
+    SelectSymbolRateEntry(0, Editable());
+    EXPECT_EQ("6,900", Editable().Text());
+    EXPECT_EQ(10, Editable().GetCurSel());
 }
 
 }  // namespace

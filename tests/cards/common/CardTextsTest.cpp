@@ -22,6 +22,7 @@ TEST_F(CardTextsTest, StatusTextsFollowTheFirstRuleThatApplies) {
     } const cases[] = {
         {96, 0x00, 0, "OK", ""},
         {64, 0x12, 0, "Hardware Error!", "There is a device error!"},
+        {64, 0x10, 0, "Hardware Error!", "There is a device error!"},
         {200, 0x12, 0x80, "Hardware configuration!", "There is a device error!"},
         {80, 0x02, 0, "No Input-Signal!", "Please check the parameters and the Inputs!"},
         {80, 0x05, 0, "Hardware Error!", "There is a device error!"},
@@ -45,6 +46,12 @@ TEST_F(CardTextsTest, StatusTextsFollowTheFirstRuleThatApplies) {
         {121, 0x01, 0, "Channel filter not installed!",
          "Please disable the channel filter or install a channel filter!"},
         {250, 0x08, 0, "Locked on wrong TS!", kUnchanged},
+        // The first and last types of the ranges and lists.
+        {209, 0x04, 0, "Scrambled Signal!", "Please check the output parameters!"},
+        {208, 0x04, 0, "Output symbol rate too low!", "Please check the output parameters!"},
+        {252, 0x01, 0, "Channel filter not installed!",
+         "Please disable the channel filter or install a channel filter!"},
+        {195, 0x08, 0, "Locked on wrong TS!", kUnchanged},
         {196, 0x08, 0, kUnchanged, kUnchanged},
         {112, 0x06, 0, "No Input-Signal!", "Please check the parameters and the Inputs!"},
     };
@@ -68,6 +75,8 @@ TEST_F(CardTextsTest, StatusLabelShowsTheCodeAboveFifteenAndBoldWhenNotOk) {
     ShowCardStatus(0x12, label);
     EXPECT_EQ(" (0x12) -> Hardware Error!", window.GetDlgItemText(kLabel));
     EXPECT_TRUE(label.IsBold());
+    ShowCardStatus(0x10, label);
+    EXPECT_EQ(" (0x10) -> Hardware Error!", window.GetDlgItemText(kLabel));
     ShowCardStatus(0x02, label);
     EXPECT_EQ("No Input-Signal!", window.GetDlgItemText(kLabel));
     EXPECT_TRUE(label.IsBold());

@@ -31,6 +31,7 @@ TEST_F(FrequencyTextsTest, FrequencyTextInTenthsAndInTheFmForm) {
         {"104,3", 1, 0x04, 0x30, "104,3"},
         {"108", 1, 0x08, 0x00, "108"},
         {"1043", 1, 0x04, 0x30, "1043"},
+        {"10430", 1, 0x04, 0x30, "10430"},
         // A separator at the end leaves whole MHz.
         {"474,", 0, 0x47, 0x40, "474,"},
         {"474.", 0, 0x47, 0x40, "474."},
@@ -118,10 +119,17 @@ TEST_F(FrequencyTextsTest, SymbolRatesWithTheFifthDigitRoundTrip) {
         size_t fifthByte;  // 0: none
         uint8_t fifthValue;
     } const cases[] = {
-        {96, 0, "27,500", 1, "27,500", 842, 0x00},   {96, 0, "27,503", 1, "27,503", 842, 0x30},
-        {120, 0, "6,9005", 1, "69,005", 44, 0x50},   {120, 1, "27,50", 0, "27,50", 0, 0},
-        {120, 1, "22.0007", 1, "22,000", 846, 0x00}, {196, 2, "6,900", 0, "69,00", 0, 0},
+        {96, 0, "27,500", 1, "27,500", 842, 0x00},
+        {96, 0, "27,503", 1, "27,503", 842, 0x30},
+        {120, 0, "6,9005", 1, "69,005", 44, 0x50},
+        {120, 1, "27,50", 0, "27,50", 0, 0},
+        {120, 1, "22.0007", 1, "22,000", 846, 0x00},
+        {196, 2, "6,900", 0, "69,00", 0, 0},
         {196, 3, "27,50", 0, "27,50", 0, 0},
+        // Channel A's fifth digit moves at type 112; channel B's has its own byte.
+        {111, 0, "27,503", 1, "27,503", 842, 0x30},
+        {112, 0, "27,503", 1, "27,503", 44, 0x30},
+        {120, 1, "22,004", 1, "22,004", 846, 0x40},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -141,6 +149,16 @@ TEST_F(FrequencyTextsTest, SymbolRatesWithTheFifthDigitRoundTrip) {
     EXPECT_EQ(0x27, Rec().U8(41));
     EXPECT_EQ(0x50, Rec().U8(40));
     EXPECT_EQ(0, CardData(0, 2).U16(305338 + 12));  // the data area is untouched
+
+    // Inputs 3 and 4 have no fifth digit: channel B's rate byte 846 stays.
+    for (int selector : {2, 3}) {
+        Renew();
+        SetType(196);
+        Rec().U8(846) = 0x55;
+        StoreBcdValue("27,503", selector, 1);
+        EXPECT_EQ(0x55, Rec().U8(846)) << selector;
+        EXPECT_EQ(0x2750, CardData(0, 2).U16(305338 + 6 * selector)) << selector;
+    }
 }
 
 TEST_F(FrequencyTextsTest, SymbolRateTextNormalisation) {
@@ -213,6 +231,20 @@ TEST_F(FrequencyTextsTest, FmProgramEntriesAndTheirChannelCopies) {
     EXPECT_EQ(0x99, Rec().U8(305));
     EXPECT_EQ(0x99, Rec().U8(304));
     EXPECT_EQ(0x03, Rec().U8(29));  // only programs 0 and 1 touch the channels
+
+    // A chosen mode keeps only bit 2 of the old flags; without a choice the old mode and
+    // bit 2 stay, and bit 7 follows the active flag.
+    struct Flags {
+        uint8_t before;
+        int mode;
+        uint8_t after;
+    } const flags[] = {{0xFE, 1, 0x05}, {0x0E, -1, 0x0E}, {0xCB, -1, 0x4B}};
+    for (const Flags& f : flags) {
+        Rec().U8(306) = f.before;
+        List().SetCurSel(f.mode);
+        StoreFmProgramEntry(5, "99,99", 1, List(), Second());
+        EXPECT_EQ(f.after, Rec().U8(306)) << int(f.before);
+    }
 }
 
 }  // namespace

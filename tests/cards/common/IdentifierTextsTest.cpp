@@ -94,6 +94,11 @@ TEST_F(IdentifierTextsTest, FilterListPlaceholders) {
     EXPECT_EQ(1, List().GetCount());
     EXPECT_EQ(0, List().GetCurSel());
 
+    // "all" counts as a placeholder through its 'l' alone.
+    List().ResetContent();
+    List().AddString("all");
+    EXPECT_EQ(1, ComboShowsPlaceholder(List()));
+
     List().ResetContent();
     List().AddString("0100");
     List().AddString("1FFF");
