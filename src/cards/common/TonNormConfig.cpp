@@ -22,7 +22,7 @@ namespace {
 // The twin cards' sound block: standard, two three-byte carrier offsets in 0.5 Hz units,
 // four levels in tenths of dB (both high byte first); its flag byte marks it read or defaulted.
 constexpr size_t kBlock = card_field::kSoundStandard, kBlockSize = card_field::kSoundStandardWidth;
-constexpr size_t kBlockValid = 1160;
+constexpr size_t kBlockValid = CardRecord::kSoundStandardReadMark;
 constexpr size_t kCarrierAt[2] = {kBlock + 1, kBlock + 4};
 constexpr size_t kLevelAt[4] = {kBlock + 7, kBlock + 9, kBlock + 11, kBlock + 13};
 constexpr uint8_t kDefaultBlock[kBlockSize] = {0x00, 0xA7, 0xD8, 0xC0, 0xAF, 0x3C, 0xD7, 0xFF,

@@ -36,7 +36,7 @@ namespace {
 // Record bytes of these card types.
 constexpr size_t kFlags = 29, kServiceFlags = 32, kAudioMode = 34, kAudioLevel = 35, kStatus = 39,
                  kProgramName = 852, kSubtitleText = 873, kAudioText = 894, kStreamInfo = 406,
-                 kOptionsValid = 1161, kTextWidth = 21;
+                 kOptionsValid = CardRecord::kParameterBlocksReadMark, kTextWidth = 21;
 const size_t kTvNorm = TvNormOffset(105, 0);
 constexpr uint8_t kInactive = 0x10, kRfFilterOff = 0x40;
 constexpr uint8_t kViterbiCodes[] = {0x00, 0x12, 0x23, 0x34, 0x56, 0x78};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cards/common/DefaultsOnOpen.h"
+#include "project/UnitRecords.h"
 #include "toolkit/Dialog.h"
 
 namespace koprana {
@@ -26,7 +27,7 @@ public:
     // Record bytes of the option blocks.
     static constexpr size_t kBlock1 = 1082, kBlock2 = 1107, kBlockWidth = 12;
     static constexpr size_t kCopyFirst = 1082, kCopyWidth = 50;
-    static constexpr size_t kValid = 1161;
+    static constexpr size_t kValid = CardRecord::kParameterBlocksReadMark;
     static constexpr uint8_t kBlock2Present = 0x40;  // bit 6 of channel A's block-1 byte 0
 
     // A test line as its code: lines from 329 on keep their low seven bits with bit 7 set.
