@@ -186,10 +186,24 @@ TEST_F(CardSubCommandTest, IdentifiersInShortAndLongForm) {
     ASSERT_EQ(Item(0x43), 1);
     EXPECT_EQ(Blocks().back(), (Bytes{6, 0x43, 0x41, 0x12, 0x34, 0x56, 0x78}));
 
-    Place(121);
-    ASSERT_EQ(Item(0x43), 1);
-    EXPECT_EQ(Blocks().back(),
-              (Bytes{10, 0x43, 0x42, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}));
+    // Every type that takes identifiers gets its own form.
+    for (uint8_t type : {115, 116, 124, 244, 247}) {
+        Place(type);
+        SetWords(262, {0x1234, 0x5678});
+        ASSERT_EQ(Item(0x43), 1) << int(type);
+        ASSERT_FALSE(Blocks().empty()) << int(type);
+        EXPECT_EQ(Blocks().back(), (Bytes{6, 0x43, 0x41, 0x12, 0x34, 0x56, 0x78})) << int(type);
+    }
+    for (uint8_t type : {122, 123, 144, 145, 147, 148, 242, 246, 121}) {
+        Place(type);
+        SetWords(262, {0x1234, 0x5678});
+        SetWords(1058, {0x9ABC, 0xDEF0});
+        ASSERT_EQ(Item(0x43), 1) << int(type);
+        ASSERT_FALSE(Blocks().empty()) << int(type);
+        EXPECT_EQ(Blocks().back(),
+                  (Bytes{10, 0x43, 0x42, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0}))
+            << int(type);
+    }
     SetWords(262, {0, 0});
     SetWords(1058, {0, 0});
     ASSERT_EQ(Item(0x44), 1);

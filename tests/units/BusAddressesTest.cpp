@@ -143,6 +143,21 @@ TEST_F(BusAddressesTest, ProgrammingAnAddressProbesFirstAndWritesOnlyToAKnownDev
     EXPECT_EQ(headEnd.UnitAt(5), nullptr);
 }
 
+TEST_F(BusAddressesTest, AChangeIsConfirmedOnlyWhenTheDeviceReportsItsNewAddress) {
+    headEnd.AddBaseUnit(5, 1);
+    // The probe of 5, the three tries at 7 and the rewrite pass; the device found at 7
+    // afterwards reports 8.
+    headEnd.Inject(sim::Fault{.raw = sim::HeadEnd::Frame(7, 0x10, 0, {8}), .after = 5});
+    Run(Dlg::kUnits, [&](Dlg& d) {
+        d.SetDlgItemText(IDC_BA_OLD, "5");
+        d.SetDlgItemText(IDC_BA_NEW, "7");
+        d.ProgramBusAddress();
+        d.OnCancel();
+    });
+    // No message at all: the host would fail on an unexpected "has been changed" box.
+    EXPECT_EQ(Addresses(), (std::vector<int>{5, 7, 7, 7, 5, 7}));
+}
+
 TEST_F(BusAddressesTest, ReadingAnUnknownAddressNeedsExactlyOneDevice) {
     host.Expect("Read bus address", IDOK);
     host.Expect("No device identified!", IDOK);

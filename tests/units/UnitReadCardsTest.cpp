@@ -56,6 +56,7 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     // Slot 4: an FM program card.
     sim::Card& fm = PlaceCard(0, 4, 128);
     for (int i = 0; i < 4; ++i) fm.config[8 + i] = static_cast<uint8_t>(0x11 * (i + 1));
+    for (int i = 0; i < 4; ++i) fm.config[21 + i] = static_cast<uint8_t>(0x51 + i);  // channel B
     // Slot 5: a table-configured card.
     sim::Card& table = PlaceCard(0, 5, 150);
     // Slot 6: a transcoder that decodes AC-3.
@@ -101,7 +102,9 @@ TEST_F(UnitReadCardsTest, ReadRecordsWhatTheCardsOfEveryFamilyHold) {
     EXPECT_EQ(Card(0, 3).U8(1161), 1);
     EXPECT_EQ(Card(0, 3).U8(1160), 1);
 
+    // The program table keeps channel A's frequency and output (+286) and channel B's (+290).
     for (int i = 0; i < 4; ++i) EXPECT_EQ(Card(0, 4).U8(286 + i), 0x11 * (i + 1));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(Card(0, 4).U8(290 + i), 0x51 + i);
     EXPECT_EQ(Card(0, 4).Label(0), "FM");
     EXPECT_EQ(Card(0, 4).Label(1), "FM");
 

@@ -402,14 +402,20 @@ TEST_F(KarteADlgTest, ProgramCardSendsTheRecordAfterTheInstalledCheck) {
 }
 
 TEST_F(KarteADlgTest, SwitchOffNeedsVersionTwoTwenty) {
+    // Of the modulators only variant '8' has a switchable output.
     struct Case {
+        uint8_t type, sub;
         uint8_t level;
         bool active;
         bool programmed;
-    } const cases[] = {{0x9F, false, false}, {0x9F, true, true}, {0xA2, false, true}};
+    } const cases[] = {
+        {66, 0, 0x9F, false, false},   {66, 0, 0x9F, true, true},    {66, 0, 0xA2, false, true},
+        {75, '8', 0x9F, false, false}, {75, '1', 0x9F, false, true}, {75, '2', 0x9F, false, true},
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::hex << int(c.level) << " " << c.active);
-        sim::Card& card = Analog(66);
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.sub << " " << std::hex << int(c.level)
+                                        << " " << c.active);
+        sim::Card& card = Analog(c.type, c.sub);
         card.reportedLevel = c.level;
         Rec().U8(29) = c.active ? 0x00 : 0x10;
         Karte_A_Dlg& d = Open();
