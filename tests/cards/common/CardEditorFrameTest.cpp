@@ -90,6 +90,7 @@ public:
     int collect = 1, afterTypeCheck = 1, afterVersion = 1, extras = 1, limits = 1, transfers = 1,
         beforeClose = 1, afterWrite = 1, beforeReset = 1;
     bool password = true, tickActs = false, logbookShown = true, pagesChanged = false;
+    bool versionInRecord = false;
     std::function<void()> onAfterVersion;
     std::function<void(Command)> onBeforeRun;
     LoggedPage pageA, pageB;
@@ -120,6 +121,7 @@ protected:
         return extras;
     }
     int CheckVersionLimits(const CardRecord&) override { return limits; }
+    bool VersionFromRecord(int) const override { return versionInRecord; }
     int ProgramTransfers() override {
         log.push_back("transfers");
         return transfers;
@@ -169,6 +171,13 @@ protected:
         status.ActiveSpare(kSlot) = 1;
         status.PartnerUnit(kSlot) = 1;
         status.PartnerSlot(kSlot) = 4;
+        // The other slots' saved flags differ, so that a transfer taking another slot's
+        // shows.
+        for (int unit : {0, 1})
+            for (int slot = 0; slot < kSlotCount; ++slot) {
+                Project().cardStatus[unit].U8(CardStatusArea::kSavedFlagsA + slot) = 0x28;
+                Project().cardStatus[unit].U8(CardStatusArea::kSavedFlagsB + slot) = 0x28;
+            }
         Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsA + 4) = 0x02;
         Project().cardStatus[1].U8(CardStatusArea::kSavedFlagsB + 4) = 0x00;
         return plan;
@@ -424,6 +433,34 @@ TEST_F(CardEditorFrameTest, ProgramTypeChecksRefuseAnotherCard) {
         }
         EXPECT_EQ(c.project, Rec().Type());
         EXPECT_EQ((std::vector<bool>{!c.refused}), editor.finals);
+        editor.DestroyWindow();
+    }
+}
+
+// The older cards report their firmware level in record byte 38: no version request is sent,
+// and the level, less 0x80, is the software version.
+TEST_F(CardEditorFrameTest, ACardWithItsVersionInTheRecordIsNotAskedForIt) {
+    for (int command : {kRead, kProgram}) {
+        SCOPED_TRACE(command);
+        Place(66, 0x23, 0x02).reportedLevel = 0xA2;
+        Rec().Type() = 66;
+        CardEditorPlan plan = FakePlan();
+        plan.readCheck = ReadCheck::Record;
+        plan.programCheck = ProgramCheck::InstalledCard;
+        plan.versionIntoIdent = true;
+        FakeEditor editor(plan);
+        editor.versionInRecord = true;
+        Open(editor);
+        headEnd.ClearReceived();
+        editor.Press(command);
+        EXPECT_EQ((std::vector<bool>{true}), editor.finals);
+        CardIdentEntry& ident = Project().unitInfo[0].cards[kSlot];
+        EXPECT_EQ(0x10, ident.HardwareVersion());
+        EXPECT_EQ(0x22, ident.SoftwareVersion());
+        if (command == kRead) {
+            EXPECT_EQ("10.22", editor.GetDlgItemText(kVersion));
+        }
+        for (const auto& t : headEnd.Received()) EXPECT_NE(0xE6, t[4]);
         editor.DestroyWindow();
     }
 }

@@ -145,6 +145,21 @@ TEST_F(KarteDDlgTest, ShowAndCollectGiveTheRecordBack) {
     }
 }
 
+TEST_F(KarteDDlgTest, AnInputListWithoutAChoiceKeepsTheStoredInput) {
+    for (uint8_t unitType : {0, 2}) {
+        SCOPED_TRACE(int(unitType));
+        Unit(0).UnitType() = unitType;
+        Qam(96);
+        Rec().U8(29) = 0x03;
+        Rec().U8(38) = 0x05;
+        Karte_D_Dlg& d = Open();
+        Combo(IDC_KD_INPUT).SetCurSel(-1);
+        d.Press(IDOK);
+        EXPECT_EQ(unitType == 0 ? 0x03 : 0x00, Rec().U8(29));
+        EXPECT_EQ(0x05, Rec().U8(38));
+    }
+}
+
 TEST_F(KarteDDlgTest, OutputFieldsAndTheirSwitches) {
     // "free" opens the output frequency without the switch; the switch shows hundredths.
     Qam(96);

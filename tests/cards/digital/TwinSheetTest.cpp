@@ -817,6 +817,31 @@ TEST_F(TwinSheetTest, ProgramCardWithNetworkInformationOff) {
     EXPECT_EQ(0, d.Ctrl<ProgressBar>(IDC_TWS_PROGRESS).GetPos());
 }
 
+// The internet and shared-CAT types keep no filters, remaps or network information of their
+// own: Program card sends their identifiers, the level adjustment where the card has one, and
+// the record.
+TEST_F(TwinSheetTest, ProgramCardOfTheTypesWithoutFilters) {
+    struct Case {
+        uint8_t type;
+        std::vector<int> requests;
+    };
+    const Case cases[] = {{116, {0xE6, 0xE743, 0x03, 0xE8}},
+                          {124, {0xE6, 0xE743, 0xE7A5, 0x03, 0xE8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        Twin(c.type);
+        Rec().U8(CardRecord::kReadMark) = 1;
+        Karte_D_TWIN_Sheet& d = Open();
+        headEnd.ClearReceived();
+        d.Press(IDC_TWS_PROGRAM);
+        EXPECT_TRUE(host.Prompts().empty());
+        std::vector<int> requests = Requests();
+        requests.erase(requests.begin(), std::find(requests.begin(), requests.end(), 0xE6));
+        EXPECT_EQ(c.requests, requests);
+        d.DestroyWindow();
+    }
+}
+
 TEST_F(TwinSheetTest, NetworkInformationStepByTheCardsStates) {
     using Script = std::deque<std::vector<uint8_t>>;
     const std::vector<uint8_t> waiting(10, 0);
