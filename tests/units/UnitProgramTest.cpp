@@ -714,16 +714,23 @@ TEST_F(UnitProgramTest, NetworkInformationPolling) {
 }
 
 // The identifiers each channel of a card reads go to that channel's place in the project; a
-// PID twin's channel B keeps the stream it is locked to.
+// PID twin's channel B keeps the stream it is locked to, a single-channel card's channel B is
+// not asked, and the special-software bit counts on channels A and B only.
 TEST_F(UnitProgramTest, TheIdentifiersReadGoToTheirChannels) {
     struct Case {
         uint8_t type;
+        uint8_t status[4];
         uint16_t tsId[4], onId[4];  // afterwards, channels A-D
     };
     const Case cases[] = {
-        {120, {0x1234, 0x5678, 0, 0}, {0x0001, 0x0002, 0, 0}},
-        {118, {0x1234, 0x0010, 0, 0}, {0x0001, 0x0001, 0, 0}},
-        {150, {0x1234, 0x5678, 0x2345, 0x3456}, {0x0001, 0x0002, 0x0003, 0x0004}},
+        {120, {1, 1, 1, 1}, {0x1234, 0x5678, 0, 0}, {0x0001, 0x0002, 0, 0}},
+        {118, {1, 1, 1, 1}, {0x1234, 0x0777, 0, 0}, {0x0001, 0x0777, 0, 0}},
+        {150, {1, 1, 1, 1}, {0x1234, 0x5678, 0x2345, 0x3456}, {0x0001, 0x0002, 0x0003, 0x0004}},
+        {150,
+         {1, 1, 0x11, 0x11},
+         {0x1234, 0x5678, 0x2345, 0x3456},
+         {0x0001, 0x0002, 0x0003, 0x0004}},
+        {110, {1, 1, 1, 1}, {0x1234, 0x0777, 0, 0}, {0x0001, 0x0777, 0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.type));
@@ -734,9 +741,14 @@ TEST_F(UnitProgramTest, TheIdentifiersReadGoToTheirChannels) {
         auto& n = card.subCommands.networkInfo;
         n.tsId = {0x1234, 0x5678, 0x2345, 0x3456};
         n.onId = {0x0001, 0x0002, 0x0003, 0x0004};
-        n.status = {0x01, 0x01, 0x01, 0x01};
+        n.status = {c.status[0], c.status[1], c.status[2], c.status[3]};
         Card(0, 1).SetName(0, "A");
         Card(0, 1).SetName(1, "B");
+        Card(0, 1).SetTransportStreamId(1, 0x0777);
+        Card(0, 1).SetOriginalNetworkId(1, 0x0777);
+        // A digital card beside it, so that the run asks its questions for a 110 as well.
+        Plan(0, 2, 120);
+        Card(0, 2).SetName(0, "E");
         CardDataArea& data = CardData(0, 1);
         data.Clear();
         data.U8(142) = 'C';

@@ -333,6 +333,25 @@ TEST_F(KarteATwinTest, ConverterTakesItsInputChannelByWholeName) {
     EXPECT_EQ(output[1], Rec().U8(37));
 }
 
+// The four outputs of type 88 store only their switch: 1A keeps the LNC bit, 2A its bits 3
+// and 6 while off, 1B and 2B the rest of their byte; an active output's byte is 0 (1A keeps
+// the LNC bit).
+TEST_F(KarteATwinTest, TheOutputSwitchesOfTheFourOutputCard) {
+    const size_t flags[4] = {29, 30, 835, 836};
+    for (bool switchOn : {false, true}) {
+        SCOPED_TRACE(switchOn);
+        Twin(88);
+        for (size_t off : flags) Rec().U8(off) = switchOn ? 0xFF : 0xEF;
+        Open();
+        for (int output = 0; output < 4; ++output)
+            Page(output).Ctrl<CheckBox>(IDC_KATP_ACTIVE).UserClick();
+        editor_->Press(IDOK);
+        const uint8_t expected[2][4] = {{0x18, 0xFF, 0x58, 0xFF}, {0x08, 0x00, 0x00, 0x00}};
+        for (int output = 0; output < 4; ++output)
+            EXPECT_EQ(expected[switchOn][output], Rec().U8(flags[output])) << output;
+    }
+}
+
 TEST_F(KarteATwinTest, OirtCarriersComeInPairs) {
     Twin(88);
     Rec().U8(320) = 1;

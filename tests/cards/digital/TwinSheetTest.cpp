@@ -158,6 +158,15 @@ protected:
             out.push_back(t[4] == 0xE7 ? 0xE700 | t[8] : t[4]);
         return out;
     }
+    // Program card on an opened editor: the requests from the version request on.
+    std::vector<int> ProgramRequests(Karte_D_TWIN_Sheet& d) {
+        headEnd.ClearReceived();
+        d.Press(IDC_TWS_PROGRAM);
+        EXPECT_TRUE(host.Prompts().empty());
+        std::vector<int> requests = Requests();
+        requests.erase(requests.begin(), std::find(requests.begin(), requests.end(), 0xE6));
+        return requests;
+    }
 
     std::unique_ptr<Karte_D_TWIN_Sheet> editor_;
 };
@@ -804,14 +813,9 @@ TEST_F(TwinSheetTest, ProgramCardWithNetworkInformationOff) {
     Twin(121);
     Rec().U8(CardRecord::kReadMark) = 1;
     Karte_D_TWIN_Sheet& d = Open();
-    headEnd.ClearReceived();
-    d.Press(IDC_TWS_PROGRAM);
-    EXPECT_TRUE(host.Prompts().empty());
-    std::vector<int> requests = Requests();
-    requests.erase(requests.begin(), std::find(requests.begin(), requests.end(), 0xE6));
     const std::vector<int> expected{0xE6,   0xE743, 0xE711, 0xE722, 0xE76D,
                                     0xE76D, 0xE735, 0xE7A5, 0x03,   0xE8};
-    EXPECT_EQ(expected, requests);
+    EXPECT_EQ(expected, ProgramRequests(d));
     const Bytes nit = Sent(0xE7)[5];
     EXPECT_EQ((Bytes{5, 0x35, 0x00, 0x00}), Bytes(nit.begin() + 7, nit.begin() + 11));
     EXPECT_EQ(0, d.Ctrl<ProgressBar>(IDC_TWS_PROGRESS).GetPos());
@@ -832,12 +836,7 @@ TEST_F(TwinSheetTest, ProgramCardOfTheTypesWithoutFilters) {
         Twin(c.type);
         Rec().U8(CardRecord::kReadMark) = 1;
         Karte_D_TWIN_Sheet& d = Open();
-        headEnd.ClearReceived();
-        d.Press(IDC_TWS_PROGRAM);
-        EXPECT_TRUE(host.Prompts().empty());
-        std::vector<int> requests = Requests();
-        requests.erase(requests.begin(), std::find(requests.begin(), requests.end(), 0xE6));
-        EXPECT_EQ(c.requests, requests);
+        EXPECT_EQ(c.requests, ProgramRequests(d));
         d.DestroyWindow();
     }
 }
