@@ -397,6 +397,19 @@ TEST_F(CardEditorFrameTest, VersionRequestMayBeOptional) {
         EXPECT_EQ(optional ? 2 : 1, std::count(editor.log.begin(), editor.log.end(), "show"));
         EXPECT_EQ((std::vector<bool>{optional}), editor.finals);
         editor.DestroyWindow();
+
+        // Program card with the installed-card form: a required version that does not come
+        // stops the run before the record is written.
+        plan.programCheck = ProgramCheck::InstalledCard;
+        FakeEditor programming(plan);
+        Open(programming);
+        headEnd.ClearReceived();
+        headEnd.Inject(sim::Fault::On(0xE6, kSlot + 1, sim::Fault::Status(0x01, 10)));
+        programming.Press(kProgram);
+        headEnd.ClearFaults();
+        EXPECT_EQ((std::vector<bool>{optional}), programming.finals);
+        EXPECT_EQ(optional ? 1u : 0u, Sent(0x03).size());
+        programming.DestroyWindow();
     }
 }
 
@@ -908,6 +921,19 @@ TEST_F(CardEditorFrameTest, ReplacementsFoundByTheIdentificationCloseTheEditor) 
         EXPECT_FALSE(editor.HasHandle());
         EXPECT_EQ(IDOK, editor.Result());
         EXPECT_TRUE(Sent(0xE6).empty());
+    }
+    // Replacements already active when the command starts are the ones the editor shows.
+    for (int button : {kRead, kProgram}) {
+        ReplacementMode = 1;
+        FakeEditor editor(plan);
+        Open(editor);
+        LoginFindsReplacements login(clock);
+        ScopedClock guard(login);
+        headEnd.Inject(sim::Fault::Delay(20));
+        editor.Press(button);
+        EXPECT_TRUE(editor.HasHandle());
+        EXPECT_EQ((std::vector<bool>{true}), editor.finals);
+        editor.DestroyWindow();
     }
     ReplacementMode = 0;
 }

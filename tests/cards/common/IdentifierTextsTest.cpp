@@ -2,6 +2,7 @@
 
 #include "cards/common/CardRoutineFixture.h"
 #include "cards/common/IdentifierTexts.h"
+#include "project/TypedText.h"
 
 namespace koprana {
 namespace {
@@ -66,6 +67,27 @@ TEST_F(IdentifierTextsTest, TypedIdentitiesWithinSixteenBits) {
         EXPECT_EQ(c.value, value);
     }
     HexIdDisplay = 0;
+
+    // A page takes them the same way; what does not read is refused with a word, an emptied
+    // field keeps the stored identity.
+    struct Taken {
+        const char* text;
+        bool hex;
+        bool taken;
+        uint16_t value;
+    } const taken[] = {{"4660", false, true, 4660},
+                       {"1234", true, true, 0x1234},
+                       {"   ", false, true, 7},
+                       {"65536", false, false, 7},
+                       {"12g", true, false, 7}};
+    for (const Taken& c : taken) {
+        SCOPED_TRACE(c.text);
+        uint16_t value = 7;
+        if (!c.taken) host.Expect(kIdentityRangeText, IDOK);
+        EXPECT_EQ(c.taken, TakeIdentifierText(&window, c.text, value, c.hex));
+        EXPECT_EQ(c.value, value);
+        host.VerifyAllUsed();
+    }
 }
 
 // The prompts' hexadecimal reading: a leading number, else 0; never cut to 16 bits.
