@@ -909,32 +909,29 @@ TEST_F(CardEditorFrameTest, ReplacementsFoundByTheIdentificationCloseTheEditor) 
     Rec().Type() = 96;
     CardEditorPlan plan = FakePlan();
     plan.replacements = true;
-    for (int button : {kRead, kProgram}) {
-        ReplacementMode = 0;
-        FakeEditor editor(plan);
-        Open(editor);
-        LoginFindsReplacements login(clock);
-        ScopedClock guard(login);
-        headEnd.Inject(sim::Fault::Delay(20));  // the first answer takes a wait
-        host.Expect("The detail dialog has to be closed because first", IDOK);
-        editor.Press(button);
-        EXPECT_FALSE(editor.HasHandle());
-        EXPECT_EQ(IDOK, editor.Result());
-        EXPECT_TRUE(Sent(0xE6).empty());
-    }
-    // Replacements already active when the command starts are the ones the editor shows.
-    for (int button : {kRead, kProgram}) {
-        ReplacementMode = 1;
-        FakeEditor editor(plan);
-        Open(editor);
-        LoginFindsReplacements login(clock);
-        ScopedClock guard(login);
-        headEnd.Inject(sim::Fault::Delay(20));
-        editor.Press(button);
-        EXPECT_TRUE(editor.HasHandle());
-        EXPECT_EQ((std::vector<bool>{true}), editor.finals);
-        editor.DestroyWindow();
-    }
+    // Replacements already active when the command starts are the ones the editor shows: only
+    // those the identification finds close it.
+    for (int atStart : {0, 1})
+        for (int button : {kRead, kProgram}) {
+            SCOPED_TRACE(atStart);
+            ReplacementMode = atStart;
+            FakeEditor editor(plan);
+            Open(editor);
+            LoginFindsReplacements login(clock);
+            ScopedClock guard(login);
+            headEnd.ClearReceived();
+            headEnd.Inject(sim::Fault::Delay(20));  // the first answer takes a wait
+            if (!atStart) host.Expect("The detail dialog has to be closed because first", IDOK);
+            editor.Press(button);
+            EXPECT_EQ(atStart == 1, editor.HasHandle());
+            if (atStart) {
+                EXPECT_EQ((std::vector<bool>{true}), editor.finals);
+                editor.DestroyWindow();
+            } else {
+                EXPECT_EQ(IDOK, editor.Result());
+                EXPECT_TRUE(Sent(0xE6).empty());
+            }
+        }
     ReplacementMode = 0;
 }
 
