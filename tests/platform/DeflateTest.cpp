@@ -103,6 +103,30 @@ TEST(Deflate, IncompressibleDataGoesIntoStoredBlocksOfAtMost65535Bytes) {
     EXPECT_TRUE(back == input);
 }
 
+// The code lengths of a dynamic block go out run-length coded: every length of a run of unused
+// symbols (codes 17 and 18, up to 138 at a time) and of equal lengths (code 16) must come
+// back as sent. Inputs made of a few byte values at chosen distances give one run of each
+// length in the literal code.
+TEST(Deflate, EveryRunOfCodeLengthsInflatesBack) {
+    DeflateEncoder encoder;
+    std::mt19937 rng(5);
+    for (const unsigned equal : {1u, 8u}) {
+        for (unsigned gap = 1; gap <= 150; ++gap) {
+            SCOPED_TRACE(testing::Message() << equal << " equal, gap " << gap);
+            // `equal` neighbouring byte values used alike, then `gap` unused ones, then one more.
+            Bytes input(3000);
+            for (auto& c : input) {
+                const unsigned pick = rng() % (equal + 1);
+                c = static_cast<uint8_t>(pick < equal ? pick : equal + gap);
+            }
+            const Bytes packed = Compress(encoder, input);
+            Bytes back;
+            ASSERT_TRUE(Inflate(packed, back, input.size()));
+            ASSERT_TRUE(back == input);
+        }
+    }
+}
+
 TEST(Deflate, ReadAndWriteFailuresEndTheStream) {
     DeflateEncoder encoder;
     EXPECT_EQ(DeflateEncoder::kReadError,

@@ -94,6 +94,65 @@ TEST(Files, AFailingFlushLeavesTheOldFileAndATempFileNowhere) {
     }
 }
 
+// A replace whose rename fails (a folder holds the name) is a failed save: the writer says
+// so, the folder stays as it was and no temporary file is left beside it.
+TEST(Files, AReplaceThatCannotTakeTheNameFailsAndLeavesNoTempFile) {
+    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
+    struct Writer {
+        const char* name;
+        std::function<bool(TempDir&, const std::string&)> write;
+    };
+    const Writer writers[] = {
+        {"whole",
+         [&](TempDir&, const std::string& path) { return WriteFileAtomically(path, bytes); }},
+        {"streamed",
+         [&](TempDir&, const std::string& path) {
+             AtomicFile file;
+             return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
+         }},
+        {"closed",
+         [&](TempDir& dir, const std::string& path) {
+             dir.Write("other.part", "new");
+             const bool ok = CommitClosedFile(dir.File("other.part"), path);
+             if (!ok) RemoveFile(dir.File("other.part"));
+             return ok;
+         }},
+    };
+    for (const Writer& w : writers) {
+        SCOPED_TRACE(w.name);
+        TempDir dir;
+        dir.Write("site.m24/kept", "old");
+        EXPECT_FALSE(w.write(dir, dir.File("site.m24")));
+        EXPECT_EQ("old", dir.Read("site.m24/kept"));
+        EXPECT_EQ(1u, EntriesIn(dir.Path()));
+    }
+}
+
+// A file is read whole up to the limit its caller gives; a larger one is refused unread and
+// leaves nothing in the buffer, and so does a folder.
+TEST(Files, AWholeReadStopsAtTheCallersLimit) {
+    TempDir dir;
+    dir.Write("settings.cfg", "12345");
+    dir.Write("sub/x", "x");
+    struct Case {
+        std::string path;
+        size_t limit;
+        int result;
+        size_t size;
+    } const cases[] = {
+        {"settings.cfg", 6, kReadOk, 5},
+        {"settings.cfg", 5, kReadOk, 5},
+        {"settings.cfg", 4, kReadTooLarge, 0},
+        {"sub", 1u << 20, kReadFailed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path + " " + std::to_string(c.limit));
+        std::vector<uint8_t> bytes{9};
+        EXPECT_EQ(c.result, ReadWholeFile(dir.File(c.path), bytes, c.limit));
+        EXPECT_EQ(c.size, bytes.size());
+    }
+}
+
 // The whole write keeps the permissions the old file had (a password file stays private).
 TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
     TempDir dir;
@@ -106,6 +165,15 @@ TEST(Files, AWholeWriteKeepsTheOldPermissionsAndReplacesThroughTheFolder) {
     ASSERT_EQ(0, ::stat(dir.File("sub/settings.cfg").c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 07777);
     EXPECT_FALSE(WriteFileAtomically(dir.File("missing/x.cfg"), bytes));
+    // A new file written piece by piece gets the usual permissions less the user's mask.
+    const mode_t mask = ::umask(027);
+    AtomicFile file;
+    const bool written = file.Open(dir.File("sub/new.m24")) &&
+                         file.Write(bytes.data(), bytes.size()) && file.Commit();
+    ::umask(mask);
+    ASSERT_TRUE(written);
+    ASSERT_EQ(0, ::stat(dir.File("sub/new.m24").c_str(), &st));
+    EXPECT_EQ(0640u, st.st_mode & 07777);
 }
 
 // A file the installer made read-only stays as it is: the rename that puts a new file in

@@ -126,6 +126,7 @@ TEST_F(FtpClientTest, NamesNoDatabaseMayHaveNeverPassTheFilter) {
         {"Astra.sat", true},   {"a.SAT", true},        {"../evil.sat", false},
         {"a\\b.sat", false},   {".hidden.sat", false}, {"ctl\x01.sat", false},
         {"readme.txt", false}, {".sat", false},        {"x.sat.bak", false},
+        {"us\x1F.sat", false}, {"del\x7F.sat", false}, {"blank .sat", true},
     };
     for (const auto& [name, usable] : names) EXPECT_EQ(usable, FtpDatabaseNameUsable(name)) << name;
 }
@@ -165,6 +166,18 @@ TEST_F(FtpClientTest, CutRefusedAndStalledTransfersEndWithAnErrorInTime) {
         const int r = ftp->Download("Astra 19.2.sat", sink);
         EXPECT_NE(kFtpOk, r);
         EXPECT_NE(kFtpRetrieveRefused, r) << "a cut transfer is no refusal";
+    }
+    {
+        // The receiving side refuses a block (the disk is full): nothing more is handed over
+        // and the download is no success.
+        FtpTestServer server(dir.Path());
+        auto ftp = MakeFtpClient();
+        ASSERT_EQ(kFtpOk, ftp->Connect(Settings(server)));
+        ASSERT_EQ(kFtpOk, ftp->ChangeDirectory("SAT"));
+        int blocks = 0;
+        EXPECT_NE(kFtpOk, ftp->Download("Astra 19.2.sat",
+                                        [&](const uint8_t*, size_t) { return ++blocks < 2; }));
+        EXPECT_EQ(2, blocks);
     }
     {
         FtpTestServer server(dir.Path(), {"--refuse-retr", "Hotbird.SAT"});

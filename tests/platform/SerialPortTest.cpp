@@ -3,10 +3,12 @@
 #include <poll.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/SerialPort.h"
 
 namespace koprana {
@@ -71,6 +73,67 @@ TEST(SerialPortTest, RawBytesBothWaysOnAPseudoTerminal) {
     port.Close();
     EXPECT_EQ(port.Queued(), -1);
     EXPECT_TRUE(second.Open(slave, 19200));  // free again once closed
+    ::close(master);
+}
+
+// The rate and framing the port asks for are what the line gets, whatever another program
+// left on it: a wrong rate, a second stop bit or flow control makes every telegram on the
+// bus unreadable. A pseudo-terminal's settings are read back through its master side.
+TEST(SerialPortTest, EveryRateAndTheBusFramingReachTheLine) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    termios left{};
+    ASSERT_EQ(::tcgetattr(master, &left), 0);
+    left.c_cflag |= CSTOPB | CRTSCTS;
+    left.c_iflag |= IXON | IXOFF | IXANY;
+    ::cfsetispeed(&left, B1200);
+    ::cfsetospeed(&left, B1200);
+    ASSERT_EQ(::tcsetattr(master, TCSANOW, &left), 0);
+
+    SerialPort port;
+    ASSERT_TRUE(port.Open(::ptsname(master), 19200));
+    const struct {
+        int baud;
+        speed_t code;
+    } rates[] = {{19200, B19200}, {1200, B1200},     {2400, B2400},
+                 {4800, B4800},   {9600, B9600},     {38400, B38400},
+                 {57600, B57600}, {115200, B115200}, {230400, B230400}};
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.baud);
+        if (r.baud != 19200) {
+            ASSERT_TRUE(port.SetBaudRate(r.baud));
+        }
+        termios line{};
+        ASSERT_EQ(::tcgetattr(master, &line), 0);
+        EXPECT_EQ(::cfgetospeed(&line), r.code);
+        EXPECT_EQ(::cfgetispeed(&line), r.code);
+        EXPECT_EQ(line.c_cflag & (CSIZE | PARENB | CSTOPB | CRTSCTS), tcflag_t{CS8});
+        EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY), 0u);
+    }
+    port.Close();
+    ::close(master);
+}
+
+// A line that takes no more bytes (a stuck interface) fails the write after five seconds of
+// program time instead of holding the program forever.
+TEST(SerialPortTest, AWriteTheLineNeverTakesFailsAfterFiveSeconds) {
+    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(::ptsname(master), 19200));
+    VirtualClock clock;
+    ScopedClock scoped(clock);
+    const uint32_t start = clock.TickCount();
+    // Nobody reads the far side, so the line's buffers fill up.
+    const std::vector<uint8_t> telegrams(1 << 20, 0x55);
+    EXPECT_FALSE(port.Write(telegrams.data(), telegrams.size()));
+    EXPECT_GE(clock.TickCount() - start, 5000u);
+    EXPECT_LE(clock.TickCount() - start, 5001u);
+    port.Close();
     ::close(master);
 }
 

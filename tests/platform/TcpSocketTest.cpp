@@ -68,5 +68,24 @@ TEST(TcpSocket, RefusedAndInvalidAddresses) {
     EXPECT_FALSE(socket.IsOpen());
 }
 
+// The link watch asks whether the bus controller went away without taking any byte: a quiet
+// peer is still there; one that closed the connection is gone, and so is a socket closed on
+// this side.
+TEST(TcpSocket, PeerClosedTellsAGonePeerFromAQuietOne) {
+    TcpListener listener;
+    ASSERT_TRUE(listener.Listen(0));
+    TcpSocket client;
+    ASSERT_TRUE(client.Connect("127.0.0.1", listener.Port()));
+    std::unique_ptr<TcpSocket> server;
+    ASSERT_TRUE(PollUntil([&] { return (server = listener.Accept()) != nullptr; }));
+    ASSERT_TRUE(
+        PollUntil([&] { return client.PollConnect() == TcpLink::ConnectState::kConnected; }));
+    EXPECT_FALSE(client.PeerClosed()) << "quiet";
+    server.reset();
+    EXPECT_TRUE(PollUntil([&] { return client.PeerClosed(); })) << "closed";
+    client.Close();
+    EXPECT_TRUE(client.PeerClosed()) << "own side closed";
+}
+
 }  // namespace
 }  // namespace koprana

@@ -38,8 +38,9 @@ TEST(BcdText, PackCodeNibblesReadsOnlyTheText) {
         const char* text;
         uint8_t high, low;
     } const cases[] = {
-        {"474", 0x04, 0x74},  {"1234", 0x12, 0x34}, {"12345", 0x12, 0x34}, {"4a74", 0x40, 0x74},
-        {"5500", 0x55, 0x00}, {"47", 0x47, 0x00},   {"7", 0x70, 0x00},     {"", 0x00, 0x00},
+        {"474", 0x04, 0x74},  {"1234", 0x12, 0x34}, {"12345", 0x12, 0x34},
+        {"4a74", 0x40, 0x74}, {"5500", 0x55, 0x00}, {"47", 0x47, 0x00},
+        {"7", 0x70, 0x00},    {"", 0x00, 0x00},     {"1090", 0x10, 0x90},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -125,6 +126,12 @@ TEST(BcdText, CyrillicRepairOnlyTouchesTextsThatLookCyrillic) {
         {"more than half high", {0xB0, 'x', 0xB1}, {0xC0, 'x', 0xC1}},
         {"half high", {0xB0, 'x', 'y', 0xB1}, {0xB0, 'x', 'y', 0xB1}},
         {"0xA0 stays", {0xA0, 0xA0, 0xA0, 0xB0}, {0xA0, 0xA0, 0xA0, 0xB0}},
+        {"run of three ending a longer text",
+         {'T', 'V', ' ', '1', ' ', 0xB0, 0xB1, 0xB2},
+         {'T', 'V', ' ', '1', ' ', 0xC0, 0xC1, 0xC2}},
+        {"no-break space inside a Cyrillic name",
+         {0xBC, 0xA0, 0xDE, 0xE1},
+         {0xCC, 0xA0, 0xEE, 0xF1}},
     };
     for (const Case& c : cases) EXPECT_EQ(c.out, Converted(c.in)) << c.what;
 }
