@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -13,6 +14,22 @@
 
 namespace koprana {
 namespace {
+
+// A pseudo-terminal's two sides: the port opens the slave, the test plays the line at the
+// master.
+struct PseudoTerminal {
+    PseudoTerminal() {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ok = master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0;
+        if (ok) slave = ::ptsname(master);
+    }
+    ~PseudoTerminal() {
+        if (master >= 0) ::close(master);
+    }
+    int master = -1;
+    bool ok = false;
+    std::string slave;
+};
 
 TEST(SerialPortTest, PortNamesMapToDevices) {
     ::unsetenv("KOPRANA_COM3");
@@ -27,11 +44,10 @@ TEST(SerialPortTest, PortNamesMapToDevices) {
 // Every byte value crosses the line unchanged in both directions (no line editing, no
 // CR/LF translation, no XON/XOFF), and the port refuses a second opener.
 TEST(SerialPortTest, RawBytesBothWaysOnAPseudoTerminal) {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
-    std::string slave = ::ptsname(master);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok);
+    const int master = pty.master;
+    const std::string slave = pty.slave;
 
     SerialPort port;
     ASSERT_TRUE(port.Open(slave, 19200));
@@ -73,17 +89,15 @@ TEST(SerialPortTest, RawBytesBothWaysOnAPseudoTerminal) {
     port.Close();
     EXPECT_EQ(port.Queued(), -1);
     EXPECT_TRUE(second.Open(slave, 19200));  // free again once closed
-    ::close(master);
 }
 
 // The rate and framing the port asks for are what the line gets, whatever another program
 // left on it: a wrong rate, a second stop bit or flow control makes every telegram on the
 // bus unreadable. A pseudo-terminal's settings are read back through its master side.
 TEST(SerialPortTest, EveryRateAndTheBusFramingReachTheLine) {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok);
+    const int master = pty.master;
     termios left{};
     ASSERT_EQ(::tcgetattr(master, &left), 0);
     left.c_cflag |= CSTOPB | CRTSCTS;
@@ -93,7 +107,7 @@ TEST(SerialPortTest, EveryRateAndTheBusFramingReachTheLine) {
     ASSERT_EQ(::tcsetattr(master, TCSANOW, &left), 0);
 
     SerialPort port;
-    ASSERT_TRUE(port.Open(::ptsname(master), 19200));
+    ASSERT_TRUE(port.Open(pty.slave, 19200));
     const struct {
         int baud;
         speed_t code;
@@ -113,18 +127,15 @@ TEST(SerialPortTest, EveryRateAndTheBusFramingReachTheLine) {
         EXPECT_EQ(line.c_iflag & (IXON | IXOFF | IXANY), 0u);
     }
     port.Close();
-    ::close(master);
 }
 
 // A line that takes no more bytes (a stuck interface) fails the write after five seconds of
 // program time instead of holding the program forever.
 TEST(SerialPortTest, AWriteTheLineNeverTakesFailsAfterFiveSeconds) {
-    int master = ::posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(::grantpt(master), 0);
-    ASSERT_EQ(::unlockpt(master), 0);
+    PseudoTerminal pty;
+    ASSERT_TRUE(pty.ok);
     SerialPort port;
-    ASSERT_TRUE(port.Open(::ptsname(master), 19200));
+    ASSERT_TRUE(port.Open(pty.slave, 19200));
     VirtualClock clock;
     ScopedClock scoped(clock);
     const uint32_t start = clock.TickCount();
@@ -134,7 +145,6 @@ TEST(SerialPortTest, AWriteTheLineNeverTakesFailsAfterFiveSeconds) {
     EXPECT_GE(clock.TickCount() - start, 5000u);
     EXPECT_LE(clock.TickCount() - start, 5001u);
     port.Close();
-    ::close(master);
 }
 
 }  // namespace

@@ -226,6 +226,7 @@ TEST_F(FtpDownloadTest, ADownloadTakesTheServersBytesAndTimeAndCountsAsThePartsS
         std::vector<std::string> files;
         std::vector<std::string> olderLocal;
         const char* message;
+        int64_t localAge = 3600;  // how much older than the server's the local copies are
     };
     const Case cases[] = {
         {"one new", {"A.sat"}, {}, "1 satellite database loaded successfully!"},
@@ -240,6 +241,12 @@ TEST_F(FtpDownloadTest, ADownloadTakesTheServersBytesAndTimeAndCountsAsThePartsS
          {"A.sat", "C.sat"},
          "3 satellite databases loaded successfully!\n\n2 satellite databases moved in the "
          "subdirectory\n'2026_12_13_old' verschoben!"},
+        {"one as old as the server's",
+         {"A.sat"},
+         {"A.sat"},
+         "1 satellite database loaded successfully!\n\n1 satellite database moved in the "
+         "subdirectory\n'2026_12_13_old'!",
+         0},
     };
     ServerFile("A.sat", std::string(9000, 'A'));
     ServerFile("B.sat", "B on the server", kServerTime + 60);
@@ -248,7 +255,8 @@ TEST_F(FtpDownloadTest, ADownloadTakesTheServersBytesAndTimeAndCountsAsThePartsS
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(dir.File("Satelliten"));
-        for (const std::string& n : c.olderLocal) LocalFile(n, "old " + n, kServerTime - 3600);
+        for (const std::string& n : c.olderLocal)
+            LocalFile(n, "old " + n, kServerTime - c.localAge);
         Open(true);
         Check(c.files);
         host.ClearPrompts();

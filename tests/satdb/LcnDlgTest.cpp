@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <tuple>
 
 #include "platform/Files.h"
 #include "project/Globals.h"
@@ -271,6 +272,7 @@ TEST_F(LcnDlgTest, AssumeNeedsAVisibleChosenProgram) {
 }
 
 TEST_F(LcnDlgTest, CloseWritesBothFilesAndAsksBeforeDroppingTheSelection) {
+    dir.Write("Hotel.lcn", Planned({1, 2, 3, 7, 12}));
     HexIdDisplay = 1;
     Run([&](LCN_Dlg& d) { d.Press(IDOK); });
     EXPECT_EQ(
@@ -285,6 +287,7 @@ TEST_F(LcnDlgTest, CloseWritesBothFilesAndAsksBeforeDroppingTheSelection) {
     EXPECT_NE(std::string::npos, planned.find("[LCN-Mode]\r\n1\r\n"));
     EXPECT_NE(std::string::npos, planned.find("[ID-Format]\r\nhex\r\n"));
     EXPECT_NE(std::string::npos, planned.find("0007;44d;1;6b;1;P7\r\n"));
+    EXPECT_NE(std::string::npos, planned.find("0012;44d;1;70;1;P12\r\n")) << "LCNs stay decimal";
 
     // An empty selection, answered No: the database stays, the planned table is written.
     const std::string database = dir.Read("Satelliten/lcn_database.dat");
@@ -303,6 +306,22 @@ TEST_F(LcnDlgTest, CloseWritesBothFilesAndAsksBeforeDroppingTheSelection) {
     EXPECT_EQ(database, dir.Read("Satelliten/lcn_database.dat"));
     EXPECT_EQ(std::string::npos, dir.Read("Hotel.lcn").find(";P1\r\n"));
     EXPECT_EQ("LCN-Editing!", host.Prompts().back().caption);
+
+    // One program is a selection: it is written without asking.
+    const size_t asked = host.Prompts().size();
+    Run([&](LCN_Dlg& d) {
+        for (int i = 0; i < 3; ++i) {
+            d.SelectionGrid().UserClick(2, 0);
+            d.Press(IDC_LCN_DELETE_PROGRAM);
+        }
+        d.Press(IDOK);
+        EXPECT_TRUE(d.IsEnded());
+    });
+    EXPECT_EQ(asked, host.Prompts().size());
+    const std::string one = dir.Read("Satelliten/lcn_database.dat");
+    const std::string tail = "[LCN-Tab]\r\n0001;44d;1;6dca;1;ZDF\r\n";
+    ASSERT_GE(one.size(), tail.size());
+    EXPECT_EQ(tail, one.substr(one.size() - tail.size()));
 }
 
 TEST_F(LcnDlgTest, AFileThatCannotBeWrittenKeepsTheDialogOpen) {
@@ -412,10 +431,38 @@ TEST_F(LcnDlgTest, SelectionAddEditAndDelete) {
         EXPECT_EQ((V{"Alpha", "ARD", "arte HD", "Bayern 3", "Bibel TV"}),
                   Column(s, 0, s.GetRows()));
         EXPECT_EQ(2, s.GetRow());
+        // Edited and left as they were, the programs keep their types.
+        for (const auto& [row, type, index] :
+             {std::tuple{4, "HD-TV", 1}, std::tuple{5, "Radio", 2}, std::tuple{3, "SD-TV", 0}}) {
+            SCOPED_TRACE(type);
+            host.ExpectDialog(IDD_LCN_INPUT, [&, index = index](Dialog& in) {
+                EXPECT_EQ(index, in.Ctrl<ComboBox>(IDC_LCN_INPUT_TYPE).GetCurSel());
+                in.Press(IDOK);
+            });
+            s.UserClick(row, 0);
+            d.Press(IDC_LCN_EDIT_PROGRAM);
+            EXPECT_EQ(type, s.GetTextMatrix(row, 1));
+        }
         s.UserClick(6, 0);
         d.Press(IDC_LCN_DELETE_PROGRAM);
         EXPECT_EQ(5, s.GetRow()) << "deleting the last row moves the selection up";
         EXPECT_EQ(6, s.GetRows());
+        d.UserEscape();
+    });
+}
+
+TEST_F(LcnDlgTest, AnImportWithNothingReadSaysSoAndLeavesTheSelection) {
+    Run([&](LCN_Dlg& d) {
+        host.ExpectDialog(IDD_LCN_IMPORT, [&](Dialog& in) {
+            host.Expect("No LCN-Informations for import present!", IDOK);
+            in.Press(IDOK);
+            EXPECT_FALSE(in.IsEnded());
+            in.UserEscape();
+        });
+        d.Press(IDC_LCN_IMPORT);
+        host.VerifyAllUsed();
+        EXPECT_EQ((V{"ARD", "arte HD", "Bayern 3", "ZDF"}),
+                  Column(d.SelectionGrid(), 0, d.SelectionGrid().GetRows()));
         d.UserEscape();
     });
 }

@@ -11,8 +11,10 @@
 #include "project/Windows1252.h"
 #include "satdb/LcnFile.h"
 #include "satdb/LcnGrids.h"
+#include "satdb/LcnImportDlg.h"
 #include "satdb/LcnImportReading.h"
 #include "sim/StreamCard.h"
+#include "toolkit/Grid.h"
 
 namespace koprana {
 namespace {
@@ -172,6 +174,30 @@ TEST_F(LcnImportTest, NoInputSignalStopsTheRead) {
     host.Expect("No input signal!", IDOK);
     EXPECT_EQ(LcnReadResult::kFailed, ReadLcnInput(nullptr, Entry(0, kSlot, 0x00, 248)));
     EXPECT_EQ(0, Area(0).StoredServiceCount());
+}
+
+// A transponder that cannot be read ends the reading there: the ticked ones after it are not
+// read.
+TEST_F(LcnImportTest, AFailedReadEndsTheReadingAtItsTransponder) {
+    sim::Card& dead = PlaceCard(0, 1, 248);
+    sim::SetInputStatus(dead, {0x80, 0, 0, 0});
+    CardData(0, 1).U8(78) = 1;
+    Card(0, 1).SetName(0, "No signal");
+    sim::Card& good = PlaceCard(0, kSlot, 149);
+    good.subCommands.lcnData[0] = LcnData(true, 0x0444, 0x0001, {{0x100, 2, Text("ZDF")}});
+    Card(0, kSlot).SetName(0, "Readable");
+    LCN_ImportDlg dlg;
+    dlg.Create(nullptr);
+    host.RunFor(200);  // the tree is built
+    ASSERT_EQ(2u, dlg.Entries().size());
+    ASSERT_EQ("No signal", dlg.Entries()[0].name);
+    for (size_t i = 0; i < 2; ++i) dlg.Tree().SetCheck(dlg.ItemOf(i), true);
+    host.Expect("No input signal!", IDOK);
+    dlg.OnRead();
+    host.VerifyAllUsed();
+    EXPECT_TRUE(LcnRequests(good).empty());
+    EXPECT_EQ(2, dlg.ServiceGrid().GetRows()) << "nothing read";
+    dlg.DestroyWindow();
 }
 
 // Service type, then the components of a type-0 service.

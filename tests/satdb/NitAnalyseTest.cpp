@@ -165,6 +165,21 @@ TEST_F(NitAnalyseTest, TwoSectionsAndAMissingName) {
     EXPECT_EQ(Column(6), (Texts{"64 QAM", "256 QAM", ""})) << "no text for code 9";
 }
 
+// All five version bits, a name that only the second section carries, identities with all
+// four digits and the last modulation code.
+TEST_F(NitAnalyseTest, ALaterSectionsNameAndTheFieldsWholeRangesAreShown) {
+    bc->nitSections = {Section(0xBEEF, 21, 0, 1, "", {{0xA401, 0x03460000, 0x0069000, 7, 0xF00D}}),
+                       Section(0xBEEF, 21, 1, 1, "Stadtwerke", {kTp2})};
+    Open();
+    EXPECT_EQ(window->ReadNit(), 0);
+    EXPECT_EQ(Text(IDC_NITA_VERSION), "21   (2 sections)");
+    EXPECT_EQ(Text(IDC_NITA_NETWORK_ID), "BEEF hex");
+    EXPECT_EQ(Text(IDC_NITA_NETWORK_NAME), "Stadtwerke");
+    EXPECT_EQ(Column(2), (Texts{"A401", "0402"}));
+    EXPECT_EQ(Column(3), (Texts{"F00D", "0001"}));
+    EXPECT_EQ(Column(6), (Texts{"1024 QAM", "256 QAM"}));
+}
+
 TEST_F(NitAnalyseTest, EndlessSectionsAndLoopsStayInsideTheirRoom) {
     // A bus controller that never ends its sections, each with 13 streams: ten sections
     // read, 120 entries kept.

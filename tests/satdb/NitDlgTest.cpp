@@ -585,11 +585,14 @@ TEST_F(NitDlgTest, SeventhGenerationTransmitsTheProject) {
     EXPECT_TRUE(Sent().empty());
     EXPECT_EQ(ProjectModified, 1);
 
-    // Saved, identified, transmitted; the link closes when asked.
+    // Saved, identified, transmitted; the link closes when asked. The edit is programmed now.
     frame.cancelSave = false;
+    dialog->Ctrl<Edit>(IDC_NIT_NETWORK_NAME).UserType("Stadtnetz");
+    ASSERT_TRUE(dialog->Changed());
     host.Expect(question, IDYES);
     host.Expect("Do \"Logout\" now?", IDYES);
     dialog->Press(IDC_NIT_TRANSMIT);
+    EXPECT_FALSE(dialog->Changed());
     EXPECT_EQ(frame.exports, 1);
     EXPECT_EQ(frame.linkCloseRequests, 1);
     EXPECT_EQ(ProjectModified, 0);
@@ -679,6 +682,50 @@ TEST_F(NitDlgTest, ClosingAsksOnlyAfterEdits) {
     });
     EXPECT_EQ(frame.modifiedPosts, 3);
     host.VerifyAllUsed();
+}
+
+// The PID, the source tuner and the order of the rows are project data as much as the name:
+// closing without programming them marks the project modified.
+TEST_F(NitDlgTest, EditsOfThePidSourceAndOrderMarkTheProject) {
+    ThreeTransponders();
+    Settings().NitRowCount() = 3;
+    Settings().SetNitRowCode(0, 0x346);
+    Settings().SetNitRowCode(1, 0x354);
+    Settings().SetNitRowCode(2, 0x114);
+    Settings().U8(PS::kNitSourceBusAddress) = 5;
+    Settings().U8(PS::kNitSourceTuner) = 1;
+    Settings().SetU16(PS::kNitPid, 0x0010);
+    struct Case {
+        const char* what;
+        uint8_t flags;  // the view that offers the edit
+        std::function<void(NetzwerkDLG&)> edit;
+    };
+    const Case cases[] = {
+        {"PID", 0x19, [](NetzwerkDLG& d) { d.Ctrl<Edit>(IDC_NIT_PID).UserType("0020"); }},
+        {"source", 0x19, [](NetzwerkDLG& d) { d.Ctrl<ComboBox>(IDC_NIT_SOURCE).UserSelect(1); }},
+        {"order", 0x09,
+         [](NetzwerkDLG& d) {
+             d.TransponderGrid().SetRow(2);
+             d.Press(IDC_NIT_POS_DOWN);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings().NitFlags() = c.flags;
+        const PS before = Settings();
+        const int posts = frame.modifiedPosts;
+        host.Expect("was programmed not yet in the TQ 6!", IDNO);
+        host.ExpectDialog(IDD_NIT_SETTINGS, [&](Dialog& d) {
+            c.edit(static_cast<NetzwerkDLG&>(d));
+            d.Press(IDOK);
+        });
+        NetzwerkDLG dlg(&frame);
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        host.Pump();
+        host.VerifyAllUsed();
+        EXPECT_EQ(frame.modifiedPosts, posts + 1);
+        Settings() = before;
+    }
 }
 
 TEST_F(NitDlgTest, LcnEditingNeedsAProjectFile) {

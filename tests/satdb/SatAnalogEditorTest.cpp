@@ -23,15 +23,18 @@ TEST_F(SatEditorTest, AnEmptyFolderOpensAnEmptyDialogWhereNewProgramDoesNothing)
 }
 
 TEST_F(SatEditorTest, TheListHoldsEachStemOnceAndOnlyShortFileNames) {
-    for (const char* name :
-         {"Astra", "Hotbird", "Astra.old", "NineteenCharsA", "TwentyCharactersAB"})
+    // File names of 5 to 19 characters are listed: "X.sat" and a 15-character name are, a
+    // 16-character one is not.
+    for (const char* name : {"Astra", "Hotbird", "Astra.old", "NineteenCharsA",
+                             "TwentyCharactersAB", "X", "FifteenCharsABC", "SixteenCharsABCD"})
         WriteDb(name, kEmptyDb);
     dir.Write("Satelliten/.sat", kEmptyDb);
     dir.Write("Satelliten/THOR.SAT", DbText(AnalogLine("NRK", 'V', "11300"), "", ""));
     RunAnalog([&](Dlg& d) {
         EXPECT_EQ(Items(d, IDC_SPA_SATELLITES),
-                  (std::vector<std::string>{"Astra", "Hotbird", "NineteenCharsA", "THOR"}));
-        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(3);
+                  (std::vector<std::string>{"Astra", "FifteenCharsABC", "Hotbird", "NineteenCharsA",
+                                            "THOR", "X"}));
+        d.Ctrl<ListBox>(IDC_SPA_SATELLITES).UserSelect(4);
         EXPECT_EQ(d.CurrentSatellite(), "THOR");
         EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "NRK");
         EXPECT_EQ(d.IsDlgButtonChecked(IDC_SPA_POL_VH), BST_CHECKED);
@@ -116,6 +119,8 @@ TEST_F(SatEditorTest, NamePromptsAskAgainUntilTheNameFits) {
         host.Expect("The program name already exists!", IDOK);
         AnswerPrompt("A name of twenty-one c");
         host.Expect("Length invalid!", IDOK);
+        AnswerPrompt("Twenty-one characters");
+        host.Expect("Length invalid!", IDOK);
         AnswerPrompt("Sat#1");
         host.Expect("The character '#' is not allowed!", IDOK);
         AnswerPrompt("Arte");
@@ -136,12 +141,21 @@ TEST_F(SatEditorTest, NamePromptsAskAgainUntilTheNameFits) {
         // Typed '#' never reaches the name field.
         d.Ctrl<Edit>(IDC_SPA_NAME).UserType("Ar#te");
         EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "Arte");
+        // A satellite's name takes 15 characters.
+        AnswerPrompt("Hotbird 13E East");
+        host.Expect("Length invalid!", IDOK);
+        AnswerPrompt("Hotbird 13E Ost");
+        d.Press(IDC_SPA_SAT_NEW);
+        EXPECT_EQ(d.CurrentSatellite(), "Hotbird 13E Ost");
     });
+    host.VerifyAllUsed();
     EXPECT_EQ(proposal, "Program2");
+    EXPECT_FALSE(DbExists("Hotbird 13E East"));
 }
 
 TEST_F(SatEditorTest, DeletingTheFirstProgramShowsTheOneThatMovedUp) {
-    WriteDb("Astra", DbText(AnalogLine("Arte", 'h', "11000") + AnalogLine("RTL", 'v', "11100"),
+    WriteDb("Astra", DbText(AnalogLine("Arte", 'h', "11000") + AnalogLine("RTL", 'v', "11100") +
+                                AnalogLine("Sat.1", 'H', "11200"),
                             PacketLine('D', "ARD", 'H', "11836"), ""));
     RunAnalog([&](Dlg& d) {
         host.Expect("Delete the program 'Arte' ?", IDYES);
@@ -149,9 +163,49 @@ TEST_F(SatEditorTest, DeletingTheFirstProgramShowsTheOneThatMovedUp) {
         EXPECT_EQ(host.Prompts().back().caption, "Possible loss of data!");
         EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "RTL");
         EXPECT_EQ(d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).GetCurSel(), 0);
+        // Deleting a later program shows the one before it.
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(1);
+        host.Expect("Delete the program 'Sat.1' ?", IDYES);
+        d.Press(IDC_SPA_PROG_DELETE);
+        EXPECT_EQ(d.CurrentIndex(), 0);
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "RTL");
+        EXPECT_EQ(d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).GetCurSel(), 0);
     });
-    EXPECT_EQ(Db("Astra").find("Arte"), std::string::npos);
-    EXPECT_NE(Db("Astra").find("D#ARD#"), std::string::npos);
+    // Only the remaining program: the places the deleted ones left are empty.
+    EXPECT_EQ(Db("Astra"),
+              DbText(AnalogLine("RTL", 'v', "11100"), PacketLine('D', "ARD", 'H', "11836"), ""));
+}
+
+// In the order of their names, ignoring case, a name before the longer names it begins; a
+// program renamed in its field keeps its place in the list under its new name.
+TEST_F(SatEditorTest, ProgramsAreListedByNameAndARenamedOneKeepsItsPlace) {
+    WriteDb("Astra", DbText(AnalogLine("RTL Television", 'h', "11000") +
+                                AnalogLine("rtl", 'h', "11100") + AnalogLine("Arte", 'h', "11200"),
+                            "", ""));
+    RunAnalog([&](Dlg& d) {
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS),
+                  (std::vector<std::string>{"Arte", "rtl", "RTL Television"}));
+        Type(d, IDC_SPA_NAME, "ZDF");
+        d.Ctrl<ListBox>(IDC_SPA_PROGRAMS).UserSelect(2);
+        EXPECT_EQ(Items(d, IDC_SPA_PROGRAMS),
+                  (std::vector<std::string>{"ZDF", "rtl", "RTL Television"}));
+        EXPECT_EQ(d.GetDlgItemText(IDC_SPA_NAME), "RTL Television");
+    });
+}
+
+// Each polarisation button stores its letter; a point typed in a sound carrier is its comma.
+TEST_F(SatEditorTest, ThePolarisationButtonsStoreTheirLetters) {
+    const std::pair<int, char> cases[] = {
+        {IDC_SPA_POL_HL, 'h'}, {IDC_SPA_POL_VL, 'v'}, {IDC_SPA_POL_HH, 'H'}, {IDC_SPA_POL_VH, 'V'}};
+    for (const auto& [button, letter] : cases) {
+        SCOPED_TRACE(letter);
+        WriteDb("Astra", DbText(AnalogLine("RTL", letter == 'h' ? 'V' : 'h', "11000"), "", ""));
+        RunAnalog([&](Dlg& d) {
+            d.Ctrl<RadioButton>(button).UserClick();
+            Type(d, IDC_SPA_SOUND1, "5.5");
+        });
+        EXPECT_EQ(Db("Astra"), DbText(AnalogLine("RTL", letter, "11000", "5,500"), "", ""));
+    }
 }
 
 TEST_F(SatEditorTest, RenamingKeepsTheProgramsAndAFailedWriteKeepsTheOldFile) {

@@ -83,6 +83,29 @@ TEST_F(SatDigitalEditorTest, ADvbS2PacketIsWrittenIntoItsSectionWithAutomaticVit
                      PacketLine('2', "ARD", 'H', "11836", "1101", "1", "27500", "auto")));
 }
 
+// A Viterbi text the list does not hold as it is written (another rate, other letter case)
+// is kept; all nine program fields are stored.
+TEST_F(SatDigitalEditorTest, AnUnlistedViterbiTextStaysAndAllNineProgramsAreStored) {
+    WriteDb("Astra", DbText("",
+                            PacketLine('D', "ARD", 'H', "11836", "1101", "1", "27500", "8/9") +
+                                PacketLine('D', "ZDF", 'h', "11953", "1079", "1", "27500", "AUTO"),
+                            ""));
+    RunDigital([&](Dlg& d) {
+        EXPECT_EQ(d.Ctrl<ComboBox>(IDC_SPD_VITERBI).GetCurSel(), -1);
+        Type(d, IDC_SPD_PROGRAM9, "KiKA");
+        d.Ctrl<ListBox>(IDC_SPD_PACKETS).UserSelect(1);
+        EXPECT_EQ(d.Ctrl<ComboBox>(IDC_SPD_VITERBI).GetCurSel(), -1);
+    });
+    std::vector<std::string> programs{"Das Erste", "ZDF"};
+    programs.resize(8);
+    programs.push_back("KiKA");
+    EXPECT_EQ(Db("Astra"),
+              DbText("",
+                     PacketLine('D', "ARD", 'H', "11836", "1101", "1", "27500", "8/9", programs) +
+                         PacketLine('D', "ZDF", 'h', "11953", "1079", "1", "27500", "AUTO"),
+                     ""));
+}
+
 TEST_F(SatDigitalEditorTest, NewSatelliteAndNewPacketGetTheirFirstValues) {
     std::string prompt, packetPrompt, proposal;
     RunDigital([&](Dlg& d) {
