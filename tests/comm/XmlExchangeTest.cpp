@@ -171,6 +171,16 @@ TEST_F(XmlExchangeTest, BadAnswersEndTheExchange) {
     card->xml->refuseBlocks = 1;
     host.Expect("Card answer != 0x00", IDNO);
     EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed);
+    // Any status but 0 refuses the block.
+    const size_t taken = card->xml->documents.size();
+    for (uint8_t status : {0x01, 0x80}) {
+        card->xml->refuseBlocks = 1;
+        card->xml->refusal = status;
+        host.Expect("Card answer != 0x00", IDNO);
+        EXPECT_EQ(XmlExchange(nullptr, kUnit, kSlot, 1, kXmlModulator, 1), kXmlExchangeFailed)
+            << int{status};
+    }
+    EXPECT_EQ(card->xml->documents.size(), taken);
 }
 
 // An answer lost on the line after the card sent it is asked for again with "repeat the last
@@ -464,6 +474,9 @@ TEST_F(XmlExchangeTest, WholeCardStopsAtTheFirstFailure) {
     host.Expect("Card answer != 0x00", IDNO);
     EXPECT_EQ(WriteXmlCardConfig(nullptr, nullptr, 0, kUnit, kSlot, 1), 255);
     EXPECT_TRUE(card->xml->documents.empty());
+    // The bus is back at its usual speed, the unit listening at it.
+    EXPECT_EQ(BusBaudRate, 19200);
+    EXPECT_EQ(headEnd.UnitAt(5)->speedCode, 0);
 
     Card(kUnit, kSlot).Type() = 150;  // not an XML card: nothing to do
     EXPECT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 0);
@@ -474,6 +487,13 @@ TEST_F(XmlExchangeTest, WholeCardStopsAtTheFirstFailure) {
     ASSERT_EQ(WriteXmlCardConfig(nullptr, nullptr, 0, kUnit, kSlot, 1), 0);
     ASSERT_EQ(card->xml->documents.size(), 8u);
     EXPECT_NE(card->xml->documents.back().find("<cam num=\"2\">"), std::string::npos);
+
+    // Every section went through, but the bus stays at the raised speed: the run failed.
+    // (A unit telegram: byte 6 is the speed code, 0 for 19200 baud.)
+    headEnd.Inject(sim::Fault::On(0xF1, 0, sim::Fault::Status(0x07)));
+    host.Expect("Communication error! (0x07)", IDNO);
+    EXPECT_EQ(ReadXmlCardConfig(nullptr, kSlot, kUnit, nullptr, 80), 255);
+    EXPECT_EQ(headEnd.Received().back()[4], 0xF1);
 }
 
 }  // namespace

@@ -55,33 +55,36 @@ size_t EntriesIn(const std::string& dir) {
 }
 
 // Every way a file replaces another: a save, a streamed file, a file another library wrote.
-// A flush to the disk that fails is a failed write: the old file stays byte for byte and no
-// temporary file is left; without the failure the new file is in place.
-TEST(Files, AFailingFlushLeavesTheOldFileAndATempFileNowhere) {
-    const std::string fresh = "new contents";
+struct Writer {
+    const char* name;
+    std::function<bool(TempDir&, const std::string&)> write;
+};
+std::vector<Writer> Writers(const std::string& fresh) {
     const std::vector<uint8_t> bytes(fresh.begin(), fresh.end());
-    struct Writer {
-        const char* name;
-        std::function<bool(TempDir&, const std::string&)> write;
-    };
-    const Writer writers[] = {
+    return {
         {"whole",
-         [&](TempDir&, const std::string& path) { return WriteFileAtomically(path, bytes); }},
+         [=](TempDir&, const std::string& path) { return WriteFileAtomically(path, bytes); }},
         {"streamed",
-         [&](TempDir&, const std::string& path) {
+         [=](TempDir&, const std::string& path) {
              AtomicFile file;
-             return file.Open(path) && file.Write(bytes.data(), 4) &&
-                    file.Write(bytes.data() + 4, bytes.size() - 4) && file.Commit();
+             return file.Open(path) && file.Write(bytes.data(), 2) &&
+                    file.Write(bytes.data() + 2, bytes.size() - 2) && file.Commit();
          }},
         {"closed",
-         [&](TempDir& dir, const std::string& path) {
+         [=](TempDir& dir, const std::string& path) {
              dir.Write("other.part", fresh);
              const bool ok = CommitClosedFile(dir.File("other.part"), path);
              if (!ok) RemoveFile(dir.File("other.part"));
              return ok;
          }},
     };
-    for (const Writer& w : writers) {
+}
+
+// A flush to the disk that fails is a failed write: the old file stays byte for byte and no
+// temporary file is left; without the failure the new file is in place.
+TEST(Files, AFailingFlushLeavesTheOldFileAndATempFileNowhere) {
+    const std::string fresh = "new contents";
+    for (const Writer& w : Writers(fresh)) {
         for (const bool fail : {true, false}) {
             TempDir dir;
             const std::string old("old\0contents\r\n", 14);
@@ -97,28 +100,7 @@ TEST(Files, AFailingFlushLeavesTheOldFileAndATempFileNowhere) {
 // A replace whose rename fails (a folder holds the name) is a failed save: the writer says
 // so, the folder stays as it was and no temporary file is left beside it.
 TEST(Files, AReplaceThatCannotTakeTheNameFailsAndLeavesNoTempFile) {
-    const std::vector<uint8_t> bytes{'n', 'e', 'w'};
-    struct Writer {
-        const char* name;
-        std::function<bool(TempDir&, const std::string&)> write;
-    };
-    const Writer writers[] = {
-        {"whole",
-         [&](TempDir&, const std::string& path) { return WriteFileAtomically(path, bytes); }},
-        {"streamed",
-         [&](TempDir&, const std::string& path) {
-             AtomicFile file;
-             return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
-         }},
-        {"closed",
-         [&](TempDir& dir, const std::string& path) {
-             dir.Write("other.part", "new");
-             const bool ok = CommitClosedFile(dir.File("other.part"), path);
-             if (!ok) RemoveFile(dir.File("other.part"));
-             return ok;
-         }},
-    };
-    for (const Writer& w : writers) {
+    for (const Writer& w : Writers("new")) {
         SCOPED_TRACE(w.name);
         TempDir dir;
         dir.Write("site.m24/kept", "old");

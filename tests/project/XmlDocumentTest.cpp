@@ -108,6 +108,16 @@ TEST(XmlDocumentTest, AttributeWithoutValueIsFoundAndHasNoValue) {
     EXPECT_EQ(ElementAttribute(a, "flag"), nullptr);
     EXPECT_STREQ(ElementAttribute(a, "NUM"), "2");
     EXPECT_STREQ(ElementAttributeAt(a, 2), "<");
+
+    // Looked up with a value, an attribute without one does not match.
+    XmlElementHandle list = Parse("<r><a num/><a num='2'/></r>", r);
+    int position = 0;
+    EXPECT_FALSE(IsEmptyElement(FindChildElementWithAttribute(list, "a", "num", "2", &position)));
+    EXPECT_EQ(position, 2);
+    position = 0;
+    EXPECT_FALSE(
+        IsEmptyElement(FindChildElementWithAttribute(list, "a", "num", nullptr, &position)));
+    EXPECT_EQ(position, 1);
 }
 
 TEST(XmlDocumentTest, ReferencesAndEntities) {
@@ -121,6 +131,7 @@ TEST(XmlDocumentTest, ReferencesAndEntities) {
         {"<a>&LT;&Gt;&quot;&apos;</a>", kXmlOk, "<>\"'"},
         {"<a>&#233;</a>", kXmlOk, "\xC3\xA9"},  // UTF-8, not the raw byte
         {"<a>&#xff;</a>", kXmlOk, "\xC3\xBF"},
+        {"<a>&#128;</a>", kXmlOk, "\xC2\x80"},
         {"<a>&#300;</a>", kXmlReferenceTooLarge, nullptr},
         {"<a>&#x100;</a>", kXmlReferenceTooLarge, nullptr},
         {"<a>&nbsp;</a>", kXmlBadEntity, nullptr},
@@ -151,6 +162,7 @@ TEST(XmlDocumentTest, StructuralErrors) {
         {"<a></a x>", kXmlBadEndTag},         {"<a></b>", kXmlUnmatchedEndTag},
         {"</a>", kXmlUnmatchedEndTag},        {"<a><!-- open", kXmlOpenClearSection},
         {"<a x=>", kXmlMisplacedToken},       {"<a", kXmlMisplacedToken},
+        {"<a x='<'/>", kXmlMisplacedToken},
     };
     for (const Case& c : cases) {
         XmlParseResult r;

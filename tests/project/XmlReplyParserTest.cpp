@@ -178,8 +178,11 @@ TEST_F(XmlReplyParserTest, OsdColoursPositionsAndModulatorValues) {
           "<audio1_carrier_level>4.1</audio1_carrier_level>"
           "<audio2_carrier_level>-13.1</audio2_carrier_level>"
           "<picture_carrier_level>-4.5</picture_carrier_level>"
-          "<rf_on>off</rf_on><rf_filter>on</rf_filter><rf_chan>K &amp;5</rf_chan></modulator>");
+          "<rf_on>off</rf_on><rf_filter>on</rf_filter><rf_chan>K &amp;5</rf_chan>"
+          "<audio1_modulation>3</audio1_modulation><audio2_modulation>5</audio2_modulation>"
+          "</modulator>");
     EXPECT_EQ(R().OutputFrequency(0), 0x4712);
+    EXPECT_EQ(P(0).SoundStandard(), 3);  // one modulation for both carriers: the first one's
     // Rounded, not truncated: 4.1 in single precision is 4.0999999.
     EXPECT_EQ(P(0).CarrierLevel(0), 41);
     EXPECT_EQ(P(0).CarrierLevel(1), -131);
@@ -420,6 +423,151 @@ TEST_F(XmlReplyParserTest, CamInfoMarksModulesAndServiceErrors) {
     // No service of the decoders: the module name is cleared, the error mark kept.
     EXPECT_EQ(CamStateBlocks[1].U8(0), CamStateBlock::kServiceErrors);
     EXPECT_EQ(CamStateBlocks[1].Text(CamStateBlock::kModuleName, 260), "");
+}
+
+// An audio element that an answer leaves out is an audio the decoder does not send.
+TEST_F(XmlReplyParserTest, AbsentAudioElementsMarkNoAudio) {
+    FillFullCard(200);
+    Parse(kXmlDecoder, 1, "<decoder num=\"2\"><audio num=\"2\"><lang>fra</lang></audio></decoder>");
+    EXPECT_EQ(D(1).AudioLanguage(0), Dc::kNoAudio);
+    EXPECT_EQ(D(1).AudioLanguage(1), "fra");
+    EXPECT_EQ(D(1).Text(D(1).AudioTypeOffset(1), Dc::kCodeWidth), "aac");  // absent: kept
+    EXPECT_EQ(Section(1, kXmlDecoder, 1).find("<audio num=\"1\">"), std::string::npos);
+}
+
+// The bandwidth in MHz becomes its code in bits 3-5 (8 MHz and anything unknown code 2); a
+// search mode word becomes its code, an unknown or absent one code 0, over the bits it had.
+TEST_F(XmlReplyParserTest, InputBandwidthAndSearchModeCodes) {
+    FillFullCard(204);
+    const std::pair<const char*, int> bandwidths[] = {{"5", 5}, {"6", 4}, {"7", 3},
+                                                      {"8", 2}, {"0", 2}, {"12", 2}};
+    for (const auto& [mhz, code] : bandwidths) {
+        R().bytes[41] = 0xC7;
+        Parse(kXmlInput, 0,
+              std::string("<input num=\"1\"><bandwidth>") + mhz + "</bandwidth></input>");
+        EXPECT_EQ(R().bytes[41], 0xC7 | code << 3) << mhz;
+    }
+
+    struct Case {
+        int type;
+        const char* word;  // null: no search_mode element
+        int code;
+    };
+    const Case cases[] = {
+        {200, nullptr, 0}, {200, "auto", 0}, {200, "dvbs", 1}, {200, "dvbs2", 2}, {200, "dvbt", 0},
+        {204, nullptr, 0}, {204, "dvbc", 0}, {204, "dvbt", 1}, {204, "dvbt2", 2}, {204, "dvbs", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << (c.word ? c.word : "absent"));
+        R().Type() = static_cast<uint8_t>(c.type);
+        A().SetInputFlags(1, 0xFFFF);
+        A().InputKind(1) = 0xFF;
+        const std::string word =
+            c.word ? std::string("<search_mode>") + c.word + "</search_mode>" : "";
+        Parse(kXmlInput, 1, "<input num=\"2\">" + word + "</input>");
+        if (c.type == 204) {
+            EXPECT_EQ(A().InputKind(1), 0x0F | c.code << 4);
+            EXPECT_EQ(A().InputFlags(1), 0xFFFF);
+        } else {
+            EXPECT_EQ(A().InputFlags(1), 0xFFF3 | c.code << 2);
+            EXPECT_EQ(A().InputKind(1), 0xFF);
+        }
+    }
+}
+
+// Measured values replace what the last answer left: a status without bit 1 clears the
+// status byte's bit 1, an unknown modulation shows as code 7, an installed value other than 1
+// counts as not installed, and a tuner or decoder of another kind clears its mark.
+TEST_F(XmlReplyParserTest, MeasurementsReplaceTheLastAnswer) {
+    R().Type() = 204;
+    A().InputKind(0) = 0x00;  // DVB-C
+    CardStatusArea& status = Project().cardStatus[kUnit];
+    const std::pair<const char*, uint8_t> statuses[] = {{"1", 0xFD}, {"2", 0xFF}, {"0", 0xFD}};
+    for (const auto& [value, byte] : statuses) {
+        status.StatusByte(kSlot, 0) = 0xFF;
+        Parse(
+            kXmlInputQuality, 0,
+            std::string("<input_quality num=\"1\"><status>") + value + "</status></input_quality>");
+        EXPECT_EQ(status.StatusByte(kSlot, 0), byte) << value;
+    }
+    const std::pair<const char*, uint8_t> modulations[] = {
+        {"QPSK", 0x00}, {"32QAM", 0x20}, {"8PSK", 0x70}, {"qpsk", 0x70}};
+    for (const auto& [word, mode] : modulations) {
+        SignalQualityValues.modeByte = 0x55;
+        Parse(kXmlInputQuality, 0,
+              std::string("<input_quality num=\"1\"><mod>") + word + "</mod></input_quality>");
+        EXPECT_EQ(SignalQualityValues.modeByte, mode) << word;
+    }
+
+    // The decoder status of decoder 4 is valid once an answer carried it.
+    Parse(kXmlDecoderInfo, 3, "<decoder_info num=\"4\"><status>0</status></decoder_info>");
+    EXPECT_EQ(status.ValidMark(kSlot, 3), 1);
+
+    CamStateBlocks[0].Clear();
+    CamStateBlocks[0].U8(0) = CamStateBlock::kInstalled;
+    Parse(kXmlCamInfo, 0,
+          "<cam_info><status><cam num=\"1\"><installed>2</installed></cam></status></cam_info>");
+    EXPECT_EQ(CamStateBlocks[0].U8(0), 0);
+
+    XmlTunerType = kTunerDvbCT2;
+    XmlHardwareInfo = 0xFF;
+    Parse(kXmlHardwareInfo, 0,
+          "<hardware_info><tuner_type>dvb_s2</tuner_type><ci_interface>no</ci_interface>"
+          "<decoder>h61</decoder></hardware_info>");
+    EXPECT_EQ(XmlTunerType, 0);
+    EXPECT_EQ(XmlHardwareInfo, 0xFF & ~(kHardwareCommonInterface | kHardwareAc3));
+}
+
+// A section of a part the records do not hold (number 0, asked for as part -1, or number 5 as
+// part 4) is not stored: not into the records of another part, nor into another card's status.
+TEST_F(XmlReplyParserTest, PartsBeyondTheRecordsChangeNothing) {
+    FillFullCard(201);
+    Project().cardStatus[kUnit].Clear();
+    const std::vector<uint8_t> record(R().bytes, R().bytes + CardRecord::kSize);
+    const std::vector<uint8_t> area(A().bytes, A().bytes + CardDataArea::kSize);
+    const CardStatusArea& status = Project().cardStatus[kUnit];
+    const std::vector<uint8_t> statusBytes(status.bytes, status.bytes + sizeof status.bytes);
+    const char* const content =
+        "<status>3</status><in_on>on</in_on><tp_name>X</tp_name><rf_on>off</rf_on>"
+        "<rf_chan>X</rf_chan><serv_name>X</serv_name><audio_mode>mono</audio_mode>";
+    for (int section : {kXmlDecoder, kXmlInput, kXmlModulator, kXmlInputQuality, kXmlDecoderInfo}) {
+        for (int part : {-1, 4}) {
+            SCOPED_TRACE(::testing::Message() << XmlSectionName(section) << " " << part);
+            const std::string name = XmlSectionName(section);
+            EXPECT_EQ(Parse(section, part,
+                            "<" + name + " num=\"" + std::to_string(part + 1) + "\">" + content +
+                                "</" + name + ">"),
+                      0);
+            EXPECT_TRUE(std::equal(record.begin(), record.end(), R().bytes));
+            EXPECT_TRUE(std::equal(area.begin(), area.end(), A().bytes));
+            EXPECT_TRUE(std::equal(statusBytes.begin(), statusBytes.end(), status.bytes));
+        }
+    }
+}
+
+// A service with sixteen audio and sixteen subtitle entries: fifteen of each are read, and the
+// next service record is left to the next service.
+TEST_F(XmlReplyParserTest, StreamInfoReadsFifteenAudiosAndSubtitlesAService) {
+    using L = StreamInfoLayout;
+    std::string body = "<streaminfo num=\"1\"><serv num=\"1\"><serv_id>5</serv_id>";
+    for (int i = 1; i <= 16; ++i) {
+        const std::string n = std::to_string(i);
+        body += "<audio num=\"" + n + "\"><aud_lang>a" + n + "</aud_lang></audio>";
+        body += "<subtitle num=\"" + n + "\"><sub_lang>s" + n + "</sub_lang></subtitle>";
+    }
+    body += "</serv><serv num=\"2\"><serv_id>6</serv_id></serv></streaminfo>";
+    std::vector<uint8_t> area(L::kServices + 2 * L::kServiceSize, 0xEE);
+    XmlStreamInfoTarget = area;
+    Parse(kXmlStreamInfo, 0, body);
+    XmlStreamInfoTarget = {};
+    const uint8_t* s = &area[L::kServices];
+    EXPECT_EQ(s[L::kAudioCount], 15);
+    EXPECT_EQ(GetText(s + L::kAudios + 14 * L::kAudioSize + L::kAudioLanguage, 4), "a15");
+    EXPECT_EQ(s[L::kSubtitleCount], 15);
+    EXPECT_EQ(GetText(s + L::kSubtitles + 14 * L::kSubtitleSize, 4), "s15");
+    EXPECT_EQ(GetU32(&area[L::kServiceCount]), 2u);
+    EXPECT_EQ(GetU16(s + L::kServiceSize + L::kServiceId), 6);
+    EXPECT_EQ(s[L::kServiceSize + L::kAudioCount], 0);
 }
 
 }  // namespace

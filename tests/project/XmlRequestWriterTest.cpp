@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "XmlCardFixture.h"
+#include "project/XmlCardDocument.h"
 
 namespace koprana {
 namespace {
@@ -117,13 +121,18 @@ TEST_F(XmlCardTest, TerrestrialBandwidthAndInputSelection) {
     }
 }
 
-TEST_F(XmlCardTest, AudioPidsGoOutWithoutTheirTopBits) {
+TEST_F(XmlCardTest, PidsGoOutWithoutTheirTopBits) {
     FillFullCard(200);
     D(0).SetU16(D(0).AudioPidOffset(0), 0xE0FF);
     D(0).SetU16(D(0).AudioPidOffset(1), 0x3FFF);
+    D(0).SetU16(Dc::kPcrPid, 0x2100);
+    D(0).SetU16(Dc::kVideoPid, 0xE101);
+    D(0).SetU16(Dc::kTeletextPid, 0xFFFF);
     const std::string doc = Section(1, kXmlDecoder, 0);
     EXPECT_TRUE(Has(doc, "<lang_2></lang_2>\n<pid>255</pid>\n"));
     EXPECT_TRUE(Has(doc, "<lang_2></lang_2>\n<pid>8191</pid>\n"));
+    EXPECT_TRUE(Has(doc, "<pcr>256</pcr>\n<video>\n<norm>pal</norm>\n<pid>257</pid>\n"));
+    EXPECT_TRUE(Has(doc, "<teletext>\n<ena>on</ena>\n<pid>8191</pid>\n</teletext>\n"));
 }
 
 TEST_F(XmlCardTest, ModulatorSectionWritesNumbersWithAPoint) {
@@ -217,6 +226,136 @@ TEST_F(XmlCardTest, PartThatFitsToTheLastByteIsTaken) {
             EXPECT_EQ(buffer, before);
         }
     }
+}
+
+// Lines that a flag or a code decides rather than the stored value alone: a test line whose
+// flag is clear goes out as 0, the OSD timer only counts with the OSD on, any norm but 0 is
+// SECAM, and audio 2 is switched on by the two-PID audio modes only.
+TEST_F(XmlCardTest, DecoderLinesFollowTheirFlags) {
+    struct Case {
+        const char* name;
+        uint32_t clear, set;  // decoder flags
+        uint8_t norm, audioMode;
+        const char* lines;
+    };
+    const Case cases[] = {
+        {"CCIR 17 off", 1u << Dc::kTestLineBit, 0, 0, 4,
+         "<ccir17>0</ccir17>\n<ccir18>18</ccir18>\n"},
+        {"ramp off", 1u << (Dc::kTestLineBit + 4), 0, 0, 4, "<ramp>0</ramp>\n<sinxx>22</sinxx>\n"},
+        {"all on", 0, 0, 0, 4, "<ccir17>17</ccir17>\n<ccir18>18</ccir18>\n"},
+        {"timer, OSD off", Dc::kOsdOn, Dc::kOsdTimer, 0, 4, "<osd>\n<ena>off</ena>\n"},
+        {"OSD on, no timer", Dc::kOsdTimer, Dc::kOsdOn, 0, 4, "<osd>\n<ena>on</ena>\n"},
+        {"norm 1", 0, 0, 1, 4, "<video>\n<norm>secam</norm>\n"},
+        {"norm 2", 0, 0, 2, 4, "<video>\n<norm>secam</norm>\n"},
+        {"norm 0", 0, 0, 0, 4, "<video>\n<norm>pal</norm>\n"},
+        {"two PIDs fixed", 0, 0, 0, 5, "<audio num=\"2\">\n<ena>on</ena>\n"},
+        {"two PIDs auto", 0, 0, 0, 6, "<audio num=\"2\">\n<ena>on</ena>\n"},
+        {"dual switched", 0, 0, 0, 3, "<audio num=\"2\">\n<ena>off</ena>\n"},
+        {"auto", 0, 0, 0, 4, "<audio num=\"2\">\n<ena>off</ena>\n"},
+    };
+    for (const Case& c : cases) {
+        FillFullCard(200);
+        D(0).SetFlags((D(0).Flags() & ~c.clear) | c.set);
+        P(0).Norm() = c.norm;
+        P(0).AudioMode() = c.audioMode;
+        EXPECT_TRUE(Has(Section(1, kXmlDecoder, 0), c.lines)) << c.name;
+    }
+    // The vertical position by its index 0-4; any other index is taken as 0.
+    const std::pair<uint8_t, const char*> positions[] = {
+        {0, "<y_pos_4_3>31</y_pos_4_3>\n<y_pos_16_9>95</y_pos_16_9>\n"},
+        {4, "<y_pos_4_3>504</y_pos_4_3>\n<y_pos_16_9>450</y_pos_16_9>\n"},
+        {5, "<y_pos_4_3>31</y_pos_4_3>\n<y_pos_16_9>95</y_pos_16_9>\n"},
+    };
+    for (const auto& [index, lines] : positions) {
+        D(0).U8(Dc::kPosition) = index;
+        EXPECT_TRUE(Has(Section(1, kXmlDecoder, 0), lines)) << int{index};
+    }
+}
+
+// Types 204 and 205 send bandwidth and remote powering (bit 2 of the input flags) in both
+// terrestrial search modes, never for cable; search mode 3 has no word and sends no line.
+TEST_F(XmlCardTest, TerrestrialInputLinesFollowTheSearchMode) {
+    FillFullCard(204);
+    R().bytes[41] = 4 << 3;  // 6 MHz
+    struct Case {
+        uint8_t kind;    // input mode byte
+        uint16_t flags;  // input flags
+        const char* lines;
+    };
+    const Case cases[] = {
+        {0x10, 0x0004,
+         "<freq>1234</freq>\n<bandwidth>6</bandwidth>\n<remotepower>on</remotepower>\n"
+         "<search_mode>dvbt</search_mode>\n<ts_id>"},
+        {0x20, 0x0002,
+         "<freq>1234</freq>\n<bandwidth>6</bandwidth>\n<remotepower>off</remotepower>\n"
+         "<search_mode>dvbt2</search_mode>\n<ts_id>"},
+        {0x30, 0x0004,
+         "<freq>1234</freq>\n<bandwidth>6</bandwidth>\n<remotepower>on</remotepower>\n<ts_id>"},
+        {0x00, 0x0004, "<freq>1234</freq>\n<search_mode>dvbc</search_mode>\n<ts_id>"},
+    };
+    for (const Case& c : cases) {
+        A().InputKind(0) = c.kind;
+        A().SetInputFlags(0, c.flags);
+        EXPECT_TRUE(Has(Section(1, kXmlInput, 0), c.lines)) << int{c.kind};
+    }
+}
+
+// The RF output and filter switches: outputs 1 and 2 from the card record's channel flags
+// (bits set when off), 3 and 4 from their modulator flags (bits set when on); a card type
+// without an RF filter always says "off".
+TEST_F(XmlCardTest, ModulatorSwitchesOfEachOutput) {
+    struct Case {
+        int type, k;
+        unsigned bits;  // the channel flags (k 0, 1) or the modulator flags (k 2, 3)
+        const char* rfOn;
+        const char* filter;
+    };
+    const Case cases[] = {
+        {201, 0, 0x00, "on", "on"},  {201, 0, 0x50, "off", "off"}, {201, 1, 0x10, "off", "on"},
+        {201, 1, 0x40, "on", "off"}, {201, 2, 0x01, "on", "off"},  {201, 2, 0x04, "off", "on"},
+        {201, 3, 0x05, "on", "on"},  {201, 3, 0x02, "off", "off"}, {200, 0, 0x00, "on", "off"},
+        {200, 2, 0x05, "on", "off"},
+    };
+    for (const Case& c : cases) {
+        FillFullCard(c.type);
+        if (c.k < 2)
+            R().Flags(c.k) = static_cast<uint8_t>(c.bits);
+        else
+            A().SetOutputFlags(c.k, static_cast<uint16_t>(c.bits));
+        const std::string doc = Section(1, kXmlModulator, c.k);
+        SCOPED_TRACE(::testing::Message() << "type " << c.type << ", output " << c.k + 1);
+        EXPECT_TRUE(Has(doc, std::string("<rf_on>") + c.rfOn + "</rf_on>\n"));
+        EXPECT_TRUE(Has(doc, std::string("<rf_filter>") + c.filter + "</rf_filter>\n"));
+    }
+    // Of the two dual modes only the switched one says so.
+    const std::pair<uint8_t, const char*> modes[] = {{2, "normal"}, {3, "switched"}, {4, "normal"}};
+    for (const auto& [mode, word] : modes) {
+        P(1).AudioMode() = mode;
+        EXPECT_TRUE(Has(Section(1, kXmlModulator, 1),
+                        std::string("<audio_dual_mode>") + word + "</audio_dual_mode>\n"))
+            << int{mode};
+    }
+}
+
+// Which sections a whole card's reading and programming run, by card type.
+TEST(XmlCardDocumentTest, SectionsOfEachCardType) {
+    using Sections = std::vector<std::pair<int, int>>;
+    const Sections fourOutputs = {{2, 1}, {2, 2}, {3, 1}, {3, 2}, {3, 3},
+                                  {3, 4}, {1, 1}, {1, 2}, {1, 3}, {1, 4}};
+    const Sections fourInputs = {{2, 1}, {2, 2}, {2, 3}, {2, 4}, {3, 1}, {3, 2},
+                                 {3, 3}, {3, 4}, {1, 1}, {1, 2}, {1, 3}, {1, 4}};
+    const Sections twoOutputs = {{2, 1}, {2, 2}, {3, 1}, {3, 2}, {1, 1}, {1, 2}, {7, 1}, {7, 2}};
+    const std::pair<int, const Sections*> types[] = {
+        {198, &fourOutputs}, {199, &fourOutputs}, {200, &fourInputs},
+        {201, &fourInputs},  {202, &twoOutputs},  {203, &twoOutputs},
+        {204, &twoOutputs},  {205, &twoOutputs},  {206, &fourOutputs},
+    };
+    for (const auto& [type, sections] : types) {
+        EXPECT_TRUE(IsXmlCard(type)) << type;
+        EXPECT_EQ(XmlCardSections(type), *sections) << type;
+    }
+    EXPECT_FALSE(IsXmlCard(197));
+    EXPECT_FALSE(IsXmlCard(207));
 }
 
 TEST(XmlBcdTest, PairToNumber) {

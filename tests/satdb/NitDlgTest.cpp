@@ -35,6 +35,17 @@ protected:
         Transponder(0, 1, "Astra TP 2", 0x3540, 0x0402, 5);
         Transponder(0, 2, "Hotbird", 0x1140, 0x0403, 1, 0x2750);
     }
+    // The three in their stored order, read from tuner 1 of the unit at bus address 5, as the
+    // dialog shows them.
+    void ThreeTranspondersStoredInOrder() {
+        ThreeTransponders();
+        Settings().NitRowCount() = 3;
+        Settings().SetNitRowCode(0, 0x346);
+        Settings().SetNitRowCode(1, 0x354);
+        Settings().SetNitRowCode(2, 0x114);
+        Settings().U8(PS::kNitSourceBusAddress) = 5;
+        Settings().U8(PS::kNitSourceTuner) = 1;
+    }
     NetzwerkDLG& Open() {
         dialog = std::make_unique<NetzwerkDLG>(&frame);
         dialog->Create(nullptr);
@@ -612,15 +623,8 @@ TEST_F(NitDlgTest, SeventhGenerationTransmitsTheProject) {
 }
 
 TEST_F(NitDlgTest, ClosingAsksOnlyAfterEdits) {
-    ThreeTransponders();
+    ThreeTranspondersStoredInOrder();
     Settings().NitFlags() = 0x09;
-    // The stored order and source as the dialog shows them.
-    Settings().NitRowCount() = 3;
-    Settings().SetNitRowCode(0, 0x346);
-    Settings().SetNitRowCode(1, 0x354);
-    Settings().SetNitRowCode(2, 0x114);
-    Settings().U8(PS::kNitSourceBusAddress) = 5;
-    Settings().U8(PS::kNitSourceTuner) = 1;
     auto run = [&](std::function<void(NetzwerkDLG&)> drive) {
         host.ExpectDialog(IDD_NIT_SETTINGS,
                           [&](Dialog& d) { drive(static_cast<NetzwerkDLG&>(d)); });
@@ -687,13 +691,7 @@ TEST_F(NitDlgTest, ClosingAsksOnlyAfterEdits) {
 // The PID, the source tuner and the order of the rows are project data as much as the name:
 // closing without programming them marks the project modified.
 TEST_F(NitDlgTest, EditsOfThePidSourceAndOrderMarkTheProject) {
-    ThreeTransponders();
-    Settings().NitRowCount() = 3;
-    Settings().SetNitRowCode(0, 0x346);
-    Settings().SetNitRowCode(1, 0x354);
-    Settings().SetNitRowCode(2, 0x114);
-    Settings().U8(PS::kNitSourceBusAddress) = 5;
-    Settings().U8(PS::kNitSourceTuner) = 1;
+    ThreeTranspondersStoredInOrder();
     Settings().SetU16(PS::kNitPid, 0x0010);
     struct Case {
         const char* what;
