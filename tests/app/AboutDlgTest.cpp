@@ -230,8 +230,10 @@ TEST_F(AboutDlgTest, EscapeAndTheCloseBoxSearchCloseDoesNot) {
 }
 
 TEST_F(AboutDlgTest, YesDownloadsUnpacksIntoAPrivateFolderAndTheFrameStartsTheInstaller) {
-    const std::string zip = BuildZip(
-        {{"readme.txt", std::string(9000, 'r')}, {"sub/setup.exe", "#!/bin/sh\necho setup\n"}});
+    // Of two programs the last one in the archive is the installer.
+    const std::string zip = BuildZip({{"tools/helper.exe", "helper"},
+                                      {"readme.txt", std::string(9000, 'r')},
+                                      {"sub/setup.exe", "#!/bin/sh\necho setup\n"}});
     Archive("Koprana_Software_v681.zip", zip);
     Serve();
     Start();

@@ -236,6 +236,28 @@ TEST_F(CommandsTest, DisplayingAnotherUnitRebuildsTheWindowAndMovesTheCheckMark)
     EXPECT_TRUE(Item(ID_CHANNEL_OVERVIEW).checked);
 }
 
+// The unit shown was removed in the project data: the window moves to the last unit left, so
+// that nothing is edited in a unit no save keeps.
+TEST_F(CommandsTest, RemovingTheShownUnitShowsTheLastOneLeft) {
+    StartWithWindows();
+    Settings().SetUnitCount(3);
+    EXPECT_TRUE(frame->UserCommand(DisplayCommand(3)));
+    host.Expect("Possible loss of data!", IDYES);
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(2);
+        d.Press(IDOK);
+    });
+    log.clear();
+    EXPECT_TRUE(frame->UserCommand(ID_PROJECT_DATA));
+    host.VerifyAllUsed();
+    EXPECT_EQ(2, Settings().UnitCount());
+    EXPECT_EQ(1, CurrentUnit);
+    EXPECT_EQ((std::vector<std::string>{"destroy", "show 2"}),
+              std::vector<std::string>(log.begin(), log.begin() + std::min<size_t>(2, log.size())));
+    EXPECT_TRUE(frame->UnitShown(2));
+    EXPECT_FALSE(frame->UnitShown(3));
+}
+
 TEST_F(CommandsTest, UnitOneOnAnEmptyProjectAsksForTheProjectDataFirst) {
     StartWithWindows();
     host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {

@@ -83,15 +83,50 @@ TEST_F(MainFrameTest, NewProjectWithTheBusControllerSwitchedOnNumbersItsUnits) {
     for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(unit + 1, Settings().UnitBusAddress(unit));
     EXPECT_TRUE(Settings().HasBusController());
     EXPECT_EQ(BusControllerJustEnabled, 0);
+
+    // Switched on and off again: no bus controller, so no unit gets an address.
+    ProjectModified = 0;
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<CheckBox>(IDC_PD_BUS_CONTROLLER).UserClick();
+        d.Ctrl<CheckBox>(IDC_PD_BUS_CONTROLLER).UserClick();
+        d.Ctrl<ComboBox>(IDC_PD_UNIT_COUNT).UserSelect(4);
+        d.Press(IDOK);
+    });
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.VerifyAllUsed();
+    EXPECT_FALSE(Settings().HasBusController());
+    for (int unit = 0; unit < kUnitCount; ++unit) EXPECT_EQ(241, Settings().UnitBusAddress(unit));
+    EXPECT_EQ(BusControllerJustEnabled, 0);
+}
+
+// The next start's Open begins in the folder of the project opened last.
+TEST_F(MainFrameTest, OpenedProjectsFolderIsTheNextStartsProjectFolder) {
+    const std::string sites = dir.Path() + "/sites";
+    std::filesystem::create_directories(sites);
+    Settings().SetUnitCount(1);
+    ProjectPath = sites + "/hotel.m24";
+    ASSERT_EQ(1, WriteProjectFile());
+    StartNewProject();
+    Start();
+    host.ExpectFile(sites + "/hotel.m24");
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_OPEN));
+    EXPECT_EQ(sites, ProjectDir);
+    frame.reset();
+    ProjectDir.clear();
+    Start();
+    EXPECT_EQ(sites, ProjectDir);
 }
 
 TEST_F(MainFrameTest, LongRecentPathIsShortenedInTheMenuButNotInTheStatusBar) {
     const std::string path = "/srv/" + std::string(60, 'x') + "/sites/hotel.m24";
+    const std::string sixty = "/srv/" + std::string(45, 'y') + "/hotel.m24";  // 60 characters
+    ASSERT_EQ(60u, sixty.size());
     std::filesystem::create_directories(DataDir());
-    dir.Write("data/koprana_pc.cfg",
-              std::string("[SETUP-PC]\r\nCOM1\0\0\r\n[PROJECT_1]\r\n", 33) + path + "\n");
+    dir.Write("data/koprana_pc.cfg", std::string("[SETUP-PC]\r\nCOM1\0\0\r\n[PROJECT_1]\r\n", 33) +
+                                         path + "\n[PROJECT_2]\r\n" + sixty + "\n");
     Start();
     EXPECT_EQ("&1: /srv/.../hotel.m24", FileItem(*frame, 12)->text);
+    EXPECT_EQ("&2: " + sixty, FileItem(*frame, 13)->text);
     frame->OnMenuSelect(ID_RECENT_PROJECT_FIRST);
     EXPECT_EQ("Open the project: " + path, Pane(CMainFrame::kMessagePane));
     frame->OnMenuSelect(0);
@@ -218,6 +253,13 @@ TEST_F(MainFrameTest, SaveWithTheLinkOpenStaysModifiedAndClosingAsksAboutTheBusC
     EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
     EXPECT_EQ(1, ProjectModified);
 
+    // Cancel at the bus-controller question: saved, but nothing sent and nothing closed.
+    host.Expect("Save current data?", IDYES).Expect("TQ 7", IDCANCEL);
+    frame->UserClose();
+    EXPECT_TRUE(frame->HasHandle());
+    EXPECT_TRUE(bc.open);
+    EXPECT_EQ(0, bc.exports);
+
     bc.exportResult = 1;
     host.Expect("Save current data?", IDYES).Expect("TQ 7", IDYES).Expect("Error!", IDOK);
     frame->UserClose();
@@ -296,6 +338,22 @@ TEST_F(MainFrameTest, UpdateInstallerRunsAfterTheProjectIsClosed) {
     host.Pump();
     EXPECT_EQ("run " + DataDir() + "/setup", started.back());
     EXPECT_FALSE(frame->HasHandle());
+}
+
+// The changes of the old project were not wanted, and a run that switched the bus to a
+// higher speed broke off: the new project is unmodified and starts at 19200 baud, the speed
+// the units answer at.
+TEST_F(MainFrameTest, ANewProjectStartsUnmodifiedAt19200Baud) {
+    Start();
+    ProjectModified = 1;
+    BusBaudRate = 115200;
+    host.Expect("Save current data?", IDNO);
+    host.ExpectDialog(IDD_PROJECT_DATA);  // cancelled
+    EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(0, ProjectModified);
+    EXPECT_EQ(19200, BusBaudRate);
 }
 
 TEST_F(MainFrameTest, UserMessagesMarkTheProject) {

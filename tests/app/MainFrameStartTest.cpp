@@ -1,10 +1,12 @@
 #include <cstring>
+#include <set>
 
 #include "app/Application.h"
 #include "app/MainFrameFixture.h"
 #include "comm/DeviceRequest.h"
 #include "comm/Transports.h"
 #include "project/ProjectFile.h"
+#include "project/ProjectTables.h"
 #include "resources/CommandIds.h"
 #include "toolkit/Canvas.h"
 
@@ -223,6 +225,26 @@ TEST_F(MainFrameTest, UnreadableTransmitFileIsReportedAndNothingImported) {
     EXPECT_EQ(DataDir(), ProgramDir);
 }
 
+// The card-type lists and the card setup file follow the table's order: "unknown" first,
+// then every type by its name, each row whole with its codes.
+TEST_F(MainFrameTest, CardTypesAreSortedByNameBehindUnknown) {
+    CardTypeTable builtIn{};
+    LoadBuiltInCardTypes(builtIn);
+    Project().cardTypes = builtIn;
+    Start();
+    const CardTypeTable& table = Project().cardTypes;
+    EXPECT_EQ("unknown", table.rows[0].Name());
+    std::multiset<std::string> rows, expected;
+    for (int i = 0; i < CardTypeTable::kRows; ++i) {
+        if (i > 1) {
+            EXPECT_LT(table.rows[i - 1].Name(), table.rows[i].Name()) << i;
+        }
+        rows.insert(std::string(reinterpret_cast<const char*>(table.rows[i].bytes), 20));
+        expected.insert(std::string(reinterpret_cast<const char*>(builtIn.rows[i].bytes), 20));
+    }
+    EXPECT_EQ(expected, rows);
+}
+
 TEST_F(MainFrameTest, UsbInterfacePaneFollowsThePlugWithinATick) {
     Start({"/U"});
     host.RunFor(1000);
@@ -237,6 +259,14 @@ TEST_F(MainFrameTest, UsbInterfacePaneFollowsThePlugWithinATick) {
     EXPECT_EQ(0, UsbDevicePresent);
     EXPECT_EQ(nullptr, UsbInterface());
     EXPECT_EQ("   Interface: USB", Pane(CMainFrame::kInterfacePane));
+
+    // With a COM port chosen, the box plugged in changes nothing the pane says.
+    frame.reset();
+    Start({"/3"});
+    usb.plugged = true;
+    host.RunFor(1000);
+    EXPECT_EQ(1, UsbDevicePresent);
+    EXPECT_EQ("   Interface: COM 3", Pane(CMainFrame::kInterfacePane));
 }
 
 // A cable that lost contact for a moment, while a run kept the ticks away: the handle of the

@@ -66,9 +66,16 @@ TEST_F(ConfigTableCodecTest, RequestForms) {
         int id, index, sub;
         Bytes item;
     } cases[] = {
-        {2, 0, 0, {2, 0}},        {32, 0, 0, {32, 0}},         {65, 1, 3, {65, 2, 3, 0xF0}},
-        {66, 1, 2, {66, 1, 2}},   {72, 0, 1, {72, 1, 1}},      {69, 2, 0, {69, 1, 2}},
-        {137, 1, 0, {137, 1, 1}}, {131, 2, 3, {131, 2, 2, 3}}, {138, 1, 0, {138, 2, 1, 0}},
+        {2, 0, 0, {2, 0}},
+        {32, 0, 0, {32, 0}},
+        {65, 1, 3, {65, 2, 3, 0xF0}},
+        {66, 1, 2, {66, 1, 2}},
+        {72, 0, 1, {72, 1, 1}},
+        {69, 2, 0, {69, 1, 2}},
+        {137, 1, 0, {137, 1, 1}},
+        {131, 2, 3, {131, 2, 2, 3}},
+        {138, 1, 0, {138, 2, 1, 0}},
+        {129, 1, 4, {129, 2, 1, 4}},
         {200, 1, 1, {}},
     };
     for (const Case& c : cases) {
@@ -149,16 +156,64 @@ TEST_F(ConfigTableCodecTest, TuningItemCarriesNumbersAndSetsTheReadMark) {
     EXPECT_EQ(Card(0, 0).U8(396), 0x33);
 }
 
+// A received tuning item of a card with a tilt byte: flag 0 takes all of it, flag 1 only the
+// level, kDecodeLevelAndTilt the level and the tilt. The highest four-digit frequency and
+// symbol rate are taken.
+TEST_F(ConfigTableCodecTest, TuningItemDecodeFlagsChooseWhatIsTaken) {
+    const Bytes item{69,   15,   1,    0x11, 0x22, 0x33, 0x44, 0x07, 0x00,
+                     0x00, 0x0F, 0x41, 0xDC, 0x27, 0x0F, 0x30, 0x5A};  // 999,9 MHz, 9999
+    struct Case {
+        int flag;
+        uint8_t level, tilt;
+        uint16_t frequency, symbolRate;
+    } cases[] = {
+        {0, 0x5A, 0x07, 0x9999, 0x9999},
+        {1, 0x5A, 0x99, 0x1230, 0x0690},
+        {kDecodeLevelAndTilt, 0x5A, 0x07, 0x1230, 0x0690},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flag);
+        ResetProjectData();
+        CardRecord& cr = Card(0, 0);
+        cr.Type() = 149;
+        cr.U8(400) = 0x99;
+        cr.SetOutputFrequency(0, 0x1230);
+        cr.SetOutputSymbolRate(0, 0x0690);
+        ASSERT_GT(Decode(item, 0, {}, c.flag), 0);
+        EXPECT_EQ(cr.U8(396), c.level);
+        EXPECT_EQ(cr.U8(400), c.tilt);
+        EXPECT_EQ(cr.OutputFrequency(0), c.frequency);
+        EXPECT_EQ(cr.OutputSymbolRate(0), c.symbolRate);
+    }
+}
+
+// Items that carry only their index byte: the card has no data for them, and the fields
+// stay as they are.
+TEST_F(ConfigTableCodecTest, BareIndexItemsLeaveTheFieldsAsTheyAre) {
+    FillSlot0(192);
+    CardData(0, 0).U8(0) |= 0x02;
+    const Bytes record(Card(0, 0).bytes, Card(0, 0).bytes + CardRecord::kSize);
+    const Bytes area(CardData(0, 0).bytes, CardData(0, 0).bytes + CardDataArea::kSize);
+    for (uint8_t tag : {69, 70, 71, 72, 73, 74, 75, 76, 77, 79, 80}) {
+        SCOPED_TRACE(int{tag});
+        EXPECT_EQ(Decode({tag, 1, 2}), 7);
+        EXPECT_TRUE(std::equal(record.begin(), record.end(), Card(0, 0).bytes));
+        EXPECT_TRUE(std::equal(area.begin(), area.end(), CardData(0, 0).bytes));
+    }
+}
+
 // Output B's level byte depends on the card type; outputs 3 and 4 take their flags from the
 // low bits of their flag word in the data area.
 TEST_F(ConfigTableCodecTest, TuningItemLevelAndFlagsByOutput) {
     struct Case {
         uint8_t type;
         int n;
-        uint8_t flags, level;
+        uint8_t flags, level, perInput;  // the tilt goes only to types 122 and 149-155
     } cases[] = {
-        {149, 2, 0x07, 0x97}, {156, 2, 0x07, 0x97}, {192, 2, 0x07, 0x97}, {195, 2, 0x07, 0x97},
-        {196, 2, 0x07, 0x41}, {110, 2, 0x07, 0x41}, {192, 3, 0x0E, 0x33}, {192, 4, 0x03, 0x44},
+        {149, 2, 0x07, 0x97, 0x41}, {155, 2, 0x07, 0x97, 0x41}, {156, 2, 0x07, 0x97, 0},
+        {192, 2, 0x07, 0x97, 0},    {195, 2, 0x07, 0x97, 0},    {196, 2, 0x07, 0x41, 0},
+        {110, 2, 0x07, 0x41, 0},    {192, 3, 0x0E, 0x33, 0},    {192, 4, 0x03, 0x44, 0},
+        {149, 3, 0x0E, 0x33, 0x3C},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int{c.type} << " output " << c.n);
@@ -176,9 +231,11 @@ TEST_F(ConfigTableCodecTest, TuningItemLevelAndFlagsByOutput) {
         d.SetU16(196 + 8 * 4, 0x00F4);
         d.U8(305359 + 6 * 3) = 0x33;
         d.U8(305359 + 6 * 4) = 0x44;
+        cr.U8(402) = 0x3C;
         Encode(2, 69, c.n);
         const Bytes items = Items();
         ASSERT_EQ(items.size(), 17u);
+        EXPECT_EQ(items[7], c.perInput);
         EXPECT_EQ(items[8], c.flags);
         EXPECT_EQ(items[16], c.level);
     }
@@ -199,6 +256,13 @@ TEST_F(ConfigTableCodecTest, OutputExtrasCarryTheInsertionBitInTheFlagByte) {
         const uint8_t low = insertion ? 0xFF : 0xF7;
         EXPECT_EQ(Items(), (Bytes{70, 11, 2, 0x12, 0x34, 0x56, 0x78, 0xA5, low, 1, 2, 3, 4}));
     }
+    // Received, the flag byte's bit 3 goes to the insertion int, not into the flag word.
+    d.SetU16(192 + 8 * 2, 0x0000);
+    d.SetI32(28 + 8 * 2, 0);
+    ASSERT_GT(Decode({70, 11, 2, 0x12, 0x34, 0x56, 0x78, 0xA5, 0xFF, 1, 2, 3, 4}), 0);
+    EXPECT_EQ(d.U16(192 + 8 * 2), 0xA5F7);
+    EXPECT_EQ(d.I32(28 + 8 * 2), 1);
+    EXPECT_EQ(d.I32(196 + 8 * 2), 0x01020304);
 }
 
 // Item 77 of a twin card: the modulation split into three and two bits, the symbol-rate
@@ -255,6 +319,23 @@ TEST_F(ConfigTableCodecTest, InputKindsLoseTheirHighNibbleUnlessFive) {
         EXPECT_EQ(CardData(0, 0).InputKind(0), 0x10);
         EXPECT_EQ(CardData(0, 0).InputKind(1), 0x20);
     }
+}
+
+// Item 16: per output the low five bits of its word; received bytes are stored as words.
+TEST_F(ConfigTableCodecTest, OutputCodesTravelAsTheirLowFiveBits) {
+    Card(0, 0).Type() = 196;
+    CardDataArea& d = CardData(0, 0);
+    d.SetU16(108, 0x01E5);
+    d.SetU16(136, 0x0003);
+    d.SetU16(164, 0xFF3F);
+    d.SetU16(192, 0x0020);
+    Encode(2, 16);
+    EXPECT_EQ(Items(), (Bytes{16, 4, 0x05, 0x03, 0x1F, 0x00}));
+    ASSERT_GT(Decode({16, 4, 0x81, 2, 3, 4}), 0);
+    EXPECT_EQ(d.U16(108), 0x0081);
+    EXPECT_EQ(d.U16(136), 2);
+    EXPECT_EQ(d.U16(164), 3);
+    EXPECT_EQ(d.U16(192), 4);
 }
 
 TEST_F(ConfigTableCodecTest, SiSettingsCarryTheNitMode) {
@@ -342,6 +423,28 @@ TEST_F(ConfigTableCodecTest, NitEntriesCarryTheHundredthsDigit) {
         Encode(2, 32);
         EXPECT_EQ(Items().back(), 0) << int{type};
         EXPECT_EQ(Items().size(), 10u) << int{type};
+    }
+    // The bus controller generates the NIT: no entries either.
+    Card(0, 0).Type() = 196;
+    Settings().NitFlags() = 0x0F;
+    Encode(2, 32);
+    EXPECT_EQ(Items(), (Bytes{32, 8, 3, 0x30, 0x01, 3, 'N', 'e', 't', 0}));
+}
+
+// A received NIT item: its mode goes to NIT flag bits 1-2; the network ID is taken with mode
+// bit 0 (else it becomes 0), the name only with mode bit 1.
+TEST_F(ConfigTableCodecTest, ReceivedNitItemTakesIdAndNameByMode) {
+    for (uint8_t mode : {0, 1, 2, 3}) {
+        SCOPED_TRACE(int{mode});
+        ResetProjectData();
+        Card(0, 0).Type() = 196;
+        Settings().NitFlags() = 0x19;
+        Settings().SetI32(ProjectSettings::kNetworkId, 0x7777);
+        Settings().SetText(ProjectSettings::kNetworkName, 51, "Old");
+        ASSERT_GT(Decode({32, 8, mode, 0x30, 0x01, 3, 'N', 'e', 'w', 0}), 0);
+        EXPECT_EQ(Settings().NitFlags(), 0x19 | (mode << 1));
+        EXPECT_EQ(Settings().I32(ProjectSettings::kNetworkId), (mode & 1) ? 0x3001 : 0);
+        EXPECT_EQ(Settings().Text(ProjectSettings::kNetworkName, 51), (mode & 2) ? "New" : "Old");
     }
 }
 
@@ -431,13 +534,29 @@ TEST_F(ConfigTableCodecTest, CamListSendsOnlyTheTopFlagBit) {
     }
 }
 
+// Outputs A and B of types 193, 194 and 248 without manual insertion need a drop filter on
+// some input; without one the first input's filter becomes one.
 TEST_F(ConfigTableCodecTest, RouterGetsADropFilterWithoutManualInsertion) {
-    Card(0, 0).Type() = 248;
-    Encode(2, 129, 1);
-    EXPECT_TRUE(ServiceFilterOf(CardData(0, 0), 0, 0).IsDrop());
-    CardData(0, 0).SetI32(RoutingLayout::OutputId(1), 1);
-    Encode(2, 129, 2);
-    EXPECT_FALSE(ServiceFilterOf(CardData(0, 0), 1, 0).IsDrop());
+    struct Case {
+        uint8_t type;
+        int output, insertion, dropInput;  // dropInput: an input already dropping, or -1
+        bool firstDrops;
+    } cases[] = {
+        {248, 1, 0, -1, true},  {248, 2, 0, -1, true}, {248, 2, 1, -1, false},
+        {248, 3, 0, -1, false}, {193, 1, 0, -1, true}, {194, 2, 0, -1, true},
+        {196, 1, 0, -1, false}, {248, 1, 0, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int{c.type} << " output " << c.output);
+        ResetProjectData();
+        Card(0, 0).Type() = c.type;
+        CardDataArea& d = CardData(0, 0);
+        d.SetI32(RoutingLayout::OutputId(c.output - 1), c.insertion);
+        if (c.dropInput >= 0) ServiceFilterOf(d, c.output - 1, c.dropInput).Mode() = 1;
+        Encode(2, 129, c.output);
+        EXPECT_EQ(ServiceFilterOf(d, c.output - 1, 0).IsDrop(), c.firstDrops);
+        EXPECT_EQ(Items()[4], c.firstDrops ? 1 : 0);
+    }
 }
 
 TEST_F(ConfigTableCodecTest, StatusAndMeasurementItems) {
@@ -458,6 +577,13 @@ TEST_F(ConfigTableCodecTest, StatusAndMeasurementItems) {
     EXPECT_EQ(SignalQualityValues.signalToNoise, 0x95);
     EXPECT_EQ(SignalQualityValues.tableWord, 0x0512);
     EXPECT_EQ(st.StatusByte(2, 1), 0x02);
+
+    Decode({81, 10, 2, 60, 0x00, 0x00, 0x01, 0x02, 0x03, 0x1A, 0xF4, 0x33}, 2);
+    EXPECT_EQ(SignalQualityValues.level, 60);
+    EXPECT_EQ(SignalQualityValues.packetErrors, 0x00010203u);
+    EXPECT_EQ(SignalQualityValues.symbolRate, 6900);
+    EXPECT_EQ(SignalQualityValues.modeByte, 0x33);
+    EXPECT_EQ(st.StatusByte(2, 1), 0x00);
 
     uint8_t out[2 + 16] = {};
     Decode({3, 16, 0, 1, 0, 2, 9, 9, 9, 9, 1, 0, 2, 0, 8, 8, 8, 8}, 2, out);
@@ -513,6 +639,57 @@ TEST_F(ConfigTableCodecTest, StreamInformationAndPidLists) {
     }
 }
 
+// Without an EMM list five bytes are passed over; more than 128 services are counted as 129;
+// a marked component of stream type 243 marks its service, a marked video component does
+// not; a name keeps 35 characters.
+TEST_F(ConfigTableCodecTest, StreamInformationServiceCountsAndMarks) {
+    Card(0, 0).Type() = 248;
+    for (int services : {128, 129}) {
+        SCOPED_TRACE(services);
+        Bytes v{1,    0x01, 0x01, 0x02, 0x03, 0x04,
+                0xEE, 0xEE, 0xEE, 0xEE, 0xEE, static_cast<uint8_t>(services)};
+        for (int k = 0; k < services; ++k) {
+            const uint8_t nameLength = k == 0 ? 40 : 0;
+            v.insert(v.end(), {0x00, static_cast<uint8_t>(k + 1), nameLength});
+            v.insert(v.end(), nameLength, 'x');
+            const uint8_t type = k == 0 ? 243 : 2;
+            v.insert(v.end(), {0, 0, 0, 0, 1, type, 0x81, 0x01});
+        }
+        Bytes item{65, 0x82, static_cast<uint8_t>(v.size() >> 8), static_cast<uint8_t>(v.size())};
+        item.insert(item.end(), v.begin(), v.end());
+        ASSERT_GT(Decode(item), 0);
+        const StreamInfoBuffer& s = Project().streamInfo[0];
+        EXPECT_EQ(s.U16(StreamInfoFields::kOnId), 0x0304);
+        EXPECT_EQ(CardData(0, 0).U16(RoutingLayout::InputStreamId(0) + 2), 0x0304);
+        EXPECT_EQ(s.I32(StreamInfoFields::kServiceCount), services == 128 ? 128 : 129);
+        const size_t first = StreamInfoFields::kServices;
+        const size_t second = first + ServiceInfoFields::kSize;
+        const size_t last = first + 127 * ServiceInfoFields::kSize;
+        EXPECT_EQ(s.Text(first + ServiceInfoFields::kName, 36), std::string(35, 'x'));
+        EXPECT_EQ(s.I32(first + ServiceInfoFields::kScrambled), 1);
+        EXPECT_EQ(s.I32(second + ServiceInfoFields::kScrambled), 0);
+        EXPECT_EQ(s.I32(second + ServiceInfoFields::kRecords + PidInfoFields::kScrambled), 1);
+        EXPECT_EQ(s.U16(last + ServiceInfoFields::kServiceId), 128);
+    }
+}
+
+// Item 68 sends the PIDs of a counting list, slots 1 up to its count, at most 512 of them.
+TEST_F(ConfigTableCodecTest, PidCountListGoesOutUpToItsCount) {
+    Card(0, 0).Type() = 196;
+    for (uint16_t k = 1; k < kPidPassCounts; ++k)
+        PidPassList[1][k] = static_cast<uint16_t>(0x100 + k);
+    PidPassList[1][0] = 3;
+    Encode(2, 68, 0, 2);
+    EXPECT_EQ(Items(), (Bytes{68, 7, 2, 0x01, 0x01, 0x01, 0x02, 0x01, 0x03}));
+    PidPassList[1][0] = 600;
+    Encode(2, 68, 0, 2);
+    const Bytes items = Items();
+    ASSERT_EQ(items.size(), 4u + 1 + 2 * 512);
+    EXPECT_EQ(Bytes(items.begin(), items.begin() + 5), (Bytes{68, 0x82, 0x04, 0x01, 2}));
+    EXPECT_EQ(Bytes(items.end() - 2, items.end()), (Bytes{0x03, 0x00}));
+    std::fill(std::begin(PidPassList[1]), std::end(PidPassList[1]), 0);
+}
+
 TEST_F(ConfigTableCodecTest, CamStateAndUnknownTags) {
     // An unknown tag is passed over by its length (here with a two-byte BER length).
     const Bytes item{99, 0x82, 0x00, 0x03, 1,    2, 3,    136,  19,   2, 2,   0x70, 0,   1,
@@ -547,16 +724,36 @@ TEST_F(ConfigTableCodecTest, HostileTablesAreRefusedWhole) {
         {129, 13, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0x10, 2, 2, 1},  // two components, one there
         {135, 18, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0x10, 1, 1, 2, 3, 4, 5, 6, 7},  // CAM item cut
         {137, 6, 1, 0x01, 0x00, 1, 0x00, 0x20},                              // secondary PIDs cut
-        {69, 20, 1},                                            // longer than the table
-        {69, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 1},                  // a length far past the table
-        {78, 5, 1, 0, 0, 0, 0},                                 // cut off inside the item
-        {78, 12, 1, 0, 0, 0, 0, 0, 1, 25, 'a', 'b', 'c', 'd'},  // name longer than its field
-        {32, 6, 3, 0, 1, 60, 'a', 'b'},                         // network name above 50
-        {65, 5, 5, 1, 0, 0, 0},                                 // input 5
+        {69, 20, 1},                                                  // longer than the table
+        {69, 0x84, 0x7F, 0xFF, 0xFF, 0xFF, 1},                        // a length far past the table
+        {78, 5, 1, 0, 0, 0, 0},                                       // cut off inside the item
+        {78, 12, 1, 0, 0, 0, 0, 0, 1, 25, 'a', 'b', 'c', 'd'},        // name longer than its field
+        {32, 6, 3, 0, 1, 60, 'a', 'b'},                               // network name above 50
+        {69, 15, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x27, 0x10, 0, 0},  // symbol rate 10000
+        {77, 16, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},     // a twin has no output 3
+        {78, 17, 1, 0, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // ten names
+        {4, 5, 1, 2, 3, 4, 5},                                         // input kinds cut
+        {65, 5, 5, 1, 0, 0, 0},                                        // input 5
     };
-    for (size_t k = 0; k < hostile.size(); ++k) {
+    // Texts one byte longer than their field leaves room for behind its end mark.
+    Bytes networkName{32, 55, 3, 0, 1, 51};
+    networkName.insert(networkName.end(), 51, 'a');
+    Bytes outputName{78, 29, 1, 0, 0, 0, 0, 0, 1, 21};
+    outputName.insert(outputName.end(), 21, 'a');
+    // A whole 129th service, one more than the filter holds.
+    Bytes services{129, 0x82, 0x01, 0x8B, 1, 1, 0, 0, 0, 0, 0, 129};
+    for (int k = 0; k < 129; ++k) services.insert(services.end(), {0, static_cast<uint8_t>(k), 0});
+    std::vector<Bytes> all = hostile;
+    all.push_back(networkName);
+    all.push_back(outputName);
+    all.push_back(services);
+    // 513 packet counts for a pass list with room for 512.
+    Bytes counts{68, 0x82, 0x04, 0x03, 1};
+    counts.resize(counts.size() + 2 * 513, 0x01);
+    all.push_back(counts);
+    for (size_t k = 0; k < all.size(); ++k) {
         SCOPED_TRACE(k);
-        EXPECT_EQ(Decode(with(hostile[k])), kConfigTableRefused);
+        EXPECT_EQ(Decode(with(all[k])), kConfigTableRefused);
         EXPECT_EQ(d.U16(110), 0x7777);
         EXPECT_EQ(ServiceFilterOf(d, 0, 0).Count(), 3);
         EXPECT_EQ(d.U8(0), 0);
@@ -570,9 +767,20 @@ TEST_F(ConfigTableCodecTest, HostileTablesAreRefusedWhole) {
     buffer->data[3] = 200;
     buffer->length = 20;
     EXPECT_EQ(ConfigTableCodec(0, *buffer, 0, 0, 0, 0, 0, 0, {}, 0), kConfigTableRefused);
-    // An out record too small for item 3.
+    // A header length two bytes beyond the received ones, where the buffer still holds an
+    // item of an earlier table.
+    Decode(good);
+    d.SetU16(110, 0x7777);
+    buffer->data[3] = static_cast<uint8_t>(good.size() + 2);
+    buffer->data[4 + good.size()] = 99;
+    buffer->data[5 + good.size()] = 0;
+    EXPECT_EQ(ConfigTableCodec(0, *buffer, 0, 0, 0, 0, 0, 0, {}, 0), kConfigTableRefused);
+    EXPECT_EQ(d.U16(110), 0x7777);
+    // An out record too small for item 3, also by a byte.
     uint8_t out[4];
     EXPECT_EQ(Decode({3, 8, 1, 2, 3, 4, 5, 6, 7, 8}, 0, out), kConfigTableRefused);
+    uint8_t oneShort[2 + 8 - 1];
+    EXPECT_EQ(Decode({3, 8, 1, 2, 3, 4, 5, 6, 7, 8}, 0, oneShort), kConfigTableRefused);
 }
 
 TEST_F(ConfigTableCodecTest, EncodingPastTheBufferFails) {

@@ -140,6 +140,15 @@ TEST_F(CardHelpersTest, ChannelComboListsTheChosenNamesAndAClosingEntry) {
     EXPECT_EQ(121, combo.GetCount());
 }
 
+// The byte that holds a channel's TV norm, by card type.
+TEST_F(CardHelpersTest, TvNormByteByCardType) {
+    struct Case {
+        int type, channel;
+        size_t offset;
+    } const cases[] = {{105, 0, 845}, {108, 0, 845}, {104, 1, 43}, {109, 0, 45}, {109, 1, 847}};
+    for (const Case& c : cases) EXPECT_EQ(TvNormOffset(c.type, c.channel), c.offset) << c.type;
+}
+
 TEST_F(CardHelpersTest, ProgressStepsOnlyBelowTheLimit) {
     ProgressBar& bar = window.Ctrl<ProgressBar>(IDC_PROGRESS);
     bar.SetRange(0, 100);

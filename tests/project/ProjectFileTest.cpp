@@ -402,12 +402,21 @@ TEST_F(ProjectFileTest, ReplacementLinesNamingACardTwiceOrASlotNotOfferedUndoCle
         for (int slot = 0; slot < kSlotCount; ++slot) Card(unit, slot).Type() = 64;
     Card(0, 0).Flags(0) = 0x01;
     Card(0, 0).Flags(1) = 0x02;
+    // The spare's level is raised by 3 only below 29.
+    Card(0, 0).U8(396) = 29;
+    Card(0, 1).Flags(0) = 0x01;
+    Card(0, 1).U8(396) = 28;
     const std::vector<uint8_t> before(Unit(0).Bytes(),
                                       Unit(0).Bytes() + 2 * sizeof(BaseUnitRecord));
     dir.Write("bc_import/TMP/replace_status.txt",
-              "Card,1,1,2,4\r\nCard,1,1,2,5\r\nCard,1,7,2,6\r\nCard,2,1,1,8\r\n");
+              "Card,1,1,2,4\r\nCard,1,1,2,5\r\nCard,1,7,2,6\r\nCard,2,1,1,8\r\n"
+              "Card,1,2,2,3\r\nCard,2,2,2,2\r\n");
     ReplacementMode = 1;
     ReadReplaceStatus();
+    EXPECT_EQ(29, Card(1, 3).U8(396));
+    EXPECT_EQ(31, Card(1, 2).U8(396));
+    EXPECT_EQ(0, Project().cardStatus[1].ReplacedBySpare(1));  // a card is not its own spare
+    EXPECT_EQ(0, Project().cardStatus[1].ActiveSpare(1));
     EXPECT_EQ(0x11, Card(0, 0).Flags(0));
     EXPECT_EQ(0x41, Card(1, 3).Flags(0));
     EXPECT_EQ(0x41, Card(1, 4).Flags(0));
@@ -418,8 +427,10 @@ TEST_F(ProjectFileTest, ReplacementLinesNamingACardTwiceOrASlotNotOfferedUndoCle
     EXPECT_EQ(0x01, Card(0, 0).Flags(0));
     EXPECT_EQ(0x02, Card(0, 0).Flags(1));
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        EXPECT_EQ(0, Project().cardStatus[0].ReplacedBySpare(slot)) << slot;
-        EXPECT_EQ(0, Project().cardStatus[0].ActiveSpare(slot)) << slot;
+        for (int unit : {0, 1}) {
+            EXPECT_EQ(0, Project().cardStatus[unit].ReplacedBySpare(slot)) << unit << slot;
+            EXPECT_EQ(0, Project().cardStatus[unit].ActiveSpare(slot)) << unit << slot;
+        }
     }
     // The spares stay switched off, as after every undo; the rest is as before.
     EXPECT_EQ(0x10, Card(1, 3).Flags(0) & 0x10);

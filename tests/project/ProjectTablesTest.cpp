@@ -169,6 +169,7 @@ TEST_F(ProjectTablesTest, CardDataAreaResetFollowsTheCardType) {
     } const cases[] = {
         {64, 72, 0x00},      {250, 72, 0xFF},    {154, 73, 0xFF},  // input kinds
         {64, 74, 0x00},      {250, 74, 0xC0},    {196, 74, 0xC0},  // hardware flags
+        {196, 75, 0x00},     {196, 76, 0x00},    {196, 77, 0x00},  //
         {150, 82, 0xFF},     {64, 82, 0x00},     {64, 85, 0x00},   // input flags 3 and 4
         {64, 36, 0x00},      {192, 36, 0xFF},    {249, 47, 0xFF},  // ID source marks
         {64, 52, 0x00},      {195, 63, 0xFF},                      //
@@ -176,7 +177,8 @@ TEST_F(ProjectTablesTest, CardDataAreaResetFollowsTheCardType) {
         {64, 232, 0x00},     {64, 305, 0x00},    {64, 233, 0x00},  // repetition rates
         {64, 330, 0x00},     {64, 356, 18},      {64, 357, 0},     // SI block 0
         {64, 362, 1},        {64, 374 + 32, 2},  {64, 330 + 132 + 32, 4},
-        {64, 331 + 2, 0xFF},  // untouched word in a block
+        {64, 330 + 40, 18},  {64, 502, 18},      {64, 304807, 0x00},  // EIT PIDs, operators (B, D)
+        {64, 331 + 2, 0xFF},                                          // untouched word in a block
         {64, 303736, 0x01},  {64, 303737, 0x00}, {64, 303906, 0x01},
         {64, 304246, 0x01},  {64, 304279, 0x00}, {64, 304280, 0xFF},  // CA selection, operator list
         {64, 304346, 0x00},  {64, 304609, 0x00}, {64, 304610, 0xFF},

@@ -207,6 +207,11 @@ TEST_F(RoutingTablesTest, PassedSetAndConflicts) {
     // A drop filter's entries are not passed values.
     SetFilterMode(d, 0, 3, true);
     EXPECT_FALSE(HasRoutingConflict(d, 0));
+    // Nor is a PID remapped away on its input, compared without bit 15 as well.
+    SetFilterMode(d, 0, 3, false);
+    StorePidRemapList(d, 0, 3, std::vector<RemapPair>{{0x0100, 0x0200}});
+    EXPECT_FALSE(HasRoutingConflict(d, 0));
+    StorePidRemapList(d, 0, 3, {});
 
     // An output C or D bypassing an input (1-4 in bits 0-2) has no passed set.
     for (int o : {2, 3}) {
@@ -217,6 +222,30 @@ TEST_F(RoutingTablesTest, PassedSetAndConflicts) {
             const int input = bypass & 7;
             EXPECT_EQ(HasRoutingConflict(d, o), input < 1 || input > 4);
         }
+    }
+}
+
+// An ECM is held back only while the output processes the CAT and the input's CA selection
+// neither passes every CA system nor lists this one.
+TEST_F(RoutingTablesTest, EcmsAreHeldBackForCaSystemsTheSelectionLeavesOut) {
+    struct Case {
+        uint16_t siFlags;
+        uint8_t selectionFlags;
+        std::vector<uint16_t> ids;
+        bool blocked;
+    } const cases[] = {
+        {0x08, 0, {0x0100, 0x0500}, false}, {0x08, 0, {0x0100}, true},
+        {0x08, 1, {0x0100}, false},         {0x08, 0, {}, true},
+        {0x44, 0, {0x0100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.siFlags << " " << int{c.selectionFlags});
+        SiConfigurationOf(d, 1).SetWord(SiConfiguration::kFlags, c.siFlags);
+        CaIdSelection ca = CaIdSelectionOf(d, 1, 2);
+        ca.Flags() = c.selectionFlags;
+        ca.Count() = static_cast<uint8_t>(c.ids.size());
+        for (size_t k = 0; k < c.ids.size(); ++k) ca.SetId(static_cast<int>(k), c.ids[k]);
+        EXPECT_EQ(CaSelectionBlocksEcm(d, 1, 2, 0x0500), c.blocked);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 
 #include "busctl/BusControllerSeam.h"
@@ -106,6 +107,14 @@ TEST_F(ProjektdatenDlgTest, FewerUnitsAreNamedAndClearedOnlyOnOk) {
 
 TEST_F(ProjektdatenDlgTest, DeclinedOrEscapedRemovalKeepsTheUnits) {
     FiveUnits();
+    // The list closed on the count it had: nothing to delete, nothing asked.
+    EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                  ChooseUnits(d, 5);
+                  d.Press(IDOK);
+              }));
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_EQ(5, Settings().UnitCount());
+
     host.Expect("Possible loss of data!", IDNO);
     EXPECT_EQ(IDOK, Run([](Dialog& d) {
                   ChooseUnits(d, 3);
@@ -149,12 +158,22 @@ TEST_F(ProjektdatenDlgTest, NoUnitsAndNoSplittersGiveOneUnitAndTextsAreStored) {
     EXPECT_EQ(0, Project().splitters[3].U8(0));
     EXPECT_EQ("Hotel Krone", Settings().Text(ProjectSettings::kName1, 31));
     EXPECT_EQ("Z\xFCrich", Settings().Text(ProjectSettings::kCity, 31));  // Windows-1252
+
+    // Splitters alone are a head-end too: no unit is added to them.
+    Settings().SetUnitCount(0);
+    EXPECT_EQ(IDOK, Run([](Dialog& d) {
+                  d.Ctrl<ComboBox>(IDC_PD_SPLITTER_COUNT).UserSelect(2);
+                  d.Press(IDOK);
+              }));
+    EXPECT_EQ(0, Settings().UnitCount());
+    EXPECT_EQ(2, Settings().SplitterCount());
 }
 
 TEST_F(ProjektdatenDlgTest, ChosenNormIsWrittenOrFallsBackWithoutTheNormFile) {
     dir.Write("Norm L.TVN", "x");
     dir.Write("Norm I.tvn", "x");
     dir.Write(std::string(21, 'N') + ".tvn", "x");  // too long for the norm's field
+    dir.Write("N.tvn", "x");                        // too short for a norm's name
     auto choose = [&](const std::string& norm) {
         Run([&](Dialog& d) {
             auto& list = d.Ctrl<ComboBox>(IDC_PD_TV_NORM);
@@ -349,6 +368,62 @@ TEST_F(ProjektdatenDlgTest, EscapeOrTheCloseBoxPutTheBusControllerTypeAndMarkBac
         EXPECT_EQ(0, BusControllerJustEnabled) << escape;
         EXPECT_EQ(0, ProjectModified) << escape;
     }
+}
+
+// The TCP/IP access of a fourth-generation bus controller: what OK stores, and that only a
+// changed address ends the link that is open to the old one.
+TEST_F(ProjektdatenDlgTest, TcpAccessIsStoredAndANewAddressEndsTheLink) {
+    struct Case {
+        const char* what;
+        std::array<uint8_t, 4> ip;
+        const char* user;
+        bool keepPassword;  // false: "Save password in project file" cleared
+        const char* password;
+        const char* storedIp;
+        const char* storedPassword;
+        bool linkOpen;
+    } const cases[] = {
+        {"new login", {192, 168, 1, 20}, "admin", true, "geheim", "192.168.1.20", "geheim", true},
+        {"new address", {10, 0, 0, 7}, "service", true, "tq7pw", "10.0.0.7", "tq7pw", false},
+        {"password not kept", {192, 168, 1, 20}, "service", false, "", "192.168.1.20", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenLink link;
+        SetBusController(&link);
+        OnlinePaneRefresh = 0;
+        ProjectSettings& s = Settings();
+        s.SetI32(ProjectSettings::kBusController, 1);
+        Project().busController.Generation() = 3;
+        s.SetI32(ProjectSettings::kTcpControl, 1);
+        s.SetText(ProjectSettings::kBcIpAddress, 16, "192.168.1.20");
+        s.SetText(ProjectSettings::kBcUserName, 16, "service");
+        s.SetText(ProjectSettings::kBcPassword, 16, "tq7pw");
+        s.SetI32(ProjectSettings::kSaveBcPassword, 1);
+        EXPECT_EQ(IDOK, Run([&](Dialog& d) {
+                      EXPECT_EQ("service", d.GetDlgItemText(IDC_PD_USER_NAME));
+                      EXPECT_EQ("tq7pw", d.GetDlgItemText(IDC_PD_PASSWORD));
+                      d.Ctrl<IpAddressCtrl>(IDC_PD_IP_ADDRESS)
+                          .UserSetAddress(c.ip[0], c.ip[1], c.ip[2], c.ip[3]);
+                      d.Ctrl<Edit>(IDC_PD_USER_NAME).UserType(c.user);
+                      if (c.keepPassword) {
+                          d.Ctrl<Edit>(IDC_PD_PASSWORD).UserType(c.password);
+                      } else {
+                          d.Ctrl<CheckBox>(IDC_PD_SAVE_PASSWORD).UserClick();
+                          EXPECT_EQ("", d.GetDlgItemText(IDC_PD_PASSWORD));
+                      }
+                      d.Press(IDOK);
+                  }));
+        EXPECT_EQ(c.storedIp, s.Text(ProjectSettings::kBcIpAddress, 16));
+        EXPECT_EQ(c.user, s.Text(ProjectSettings::kBcUserName, 16));
+        EXPECT_EQ(c.storedPassword, s.Text(ProjectSettings::kBcPassword, 16));
+        EXPECT_EQ(c.keepPassword ? 1 : 0, s.I32(ProjectSettings::kSaveBcPassword));
+        EXPECT_EQ(1, s.I32(ProjectSettings::kTcpControl));
+        EXPECT_EQ(c.linkOpen, link.open);
+        EXPECT_EQ(c.linkOpen ? 0 : 1, OnlinePaneRefresh);
+        SetBusController(nullptr);
+    }
+    OnlinePaneRefresh = 0;
 }
 
 }  // namespace koprana
