@@ -128,9 +128,13 @@ TEST_F(CamPagesTest, StoreAndLoadOverATableOfSelections) {
         SCOPED_TRACE(c.what);
         Filter();
         StreamInfoBlock b = FreshInput(0, 0);
-        const ServiceInfo s = AddService(
-            b, 0x0101, "Das Erste HD",
-            {{0x1B, 0x0100}, {0x03, 0x0101, "deu"}, {0x03, 0x0102, "eng"}, {kStreamPcr, 0x0100}});
+        const ServiceInfo s =
+            AddService(b, 0x0101, "Das Erste HD",
+                       {{0x1B, 0x0100},
+                        {0x03, 0x0101, "deu"},
+                        {0x03, 0x0102, "eng"},
+                        {kStreamPcr, 0x0100},
+                        {kStreamEcm, 0x0105}});  // never a component for the CAM, ticked or not
         for (int r : c.ticked) s.Record(r).SetCamSelected(true);
         CamSelectionTable t = CamSelectionOf(Data(), 0, 0);
         CamInfoList info{Data()};
@@ -344,6 +348,17 @@ TEST_F(CamPagesTest, TicksInTheTreeBecomeTheTablesWhenThePageIsLeft) {
     e.Sheet()->SetActivePage(0);
     ASSERT_EQ(1, one.Count());
     EXPECT_EQ(0x0102, one.Entry(0).ServiceId());
+
+    // What CAM 2's page ticks on input A is stored into CAM 2's table.
+    e.Sheet()->SetActivePage(e.CamPage());
+    host.RunFor(Karte_ServFilter_CAM_Sheet::kTimerMs);
+    StreamInfoOf(1, 0).Service(1).Record(1).SetCamSelected(true);
+    e.Sheet()->SetActivePage(0);
+    const CamSelectionTable two = CamSelectionOf(Data(), 1, 1);
+    ASSERT_EQ(1, two.Count());
+    EXPECT_EQ(0x0102, two.Entry(0).ServiceId());
+    EXPECT_EQ(1, two.Entry(0).ItemCount());
+    EXPECT_EQ(0x0441, two.TsId());
 }
 
 TEST_F(CamPagesTest, MoreThanTheRoomKeepsThePageAndStopsProgramCard) {
@@ -398,6 +413,18 @@ TEST_F(CamPagesTest, RefreshStateMarksTheComponentsAndLightsTheLamps) {
     host.RunFor(2 * Karte_ServFilter_CAM_Sheet::kTimerMs);
     EXPECT_EQ("cam_grey", page.StateBitmap(0));
     EXPECT_EQ(0, CamStateOf(0).Flags() & 0x70);
+
+    // The second tab reads CAM 2's state.
+    FreshInput(1, 1);
+    card.configTables.SetCamState(2, 0x40, 0x0441, 1, {});
+    cam.Inner().SetActivePage(1);
+    host.RunFor(Karte_ServFilter_CAM_Sheet::kTimerMs);
+    cam.Page(1).Press(IDC_CP_REFRESH);
+    host.RunFor(2 * Karte_ServFilter_CAM_Sheet::kTimerMs);
+    EXPECT_EQ(0x40, CamStateOf(1).Flags() & 0x70);
+    EXPECT_EQ("cam_green", cam.Page(1).StateBitmap(0));
+    EXPECT_EQ("cam_red", cam.Page(1).StateBitmap(1));
+    EXPECT_EQ("cam_green", cam.Page(1).StateBitmap(2));
 }
 
 // With the CAM cascade, visiting the CAM page does not change what output B carries: its

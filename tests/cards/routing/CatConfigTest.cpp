@@ -57,8 +57,9 @@ TEST_F(CatConfigTest, ListsShowTheTablesOfTheSelectedInput) {
     Ca(1, 0).Count() = 2;
     Ca(1, 0).SetId(0, 0x1702);
     Ca(1, 0).SetId(1, 0x0500);
-    Ops(1, 0).Count() = 1;
+    Ops(1, 0).Count() = 2;
     Ops(1, 0).Set(0, 0x0500, 0x0021);
+    Ops(1, 0).Set(1, 0x1702, 0xABCD);
     Ca(1, 1).Flags() = 1;
     Ca(1, 1).Count() = 1;
     Ca(1, 2).Count() = 40;  // beyond the room: what fits is shown
@@ -66,9 +67,13 @@ TEST_F(CatConfigTest, ListsShowTheTablesOfTheSelectedInput) {
     EXPECT_EQ(dialog.SelectedInput(), 0);
     EXPECT_FALSE(dialog.GetDlgItem(IDC_CAT_INPUT_A + 3)->IsWindowEnabled()) << "inactive input";
     EXPECT_EQ(Items(IDC_CAT_CA_LIST), (std::vector<std::string>{"0500", "1702"}));
-    EXPECT_EQ(Items(IDC_CAT_OP_LIST), (std::vector<std::string>{"0500 (0021)"}));
+    EXPECT_EQ(Items(IDC_CAT_OP_LIST), (std::vector<std::string>{"0500 (0021)", "1702 (ABCD)"}));
     EXPECT_EQ(dialog.Ctrl<ComboBox>(IDC_CAT_CA_LIST).GetCurSel(), 0);
     ClickInput(1);
+    // The input left is stored back as shown.
+    EXPECT_EQ(Ops(1, 0).Count(), 2);
+    EXPECT_EQ(Ops(1, 0).From(1), 0x1702);
+    EXPECT_EQ(Ops(1, 0).To(1), 0xABCD);
     EXPECT_EQ(Items(IDC_CAT_CA_LIST), (std::vector<std::string>{"all"}));
     EXPECT_EQ(Items(IDC_CAT_OP_LIST), (std::vector<std::string>{"none"}));
     ClickInput(2);
@@ -76,19 +81,33 @@ TEST_F(CatConfigTest, ListsShowTheTablesOfTheSelectedInput) {
 }
 
 TEST_F(CatConfigTest, TheCatSourceInputIsTheOnlyOneAndTheOthersPassAll) {
-    SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kCatSource, 0x000B);  // input C
-    for (int i = 0; i < 4; ++i) {
-        Ca(0, i).Count() = 1;
-        Ca(0, i).SetId(0, 0x0100);
+    auto prepare = [this](int o, uint16_t source) {
+        SiConfigurationOf(Data(), o).SetWord(SiConfiguration::kCatSource, source);
+        for (int i = 0; i < 4; ++i) {
+            Ca(o, i).Count() = 1;
+            Ca(o, i).SetId(0, 0x0100);
+        }
+    };
+    auto check = [this](Karte_Router_Offline_CAT& shown, int o, int source) {
+        EXPECT_EQ(shown.SelectedInput(), source);
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(shown.GetDlgItem(IDC_CAT_INPUT_A + i)->IsWindowEnabled(), i == source);
+            EXPECT_EQ(Ca(o, i).Count(), i == source ? 1 : 0);
+            EXPECT_EQ(Ca(o, i).Flags() & 1, i == source ? 0 : 1);
+        }
+    };
+    {
+        prepare(3, 0x000C);  // input D
+        Karte_Router_Offline_CAT other;
+        other.m_Output = 3;
+        ASSERT_TRUE(other.Create());
+        check(other, 3, 3);
+        other.DestroyWindow();
     }
+    prepare(0, 0x000B);  // input C
     Open(0);
-    EXPECT_EQ(dialog.SelectedInput(), 2);
-    for (int i = 0; i < 4; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(dialog.GetDlgItem(IDC_CAT_INPUT_A + i)->IsWindowEnabled(), i == 2);
-        EXPECT_EQ(Ca(0, i).Count(), i == 2 ? 1 : 0);
-        EXPECT_EQ(Ca(0, i).Flags() & 1, i == 2 ? 0 : 1);
-    }
+    check(dialog, 0, 2);
     // Escape keeps what the opening wrote and stores nothing of what is shown.
     Type({"0200"});
     dialog.Press(IDC_CAT_CA_ADD);

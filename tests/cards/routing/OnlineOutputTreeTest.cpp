@@ -396,6 +396,14 @@ TEST_F(MeasurementTest, RatesStopAtANotRunningRecordAndSkipTheNullPid) {
     for (int k = 0; k < l.Count(); ++k) counted += l.Entry(k).Pid() != kNullPid;
     EXPECT_EQ(l.Rate(), static_cast<uint32_t>(counted) * 100 * 752);
     EXPECT_EQ(StreamInfoOf(0, 0).Rate(), l.Rate());
+
+    // A service's record on the null PID shows its count but adds nothing to the service.
+    const ServiceInfo radio = StreamInfoOf(0, 0).Service(1);
+    ASSERT_EQ(radio.RecordCount(), 2);
+    radio.Record(1).SetPid(kNullPid);
+    page.ShowDataRates();
+    EXPECT_EQ(radio.Record(1).Rate(), 100u * 752);
+    EXPECT_EQ(radio.Rate(), 100u * 752) << "the PMT alone";
 }
 
 TEST_F(MeasurementTest, OtherInputsCountTheirLowest512PassedPids) {

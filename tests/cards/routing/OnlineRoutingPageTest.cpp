@@ -198,6 +198,8 @@ TEST_F(OnlineRoutingPageTest, RemappingOfServicesRecordsAndPids) {
     const Case services[] = {
         {"0555", "0x0101 ==> 0x0555 - Eins", true},
         {"xyz", "0x0101 ==> 0x0555 - Eins", true},  // no number: nothing changes
+        {"FFFF", "0x0101 - Eins", false},
+        {"0556", "0x0101 ==> 0x0556 - Eins", true},
         {"", "0x0101 - Eins", false},
     };
     for (const Case& c : services) {
@@ -277,8 +279,12 @@ TEST_F(OnlineRoutingPageTest, OutputsCAndDFollowTheHardwareAndTheBypass) {
     ClickBox(tree, service);
     EXPECT_TRUE(tree.GetCheck(service)) << "clicks leave a bypass ticked";
     ServiceFilterOf(Data(), 2, 1).Count() = 7;
+    const ServiceFilterTable kept = ServiceFilterOf(Data(), 2, 1);
+    const std::vector<uint8_t> before(kept.Data(), kept.Data() + ServiceFilterTable::kSize);
     Leave(page);
     EXPECT_EQ(ServiceFilterOf(Data(), 2, 1).Count(), 7) << "a bypass keeps its tables";
+    EXPECT_EQ(std::vector<uint8_t>(kept.Data(), kept.Data() + ServiceFilterTable::kSize), before)
+        << "byte for byte";
 }
 
 TEST_F(OnlineRoutingPageTest, MeasurementBoxIsTheSameOnEveryTab) {

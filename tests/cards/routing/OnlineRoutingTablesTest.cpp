@@ -173,6 +173,22 @@ TEST_F(OnlineRoutingTablesTest, CardMadeTablesAreNeverWrittenToAPidFilter) {
             if (p <= 0x20) low.push_back(p);
         EXPECT_EQ(low, c.written);
     }
+    // Output A's NIT setting decides for every output.
+    const OutputView b{1};
+    for (int k = 0; k < b.Pids(0).Count(); ++k) b.Pids(0).Entry(k).SetSelected(true);
+    SiConfigurationOf(Data(), 1).SetWord(SiConfiguration::kCatSource, 0x0009);
+    struct NitCase {
+        uint16_t flagsA, flagsB;
+        bool written;
+    };
+    for (NitCase c : {NitCase{0x40, 0x00, false}, NitCase{0x00, 0x40, true}}) {
+        SCOPED_TRACE(c.flagsA);
+        si.SetWord(SiConfiguration::kFlags, c.flagsA);
+        SiConfigurationOf(Data(), 1).SetWord(SiConfiguration::kFlags, c.flagsB);
+        StoreOnlineRouting(Data(), 1, b);
+        const std::vector<uint16_t> pids = FilterPids(1, 0);
+        EXPECT_EQ(std::count(pids.begin(), pids.end(), 0x10) == 1, c.written);
+    }
 }
 
 TEST_F(OnlineRoutingTablesTest, ReferencedPidsGoWithTheirServiceAndEmmsWithTheCardsCat) {
@@ -190,6 +206,22 @@ TEST_F(OnlineRoutingTablesTest, ReferencedPidsGoWithTheirServiceAndEmmsWithTheCa
     SiConfigurationOf(Data(), 0).SetWord(SiConfiguration::kCatSource, 0x0009);
     StoreOnlineRouting(Data(), 0, v);
     EXPECT_EQ(FilterPids(0, 0), (std::vector<uint16_t>{0x20}));
+
+    // A partial service's entry cannot name its ECM: the PID filter passes it, unless the
+    // output's CA selection blocks it.
+    const ServiceInfo s = v.Info(0).Service(0);
+    for (int r = 0; r < s.RecordCount(); ++r)
+        if (s.Record(r).Pid() == 0x112) s.Record(r).SetSelected(false);
+    for (bool blocked : {false, true}) {
+        SCOPED_TRACE(blocked);
+        for (int r = 0; r < s.RecordCount(); ++r)
+            if (s.Record(r).StreamType() == kStreamEcm) s.Record(r).SetEcmBlocked(blocked);
+        SyncPidListWithServices(1, v.Info(0), v.Pids(0));
+        StoreOnlineRouting(Data(), 0, v);
+        const std::vector<uint16_t> expected =
+            blocked ? std::vector<uint16_t>{0x20} : std::vector<uint16_t>{0x20, 0x11F};
+        EXPECT_EQ(FilterPids(0, 0), expected);
+    }
 }
 
 TEST_F(OnlineRoutingTablesTest, RemapsAndEntriesKeptFromBefore) {

@@ -83,6 +83,12 @@ TEST_F(OnlineReadTest, TheDiveRIsNotSwitchedAndOffersItsOwnRemappings) {
     card.configTables.QueueItem(66, {1}, sim::PidListItem(1, 0x81, d.pids));
     ASSERT_TRUE(state.ReadStreamInformation(page));
     EXPECT_EQ(page.takeOvers, 1);
+    // The Dive R's second type alike.
+    Rec().Type() = 194;
+    Project().unitInfo[0].cards[kSlot].InstalledType() = 194;
+    ASSERT_TRUE(state.ReadStreamInformation(page));
+    EXPECT_TRUE(card.configTables.onlineModes.empty());
+    EXPECT_EQ(page.takeOvers, 2);
 }
 
 TEST_F(OnlineReadTest, WaitsAfterProgrammingAndTheWindows) {
@@ -123,6 +129,37 @@ TEST_F(OnlineReadTest, WaitsAfterProgrammingAndTheWindows) {
         EXPECT_GE(headEnd.ReceivedTicks()[1] - start, c.firstDelay);
         EXPECT_EQ(clock.TickCount() - start, 5000 + c.extraWait);
         host.VerifyAllUsed();
+    }
+}
+
+TEST_F(OnlineReadTest, UnfinishedRepliesAreAskedForAgain) {
+    sim::Card& card = Router();
+    Enable({0});
+    sim::SetInputStatus(card, {});
+    const sim::StreamDescription d = SmallStream(0x11);
+    struct Case {
+        const char* what;
+        uint8_t flags;  // of the two first replies; 0: the card is still collecting
+    };
+    for (Case c : {Case{"not valid", 0x02}, Case{"valid, but not yet available", 0x03},
+                   Case{"more than 128 services", 0}}) {
+        SCOPED_TRACE(c.what);
+        sim::DescribeInput(card, 1, d, 0, c.flags == 0 ? 2 : 0);
+        if (c.flags != 0) {
+            card.configTables.ClearQueue(65, {1});
+            for (int k = 0; k < 2; ++k)
+                card.configTables.QueueItem(65, {1}, sim::StreamInfoItem(1, c.flags, {}));
+            card.configTables.QueueItem(65, {1},
+                                        sim::StreamInfoItem(1, sim::StreamInfoFlags(card), d));
+        }
+        SimCard().configTables.requests.clear();
+        ASSERT_TRUE(state.ReadStreamInformation(page));
+        size_t infoReads = 0;
+        for (const auto& r : Requests()) infoReads += r[0] == 65 && r[2] == 1;
+        EXPECT_EQ(infoReads, 3u);
+        const StreamInfoBlock b = StreamInfoOf(0, 0);
+        EXPECT_EQ(b.StoredServiceCount(), 2);
+        EXPECT_EQ(b.Service(1).ServiceId(), 0x102);
     }
 }
 
@@ -283,6 +320,16 @@ TEST_F(OnlineReadTest, NewMarksOfASecondRead) {
         EXPECT_EQ(list.Entry(k).IsNew(), list.Entry(k).Pid() == 0x155) << k;
     for (int k = 0; k < PidRatesOf(0, 1).Count(); ++k)
         EXPECT_FALSE(PidRatesOf(0, 1).Entry(k).IsNew());
+
+    // A page opened anew compares with nothing, though an earlier page's reads are left.
+    state.Reset();
+    a.services[0].streams.push_back({3, 0x0156});
+    a.pids.push_back(0x156);
+    b.pids.push_back(0x220);
+    sim::DescribeInput(card, 1, a);
+    sim::DescribeInput(card, 2, b);
+    ASSERT_TRUE(state.ReadStreamInformation(page));
+    EXPECT_FALSE(anyMark()) << "the first read of a page marks nothing";
 }
 
 TEST_F(OnlineReadTest, PidListsAreLinkedToTheServices) {
@@ -292,6 +339,9 @@ TEST_F(OnlineReadTest, PidListsAreLinkedToTheServices) {
     sim::StreamDescription d = SmallStream(0x11);
     // The same PID as an ECM of one service and an audio of the next: the last one wins.
     d.services[1].streams.push_back({4, 0x11F});
+    // An ECM PID of its own carries its CA system into the list.
+    d.services[1].ecms = {{0x0B00, 0x12F}};
+    d.pids.push_back(0x12F);
     sim::DescribeInput(card, 1, d);
     ASSERT_TRUE(state.ReadStreamInformation(page));
     const PidRateBlock l = PidRatesOf(3, 0);
@@ -306,6 +356,8 @@ TEST_F(OnlineReadTest, PidListsAreLinkedToTheServices) {
     EXPECT_EQ(entry(0x111).StreamType(), 3);
     EXPECT_EQ(entry(0x11F).StreamType(), 4);
     EXPECT_EQ(entry(0x11F).CaSystemId(), 0);
+    EXPECT_EQ(entry(0x12F).StreamType(), kStreamEcm);
+    EXPECT_EQ(entry(0x12F).CaSystemId(), 0x0B00);
     EXPECT_FALSE(entry(0x14).Referenced());
     EXPECT_EQ(entry(0x14).StreamType(), 0);
 }
@@ -355,18 +407,23 @@ TEST_F(OnlineReadTest, PidListLengths) {
         int pids;
         bool accepted;
         int shown;
+        size_t pidReads;  // a list that never fits is asked every 100 ms for 5000 ms
     };
     // 512 PIDs keep the count 512 (the list is full, nothing was lost) and are accepted.
-    for (Case c : {Case{511, true, 511}, Case{512, true, 512}, Case{513, false, 0}}) {
+    for (Case c : {Case{511, true, 511, 1}, Case{512, true, 512, 1}, Case{513, false, 0, 50}}) {
         SCOPED_TRACE(c.pids);
         sim::StreamDescription d = SmallStream(0x11);
         d.pids.clear();
         for (int k = 0; k < c.pids; ++k) d.pids.push_back(static_cast<uint16_t>(0x20 + k));
         sim::DescribeInput(card, 1, d);
         if (!c.accepted) host.Expect("Input channel A", IDNO);
+        SimCard().configTables.requests.clear();
         ASSERT_TRUE(state.ReadStreamInformation(page));
         host.VerifyAllUsed();
         EXPECT_EQ(PidRatesOf(2, 0).StoredCount(), c.shown);
+        size_t pidReads = 0;
+        for (const auto& r : Requests()) pidReads += r[0] == 66 && r[2] == 1;
+        EXPECT_EQ(pidReads, c.pidReads);
     }
 }
 
