@@ -65,6 +65,82 @@ TEST_F(CardParameterListTest, SiCarryingPidsAreMarkedOnChannelB) {
     ASSERT_EQ(ReadPidFilterList(nullptr, 0, 0, 1), 1);
     EXPECT_EQ(Rec().U16(1366), 0x0011);
     EXPECT_EQ(Rec().U16(1370), 0x0010);
+
+    // Only channel B's own remappings count, each pair by its own source and target.
+    SetWords(750, {1, 0x0022, 0x0010});
+    SetWords(1560, {2, 0x0055, 0x0010, 0x0033, 0x0001});
+    SetWords(1364, {3, 0x0022, 0x0033, 0x0055});
+    ASSERT_EQ(WritePidFilterList(nullptr, 0, 0, 1), 1);
+    EXPECT_EQ(Words(Blocks().back()), (std::vector<uint16_t>{0x0022, 0x8033, 0x8055}));
+}
+
+// Reading clears bit 15 of every PID of the filter and remapping lists, the last one too;
+// service and CA system ids are stored as the card sends them.
+TEST_F(CardParameterListTest, ReadsClearTheMarksOfPidsOnly) {
+    using Reader = int (*)(Window*, int, int, int);
+    struct Case {
+        Reader read;
+        card_field::ListField list;
+        int channel;
+        std::vector<uint16_t> sent, stored;
+    };
+    const Case cases[] = {
+        {ReadPidFilterList,
+         card_field::kPidFilterList,
+         1,
+         {0x8011, 0x0020, 0x8010},
+         {0x0011, 0x0020, 0x0010}},
+        {ReadPidRemapList,
+         card_field::kPidRemapList,
+         0,
+         {0x0011, 0x8010, 0x0022, 0x8001},
+         {0x0011, 0x0010, 0x0022, 0x0001}},
+        {ReadSidFilterList, card_field::kSidFilterList, 0, {0x0101, 0x8102}, {0x0101, 0x8102}},
+        {ReadCaSystemIdList, card_field::kCaSystemIdList, 1, {0x0B00, 0x8B01}, {0x0B00, 0x8B01}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sub-command 0x" << std::hex << int(c.list.readSub));
+        sim::CardSubCommands::List& list = SimCard().subCommands.lists[{c.list.readSub, c.channel}];
+        list.count = static_cast<uint8_t>(c.sent.size() / c.list.wordsPerEntry);
+        list.words = c.sent;
+        ASSERT_EQ(c.read(nullptr, 0, 0, c.channel), 1);
+        EXPECT_EQ(Rec().U16(c.list.Count(c.channel)), list.count);
+        std::vector<uint16_t> stored;
+        for (size_t i = 0; i < c.sent.size(); ++i)
+            stored.push_back(Rec().U16(c.list.Entries(c.channel) + 2 * i));
+        EXPECT_EQ(stored, c.stored);
+    }
+}
+
+// A write the card refuses part-way fails: the card holds only the start of the list, and
+// no later part goes out.
+TEST_F(CardParameterListTest, AWriteRefusedPartWayFails) {
+    using Writer = int (*)(Window*, int, int, int);
+    struct Case {
+        Writer write;
+        card_field::ListField list;
+        int channel;
+        int count;
+    };
+    const Case cases[] = {
+        {WriteSidFilterList, card_field::kSidFilterList, 0, 20},
+        {WritePidFilterList, card_field::kPidFilterList, 1, 20},
+        {WritePidRemapList, card_field::kPidRemapList, 0, 6},
+        {WriteCaSystemIdList, card_field::kCaSystemIdList, 1, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "sub-command 0x" << std::hex << int(c.list.writeSub));
+        Rec().SetU16(c.list.Count(c.channel), static_cast<uint16_t>(c.count));
+        for (int i = 0; i < c.count * c.list.wordsPerEntry; ++i)
+            Rec().SetU16(c.list.Entries(c.channel) + 2 * i, static_cast<uint16_t>(0x200 + i));
+        SimCard().subRequests.clear();
+        headEnd.Inject(sim::Fault::On(0xE7, 1, sim::Fault::After(1, sim::Fault::Status(7))));
+        host.Expect("Communication error! (0x07)", IDNO);
+        EXPECT_EQ(c.write(nullptr, 0, 0, c.channel), 0);
+        headEnd.ClearFaults();
+        host.VerifyAllUsed();
+        for (const Bytes& block : Blocks()) EXPECT_LE(block[2] & 0x7F, 1);
+    }
 }
 
 TEST_F(CardParameterListTest, EmptyListsTakeOneTelegram) {
@@ -195,6 +271,15 @@ TEST_F(CardParameterListTest, SiFilterFlagsNameTheCarryingPids) {
     Rec().U8(1363) = 0;
     ASSERT_EQ(ReadSiFilterFlags(nullptr, 0, 0), 1);
     EXPECT_EQ(Rec().U8(1363), 0x04);
+
+    // Lists that no longer pass the SI PIDs take back the bits an earlier write set.
+    Settings().NitFlags() = 0;
+    SetWords(1560, {0});
+    SetWords(1364, {1, 0x0100});
+    Rec().U8(1363) = 0x0F;
+    ASSERT_EQ(WriteSiFilterFlags(nullptr, 0, 0), 1);
+    EXPECT_EQ(Blocks().back(), (Bytes{6, 0x77, 0x01, 0x00, 0x10, 0x00, 0x01}));
+    EXPECT_EQ(Rec().U8(1363), 0x01);
 }
 
 TEST_F(CardParameterListTest, SourceLockKeepsIdsAlreadySet) {
@@ -213,6 +298,13 @@ TEST_F(CardParameterListTest, SourceLockKeepsIdsAlreadySet) {
     Rec().SetOriginalNetworkId(0, 0);
     ASSERT_EQ(ReadSourceLockInfo(nullptr, 0, 0), 1);
     EXPECT_EQ(Rec().TransportStreamId(0), 0);
+
+    // Channel B's own lock bit decides for channel B.
+    Rec().SetTransportStreamId(1, 0);
+    ASSERT_EQ(ReadSourceLockInfo(nullptr, 0, 0), 1);
+    EXPECT_EQ(Rec().TransportStreamId(0), 0);
+    EXPECT_EQ(Rec().TransportStreamId(1), 0x3333);
+    EXPECT_EQ(Rec().OriginalNetworkId(1), 0x4444);
 }
 
 TEST_F(CardParameterListTest, SourceLockWriteNeedsChannelBIds) {
@@ -258,6 +350,13 @@ TEST_F(CardParameterListTest, ServiceFilterTableIsCutAt64WithAWarning) {
     ASSERT_EQ(WriteServiceFilterTable(nullptr, 0, 0), 1);
     EXPECT_EQ(Blocks().size(), 14u);
     EXPECT_EQ(Blocks()[0][3], 40);
+
+    // Exactly as many as the card takes: all of them, and no warning.
+    Card(0, 2).SetU16(620, 24);
+    SimCard().subRequests.clear();
+    ASSERT_EQ(WriteServiceFilterTable(nullptr, 0, 0), 1);
+    EXPECT_EQ(Blocks().size(), 22u);
+    EXPECT_EQ(Blocks()[0][3], 64);
 }
 
 }  // namespace

@@ -75,6 +75,13 @@ TEST_F(CardParameterTest, ProgramNameBlocksFollowTheVersion) {
     EXPECT_EQ(Blocks()[0],
               (Bytes{12, 0x03, 1, 0x12, 0x34, 0x56, 0x78, 0, 'R', 'a', 'd', 'i', 'o'}));
     EXPECT_EQ(DeviceDataWritten, 1);
+    // A name that fills its field goes out whole.
+    Rec().SetText(46, 21, "Zwanzig Zeichen lang");
+    SimCard().subRequests.clear();
+    ASSERT_EQ(WriteFmProgramNames(nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(Blocks()[0][0], 27);
+    EXPECT_EQ(Bytes(Blocks()[0].end() - 4, Blocks()[0].end()), (Bytes{'l', 'a', 'n', 'g'}));
+    Rec().SetText(46, 21, "Radio");
 
     // Reading them back gives the names, and programs 1 and 2 name the two channels.
     Rec().SetText(46 + 21, 21, "Zwei");
@@ -99,6 +106,12 @@ TEST_F(CardParameterTest, OverlongProgramNameIsCutAtItsField) {
     EXPECT_EQ(Rec().U8(46 + 20), 0);
     // Program 2 answered with its own (empty) name.
     EXPECT_EQ(Name(46 + 21, 21), "");
+
+    // An answer that carries no name leaves the stored one.
+    SimCard().subReplies[0x04] = {0x04, 1, 0, 1, 0, 2, 0};
+    Rec().SetText(46, 21, "keep");
+    ASSERT_EQ(ReadFmProgramNames(nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(Name(46, 21), "keep");
 }
 
 TEST_F(CardParameterTest, ProgramEntriesAndTexts) {
@@ -137,6 +150,13 @@ TEST_F(CardParameterTest, ProgramEntriesAndTexts) {
     EXPECT_EQ(Rec().U8(852 + 21 + 6), ' ');
     EXPECT_EQ(Rec().U16(786 + 2), 0x0005);
     EXPECT_EQ(Rec().U16(752 + 4), 0x2222);
+
+    // Control characters that the card sends are stored as 0.
+    Bytes answer{1, 0x07, 'A', 0x09, 'b', 0x1F, ' '};
+    answer.resize(22, 'z');
+    SimCard().subCommands.blocks[{0x26, 1}] = answer;
+    ASSERT_EQ(ReadFmProgramTexts(nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(RecordBytes(852, 6), (Bytes{'A', 0, 'b', 0, ' ', 'z'}));
 }
 
 TEST_F(CardParameterTest, FmRoutinesStopAtTheFirstFailure) {
@@ -150,10 +170,12 @@ TEST_F(CardParameterTest, FmRoutinesStopAtTheFirstFailure) {
 }
 
 TEST_F(CardParameterTest, SettingsAndTimeSourceGates) {
-    Place(130, 0x18);
-    EXPECT_EQ(ReadFmCardSettings(nullptr, 0, 0), 0);
-    EXPECT_EQ(WriteFmCardSettings(nullptr, 0, 0), 0);
-    EXPECT_TRUE(headEnd.Received().empty());
+    for (uint8_t type : {130, 220}) {
+        Place(type, 0x18);
+        EXPECT_EQ(ReadFmCardSettings(nullptr, 0, 0), 0);
+        EXPECT_EQ(WriteFmCardSettings(nullptr, 0, 0), 0);
+        EXPECT_TRUE(headEnd.Received().empty()) << int(type);
+    }
 
     Place(128, 0x17);
     EXPECT_EQ(ReadRdsTimeSource(nullptr, nullptr, 0, 0), 0);
@@ -177,6 +199,12 @@ TEST_F(CardParameterTest, SettingsAndTimeSourceGates) {
     Rec().U8(1162) = 9;
     ASSERT_EQ(ReadRdsTimeSource(nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(Rec().U8(1162), 9);
+
+    // Other program cards have the source from software version 0x18 on.
+    Place(128, 0x18);
+    Rec().U8(1162) = 2;
+    ASSERT_EQ(WriteRdsTimeSource(nullptr, nullptr, 0, 0), 0);
+    EXPECT_EQ(Blocks(), (std::vector<Bytes>{{2, 0xA3, 2}}));
 }
 
 TEST_F(CardParameterTest, RfLevelsByCardType) {
@@ -198,11 +226,34 @@ TEST_F(CardParameterTest, RfLevelsByCardType) {
     SimCard().subReplies[0xA4] = {0xA4};
     EXPECT_EQ(ReadRfLevelAdjust(nullptr, 0, 0), 2);
 
+    // A refused write fails and does not mark the levels as the card's.
+    Rec().U8(395) = 0;
+    FailNext();
+    EXPECT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 2);
+    EXPECT_EQ(Rec().U8(395), 0);
+    // A card whose versions cannot be read is not asked for its levels.
+    Place(128);
+    FailNext();
+    EXPECT_EQ(ReadRfLevelAdjust(nullptr, 0, 0), 1);
+    EXPECT_TRUE(Blocks().empty());
+    EXPECT_EQ(Rec().U8(395), 0);
+
     Place(88);
     SimCard().subReplies[0xA4] = {0xA4, 1, 2, 3, 4, 5, 6, 7};
     std::memset(Rec().Bytes() + 396, 0, 10);
     ASSERT_EQ(ReadRfLevelAdjust(nullptr, 0, 0), 0);
     EXPECT_EQ(RecordBytes(396, 6), (Bytes{1, 0, 0, 0, 0, 6}));
+
+    // Eight level bytes for these types, ten for the others.
+    const std::pair<uint8_t, uint8_t> lengths[] = {{128, 9}, {162, 9}, {220, 9},
+                                                   {221, 9}, {77, 11}, {242, 11}};
+    for (const auto& [type, length] : lengths) {
+        Place(type);
+        ASSERT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 0);
+        ASSERT_EQ(Blocks().size(), 1u);
+        EXPECT_EQ(Blocks()[0].size(), length + 1u) << int(type);
+        EXPECT_EQ(Blocks()[0][0], length) << int(type);
+    }
 
     Place(150);
     Rec().U8(395) = 0;
@@ -239,9 +290,18 @@ TEST_F(CardParameterTest, RaisedLevelsNeedNewEnoughVersions) {
     Rec().U8(396 + 7) = 60;
     ASSERT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 0);
     EXPECT_EQ(Blocks().back()[0], 9);
-    Place(130, 0x22, 0x13);
-    Rec().U8(396 + 2) = 99;
+    const std::pair<uint8_t, size_t> outputs[] = {{130, 2}, {220, 2}, {131, 4}};
+    for (const auto& [type, count] : outputs) {
+        Place(type, 0x22, 0x13);
+        std::memset(Rec().Bytes() + 396, 0, 10);
+        Rec().U8(396 + count) = 99;
+        EXPECT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 0) << int(type);
+    }
+    // Hardware 13 with software 23 takes raised levels.
+    Place(128, 0x23, 0x13);
+    Rec().U8(396) = 99;
     ASSERT_EQ(WriteRfLevelAdjust(nullptr, 0, 0), 0);
+    EXPECT_EQ(Blocks().back()[2], 99);
 }
 
 TEST_F(CardParameterTest, NitTransportEntryOfAnAssignedProgram) {
@@ -263,6 +323,15 @@ TEST_F(CardParameterTest, NitTransportEntryOfAnAssignedProgram) {
               (Bytes{21,   0x37, 0,    0x01, 0x01, 0x02, 0x02, 0xF0, 0x0D, 0x44, 0x0B,
                      0x04, 0x74, 0x20, 0x00, 0xFF, 0xF2, 0x03, 0x00, 0x69, 0x00, 0x0F}));
     EXPECT_EQ(DeviceDataWritten, 1);
+
+    // Each assigned program goes out under its own index.
+    Rec().Flags(1) = 0;
+    Rec().SetName(1, "Zweites");
+    SimCard().subRequests.clear();
+    ASSERT_EQ(SendNitTransportEntries(nullptr, 0, 0), 2);
+    ASSERT_EQ(Blocks().size(), 2u);
+    EXPECT_EQ(Blocks()[0][2], 0);
+    EXPECT_EQ(Blocks()[1][2], 1);
 
     FailNext();
     EXPECT_EQ(SendNitTransportEntries(nullptr, 0, 0), 255);
@@ -308,6 +377,12 @@ TEST_F(CardParameterTest, NetworkNamePartsFollowTheDescriptorLength) {
         ASSERT_EQ(Blocks().size(), parts) << length;
         EXPECT_EQ(Blocks().back()[2], parts - 1) << length;
         EXPECT_EQ(Blocks()[0][4], length) << length;
+        // Read back, it is asked for in as many parts.
+        Settings().SetText(ProjectSettings::kNetworkName, 51, "");
+        SimCard().subRequests.clear();
+        ASSERT_EQ(ReadNetworkName(nullptr, 0, 0), 1);
+        EXPECT_EQ(Blocks().size(), parts) << length;
+        EXPECT_EQ(Settings().Text(ProjectSettings::kNetworkName, 51), name);
     }
 }
 
@@ -373,6 +448,28 @@ TEST_F(CardParameterTest, OnlineModeIsRememberedOnlyWhenTheCardTookIt) {
     Place(120);
     EXPECT_EQ(SetCardOnlineMode(1, nullptr, 0, 0, 1), 1);
     EXPECT_TRUE(Blocks().empty());
+}
+
+// The remembered switch is one card's: another card of the unit gets its own telegram, and a
+// failed switch-off of another card does not make the program forget this one is online.
+TEST_F(CardParameterTest, OnlineModeIsRememberedPerCard) {
+    for (uint8_t type : {118, 244, 247}) {
+        Place(type);
+        CardOnlineModeState = {};
+        ASSERT_EQ(SetCardOnlineMode(1, nullptr, 0, 0, 0), 1);
+        EXPECT_EQ(Blocks(), (std::vector<Bytes>{{2, 0x79, 1}})) << int(type);
+    }
+    sim::Card& second = PlaceCard(0, 1, 244);
+    ASSERT_EQ(SetCardOnlineMode(1, nullptr, 0, 1, 0), 1);
+    EXPECT_EQ(second.subCommands.onlineModes, (Bytes{1}));
+
+    ASSERT_EQ(SetCardOnlineMode(1, nullptr, 0, 0, 0), 1);
+    FailNext();
+    EXPECT_EQ(SetCardOnlineMode(0, nullptr, 0, 1, 0), 0);
+    host.VerifyAllUsed();
+    SimCard().subCommands.onlineModes.clear();
+    ASSERT_EQ(SetCardOnlineMode(0, nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(SimCard().subCommands.onlineModes, (Bytes{0}));
 }
 
 TEST_F(CardParameterTest, OnlineModeOfTheRouterGoesAsATable) {

@@ -65,6 +65,38 @@ TEST_F(DeviceRequestTest, CardRecordWrittenAndReadBack) {
     EXPECT_EQ(r[26], 120);
 }
 
+// The analog cards 80-88, 91 and 92 carry channel B's bytes from +833 and +848 in a 32-byte
+// record, both ways; the other types below 96 write the 19-byte one.
+TEST_F(DeviceRequestTest, LongRecordsOfTheAnalogCards) {
+    AddUnit(0, 3);
+    const Bytes tail{0x30, 0x31, 0x32, 0x33, 0x34, 0x35, 0x36, 0x37, 0x38, 0x50, 0x51, 0x52, 0x53};
+    struct Case {
+        uint8_t type;
+        bool longRecord;
+    };
+    for (Case c : {Case{80, true}, Case{88, true}, Case{91, true}, Case{92, true}, Case{79, false},
+                   Case{89, false}, Case{90, false}, Case{93, false}}) {
+        PlaceCard(0, 0, c.type);
+        uint8_t* r = Card(0, 0).Bytes();
+        std::memcpy(r + 833, tail.data(), 9);
+        std::memcpy(r + 848, tail.data() + 9, 4);
+        r[39] = 0x5A;
+        ASSERT_EQ(Request(0, 0x03, 0), 0);
+        const Bytes& t = LastSent();
+        EXPECT_EQ(t[20], 0x5A) << int(c.type);
+        if (!c.longRecord) {
+            EXPECT_EQ(t[2], 19) << int(c.type);
+            continue;
+        }
+        ASSERT_EQ(t[2], 32) << int(c.type);
+        EXPECT_EQ(Bytes(t.begin() + 21, t.begin() + 34), tail) << int(c.type);
+        std::memset(r + 833, 0, 19);
+        ASSERT_EQ(Request(0, 0x00, 0), 0);
+        EXPECT_EQ(Bytes(r + 833, r + 842), Bytes(tail.begin(), tail.begin() + 9)) << int(c.type);
+        EXPECT_EQ(Bytes(r + 848, r + 852), Bytes(tail.begin() + 9, tail.end())) << int(c.type);
+    }
+}
+
 TEST_F(DeviceRequestTest, EmptySlotGives144AndLeavesTheRecordAlone) {
     AddUnit(0, 3);
     Card(0, 4).Type() = 120;
@@ -89,7 +121,9 @@ TEST_F(DeviceRequestTest, InstalledCardReadsIntoTheCallersRecord) {
     EXPECT_EQ(s[26], 120);
     EXPECT_EQ(s[27], 0x41);
     EXPECT_EQ(s[40], 0x44);  // answer byte 11
-    EXPECT_EQ(s[842], 0);    // channel B travels only into the project
+    // Channel B's flag bytes come along: the head-end status asks them.
+    EXPECT_EQ(Bytes(s + 833, s + 836), (Bytes{0x4E, 0x4F, 0x50}));
+    EXPECT_EQ(s[842], 0);  // channel B travels only into the project
     EXPECT_EQ(Bytes(Card(0, 1).Bytes(), Card(0, 1).Bytes() + CardRecord::kSize), project);
 }
 
@@ -121,7 +155,7 @@ TEST_F(DeviceRequestTest, WrittenByte14ByCardType) {
         uint8_t type;
         size_t from;
     } cases[] = {{102, 842}, {104, 842}, {108, 842}, {105, 43}, {128, 44},
-                 {226, 44},  {225, 43},  {230, 44},  {120, 43}};
+                 {129, 44},  {226, 44},  {225, 43},  {230, 44}, {120, 43}};
     for (const Case& c : cases) {
         PlaceCard(0, 0, c.type);
         uint8_t* r = Card(0, 0).Bytes();
@@ -146,6 +180,26 @@ TEST_F(DeviceRequestTest, Byte14WrittenFromChannelBsByteIsReadBackThere) {
         r[842] = 0;
         ASSERT_EQ(Request(0, 0x00, 0), 0);
         EXPECT_EQ(r[842], 0x20);
+    }
+}
+
+// Byte 27 of a written record: +846 for the types that carry channel B's byte there, else
+// what the copy of +842..+851 put there (+845).
+TEST_F(DeviceRequestTest, WrittenByte27ByCardType) {
+    AddUnit(0, 3);
+    struct Case {
+        uint8_t type;
+        size_t from;
+    } cases[] = {{128, 846}, {131, 846}, {162, 846}, {209, 846}, {216, 846}, {217, 846},
+                 {219, 846}, {220, 846}, {221, 846}, {226, 846}, {228, 846}, {230, 846},
+                 {132, 845}, {212, 845}, {218, 845}, {229, 845}, {120, 845}};
+    for (const Case& c : cases) {
+        PlaceCard(0, 0, c.type);
+        uint8_t* r = Card(0, 0).Bytes();
+        r[845] = 0x45;
+        r[846] = 0x46;
+        ASSERT_EQ(Request(0, 0x03, 0), 0);
+        EXPECT_EQ(LastSent()[27], r[c.from]) << int(c.type);
     }
 }
 
@@ -266,6 +320,9 @@ TEST_F(DeviceRequestTest, AnswerIndexesAndLengthsAreBounded) {
     otherInput[0] = 1;  // input 0 is asked for
     Bytes nit(10, 0);
     nit[1] = 113;  // more NIT rows than the project holds
+    Bytes shortRecord(27, 0x11);
+    shortRecord[0] = 1;
+    shortRecord[1] = 120;
     struct Case {
         uint8_t request;
         Bytes answer;
@@ -275,8 +332,10 @@ TEST_F(DeviceRequestTest, AnswerIndexesAndLengthsAreBounded) {
         {0x50, frame(0x50, otherInput)},
         {0xD0, frame(0xD0, nit)},
         {0xE7, frame(0xE7, {1, 40, 0x46, 1, 2})},  // block longer than the answer
+        {0xE7, frame(0xE7, {1, 4, 0x46, 1, 2})},   // one byte longer than the answer
         {0x04, frame(0x04, {})},                   // no room for its length byte
         {0x00, frame(0x00, {1, 120, 0, 0, 0})},    // too short for the installed type
+        {0x00, frame(0x00, shortRecord)},          // one byte short of the long record
     };
     for (const Case& c : cases) {
         Bytes unitBefore(Unit(0).Bytes(), Unit(0).Bytes() + sizeof(BaseUnitRecord));

@@ -101,6 +101,25 @@ TEST_F(UnitServicesTest, CardStatusLandsWhereTheCardTypeSays) {
     EXPECT_EQ(area.ValidMark(5, 2), 0);
     EXPECT_EQ(area.ValidMark(5, 3), 0);
 
+    // The types whose answer fills all four bytes at +128, and their neighbours that don't.
+    struct Case {
+        uint8_t type;
+        bool fourBytes;
+    };
+    for (Case c : {Case{149, true}, Case{151, true}, Case{192, true}, Case{195, true},
+                   Case{198, true}, Case{201, true}, Case{206, true}, Case{248, true},
+                   Case{148, false}, Case{152, false}, Case{196, false}, Case{197, false},
+                   Case{202, false}, Case{205, false}, Case{207, false}, Case{247, false}}) {
+        PlaceCard(0, 6, c.type).status = {0x01, 0x02, 0x03, 0x04};
+        std::fill(area.bytes, area.bytes + CardStatusArea::kSize, 0);
+        ASSERT_EQ(ReadCardStatus(0, nullptr, 6, false), 0);
+        const Bytes at128(area.bytes + 128 + 24, area.bytes + 132 + 24);
+        const Bytes at160(area.bytes + 160 + 24, area.bytes + 162 + 24);
+        EXPECT_EQ(at128, c.fourBytes ? (Bytes{1, 2, 3, 4}) : (Bytes{1, 2, 0, 0})) << int(c.type);
+        EXPECT_EQ(at160, c.fourBytes ? (Bytes{0, 0}) : (Bytes{3, 4})) << int(c.type);
+        EXPECT_EQ(area.ValidMark(6, 3), c.fourBytes ? 1 : 0) << int(c.type);
+    }
+
     // A slot that does not answer leaves the area as it was.
     ProbeMode = 1;
     headEnd.Inject(sim::Fault::NoAnswer(3));
