@@ -200,6 +200,8 @@ TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
         {"decoder with its own output B code", 211, 0x20, "K 21", 0, 0, 0x4712, "K 21"},
         {"digital twin keeps its distance", 113, 0, "K 23", 0x4740, 0x4820, 0x4980, "K 24"},
         {"a distance over 100 is not kept", 113, 0, "K 23", 0x4740, 0x4900, 0x4980, "K 24"},
+        {"a distance of 100 is kept", 113, 0, "K 23", 0x4740, 0x4840, 0x5000, "free"},
+        {"a distance of 1 is kept", 113, 0, "K 23", 0x4740, 0x4741, 0x4901, "free"},
         {"type 112 always adds 8 MHz", 112, 0, "K 23", 0x4740, 0x4760, 0x4980, "K 24"},
         {"filter twins have no partner", 117, 0, "K 23", 0, 0, 0x0000, "free"},
     };
@@ -219,6 +221,37 @@ TEST_F(OutputChannelTest, OutputBIsDerivedFromOutputA) {
         EXPECT_EQ(c.channel, card.Label(0));
         EXPECT_EQ(c.codeB, card.OutputFrequency(1));
         EXPECT_EQ(c.labelB, card.Label(1));
+    }
+}
+
+// A twin whose output B has no input yet gets that output's modulation and symbol-rate
+// defaults with its new channel; an input, or a type that keeps its own, leaves them alone.
+TEST_F(OutputChannelTest, OutputBDefaultsOnlyWithoutAnInput) {
+    struct Case {
+        int type;
+        uint8_t inputLow, inputHigh;            // +833, +834
+        uint8_t modulation, rateHigh, rateLow;  // +845, +846, +847 afterwards
+    };
+    const Case cases[] = {
+        {112, 0, 0, '0', 0, 'i'}, {113, 0, 0, '0', 0, 'i'}, {112, 0x80, 0, 7, 7, 7},
+        {112, 0, 0x11, 7, 7, 7},  {122, 0, 0, 7, 7, 7},     {156, 0, 0, 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << int(c.inputHigh) << int(c.inputLow));
+        CardRecord& card = Place(0, 0, c.type);
+        card.Clear();
+        card.Type() = static_cast<uint8_t>(c.type);
+        card.bytes[833] = c.inputLow;
+        card.bytes[834] = c.inputHigh;
+        card.bytes[845] = card.bytes[846] = card.bytes[847] = 7;
+        A(0).ResetContent();
+        B(0).ResetContent();
+        window.FillOutputChannelCombos(0, A(0), B(0));
+        ASSERT_GE(Pick(A(0), "K 23"), 0);
+        window.SelectOutputChannelA(0, A(0));
+        EXPECT_EQ(c.modulation, card.bytes[845]);
+        EXPECT_EQ(c.rateHigh, card.bytes[846]);
+        EXPECT_EQ(c.rateLow, card.bytes[847]);
     }
 }
 
@@ -282,6 +315,35 @@ TEST_F(OutputChannelTest, PartnersOfTypes88_114And151) {
     EXPECT_EQ("K 30", CardData(0, 3).OutputLabel(2));
     EXPECT_EQ(Code("K 30", 1), CardData(0, 3).OutputFrequency(2));
     EXPECT_EQ("K 31", CardData(0, 3).OutputLabel(3));
+}
+
+// A decoder's output D follows its output C, chosen in the output-B list, one channel up;
+// from S 20 that is S 21, 9 MHz up across the hyperband's edge.
+TEST_F(OutputChannelTest, DecoderOutputDFollowsOutputC) {
+    struct Case {
+        const char* channel;
+        uint16_t codeC, codeD;
+        const char* labelD;
+    };
+    const Case cases[] = {
+        {"S 20", 0x2942, 0x3032, "S 21"},
+        {"S 19", 0x2872, 0x2942, "S 20"},
+        {"K 21", 0x4712, 0x4792, "K 22"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.channel);
+        Place(0, 0, 198);
+        A(0).ResetContent();
+        B(0).ResetContent();
+        window.FillOutputChannelCombos(0, A(0), B(0));
+        ASSERT_GE(Pick(B(0), c.channel), 0);
+        window.SelectOutputChannelB(0, B(0));
+        const CardDataArea& data = CardData(0, 0);
+        EXPECT_EQ(c.channel, data.OutputLabel(2));
+        EXPECT_EQ(c.codeC, data.U16(CardDataArea::PartRecordOffset(2)));
+        EXPECT_EQ(c.codeD, data.U16(CardDataArea::PartRecordOffset(3)));
+        EXPECT_EQ(c.labelD, data.OutputLabel(3));
+    }
 }
 
 TEST_F(OutputChannelTest, FreeEntryGivesTheChannelUpAndNoPartnerWrapsRound) {
@@ -370,6 +432,41 @@ TEST_F(OutputChannelTest, PartnerChannelInUseAsksTheSecondQuestion) {
     host.Expect(kOneInUse, IDNO);
     EXPECT_EQ(0, window.AssignOutputChannel(2, 1, B(2), 1));
     host.VerifyAllUsed();
+}
+
+// A type-151 card on K 21 (its partner on K 22) sends output 3 on K 23 and output 4 on
+// K 24, each only while it is on: the check finds each channel by its own output.
+TEST_F(OutputChannelTest, OutputsThreeAndFourOfType151TakeTheirOwnChannels) {
+    struct Case {
+        bool three, four;
+        const char* channel;
+        bool asked;
+    };
+    const Case cases[] = {
+        {true, false, "K 23", true},
+        {false, true, "K 23", false},
+        {false, true, "K 24", true},
+        {true, false, "K 24", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.three << c.four << " " << c.channel);
+        host.ClearPrompts();
+        CardRecord& quad = Place(1, 0, 151);
+        quad.SetLabel(0, "K 21");
+        quad.SetOutputFrequency(0, Code("K 21", 1));
+        CardData(1, 0).SetOutputFlags(2, c.three ? 1 : 0);
+        CardData(1, 0).SetOutputFlags(3, c.four ? 1 : 0);
+        if (c.asked) {
+            EXPECT_EQ(0, AskedOntoChannelInUse(c.channel));
+        } else {
+            Place(0, 0, 103).SetLabel(0, "K 30");
+            window.FillOutputChannelCombos(0, A(0), B(0));
+            Pick(A(0), c.channel);
+            EXPECT_EQ(1, window.AssignOutputChannel(0, 0, A(0), 1));
+            EXPECT_TRUE(host.Prompts().empty());
+        }
+        host.VerifyAllUsed();
+    }
 }
 
 TEST_F(OutputChannelTest, K4AndS38NeverBlockTheirNextChannel) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -191,6 +192,111 @@ TEST_F(ProgramAssignmentTest, DigitalPacketFields) {
     EXPECT_EQ(s.U8(42), 0xFF);
 }
 
+// Channel B takes a program into its own columns, with what each kind of card adds there; the
+// whole record is compared, so a byte written into channel A's column shows as well.
+TEST_F(ProgramAssignmentTest, ChannelBFieldsByCardType) {
+    ReportProgramDuplicates = 0;  // the programs go to several cards here
+    Add({.name = "Astra", .input = 5, .ifText = "1180", .viterbi = "5/6", .tsid = "1019"});
+    Add({.name = "Analog", .kind = 0, .input = 5, .ifText = "1180"});
+    auto common = [](CardRecord& w, const char* name) {
+        w.SetName(1, name);
+        w.U8(834) = 0x11;  // IF 1180
+        w.U8(833) = 0x80;
+        w.U8(850) = 5;  // SAT input
+    };
+    auto packet = [&](CardRecord& w) {
+        common(w, "Astra");
+        w.U8(843) = 0x27;  // 27500 kS/s
+        w.U8(842) = 0x50;
+        w.SetU16(1050, 1019);
+        w.SetU16(1052, 1);
+    };
+    auto viterbi = [](CardRecord& w) { w.U8(844) = 0x56; };
+    auto modulation = [](CardRecord& w) {
+        w.U8(845) = '0';
+        w.U8(847) = 'i';
+    };
+    auto names = [](CardRecord& w) {
+        for (int i = 0; i < 9; ++i) w.SetProgramName(1, i, std::string("Astra ") + char('1' + i));
+    };
+    auto norm = [](CardRecord& w, uint8_t standard) {
+        w.U8(839) = 1;
+        w.U8(840) = 1;
+        w.U8(841) = standard;
+    };
+    struct Case {
+        int type;
+        const char* pick;
+        std::function<void(CardRecord&)> expect;
+        uint16_t s2Word = 0;  // CardDataArea +80
+    };
+    const Case cases[] = {
+        {112, "Astra",
+         [&](CardRecord& w) {
+             packet(w);
+             viterbi(w);
+             modulation(w);
+             names(w);
+         }},
+        {118, "Astra",  // the filter twin's output B goes off
+         [&](CardRecord& w) {
+             packet(w);
+             w.U8(835) = 0x10;
+             viterbi(w);
+             modulation(w);
+             names(w);
+         }},
+        {209, "Astra",
+         [&](CardRecord& w) {
+             packet(w);
+             viterbi(w);
+             norm(w, 0x14);
+         }},
+        {219, "Astra",
+         [&](CardRecord& w) {
+             packet(w);
+             viterbi(w);
+             norm(w, 0x12);
+         }},
+        {130, "Astra",  // empty FM programs get their defaults
+         [&](CardRecord& w) {
+             packet(w);
+             viterbi(w);
+             for (int i = 0; i < 8; ++i) {
+                 w.U8(286 + 4 * i) = 1;
+                 w.U8(287 + 4 * i) = 0x28;
+             }
+             w.U8(34) = 1;
+             w.U8(35) = 0x28;
+             w.U8(840) = 1;
+             w.U8(841) = 0x28;
+         }},
+        {196, "Astra", [&](CardRecord& w) { packet(w); }, 0x0004},
+        {80, "Analog",
+         [&](CardRecord& w) {
+             common(w, "Analog");
+             w.U8(837) = 0x70;  // 7,020 MHz
+             w.U8(836) = 0x20;
+             w.U8(839) = 0x72;  // 7,200 MHz
+             w.U8(838) = 0x00;
+             w.U8(840) = 0x40 + 0x30 + 0x01;  // "S5J"
+             w.U8(841) = 'p';
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        CardRecord& card = Place(2, c.type);
+        CardData(CurrentUnit, 2).Clear();
+        CardRecord want = card;
+        c.expect(want);
+        Pick(2, 1, c.pick);
+        for (size_t i = 0; i < sizeof card.bytes; ++i)
+            EXPECT_EQ(card.bytes[i], want.bytes[i]) << "+" << i;
+        EXPECT_EQ(CardData(CurrentUnit, 2).U16(80), c.s2Word);
+        EXPECT_EQ(CardData(CurrentUnit, 2).U16(78), 0);
+    }
+}
+
 TEST_F(ProgramAssignmentTest, CodeRateLetters) {
     const std::pair<const char*, uint8_t> cases[] = {{"1/2", 0x12}, {"2/3", 0x23}, {"3/4", 0x34},
                                                      {"5/6", 0x56}, {"7/8", 0x78}, {"auto", 0x00},
@@ -265,6 +371,80 @@ TEST_F(ProgramAssignmentTest, DuplicatesAreAskedAboutWithTwoDigitUnits) {
     host.VerifyAllUsed();
 }
 
+// A filter twin's channel B carries its channel A's packet again: that is no second card
+// sending the program, neither for the twin itself nor for another card.
+TEST_F(ProgramAssignmentTest, FilterTwinsChannelBIsNoDuplicate) {
+    struct Case {
+        int ownType, channel;
+        int otherType;
+        const char *otherA, *otherB;
+        bool asked;
+    };
+    const Case cases[] = {
+        {112, 0, 118, "X", "ZDF", false}, {112, 0, 118, "ZDF", "ZDF", true},
+        {112, 0, 112, "X", "ZDF", true},  {112, 1, 118, "X", "ZDF", true},
+        {118, 1, 112, "ZDF", "X", false}, {118, 0, 112, "ZDF", "X", true},
+    };
+    Add({.name = "ZDF"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ownType << "/" << c.channel << " beside "
+                                        << c.otherType << " " << c.otherA << "+" << c.otherB);
+        host.ClearPrompts();
+        CardRecord& other = Place(5, c.otherType);
+        other.SetName(0, c.otherA);
+        other.SetName(1, c.otherB);
+        CardRecord& own = Place(0, c.ownType);
+        if (c.asked) host.Expect("Information!", IDNO);
+        Pick(0, c.channel, "ZDF");
+        EXPECT_EQ(host.Prompts().size(), c.asked ? 1u : 0u);
+        EXPECT_EQ(own.NameText(c.channel), c.asked ? "" : "ZDF");
+        host.VerifyAllUsed();
+    }
+}
+
+// The X/Y warning is about the two switchable inputs only: an external input, or a partner
+// channel on an external input or without a program, raises none.
+TEST_F(ProgramAssignmentTest, XyConflictIsWarnedOnlyBetweenXAndY) {
+    Unit(CurrentUnit).UnitType() = 0;
+    struct Case {
+        int input;          // of the program picked for channel A
+        uint8_t flagsB;     // +835: bits 0-1 the input code of channel B
+        const char* nameB;  // channel B's program
+        bool warned;
+    };
+    const Case cases[] = {
+        {1, 0, "B", true},  {0, 1, "B", true},  {0, 0, "B", false}, {2, 0, "B", false},
+        {1, 2, "B", false}, {1, 3, "B", false}, {1, 0, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.input << " " << int(c.flagsB) << " " << c.nameB);
+        host.ClearPrompts();
+        Project().transponders[CurrentUnit].Clear();
+        Add({.name = "P", .input = c.input});
+        CardRecord& card = Place(0, 112);
+        card.SetName(1, c.nameB);
+        card.U8(835) = c.flagsB;
+        if (c.warned) host.Expect("Conflict by the SAT-Inputs (X/Y)!", IDOK);
+        Pick(0, 0, "P");
+        EXPECT_EQ(host.Prompts().size(), c.warned ? 1u : 0u);
+        EXPECT_EQ(card.NameText(0), "P") << "a warning only";
+        host.VerifyAllUsed();
+    }
+}
+
+// A TV-standard letter 'g' to 's' in the analog mode block stays; anything else becomes 'p'.
+TEST_F(ProgramAssignmentTest, AnalogStandardLetterOutsideGToSBecomesP) {
+    Add({.name = "Analog", .kind = 0});
+    const std::pair<uint8_t, uint8_t> cases[] = {
+        {'g', 'g'}, {'s', 's'}, {'f', 'p'}, {'t', 'p'}, {0, 'p'}};
+    for (const auto& [stored, kept] : cases) {
+        CardRecord& card = Place(0, 64);
+        card.U8(35) = stored;
+        Pick(0, 0, "Analog");
+        EXPECT_EQ(card.U8(35), kept) << int(stored);
+    }
+}
+
 TEST_F(ProgramAssignmentTest, MissingNameEntryIsDeletedAndTheCountStaysAtZero) {
     Add({.name = "New"});
     CardRecord& c = Place(0, 112);
@@ -273,6 +453,31 @@ TEST_F(ProgramAssignmentTest, MissingNameEntryIsDeletedAndTheCountStaysAtZero) {
     Pick(0, 0, "New", {"?Gone?", "Other"});
     EXPECT_EQ(A().FindStringExact(-1, "?Gone?"), CB_ERR);
     EXPECT_EQ(owner.missing, 0);
+}
+
+// Inputs 12 and 13 reach only cards 3 to 8 while an installed SAT input switch runs in the
+// extended mode; a card must not be given a program it cannot receive.
+TEST_F(ProgramAssignmentTest, SwitchModeDecidesWhoReceivesInputs12And13) {
+    struct Case {
+        uint8_t switchByte;  // bit 0 extended mode, bit 1 no switch installed
+        int slot, input;
+        bool taken;
+    };
+    ReportProgramDuplicates = 0;  // the program goes to several cards here
+    const Case cases[] = {
+        {0x01, 0, 12, false}, {0x01, 1, 13, false}, {0x01, 1, 11, true}, {0x01, 1, 14, true},
+        {0x01, 2, 13, true},  {0x03, 1, 12, true},  {0x00, 0, 13, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << int(c.switchByte) << " " << c.slot << " " << c.input);
+        Unit(CurrentUnit).settings[0] = c.switchByte;
+        Project().transponders[CurrentUnit].Clear();
+        Add({.name = "P", .input = c.input});
+        CardRecord& card = Place(c.slot, 112);
+        Pick(c.slot, 0, "P");
+        EXPECT_EQ(card.NameText(0), c.taken ? "P" : "");
+        EXPECT_EQ(card.U8(38), c.taken ? c.input : 0);
+    }
 }
 
 TEST_F(ProgramAssignmentTest, InputsByUnitTypeAndTheXyWarning) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "project/Globals.h"
 #include "project/OutputSegments.h"
@@ -67,6 +68,23 @@ TEST_F(SegmentDialogsTest, NamesRoundTripAndAreCutAtThirtyCharacters) {
     EXPECT_EQ(SegmentName(2), "");
     host.Pump();
     EXPECT_EQ(frame.modified, 1);
+}
+
+// The names go where the project file keeps them: segment 1 behind the table's
+// 4-byte head, segment 24 in its last 31 bytes.
+TEST_F(SegmentDialogsTest, NamesLieWhereTheProjectFileKeepsThem) {
+    host.ExpectDialog(IDD_SEGMENT_NAMES, [&](Dialog& d) {
+        d.SetDlgItemText(SegmentNameEditId(1), "First");
+        d.SetDlgItemText(SegmentNameEditId(24), "Last");
+        d.Press(IDOK);
+    });
+    BereichsdefinitionDlg dlg;
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    const uint8_t* names = Project().segmentNames.bytes;
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(names + 4), 6), std::string("First", 6));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(names + 4 + 23 * 31), 5),
+              std::string("Last", 5));
+    EXPECT_EQ(sizeof Project().segmentNames.bytes, 4 + 24 * 31u);
 }
 
 TEST_F(SegmentDialogsTest, CardTexts) {
@@ -150,7 +168,8 @@ TEST_F(SegmentDialogsTest, InvertCancelAndStore) {
         EXPECT_EQ(d.IsDlgButtonChecked(SegmentBoxId(0, 1)), BST_CHECKED);
         d.Press(SegmentInvertId(0));
         EXPECT_EQ(d.IsDlgButtonChecked(SegmentBoxId(0, 1)), BST_UNCHECKED);
-        EXPECT_EQ(d.IsDlgButtonChecked(SegmentBoxId(0, 2)), BST_UNCHECKED);  // undefined
+        EXPECT_EQ(d.IsDlgButtonChecked(SegmentBoxId(0, 2)),
+                  BST_UNCHECKED);  // undefined
         EXPECT_EQ(d.IsDlgButtonChecked(SegmentBoxId(0, 3)), BST_CHECKED);
         d.Press(SegmentInvertId(0));
         d.Press(SegmentInvertId(0));
@@ -163,7 +182,8 @@ TEST_F(SegmentDialogsTest, InvertCancelAndStore) {
     EXPECT_EQ(frame.modified, 1);
 }
 
-// Opened to look and left with OK: nothing to save, so closing the program asks nothing.
+// Opened to look and left with OK: nothing to save, so closing the program asks
+// nothing.
 TEST_F(SegmentDialogsTest, OkWithoutAChangeLeavesTheProjectUnmarked) {
     SetSegmentName(1, "A");
     Place(0, 103);
@@ -196,6 +216,24 @@ TEST_F(SegmentDialogsTest, CardWithoutSegmentKeepsTheDialogOpenAndCancelKeepsThe
     EXPECT_EQ(CardSegments(CurrentUnit, 1), (std::vector<int>{1}));
     host.Pump();
     EXPECT_EQ(frame.modified, 0);
+}
+
+// Only an empty slot (type 0) may stay without a segment; a card of type 1 is a
+// card too.
+TEST_F(SegmentDialogsTest, OnlyAnEmptySlotMayStayWithoutSegment) {
+    SetSegmentName(1, "A");
+    for (const auto& [type, ends] : {std::pair{0, true}, std::pair{1, false}}) {
+        SCOPED_TRACE(type);
+        host.ClearPrompts();
+        Place(0, type);
+        if (!ends) host.Expect("Please assign every card at least a output segment!", IDOK);
+        RunAssignment([ends = ends](BereichszuordnungDlg& d) {
+            d.Press(IDOK);
+            EXPECT_EQ(d.IsEnded(), ends);
+            if (!d.IsEnded()) d.Press(IDCANCEL);
+        });
+        host.VerifyAllUsed();
+    }
 }
 
 TEST_F(SegmentDialogsTest, ClearedNameHidesTheRowAndDropsItOnOk) {
