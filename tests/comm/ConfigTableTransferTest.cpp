@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 #include "comm/CommFixture.h"
@@ -287,6 +288,34 @@ TEST_F(ConfigTableTransferTest, AFailingNitTableEndsProgrammingWithOne) {
         host.Expect("Interface Error!", IDNO);
         EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 255);
     }
+}
+
+// The twin cards' own service lists count unless bit 0 of +1363 takes them out; the card being
+// programmed never counts its own.
+TEST_F(ConfigTableTransferTest, TwinCardsListTheirServicesUnlessTakenOut) {
+    auto twin = [](int unit, int slot, uint8_t type, bool takenOut, uint16_t sid) {
+        CardRecord& r = Card(unit, slot);
+        r.Type() = type;
+        r.U8(1363) = takenOut ? 0x01 : 0x00;
+        r.SetU16(244, static_cast<uint16_t>(0x1000 + slot));
+        r.SetU16(246, static_cast<uint16_t>(0x2000 + slot));
+        r.SetU16(620, 2);
+        r.SetU16(622, sid);
+        r.SetU16(624, static_cast<uint16_t>(sid + 1));
+    };
+    twin(0, 0, 118, false, 0x0100);
+    twin(0, 1, 244, true, 0x0200);
+    twin(1, 2, 247, false, 0x0300);  // the card programmed
+    twin(1, 3, 247, false, 0x0400);
+    ASSERT_EQ(CollectServiceFilters(nullptr, 1, 2), 1);
+    std::vector<std::array<uint16_t, 3>> got;
+    for (int e = 0; e < CollectedServiceFilters.count; ++e) {
+        const ServiceFilterEntry& f = CollectedServiceFilters.entries[e];
+        got.push_back({f.transportStreamId, f.originalNetworkId, f.serviceId});
+    }
+    using E = std::array<uint16_t, 3>;
+    EXPECT_EQ(got, (std::vector<E>{E{0x1000, 0x2000, 0x0100}, E{0x1000, 0x2000, 0x0101},
+                                   E{0x1003, 0x2003, 0x0400}, E{0x1003, 0x2003, 0x0401}}));
 }
 
 TEST_F(ConfigTableTransferTest, TooManyFilteredServicesStopProgramming) {

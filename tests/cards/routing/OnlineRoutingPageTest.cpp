@@ -239,6 +239,19 @@ TEST_F(OnlineRoutingPageTest, RemappingOfServicesRecordsAndPids) {
         Tick();
         host.VerifyAllUsed();
         EXPECT_EQ(rec.Remapped(), c.remapped);
+        // The input's PID list follows the record: the same PID, selection and new PID.
+        const PidRateBlock list = PidRatesOf(0, 0);
+        int entries = 0;
+        for (int k = 0; k < list.Count(); ++k) {
+            if (list.Entry(k).Pid() != rec.Pid()) continue;
+            ++entries;
+            EXPECT_EQ(list.Entry(k).Selected(), rec.Selected());
+            EXPECT_EQ(list.Entry(k).Remapped(), c.remapped);
+            if (c.remapped) {
+                EXPECT_EQ(list.Entry(k).NewPid(), rec.NewPid());
+            }
+        }
+        EXPECT_EQ(entries, 1);
         Tick();
     }
     EXPECT_EQ(tree.GetItemText(audio).find("==>"), std::string::npos);
