@@ -319,6 +319,37 @@ TEST_F(OutputChannelTest, PartnersOfTypes88_114And151) {
 
 // A decoder's output D follows its output C, chosen in the output-B list, one channel up;
 // from S 20 that is S 21, 9 MHz up across the hyperband's edge.
+// A four-output card's output D keeps its distance to output C (1 to 10,0 MHz) when C gets
+// another channel; otherwise it lies 8 MHz above.
+TEST_F(OutputChannelTest, OutputDKeepsItsDistanceToOutputC) {
+    struct Case {
+        int type;
+        uint16_t oldD;  // output C was on 474,0 MHz
+        uint16_t codeD;
+    };
+    const Case cases[] = {
+        {149, 0x4741, 0x4901},
+        {150, 0x4840, 0x5000},
+        {192, 0x4841, 0x4980},
+        {195, 0x4740, 0x4980},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << std::hex << c.oldD);
+        Place(0, 0, c.type);
+        CardDataArea& data = CardData(0, 0);
+        data.SetOutputFrequency(2, 0x4740);
+        data.SetOutputFrequency(3, c.oldD);
+        A(0).ResetContent();
+        B(0).ResetContent();
+        window.FillOutputChannelCombos(0, A(0), B(0));
+        ASSERT_GE(Pick(B(0), "K 23"), 0);
+        window.SelectOutputChannelB(0, B(0));
+        EXPECT_EQ("K 23", data.OutputLabel(2));
+        EXPECT_EQ(0x4900, data.OutputFrequency(2));
+        EXPECT_EQ(c.codeD, data.OutputFrequency(3));
+    }
+}
+
 TEST_F(OutputChannelTest, DecoderOutputDFollowsOutputC) {
     struct Case {
         const char* channel;
@@ -557,6 +588,20 @@ TEST_F(OutputChannelTest, GuardsAtTheEdgesOfTheChannelTable) {
     A(0).SetCurSel(0);
     host.Expect(kCaption, IDNO);
     EXPECT_EQ(0, window.AssignOutputChannel(0, 0, A(0), 1));
+
+    // A pair card on the second-to-last row holds the last one as well: the automatic choice
+    // of a new card does not put it there: every channel is in use.
+    Project().channels.rowCount = 3;
+    for (int slot = 0; slot < 3; ++slot) Card(1, slot).Clear();
+    Place(1, 0, 103).SetLabel(0, "C0");
+    Place(1, 1, 113).SetLabel(0, "C1");
+    Place(0, 2, 103);
+    A(2).ResetContent();
+    B(2).ResetContent();
+    host.Expect("In this frequency range all output channels are in use!", IDOK);
+    window.FillOutputChannelCombos(2, A(2), B(2));
+    EXPECT_EQ(std::string::npos, A(2).Text().find("C2")) << A(2).Text();
+    Project().channels.rowCount = ChannelTable::kMaxRows;
 
     // A five-character name keeps to the four characters of the label field.
     SetRow(5, "ABCDE", 5000, "ABCDE", 5000);
