@@ -147,6 +147,43 @@ TEST_F(OnlineRoutingPageTest, PidViewAsksBeforeDroppingAServicePid) {
     }
 }
 
+// A PID remapped in the PID view takes the service records on that PID with it; the question
+// about a referenced PID comes only before its first remapping.
+TEST_F(OnlineRoutingPageTest, PidViewRemappingReachesTheServiceRecords) {
+    Prepare();
+    Karte_Router_Online page;
+    Open(page);
+    Read(page);
+    TreeCtrl& tree = page.Tab(0).InputTree();
+    ClickBox(tree, Find(tree, "0x0101 - Eins"));
+    page.Tab(0).Ctrl<RadioButton>(IDC_ORT_PID_VIEW).UserClick();
+    Tick();
+    Tick();
+    const HTREEITEM audio = Find(tree, "PID (0x0111");
+    ASSERT_NE(audio, 0);
+    const PidInfo rec = StreamInfoOf(0, 0).Service(0).Record(3);
+    rec.SetSelected(false);
+    struct Case {
+        const char* typed;
+        bool asked, remapped;
+    } const cases[] = {{"0222", true, true}, {"0333", false, true}, {"", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Point(page, tree, audio);
+        if (c.asked)
+            host.Expect("The PID (0x0111) is referenced by a service!\n\nDo Remapping?", IDYES);
+        ExpectInput("Remapping for PID (0x0111)", c.typed);
+        page.Tab(0).Ctrl<PushButton>(IDC_ORT_REMAPPING).UserClick();
+        Tick();
+        host.VerifyAllUsed();
+        EXPECT_EQ(rec.Remapped(), c.remapped);
+        EXPECT_TRUE(rec.Selected());
+        if (c.remapped) {
+            EXPECT_EQ(rec.NewPid(), std::stoi(c.typed, nullptr, 16));
+        }
+    }
+}
+
 TEST_F(OnlineRoutingPageTest, TheIdentifierQuestionOnlyForTheClickedRoot) {
     Prepare();
     Karte_Router_Online page;
