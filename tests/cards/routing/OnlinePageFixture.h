@@ -65,6 +65,19 @@ protected:
         Tick();
         EXPECT_EQ(page.PointedItem(), h);
     }
+    // Reads the card, ticks the first service of input A and shows the PID view: the item of
+    // that service's first audio PID (0x0111).
+    HTREEITEM PidViewWithTheFirstService(Karte_Router_Online& page) {
+        Prepare();
+        Open(page);
+        Read(page);
+        TreeCtrl& tree = page.Tab(0).InputTree();
+        ClickBox(tree, Find(tree, "0x0101 - Eins"));
+        page.Tab(0).Ctrl<RadioButton>(IDC_ORT_PID_VIEW).UserClick();
+        Tick();
+        Tick();
+        return Find(tree, "PID (0x0111");
+    }
     void ExpectInput(const std::string& title, const char* typed) {
         host.ExpectDialog(IDD_TEXT_INPUT, [title, typed](Dialog& d) {
             EXPECT_EQ(d.GetWindowText(), title);

@@ -94,17 +94,10 @@ TEST_F(OnlineRoutingPageTest, RecordClicksAndThePmtRefusal) {
 }
 
 TEST_F(OnlineRoutingPageTest, PidViewAsksBeforeDroppingAServicePid) {
-    Prepare();
     Karte_Router_Online page;
-    Open(page);
-    Read(page);
-    TreeCtrl& tree = page.Tab(0).InputTree();
-    ClickBox(tree, Find(tree, "0x0101 - Eins"));
-    page.Tab(0).Ctrl<RadioButton>(IDC_ORT_PID_VIEW).UserClick();
-    Tick();
-    Tick();
-    const HTREEITEM audio = Find(tree, "PID (0x0111");
+    const HTREEITEM audio = PidViewWithTheFirstService(page);
     ASSERT_NE(audio, 0);
+    TreeCtrl& tree = page.Tab(0).InputTree();
     EXPECT_TRUE(tree.GetCheck(audio));
     for (int answer : {IDNO, IDYES}) {
         SCOPED_TRACE(answer);
@@ -150,17 +143,10 @@ TEST_F(OnlineRoutingPageTest, PidViewAsksBeforeDroppingAServicePid) {
 // A PID remapped in the PID view takes the service records on that PID with it; the question
 // about a referenced PID comes only before its first remapping.
 TEST_F(OnlineRoutingPageTest, PidViewRemappingReachesTheServiceRecords) {
-    Prepare();
     Karte_Router_Online page;
-    Open(page);
-    Read(page);
-    TreeCtrl& tree = page.Tab(0).InputTree();
-    ClickBox(tree, Find(tree, "0x0101 - Eins"));
-    page.Tab(0).Ctrl<RadioButton>(IDC_ORT_PID_VIEW).UserClick();
-    Tick();
-    Tick();
-    const HTREEITEM audio = Find(tree, "PID (0x0111");
+    const HTREEITEM audio = PidViewWithTheFirstService(page);
     ASSERT_NE(audio, 0);
+    TreeCtrl& tree = page.Tab(0).InputTree();
     const PidInfo rec = StreamInfoOf(0, 0).Service(0).Record(3);
     rec.SetSelected(false);
     struct Case {
