@@ -406,6 +406,25 @@ TEST_F(MeasurementTest, RatesStopAtANotRunningRecordAndSkipTheNullPid) {
     EXPECT_EQ(radio.Rate(), 100u * 752) << "the PMT alone";
 }
 
+// Of another input's PID list the passed entries are counted, and a remapped one as well even
+// where it is not passed; an entry neither passed nor remapped is not.
+TEST_F(MeasurementTest, OtherInputsCountTheirRemappedPids) {
+    sim::Card& card = Prepare();
+    auto counter = sim::CountPackets(card);
+    Karte_Router_Online page;
+    Open(page);
+    Read(page);
+    const PidRateBlock l = PidRatesOf(0, 1);
+    ASSERT_GE(l.Count(), 2);
+    const uint16_t remapped = l.Entry(0).Pid(), dropped = l.Entry(1).Pid();
+    for (int k = 0; k < 2; ++k) l.Entry(k).SetSelected(false);
+    l.Entry(0).SetRemap(true, 0x0999);
+    Measure(page, true);
+    const std::vector<uint16_t>& sent = counter->lists[1];
+    EXPECT_NE(std::find(sent.begin(), sent.end(), remapped), sent.end());
+    EXPECT_EQ(std::find(sent.begin(), sent.end(), dropped), sent.end());
+}
+
 TEST_F(MeasurementTest, OtherInputsCountTheirLowest512PassedPids) {
     sim::Card& card = Prepare();
     auto counter = sim::CountPackets(card);
