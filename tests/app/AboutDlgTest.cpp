@@ -113,6 +113,7 @@ TEST_F(AboutDlgTest, TheVersionDecidesAndCtrlForcesTheQuestion) {
         const char* archive;
         bool ctrl;
         std::string expected;  // the prompt's text
+        int64_t time = k3Mar2014;
     };
     const std::string question681 =
         "A program update is available:\n\nVersion 6.81   (03 Mar 2014)\n\nDownload program "
@@ -124,12 +125,13 @@ TEST_F(AboutDlgTest, TheVersionDecidesAndCtrlForcesTheQuestion) {
         {"Koprana_Software_v679.zip", false, "The software is up-to-date!"},
         {"Koprana_Software_beta.zip", false, "The software is up-to-date!"},
         {"Koprana_Software_beta.zip", true, "Version 1.00   (03 Mar 2014)"},
+        {"Koprana_Software_v681.zip", false, "Version 6.81   (31 Dec 2013)", 1388491200},
     };
     Serve();
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.archive) + (c.ctrl ? " with Ctrl" : ""));
         std::filesystem::remove_all(remote.File("PC-Software"));
-        Archive(c.archive, Installer());
+        Archive(c.archive, Installer(), c.time);
         host.SetKeyDown(VK_CONTROL, c.ctrl);
         Open();
         host.ClearPrompts();
@@ -237,6 +239,14 @@ TEST_F(AboutDlgTest, YesDownloadsUnpacksIntoAPrivateFolderAndTheFrameStartsTheIn
     Archive("Koprana_Software_v681.zip", zip);
     Serve();
     Start();
+    // Closed without a search, the box leaves the frame as it was: no installer is looked for.
+    host.ExpectDialog(IDD_ABOUT, [](Dialog& d) { d.Press(IDOK); });
+    ASSERT_TRUE(frame->UserCommand(ID_APP_ABOUT));
+    host.Pump();
+    EXPECT_TRUE(host.Prompts().empty());
+    EXPECT_TRUE(started.empty());
+    EXPECT_TRUE(frame->HasHandle());
+
     host.ExpectDialog(IDD_ABOUT, [&](Dialog& d) {
         auto& bar = d.Ctrl<ProgressBar>(IDC_ABOUT_PROGRESS);
         std::vector<int> positions;

@@ -29,6 +29,8 @@ TEST(CommandLineTest, SwitchesAndPaths) {
         {{"\"" + site + "\""}, "", "", "", site},
         {{"/tmp/remote_site.tq7"}, "", "", "", "", "/tmp/remote_site.tq7"},
         {{"/tmp/Remote_site.tq7"}, "", ""},
+        {{"/srv/remote/hotel.m24"}, "", "", "", "/srv/remote/hotel.m24"},
+        {{"/S", "/srv/data/site.m24"}, "", "S"},
         {{"/tmp/site.M24"}, "", ""},
         {{".m24"}, "", ""},
         {{deep}, "", "", "", deep.substr(1, deep.size() - 2)},

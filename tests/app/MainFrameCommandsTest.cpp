@@ -480,11 +480,12 @@ TEST_F(InterfaceTest, EscapeAndPortsOutsideTheListChangeNothing) {
 // pane says so.
 TEST_F(InterfaceTest, ProjectControlledOverLanKeepsItsPane) {
     Start();
-    for (const int busController : {1, 0}) {
-        SCOPED_TRACE(busController);
+    // The TCP mark counts only for a fourth-generation bus controller that is switched on.
+    for (const auto& [busController, generation] : {std::pair{1, 3}, {0, 3}, {1, 2}}) {
+        SCOPED_TRACE(busController * 10 + generation);
         Settings().SetI32(ProjectSettings::kTcpControl, 1);
         Settings().SetI32(ProjectSettings::kBusController, busController);
-        Project().busController.Generation() = 3;
+        Project().busController.Generation() = static_cast<uint8_t>(generation);
         host.ExpectDialog(IDD_PC_OPTIONS, [](Dialog& d) {
             d.Ctrl<ComboBox>(IDC_PCO_COM_PORT).UserSelect(1);
             d.Press(IDOK);
@@ -492,7 +493,7 @@ TEST_F(InterfaceTest, ProjectControlledOverLanKeepsItsPane) {
         EXPECT_TRUE(frame->UserCommand(ID_SELECT_INTERFACE));
         EXPECT_STREQ("COM2", InterfaceName);
         const std::string pane = Pane(CMainFrame::kInterfacePane);
-        if (busController)
+        if (busController && generation == 3)
             EXPECT_EQ("    Interface: LAN", pane);
         else
             EXPECT_NE(pane.find("COM2"), std::string::npos) << pane;
@@ -525,7 +526,7 @@ TEST_F(CommandsTest, Type117CardsBecomeType118WithTheirPidListsInUse) {
     auto fill = [](CardRecord& card) {
         card.Type() = 117;
         const uint16_t a[10] = {0x8100, 0x0200, 0x8300, 0, 0xFFFF, 0, 0, 0, 0, 0x8012};
-        const uint16_t b[10] = {0x0101, 0x8102, 0, 0, 0, 0, 0, 0, 0, 0};
+        const uint16_t b[10] = {0x8101, 0x0102, 0x8103, 0, 0, 0, 0, 0, 0, 0};
         for (int i = 0; i < 10; ++i) {
             card.SetU16(266 + 2 * static_cast<size_t>(i), a[i]);
             card.SetU16(1062 + 2 * static_cast<size_t>(i), b[i]);
@@ -548,8 +549,9 @@ TEST_F(CommandsTest, Type117CardsBecomeType118WithTheirPidListsInUse) {
         EXPECT_EQ(0x0300, card.U16(558));
         EXPECT_EQ(0x7FFF, card.U16(560));
         EXPECT_EQ(0x0012, card.U16(562));
-        EXPECT_EQ(1, card.U16(1364));
-        EXPECT_EQ(0x0102, card.U16(1366));
+        EXPECT_EQ(2, card.U16(1364));
+        EXPECT_EQ(0x0101, card.U16(1366));
+        EXPECT_EQ(0x0103, card.U16(1368));
         EXPECT_EQ(0x5A, card.bytes[1400]);
     }
     EXPECT_EQ(0, std::memcmp(other.bytes, Card(5, 1).bytes, sizeof other.bytes));

@@ -197,6 +197,15 @@ TEST_F(MainFrameModemTest, TheWindowTakesTheModemDataChangedInTheProjectData) {
     ASSERT_EQ(Settings().U8(ProjectSettings::kModemComPort), 5);
     EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_NUMBER), "4242");
     EXPECT_EQ(dialog.Ctrl<ComboBox>(IDC_RP_PORT).GetCurSel(), 4);
+    // The identification code alone changed: the call sends the new one too.
+    host.ExpectDialog(IDD_PROJECT_DATA, [](Dialog& d) {
+        d.Ctrl<Edit>(IDC_PD_ID_CODE).UserType("7531");
+        d.Press(IDOK);
+    });
+    ASSERT_TRUE(frame->UserCommand(ID_PROJECT_DATA));
+    host.Pump();
+    host.VerifyAllUsed();
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_RP_CODE), "7531");
     dialog.Press(IDC_RP_CALL);
     EXPECT_EQ(Settings().U8(ProjectSettings::kModemComPort), 5);
     EXPECT_EQ(std::string(ModemPortName), "COM5");

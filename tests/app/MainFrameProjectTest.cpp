@@ -80,7 +80,9 @@ TEST_F(MainFrameTest, NewProjectWithTheBusControllerSwitchedOnNumbersItsUnits) {
     });
     EXPECT_TRUE(frame->UserCommand(ID_FILE_NEW));
     host.VerifyAllUsed();
-    for (int unit = 0; unit < 4; ++unit) EXPECT_EQ(unit + 1, Settings().UnitBusAddress(unit));
+    // Units beyond the count stay unaddressed: a unit added later gets no address twice.
+    for (int unit = 0; unit < kUnitCount; ++unit)
+        EXPECT_EQ(unit < 4 ? unit + 1 : 241, Settings().UnitBusAddress(unit)) << unit;
     EXPECT_TRUE(Settings().HasBusController());
     EXPECT_EQ(BusControllerJustEnabled, 0);
 

@@ -182,6 +182,16 @@ TEST_F(MainFrameTest, ProjectPathOnTheCommandLineOpensItFromTheProgramFolder) {
     EXPECT_EQ(std::string(ApplicationTitle) + " - [ " + path + " ]", frame->GetWindowText());
     EXPECT_TRUE(frame->UnitShown(1));
     EXPECT_EQ(path, RecentProjects[0]);
+
+    // A project controlled over the LAN says so in the pane as soon as it is open.
+    Settings().SetI32(ProjectSettings::kTcpControl, 1);
+    Settings().SetI32(ProjectSettings::kBusController, 1);
+    Project().busController.Generation() = 3;
+    ASSERT_EQ(1, WriteProjectFile());
+    frame.reset();
+    StartNewProject();
+    Start({"\"" + path + "\""});
+    EXPECT_EQ("    Interface: LAN", Pane(CMainFrame::kInterfacePane));
 }
 
 TEST_F(MainFrameTest, TransmitFileIsConsumedAndImportedOnTheFirstTick) {
@@ -202,11 +212,11 @@ TEST_F(MainFrameTest, TransmitFileIsConsumedAndImportedOnTheFirstTick) {
 
 TEST_F(MainFrameTest, OverlongTransmitFileLinesAreCutWithoutShiftingTheNextOnes) {
     dir.Write("remote_site.tq7", "192.168.100.100" + std::string(90, '9') + "\r\n" +
-                                     std::string(80, 'u') + "\r\nsecret\r\n");
+                                     std::string(80, 'u') + "\r\n" + std::string(20, 'p') + "\r\n");
     Start({dir.Path() + "/remote_site.tq7"});
     EXPECT_EQ("192.168.100.1009", bc.ip);
     EXPECT_EQ(std::string(15, 'u'), bc.user);
-    EXPECT_EQ("secret", bc.password);
+    EXPECT_EQ(std::string(15, 'p'), bc.password);
 }
 
 TEST_F(MainFrameTest, TransmitFileTextsAreWindows1252) {
@@ -323,6 +333,25 @@ TEST_F(MainFrameTest, BusControllerLinkTimeOutsRunOnTheClock) {
     EXPECT_EQ(0, BcLinkOpen);
     EXPECT_EQ("             OFFLINE", Pane(CMainFrame::kOnlinePane));
     EXPECT_EQ(0, OnlinePaneRefresh);
+
+    // A transmit, even one that failed, counts as the link's last request: the link stays
+    // open for the full time from then on.
+    bc.open = true;
+    bc.exportResult = 1;
+    ProjectPath = DataDir() + "/site.m24";
+    ProjectUntitled = 0;
+    LastRequestTick = clock.TickCount();
+    DeviceDataWritten = 1;
+    host.ClearPrompts();
+    host.Expect("Programming of TQ 7!", IDYES).Expect("Error!", IDOK);
+    host.RunFor(181000);
+    host.VerifyAllUsed();
+    EXPECT_EQ(1, bc.exports);
+    EXPECT_EQ("The project was not transferred to the TQ7!", host.Prompts().back().text);
+    host.RunFor(289000);
+    EXPECT_TRUE(bc.open);
+    host.RunFor(2000);
+    EXPECT_FALSE(bc.open);
 }
 
 TEST_F(MainFrameTest, TransmitQuestionOnAnUntitledProjectGoesThroughSaveAs) {

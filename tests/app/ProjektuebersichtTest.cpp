@@ -235,6 +235,17 @@ TEST_F(MainFrameTest, ProjectChosenInTheOverviewIsOpenedByTheNextTick) {
     Settings().SetText(ProjectSettings::kStreet, 31, "Neue Str. 1");
     EXPECT_TRUE(frame->UserCommand(ID_FILE_SAVE));
     EXPECT_EQ("Neue Str. 1", g.GetTextMatrix(2, 4));
+
+    // A modified project is offered for saving first; Cancel keeps it open as it is.
+    ProjectModified = 1;
+    host.Expect("Save current data?", IDCANCEL);
+    ASSERT_EQ("Site 5", g.GetTextMatrix(3, 1));
+    g.UserDoubleClick(3, 1);
+    host.RunFor(1000);
+    host.VerifyAllUsed();
+    EXPECT_EQ(DataDir() + "/Site 4.m24", ProjectPath);
+    EXPECT_EQ(4, Settings().UnitCount());
+    EXPECT_EQ(1, ProjectModified);
 }
 
 }  // namespace koprana
