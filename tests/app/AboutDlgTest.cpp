@@ -6,6 +6,7 @@
 
 #include "MainFrameFixture.h"
 #include "app/AboutDlg.h"
+#include "platform/AtomicFile.h"
 #include "platform/Files.h"
 #include "resources/AboutTemplate.h"
 #include "resources/CommandIds.h"
@@ -311,12 +312,18 @@ TEST_F(AboutDlgTest, ACutTransferADamagedArchiveAndHostileNamesStartNothing) {
         std::string archive;
         std::vector<std::string> modes;
         const char* message;
+        size_t diskFullAfter = 0;  // the archive's write stops there, as on a full disk
     };
     const Case cases[] = {
         {"cut transfer",
          Installer() + std::string(20000, 'p'),
          {"--cut-after", "5000"},
          "The FTP-Server could not be connected!"},
+        {"full disk",
+         Installer() + std::string(20000, 'p'),
+         {},
+         "The update archive could not be written!",
+         5000},
         {"damaged archive",
          "PK\x03\x04 this is no archive at all",
          {},
@@ -346,6 +353,7 @@ TEST_F(AboutDlgTest, ACutTransferADamagedArchiveAndHostileNamesStartNothing) {
         Open();
         host.Expect("Version 9.90", IDYES);
         host.Expect(c.message, IDOK);
+        if (c.diskFullAfter) FailFileWritesAfter(c.diskFullAfter);
         box->Press(IDCANCEL);
         host.VerifyAllUsed();
         EXPECT_FALSE(box->IsEnded());
