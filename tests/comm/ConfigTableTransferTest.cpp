@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "comm/CommFixture.h"
@@ -111,6 +112,16 @@ TEST_F(ConfigTableTransferTest, ABadBlockIsAskedForAgainAndTheSixthFailureEndsTh
     card->configTables.corruptTimes = 1;
     EXPECT_EQ(Read(75, 0, 1), 0);
     EXPECT_EQ(Blocks()[1][0], 0x04);
+
+    // The five repeats are for each block: a noisy line that spoils several blocks of a
+    // long table a few times each still reads it.
+    headEnd.ClearReceived();
+    card->configTables.corruptBlock = 1;
+    card->configTables.corruptTimes = 3;
+    card->configTables.corruptMore = {{2, 3}};
+    ASSERT_EQ(Read(75, 0, 1), 0);
+    EXPECT_EQ(TableBufferOf(nullptr).length, 300);
+    EXPECT_TRUE(std::equal(served.begin(), served.end(), TableBufferOf(nullptr).data));
 }
 
 TEST_F(ConfigTableTransferTest, AnswersTooShortForACrc) {
@@ -149,6 +160,88 @@ TEST_F(ConfigTableTransferTest, ATableAboveTheBufferIsRefused) {
     host.Expect("The configuration table of the card is too large!", IDOK);
     EXPECT_EQ(Read(75, 0, 1), 1);
     EXPECT_EQ(Blocks().size(), 1u);
+
+    // A table that fills the buffer is read whole; one byte more is refused at once.
+    const Bytes full = MakeTable(XmlTableBuffer::kCapacity);
+    card->configTables.tables[75] = full;
+    ASSERT_EQ(Read(75, 0, 1), 0);
+    EXPECT_EQ(TableBufferOf(nullptr).length, static_cast<int32_t>(full.size()));
+    EXPECT_TRUE(std::equal(full.begin(), full.end(), TableBufferOf(nullptr).data));
+    headEnd.ClearReceived();
+    card->configTables.tables[75] = MakeTable(XmlTableBuffer::kCapacity + 1);
+    host.Expect("The configuration table of the card is too large!", IDOK);
+    EXPECT_EQ(Read(75, 0, 1), 1);
+    EXPECT_EQ(Blocks().size(), 1u);
+    host.VerifyAllUsed();
+}
+
+// Answers that cannot make up the table they announce: shorter than the table head (the
+// first time or when asked again), or stopping short of the length they give. They are
+// asked for again and then fail the read; the card's data stay as they were.
+TEST_F(ConfigTableTransferTest, AnswersThatCannotMakeUpTheirTableFailTheRead) {
+    Bytes cut = MakeTable(300);
+    cut.resize(200);
+    const struct {
+        Bytes served;
+        int corruptFirst;
+    } cases[] = {{{3, 1}, 0}, {{3, 1}, 1}, {cut, 0}};  // {3, 1}: the head cut in its length
+    CardData(0, 2).SetU16(110, 0x4321);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.served.size() << " bytes, " << c.corruptFirst);
+        headEnd.ClearReceived();
+        host.ClearPrompts();
+        const Bytes served = c.served;
+        card->configTables.serve = [served](const Bytes&) { return std::optional(served); };
+        card->configTables.corruptBlock = 0;
+        card->configTables.corruptTimes = c.corruptFirst;
+        host.Expect("The received configuration table is invalid?", IDOK);
+        EXPECT_EQ(Read(75, 0, 1), 1);
+        host.VerifyAllUsed();
+        int repeats = 0;
+        for (const Bytes& b : Blocks()) repeats += b[0] == 0x04;
+        EXPECT_EQ(repeats, 5);
+        EXPECT_EQ(CardData(0, 2).U16(110), 0x4321);
+    }
+}
+
+// A request that fails anywhere in a transfer fails the whole table: the first block, an
+// acknowledgement in the middle of a read, a later block of a write.
+TEST_F(ConfigTableTransferTest, ALostBlockAnywhereFailsTheTransfer) {
+    const Bytes table = MakeTable(300);
+    card->configTables.tables[75] = table;
+    const struct {
+        int mode;
+        int answeredFirst;  // blocks that get through before the bus is lost
+    } cases[] = {{0, 0}, {0, 1}, {0, 2}, {3, 0}, {3, 1}, {3, 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", " << c.answeredFirst);
+        headEnd.ClearReceived();
+        card->configTables.written.clear();
+        XmlTableBuffer& buffer = TableBufferOf(nullptr);
+        std::copy(table.begin(), table.end(), buffer.data);
+        buffer.length = static_cast<int32_t>(table.size());
+        headEnd.Inject(
+            sim::Fault{.times = 3, .noAnswer = true, .unheard = true, .after = c.answeredFirst});
+        host.Expect("Interface Error!", IDNO);
+        EXPECT_EQ(TransferConfigTable(0, nullptr, 2, c.mode, 3, c.mode == 0 ? 75 : 0, 0, 1, {}, 0),
+                  1);
+        host.VerifyAllUsed();
+        EXPECT_TRUE(card->configTables.written.empty());
+    }
+}
+
+// Items that no longer fit behind what the buffer holds are not sent: the card would get a
+// table without them.
+TEST_F(ConfigTableTransferTest, AnItemThatDoesNotFitTheBufferIsNotSent) {
+    XmlTableBuffer& buffer = TableBufferOf(nullptr);
+    const Bytes table = MakeTable(XmlTableBuffer::kCapacity - 20);
+    std::copy(table.begin(), table.end(), buffer.data);
+    buffer.length = static_cast<int32_t>(table.size());
+    host.Expect("The configuration table does not fit into its buffer!", IDOK);
+    EXPECT_EQ(TransferConfigTable(0, nullptr, 2, 3, 3, 71, 1, 0, {}, 0), 1);
+    host.VerifyAllUsed();
+    EXPECT_TRUE(headEnd.Received().empty());
+    EXPECT_TRUE(card->configTables.written.empty());
 }
 
 TEST_F(ConfigTableTransferTest, ReadDecodesIntoTheCard) {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "project/ByteFields.h"
 
@@ -76,6 +77,88 @@ TEST(ByteStreamTest, WordListsThatDoNotFitFailAndTouchNothing) {
     EXPECT_EQ(out[1], 0);
     w.U8(1);
     EXPECT_EQ(w.Position(), 1u);
+
+    ByteWriter hugeOut(out, sizeof out);
+    hugeOut.WordsFromLittleEndian(words, SIZE_MAX / 2 + 1);
+    EXPECT_FALSE(hugeOut.Ok());
+}
+
+// Item lengths as the cards send them: the short form, 0x80 + n with n length bytes (0x80
+// alone is a length of 0, leading zero bytes are allowed), and values beyond 32 bits or cut
+// short fail the reader, which then reads nothing more.
+TEST(ByteStreamTest, BerLengthsOfEveryForm) {
+    const struct {
+        std::vector<uint8_t> bytes;
+        uint32_t value;
+        bool ok;
+    } cases[] = {
+        {{0x00}, 0, true},
+        {{0x7F}, 127, true},
+        {{0x80}, 0, true},
+        {{0x81, 0x80}, 128, true},
+        {{0x82, 0x01, 0x00}, 256, true},
+        {{0x83, 0x01, 0x02, 0x03}, 0x010203, true},
+        {{0x84, 0xFF, 0xFF, 0xFF, 0xFF}, 0xFFFFFFFF, true},
+        {{0x86, 0x00, 0x00, 0x12, 0x34, 0x56, 0x78}, 0x12345678, true},
+        {{0x85, 0x01, 0x00, 0x00, 0x00, 0x00}, 0, false},
+        {{0x82, 0x01}, 0, false},
+        {{0x81}, 0, false},
+        {{}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        std::vector<uint8_t> stream = c.bytes;
+        stream.push_back(0x5A);  // the item's data
+        ByteReader r(stream.data(), c.bytes.size() + (c.ok ? 1 : 0));
+        EXPECT_EQ(r.BerLength(), c.value);
+        EXPECT_EQ(r.Ok(), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(r.U8(), 0x5A);
+        } else {
+            EXPECT_TRUE(r.AtEnd());
+            EXPECT_EQ(r.Remaining(), 0u);
+        }
+    }
+}
+
+// Writes that fill the buffer to its last byte go through; the next one is dropped and the
+// writer stays failed. A writer started beyond its buffer writes nothing.
+TEST(ByteStreamTest, WritesFillTheBufferExactlyAndNoFurther) {
+    uint8_t out[12];
+    std::memset(out, 0xEE, sizeof out);
+    ByteWriter w(out, 11);
+    w.U8(0x01);
+    w.U16Be(0x0203);
+    w.U32Be(0x04050607);
+    w.BerLength(0x80);
+    const uint8_t tail[] = {0x0A, 0x0B};
+    w.Bytes(tail, sizeof tail);
+    ASSERT_TRUE(w.Ok());
+    const uint8_t expected[] = {1, 2, 3, 4, 5, 6, 7, 0x81, 0x80, 0x0A, 0x0B, 0xEE};
+    EXPECT_EQ(0, std::memcmp(out, expected, sizeof out));
+    w.U8(0x0C);
+    EXPECT_FALSE(w.Ok());
+    EXPECT_EQ(w.Position(), 11u);
+    EXPECT_EQ(out[11], 0xEE);
+
+    ByteWriter beyond(out, 4, 5);
+    EXPECT_FALSE(beyond.Ok());
+    beyond.U8(0x77);
+    EXPECT_EQ(out[5], 6);
+
+    // A length the tables cannot carry fails rather than leave an item without one.
+    uint8_t room[8] = {};
+    ByteWriter big(room, sizeof room);
+    big.BerLength(0x1000000);
+    EXPECT_FALSE(big.Ok());
+    EXPECT_EQ(big.Position(), 0u);
+
+    // A part of a stream that isn't there fails the part as well as the stream.
+    const uint8_t three[] = {1, 2, 3};
+    ByteReader r(three, sizeof three);
+    ByteReader part = r.Sub(4);
+    EXPECT_FALSE(part.Ok());
+    EXPECT_FALSE(r.Ok());
 }
 
 }  // namespace

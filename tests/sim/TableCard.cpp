@@ -200,8 +200,11 @@ std::vector<uint8_t> TableCard::ServeBlock(uint8_t control) {
     answer.insert(answer.end(), serving_.begin() + from, serving_.begin() + from + k);
     crc_ = Feed(checkpoint_, answer.data(), answer.size());
     uint32_t sent = crc_;
-    if (static_cast<int>(block_) == corruptBlock && corruptTimes > 0) {
-        --corruptTimes;
+    int* times = static_cast<int>(block_) == corruptBlock ? &corruptTimes : nullptr;
+    if (auto more = corruptMore.find(block_); !times && more != corruptMore.end())
+        times = &more->second;
+    if (times && *times > 0) {
+        --*times;
         sent ^= 0x00FF00;
         if (corruptCut) return {answer[0], control};
     }

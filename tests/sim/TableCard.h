@@ -28,6 +28,8 @@ struct TableCard {
     // times.
     int corruptBlock = -1;
     int corruptTimes = 0;
+    // Further read blocks with a wrong CRC: block -> times, as for corruptBlock.
+    std::map<size_t, int> corruptMore;
     // The corrupted answers are cut to their control byte instead.
     bool corruptCut = false;
     // This many answers, from the next one on, carry only their control byte.
