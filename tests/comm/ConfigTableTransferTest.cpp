@@ -380,6 +380,11 @@ TEST_F(ConfigTableTransferTest, AFailingNitTableEndsProgrammingWithOne) {
         headEnd.Inject(sim::Fault::NoAnswer(3));
         host.Expect("Interface Error!", IDNO);
         EXPECT_EQ(TransferCardConfig(nullptr, nullptr, 0, 0, 5, 1, nullptr), 255);
+        // Reading them, a table that does not come fails the read as well.
+        headEnd.Inject(sim::Fault::NoAnswer(3));
+        host.Expect("Interface Error!", IDNO);
+        EXPECT_EQ(ReadAllConfigTables(nullptr, nullptr, 0, 0, 5), 255);
+        EXPECT_EQ(ReadAllConfigTables(nullptr, nullptr, 0, 0, 5), 0);
     }
 }
 
