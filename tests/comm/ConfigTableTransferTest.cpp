@@ -260,13 +260,15 @@ TEST_F(ConfigTableTransferTest, ReadDecodesIntoTheCard) {
 
 TEST_F(ConfigTableTransferTest, InputKindChoosesTheInputTable) {
     sim::Card& dvb = PlaceCard(0, 3, 154);
-    for (uint8_t kind : {0x15, 0x05}) {
+    // Any standard above the first (high nibble) takes table 74.
+    for (uint8_t kind : {0x15, 0x05, 0x25, 0xF5}) {
+        SCOPED_TRACE(int{kind});
         dvb.configTables.requests.clear();
         CardData(0, 3).InputKind(0) = kind;
         ASSERT_EQ(ReadAllConfigTables(nullptr, nullptr, 0, 0, 3), 0);
         ASSERT_GE(dvb.configTables.requests.size(), 2u);
         EXPECT_EQ(dvb.configTables.requests[0][4], 4);
-        EXPECT_EQ(dvb.configTables.requests[1][4], kind == 0x15 ? 74 : 73);
+        EXPECT_EQ(dvb.configTables.requests[1][4], kind == 0x05 ? 73 : 74);
     }
 }
 
