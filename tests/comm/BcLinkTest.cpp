@@ -298,27 +298,29 @@ private:
     Bytes pending_;
 };
 
-TEST_F(BcTest, StatusWithoutAnswerIsNoConnection) {
-    SetTcpLinkFactory(
-        [] { return std::make_unique<AnsweringLink>([](const uint8_t*) { return Bytes{}; }); });
-    ConfirmLoginDialog();
-    host.Expect("No connection to (127.0.0.1 - Port", IDOK);
-    EXPECT_EQ(BcEnsureLogin(), bcresult::kNoConnection);
-    host.VerifyAllUsed();
-    EXPECT_FALSE(BcSocket().IsOpen());
-}
-
-// The answer to another command is no answer to the login.
-TEST_F(BcTest, AnswerToAnotherCommandIsNoLogin) {
-    SetTcpLinkFactory([] {
-        return std::make_unique<AnsweringLink>(
-            [](const uint8_t*) { return Bytes{0xAA, 0x55, 3, 242, bc::kStatus, 0}; });
-    });
-    ConfirmLoginDialog();
-    host.Expect("Login-Timeout!", IDOK);
-    EXPECT_EQ(BcEnsureLogin(), bcresult::kTimeout);
-    host.VerifyAllUsed();
-    EXPECT_FALSE(BcSocket().IsOpen());
+// A status request without an answer is no connection; the answer to another command is no
+// answer to the login. Either way the link is closed again.
+TEST_F(BcTest, LoginWithoutItsAnswerClosesTheLink) {
+    struct Case {
+        Bytes answer;
+        const char* message;
+        int result;
+    };
+    const Case cases[] = {
+        {{}, "No connection to (127.0.0.1 - Port", bcresult::kNoConnection},
+        {{0xAA, 0x55, 3, 242, bc::kStatus, 0}, "Login-Timeout!", bcresult::kTimeout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        SetTcpLinkFactory([answer = c.answer] {
+            return std::make_unique<AnsweringLink>([answer](const uint8_t*) { return answer; });
+        });
+        ConfirmLoginDialog();
+        host.Expect(c.message, IDOK);
+        EXPECT_EQ(BcEnsureLogin(), c.result);
+        host.VerifyAllUsed();
+        EXPECT_FALSE(BcSocket().IsOpen());
+    }
 }
 
 // A status answer without its flag byte reports nothing active: the byte behind its header is

@@ -211,6 +211,13 @@ protected:
             if (r[0] == 68) inputs.push_back(r[2]);
         return inputs;
     }
+    // A router whose packets are counted, read on the page shown.
+    std::shared_ptr<sim::PidCounter> ReadCounting(Karte_Router_Online& page) {
+        auto counter = sim::CountPackets(Prepare());
+        Open(page);
+        Read(page);
+        return counter;
+    }
     void Measure(Karte_Router_Online& page, bool on) {
         Karte_Router_Online_Routing& tab = page.Tab(page.CurrentOutput());
         if ((tab.IsDlgButtonChecked(IDC_ORT_MEASUREMENT) == 1) != on)
@@ -409,11 +416,8 @@ TEST_F(MeasurementTest, RatesStopAtANotRunningRecordAndSkipTheNullPid) {
 // Of another input's PID list the passed entries are counted, and a remapped one as well even
 // where it is not passed; an entry neither passed nor remapped is not.
 TEST_F(MeasurementTest, OtherInputsCountTheirRemappedPids) {
-    sim::Card& card = Prepare();
-    auto counter = sim::CountPackets(card);
     Karte_Router_Online page;
-    Open(page);
-    Read(page);
+    auto counter = ReadCounting(page);
     const PidRateBlock l = PidRatesOf(0, 1);
     ASSERT_GE(l.Count(), 2);
     const uint16_t remapped = l.Entry(0).Pid(), dropped = l.Entry(1).Pid();
@@ -426,11 +430,8 @@ TEST_F(MeasurementTest, OtherInputsCountTheirRemappedPids) {
 }
 
 TEST_F(MeasurementTest, OtherInputsCountTheirLowest512PassedPids) {
-    sim::Card& card = Prepare();
-    auto counter = sim::CountPackets(card);
     Karte_Router_Online page;
-    Open(page);
-    Read(page);
+    auto counter = ReadCounting(page);
     // Input B passes nine services of 64 components: 576 PIDs, listed from high to low.
     const StreamInfoBlock b = StreamInfoOf(0, 1);
     PutI32(b.Data() + StreamInfoFields::kServiceCount, 9);
